@@ -1,0 +1,217 @@
+// Assets loaded by path: the engine's basic shapes and their material, materials declared by our
+// shader files, and textures decoded from pictures. Everything here is plain data on the CPU; the
+// renderer reads it and uploads what it needs.
+#pragma once
+
+#include "Core/Algo.h"
+#include "Core/CoreTypes.h"
+#include "Core/Math.h"
+#include "Core/Name.h"
+#include "Object/Object.h"
+#include "Slate/SlateDraw.h"
+
+#include <string>
+#include <vector>
+
+class UMaterial;
+class UMaterialInterface;
+
+// A triangle mesh in centimetres. Positions, normals and UVs are parallel arrays; every three
+// indices make one triangle, wound so that (B - A) x (C - A) points out of the surface. All
+// triangles use material slot 0.
+class UStaticMesh : public UObject
+{
+    DECLARE_CLASS(UStaticMesh, UObject)
+public:
+    // Replaces the geometry and recomputes the bounds. Arrays of different lengths, or indices that
+    // are out of range or not whole triangles, are logged and leave the mesh empty.
+    void SetGeometry(std::vector<FVector> InPositions, std::vector<FVector> InNormals,
+                     std::vector<FVector2D> InUVs, std::vector<uint32> InIndices);
+
+    const std::vector<FVector>& GetPositions() const { return Positions; }
+    const std::vector<FVector>& GetNormals() const { return Normals; }
+    const std::vector<FVector2D>& GetUVs() const { return UVs; }
+    const std::vector<uint32>& GetIndices() const { return Indices; }
+    int32 GetNumVertices() const { return Num(Positions); }
+    int32 GetNumTriangles() const { return Num(Indices) / 3; }
+    // The box around every vertex; a zero box at the origin while the mesh is empty.
+    const FBox& GetBounds() const { return Bounds; }
+
+    int32 GetNumMaterials() const { return Num(StaticMaterials); }
+    UMaterialInterface* GetMaterial(int32 Index) const;
+
+    // The material each slot uses unless a component overrides it.
+    std::vector<TObjectPtr<UMaterialInterface>> StaticMaterials;
+
+private:
+    std::vector<FVector> Positions;
+    std::vector<FVector> Normals;
+    std::vector<FVector2D> UVs;
+    std::vector<uint32> Indices;
+    FBox Bounds{FVector::ZeroVector, FVector::ZeroVector};
+};
+
+enum TextureFilter : uint8
+{
+    TF_Nearest,
+    TF_Bilinear,
+    TF_Trilinear,
+};
+
+class UTexture : public UObject
+{
+    DECLARE_CLASS(UTexture, UObject)
+public:
+    // Tells the renderer the pixels or settings changed: it uploads again when the serial moves.
+    void UpdateResource() { ++ResourceSerial; }
+    uint32 GetResourceSerial() const { return ResourceSerial; }
+
+    TextureFilter Filter = TF_Bilinear;
+    // The pixels hold sRGB-encoded colour (pictures); false for data such as masks.
+    bool SRGB = true;
+
+private:
+    uint32 ResourceSerial = 0;
+};
+
+class UTexture2D : public UTexture
+{
+    DECLARE_CLASS(UTexture2D, UTexture)
+public:
+    // A texture with its own pixels, transparent black until written. Each side must be 1 to 16384;
+    // any other size is logged and answers null.
+    static UTexture2D* CreateTransient(int32 InSizeX, int32 InSizeY, FName Name = NAME_None);
+
+    int32 GetSizeX() const { return SizeX; }
+    int32 GetSizeY() const { return SizeY; }
+
+    // SizeX * SizeY pixels, row by row from the top. Call UpdateResource after changing them.
+    std::vector<FColor> Pixels;
+
+private:
+    int32 SizeX = 0;
+    int32 SizeY = 0;
+};
+
+// The engine's material templates; a material's shader is fitted into one of them.
+enum class EMaterialTemplate : uint8
+{
+    OpaqueLit,
+    Translucent,
+    Unlit,
+    PostProcess,
+};
+
+// Anything a primitive can be drawn with. Parameters are looked up on the material itself, then up
+// its chain of parents to the base material that declares them.
+class UMaterialInterface : public UObject
+{
+    DECLARE_CLASS(UMaterialInterface, UObject)
+public:
+    // The material whose shader program draws this one.
+    virtual UMaterial* GetBaseMaterial() { return nullptr; }
+
+    // False when nothing in the chain holds the parameter.
+    bool GetScalarParameterValue(FName Name, float& OutValue) const;
+    bool GetVectorParameterValue(FName Name, FLinearColor& OutValue) const;
+    bool GetTextureParameterValue(FName Name, UTexture*& OutValue) const;
+    // The same, answering 0, transparent black or null for a parameter nothing holds.
+    float GetScalarParameterValue(FName Name) const;
+    FLinearColor GetVectorParameterValue(FName Name) const;
+    UTexture* GetTextureParameterValue(FName Name) const;
+
+protected:
+    virtual bool FindScalarParameter(FName Name, float& OutValue) const { return false; }
+    virtual bool FindVectorParameter(FName Name, FLinearColor& OutValue) const { return false; }
+    virtual bool FindTextureParameter(FName Name, UTexture*& OutValue) const { return false; }
+};
+
+// One of our shader programs with its declared parameters and their defaults. The parameter names
+// are the program's uniforms.
+class UMaterial : public UMaterialInterface
+{
+    DECLARE_CLASS(UMaterial, UMaterialInterface)
+public:
+    UMaterial* GetBaseMaterial() override { return this; }
+    // What primitives without a material are drawn with: the basic shape material.
+    static UMaterial* GetDefaultMaterial();
+    // The full path of the shader program's file.
+    std::string GetShaderFilePath() const;
+
+    // The program's file relative to Content/, such as "Shaders/BasicShapeMaterial.glsl".
+    std::string ShaderPath;
+    EMaterialTemplate Template = EMaterialTemplate::OpaqueLit;
+    // In declaration order.
+    OrderedMap<FName, float> ScalarParameters;
+    OrderedMap<FName, FLinearColor> VectorParameters;
+    OrderedMap<FName, TObjectPtr<UTexture>> TextureParameters;
+
+protected:
+    bool FindScalarParameter(FName Name, float& OutValue) const override;
+    bool FindVectorParameter(FName Name, FLinearColor& OutValue) const override;
+    bool FindTextureParameter(FName Name, UTexture*& OutValue) const override;
+};
+
+// A material whose parameter values are set at run time; what it does not set comes from Parent.
+class UMaterialInstanceDynamic : public UMaterialInterface
+{
+    DECLARE_CLASS(UMaterialInstanceDynamic, UMaterialInterface)
+public:
+    // An instance owned by Outer. Without a parent it instances the default material.
+    static UMaterialInstanceDynamic* Create(UMaterialInterface* Parent, UObject* Outer,
+                                            FName Name = NAME_None);
+
+    void SetScalarParameterValue(FName Name, float Value);
+    void SetVectorParameterValue(FName Name, const FLinearColor& Value);
+    void SetTextureParameterValue(FName Name, UTexture* Value);
+    // Drops every value set here, so the parent's show through again.
+    void ClearParameterValues();
+
+    // The parent's base material, or the default material once the parent is gone.
+    UMaterial* GetBaseMaterial() override;
+
+    TObjectPtr<UMaterialInterface> Parent;
+
+protected:
+    bool FindScalarParameter(FName Name, float& OutValue) const override;
+    bool FindVectorParameter(FName Name, FLinearColor& OutValue) const override;
+    bool FindTextureParameter(FName Name, UTexture*& OutValue) const override;
+
+private:
+    OrderedMap<FName, float> ScalarParameterValues;
+    OrderedMap<FName, FLinearColor> VectorParameterValues;
+    OrderedMap<FName, TObjectPtr<UTexture>> TextureParameterValues;
+};
+
+// Asset paths: "/Engine/BasicShapes/Cube" (Cube, Sphere, Cylinder, Cone, Plane and
+// BasicShapeMaterial) are made in code. "/Game/<path>" names files under Content/<path>: a picture
+// (.png, then .jpg) loads as a UTexture2D; a material path names Content/Shaders/<name>.glsl. The
+// ".Name" suffix is optional ("/Engine/BasicShapes/Cube.Cube"). Built-in names and the cache ignore
+// case; file names are matched as written. A path that leaves Content/ is refused with a warning;
+// anything else missing answers null without a log, so the caller can say what it falls back to.
+// Loaded assets are kept (rooted) for the run, so Outer is not their owner.
+UObject* StaticLoadObject(UClass* Class, UObject* Outer, const std::string& Path);
+
+template <class T> T* LoadObject(UObject* Outer, const std::string& Path)
+{
+    return Cast<T>(StaticLoadObject(T::StaticClass(), Outer, Path));
+}
+
+// True for a built-in asset and for a path with a file of any asset kind behind it (pictures,
+// sounds, meshes, shader programs), loadable yet or not.
+bool DoesAssetExist(const std::string& Path);
+
+// Every asset loaded so far, by path without the ".Name" suffix, in load order.
+std::vector<std::string> GetLoadedAssetPaths();
+
+// Pictures decoded to 8-bit BGRA transient textures. Undecodable or missing input answers null
+// without a log; the caller says what it falls back to.
+class FImageUtils
+{
+public:
+    static UTexture2D* ImportFileAsTexture2D(const std::string& Path);
+    static UTexture2D* ImportBufferAsTexture2D(const std::vector<uint8>& Buffer);
+};
+
+// A brush that draws the whole texture as an image; without a texture it fills with its tint.
+FSlateBrush MakeTextureBrush(UTexture2D* Texture, FVector2D ImageSize);

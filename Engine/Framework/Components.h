@@ -1,0 +1,224 @@
+// Components: the parts an actor is made of. Scene components have a transform and attach to each
+// other; primitive components are what can be drawn and collided with.
+#pragma once
+
+#include "Core/Math.h"
+#include "Framework/Tick.h"
+#include "Object/Object.h"
+
+#include <vector>
+
+class AActor;
+class UWorld;
+
+class UActorComponent : public UObject
+{
+    DECLARE_CLASS(UActorComponent, UObject)
+public:
+    UActorComponent();
+
+    AActor* GetOwner() const;
+    UWorld* GetWorld() const override;
+
+    // Registration puts the component into its owner's world: its tick, and for primitives the scene.
+    void RegisterComponent();
+    void UnregisterComponent();
+    bool IsRegistered() const { return bRegistered; }
+    bool HasBegunPlay() const { return bHasBegunPlay; }
+    void DestroyComponent();
+
+    virtual void BeginPlay();
+    virtual void EndPlay(EEndPlayReason Reason);
+    virtual void TickComponent(float DeltaTime, ELevelTick TickType,
+                               FActorComponentTickFunction* ThisTickFunction);
+    void SetComponentTickEnabled(bool bEnabled) { PrimaryComponentTick.SetTickFunctionEnable(bEnabled); }
+    bool IsComponentTickEnabled() const { return PrimaryComponentTick.IsTickFunctionEnabled(); }
+
+    bool IsActive() const { return bIsActive; }
+    void Activate(bool bReset = false) { bIsActive = true; }
+    void Deactivate() { bIsActive = false; }
+
+    FActorComponentTickFunction PrimaryComponentTick;
+    std::vector<FName> ComponentTags;
+
+protected:
+    virtual void OnRegister() {}
+    virtual void OnUnregister() {}
+
+private:
+    friend class AActor;
+    // Registers the tick, then BeginPlay: ticks register in begin-play order, like the actors'.
+    void BeginPlayInternal();
+    bool bRegistered = false;
+    bool bHasBegunPlay = false;
+    bool bIsActive = true;
+};
+
+enum class EComponentMobility : uint8
+{
+    Static,
+    Stationary,
+    Movable,
+};
+
+enum class EAttachmentRule : uint8
+{
+    KeepRelative,
+    KeepWorld,
+    SnapToTarget,
+};
+
+struct FAttachmentTransformRules
+{
+    EAttachmentRule Rule = EAttachmentRule::KeepRelative;
+    static const FAttachmentTransformRules KeepRelativeTransform;
+    static const FAttachmentTransformRules KeepWorldTransform;
+    static const FAttachmentTransformRules SnapToTargetNotIncludingScale;
+};
+
+class USceneComponent : public UActorComponent
+{
+    DECLARE_CLASS(USceneComponent, UActorComponent)
+public:
+    USceneComponent();
+
+    // Before registration: the parent this component will attach to.
+    void SetupAttachment(USceneComponent* Parent, FName Socket = NAME_None);
+    bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules,
+                           FName Socket = NAME_None);
+    void DetachFromComponent();
+    USceneComponent* GetAttachParent() const { return AttachParent.Get(); }
+    const std::vector<TObjectPtr<USceneComponent>>& GetAttachChildren() const { return AttachChildren; }
+    void GetChildrenComponents(bool bIncludeAllDescendants, std::vector<USceneComponent*>& Out) const;
+
+    const FVector& GetRelativeLocation() const { return RelativeLocation; }
+    const FRotator& GetRelativeRotation() const { return RelativeRotation; }
+    const FVector& GetRelativeScale3D() const { return RelativeScale3D; }
+    FTransform GetRelativeTransform() const;
+    void SetRelativeLocation(const FVector& Location);
+    void SetRelativeRotation(const FRotator& Rotation);
+    void SetRelativeScale3D(const FVector& Scale);
+    void SetRelativeTransform(const FTransform& Transform);
+    void SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation);
+    void AddRelativeLocation(const FVector& Delta) { SetRelativeLocation(RelativeLocation + Delta); }
+    void AddRelativeRotation(const FRotator& Delta) { SetRelativeRotation(RelativeRotation + Delta); }
+
+    const FTransform& GetComponentTransform() const { return ComponentToWorld; }
+    FVector GetComponentLocation() const { return ComponentToWorld.GetLocation(); }
+    FRotator GetComponentRotation() const { return ComponentToWorld.Rotator(); }
+    FQuat GetComponentQuat() const { return ComponentToWorld.GetRotation(); }
+    FVector GetComponentScale() const { return ComponentToWorld.GetScale3D(); }
+    FVector GetForwardVector() const;
+    FVector GetRightVector() const;
+    FVector GetUpVector() const;
+    void SetWorldLocation(const FVector& Location);
+    void SetWorldRotation(const FRotator& Rotation);
+    void SetWorldScale3D(const FVector& Scale);
+    void SetWorldTransform(const FTransform& Transform);
+    void SetWorldLocationAndRotation(const FVector& Location, const FRotator& Rotation);
+
+    void SetMobility(EComponentMobility NewMobility) { Mobility = NewMobility; }
+    EComponentMobility GetMobility() const { return Mobility; }
+
+    // Visible and not hidden in game, up the attachment chain and on the owner.
+    bool IsVisible() const { return bVisible && !bHiddenInGame; }
+    bool IsVisibleInWorld() const;
+    void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
+    void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
+    bool bHiddenInGame = false;
+
+protected:
+    void OnRegister() override;
+    void OnUnregister() override;
+    // Called whenever the world transform changed (the renderer and collision follow it).
+    virtual void OnUpdateTransform() {}
+    virtual void OnVisibilityChanged() {}
+    void UpdateComponentToWorld();
+
+private:
+    void PropagateTransform();
+    FVector RelativeLocation;
+    FRotator RelativeRotation;
+    FVector RelativeScale3D = FVector::OneVector;
+    FTransform ComponentToWorld;
+    TObjectPtr<USceneComponent> AttachParent;
+    std::vector<TObjectPtr<USceneComponent>> AttachChildren;
+    EComponentMobility Mobility = EComponentMobility::Movable;
+    bool bVisible = true;
+};
+
+class UMaterialInterface;
+class UMaterialInstanceDynamic;
+
+enum class ECollisionEnabled : uint8
+{
+    NoCollision,
+    QueryOnly,
+    PhysicsOnly,
+    QueryAndPhysics,
+};
+
+// Which groups of lights reach a primitive.
+struct FLightingChannels
+{
+    bool bChannel0 = true;
+    bool bChannel1 = false;
+    bool bChannel2 = false;
+};
+
+// Something that can be drawn and collided with. The renderer reads its flags and materials; the
+// collision world follows its bounds.
+class UPrimitiveComponent : public USceneComponent
+{
+    DECLARE_CLASS(UPrimitiveComponent, USceneComponent)
+public:
+    UPrimitiveComponent();
+
+    void SetCollisionEnabled(ECollisionEnabled NewType);
+    ECollisionEnabled GetCollisionEnabled() const { return CollisionEnabled; }
+    void SetCollisionProfileName(FName Profile) { CollisionProfileName = Profile; }
+    FName GetCollisionProfileName() const { return CollisionProfileName; }
+    void SetGenerateOverlapEvents(bool bGenerate) { bGenerateOverlapEvents = bGenerate; }
+    void SetCanEverAffectNavigation(bool bAffect) { bCanEverAffectNavigation = bAffect; }
+    void SetCastShadow(bool bCast) { CastShadow = bCast; }
+
+    virtual int32 GetNumMaterials() const { return static_cast<int32>(OverrideMaterials.size()); }
+    virtual UMaterialInterface* GetMaterial(int32 Index) const;
+    virtual void SetMaterial(int32 Index, UMaterialInterface* Material);
+    // A dynamic instance of the slot's material (or of Source), put on the slot and answered.
+    UMaterialInstanceDynamic* CreateDynamicMaterialInstance(int32 Index, UMaterialInterface* Source = nullptr,
+                                                            FName Name = NAME_None);
+
+    void SetRenderCustomDepth(bool bValue) { bRenderCustomDepth = bValue; }
+    void SetCustomDepthStencilValue(int32 Value) { CustomDepthStencilValue = Value; }
+    void SetOwnerNoSee(bool bValue) { bOwnerNoSee = bValue; }
+    void SetOnlyOwnerSee(bool bValue) { bOnlyOwnerSee = bValue; }
+    void SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2);
+    // The renderer rebuilds what it keeps of this primitive.
+    void MarkRenderStateDirty() { ++RenderStateSerial; }
+    uint32 GetRenderStateSerial() const { return RenderStateSerial; }
+
+    // Local bounds of the shape before the component's transform (a unit box by default).
+    virtual FBox GetLocalBounds() const { return FBox(FVector(-50), FVector(50)); }
+    FBox GetWorldBounds() const { return GetLocalBounds().TransformBy(GetComponentTransform()); }
+
+    bool CastShadow = true;
+    bool bRenderCustomDepth = false;
+    int32 CustomDepthStencilValue = 0;
+    bool bOwnerNoSee = false;
+    bool bOnlyOwnerSee = false;
+    FLightingChannels LightingChannels;
+    float TranslucencySortPriority = 0.f;
+
+protected:
+    void OnUpdateTransform() override { MarkRenderStateDirty(); }
+    void OnVisibilityChanged() override { MarkRenderStateDirty(); }
+    std::vector<TObjectPtr<UMaterialInterface>> OverrideMaterials;
+
+private:
+    ECollisionEnabled CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
+    FName CollisionProfileName = "BlockAll";
+    bool bGenerateOverlapEvents = false;
+    bool bCanEverAffectNavigation = true;
+    uint32 RenderStateSerial = 0;
+};

@@ -1,0 +1,205 @@
+#include "Framework/Engine.h"
+
+#include "Audio/AudioDevice.h"
+#include "Core/Config.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "Core/Str.h"
+#include "Framework/GameFramework.h"
+#include "Object/ClassRegistration.h"
+
+IMPLEMENT_CLASS(UGameViewportClient)
+IMPLEMENT_CLASS(UEngine)
+
+UEngine* GEngine = nullptr;
+bool GAreScreenMessagesEnabled = true;
+
+namespace
+{
+bool bExitRequested = false;
+int32 ExitStatus = 0;
+
+// The game mode named by Config/DefaultEngine.ini ("/Script/OrvalindeVordel.VordelGameMode"), else the
+// engine's own.
+UClass* FindDefaultGameModeClass()
+{
+    FConfigFile EngineIni;
+    std::string Name;
+    if (EngineIni.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini") &&
+        EngineIni.GetString("/Script/EngineSettings.GameMapsSettings", "GlobalDefaultGameMode", Name))
+    {
+        const size_t Dot = Name.find_last_of('.');
+        const std::string Short = Dot == std::string::npos ? Name : Name.substr(Dot + 1);
+        UClass* Class = UClass::FindClass("A" + Short);
+        if (!Class)
+        {
+            Class = UClass::FindClass(Short);
+        }
+        if (Class && Class->IsChildOf(AGameModeBase::StaticClass()))
+        {
+            return Class;
+        }
+        UE_LOG(LogEngine, Warning, "Engine: game mode %s is not known; using the engine's", Name.c_str());
+    }
+    return AGameModeBase::StaticClass();
+}
+} // namespace
+
+void UGameViewportClient::AddViewportWidgetContent(TSharedRef<SWidget> Widget, int32 ZOrder)
+{
+    Host.AddViewportWidgetContent(Widget, ZOrder);
+}
+
+void UGameViewportClient::RemoveViewportWidgetContent(TSharedRef<SWidget> Widget)
+{
+    Host.RemoveViewportWidgetContent(Widget);
+}
+
+void UGameViewportClient::RemoveAllViewportWidgets()
+{
+    Host.RemoveAllViewportWidgets();
+}
+
+UWorld* UEngine::GetWorldFromContextObject(const UObject* Context) const
+{
+    return Context ? Context->GetWorld() : nullptr;
+}
+
+void UEngine::RequestTravel(const std::string& URL)
+{
+    PendingTravelURL = URL;
+}
+
+void UEngine::Start(const std::string& DefaultMapURL)
+{
+    GameViewport = NewObject<UGameViewportClient>(this);
+    AudioDevice = std::make_unique<FAudioDevice>();
+    MainAudioDevice = AudioDevice.get();
+    GameInstance = NewObject<UGameInstance>(this);
+    GameInstance->Init();
+    OpenWorld(DefaultMapURL);
+}
+
+void UEngine::Stop()
+{
+    if (UWorld* World = CurrentWorld.Get())
+    {
+        World->EndWorld(EEndPlayReason::Quit);
+        GameInstance->SetWorld(nullptr);
+        UObject::FreeObject(World);
+    }
+    if (UGameInstance* Instance = GameInstance.Get())
+    {
+        Instance->Shutdown();
+        UObject::FreeObject(Instance);
+    }
+    if (UGameViewportClient* Viewport = GameViewport.Get())
+    {
+        Viewport->RemoveAllViewportWidgets();
+    }
+    UObject::CollectGarbage();
+}
+
+void UEngine::ProcessTravel()
+{
+    if (PendingTravelURL.empty())
+    {
+        return;
+    }
+    const std::string URL = PendingTravelURL;
+    PendingTravelURL.clear();
+    OpenWorld(URL);
+}
+
+UWorld* UEngine::OpenWorld(const std::string& URLText)
+{
+    if (UWorld* Old = CurrentWorld.Get())
+    {
+        Old->EndWorld(EEndPlayReason::LevelTransition);
+        GameInstance->SetWorld(nullptr);
+        UObject::FreeObject(Old);
+        CurrentWorld = nullptr;
+    }
+    UObject::CollectGarbage();
+
+    const FURL URL = FURL::Parse(URLText);
+    UE_LOG(LogEngine, Log, "Engine: opening %s", URL.ToString().c_str());
+    UWorld* World = NewObject<UWorld>(this);
+    World->WorldType = EWorldType::Game;
+    CurrentWorld = World;
+    GameInstance->SetWorld(World);
+    World->InitializeWorld(GameInstance.Get(), URL);
+
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    auto* Mode =
+        Cast<AGameModeBase>(World->SpawnActor(FindDefaultGameModeClass(), FTransform::Identity, Params));
+    World->SetGameMode(Mode);
+    World->FinishSpawningActor(Mode, FTransform::Identity);
+    std::string Error;
+    Mode->InitGame(World->GetMapName(), URL.OptionsString(), Error);
+    if (!Error.empty())
+    {
+        UE_LOG(LogEngine, Error, "Engine: %s", Error.c_str());
+    }
+    World->InitializeActorsForPlay();
+    World->BeginPlay();
+    return World;
+}
+
+void UEngine::PaintWidgets(FSlateWindowElementList& Elements)
+{
+    if (UGameViewportClient* Viewport = GameViewport.Get())
+    {
+        Viewport->GetWidgetHost().Paint(Elements);
+    }
+}
+
+void UEngine::PaintHUD(FCanvasDrawList& Canvas)
+{
+    UWorld* World = CurrentWorld.Get();
+    if (!World)
+    {
+        return;
+    }
+    for (const auto& PC : World->GetPlayerControllers())
+    {
+        if (AHUD* HUD = PC ? PC->GetHUD() : nullptr)
+        {
+            HUD->PostRender(Canvas);
+        }
+    }
+}
+
+void FPlatformMisc::RequestExitWithStatus(bool bForce, uint8 ReturnCode)
+{
+    ExitStatus = ReturnCode;
+    RequestExit(bForce);
+}
+
+void FPlatformMisc::RequestExit(bool bForce)
+{
+    bExitRequested = true;
+    if (bForce)
+    {
+        FLog::CloseFile();
+        std::fflush(stdout);
+        std::_Exit(ExitStatus);
+    }
+}
+
+bool FPlatformMisc::IsExitRequested()
+{
+    return bExitRequested;
+}
+
+int32 FPlatformMisc::GetExitStatus()
+{
+    return ExitStatus;
+}
+
+void FPlatformMisc::ResetExitRequest()
+{
+    bExitRequested = false;
+    ExitStatus = 0;
+}

@@ -1,0 +1,78 @@
+// The engine object: the game instance, the current world, the game viewport and map travel.
+#pragma once
+
+#include "Audio/AudioDevice.h"
+#include "Framework/Subsystems.h"
+#include "Framework/World.h"
+#include "Slate/Slate.h"
+
+#include <memory>
+#include <string>
+
+class UGameInstance;
+
+// The game window's widget layer; widgets stay across map loads until removed.
+class UGameViewportClient : public UObject
+{
+    DECLARE_CLASS(UGameViewportClient, UObject)
+public:
+    void AddViewportWidgetContent(TSharedRef<SWidget> Widget, int32 ZOrder = 0);
+    void RemoveViewportWidgetContent(TSharedRef<SWidget> Widget);
+    void RemoveAllViewportWidgets();
+    void GetViewportSize(FVector2D& OutSize) const { OutSize = Host.GetViewportSize(); }
+    FViewportWidgetHost& GetWidgetHost() { return Host; }
+
+private:
+    FViewportWidgetHost Host;
+};
+
+class UEngine : public UObject
+{
+    DECLARE_CLASS(UEngine, UObject)
+public:
+    // Null when the context has no world and the caller did not ask for one strictly.
+    UWorld* GetWorldFromContextObject(const UObject* Context) const;
+    UGameInstance* GetGameInstance() const { return GameInstance.Get(); }
+    UWorld* GetCurrentWorld() const { return CurrentWorld.Get(); }
+    // Null until the audio device exists.
+    FAudioDevice* GetMainAudioDevice() const { return MainAudioDevice; }
+    void SetMainAudioDevice(FAudioDevice* Device) { MainAudioDevice = Device; }
+
+    // Asks for a map load; it happens at the end of the frame, so a new world ticks before it is drawn.
+    void RequestTravel(const std::string& URL);
+    bool HasPendingTravel() const { return !PendingTravelURL.empty(); }
+
+    // Boots the game instance and opens the first map; ends the world and the game instance.
+    void Start(const std::string& DefaultMapURL);
+    void Stop();
+    // Carries out a requested travel: ends the old world, builds and begins the new one.
+    void ProcessTravel();
+    UWorld* OpenWorld(const std::string& URL);
+
+    // The flat record of the frame's widgets and HUD canvas (the renderer draws them).
+    void PaintWidgets(FSlateWindowElementList& Elements);
+    void PaintHUD(FCanvasDrawList& Canvas);
+
+    TObjectPtr<UGameViewportClient> GameViewport;
+
+private:
+    TObjectPtr<UGameInstance> GameInstance;
+    TObjectPtr<UWorld> CurrentWorld;
+    std::string PendingTravelURL;
+    FAudioDevice* MainAudioDevice = nullptr;
+    std::unique_ptr<FAudioDevice> AudioDevice;
+};
+
+extern UEngine* GEngine;
+// On-screen debug messages; the game switches them off unless asked to keep them.
+extern bool GAreScreenMessagesEnabled;
+
+struct FPlatformMisc
+{
+    // The exit status of the run (0 unless set); bForce quits at once.
+    static void RequestExitWithStatus(bool bForce, uint8 ReturnCode);
+    static void RequestExit(bool bForce);
+    static bool IsExitRequested();
+    static int32 GetExitStatus();
+    static void ResetExitRequest();
+};

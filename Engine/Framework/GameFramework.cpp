@@ -1,0 +1,229 @@
+#include "Framework/GameFramework.h"
+
+#include "Core/Log.h"
+#include "Object/ClassRegistration.h"
+
+IMPLEMENT_CLASS(AInfo)
+IMPLEMENT_CLASS(AController)
+IMPLEMENT_CLASS(APlayerController)
+IMPLEMENT_CLASS(APawn)
+IMPLEMENT_CLASS(ADefaultPawn)
+IMPLEMENT_CLASS(UCapsuleComponent)
+IMPLEMENT_CLASS(ACharacter)
+IMPLEMENT_CLASS(AHUD)
+IMPLEMENT_CLASS(APlayerStart)
+IMPLEMENT_CLASS(AGameModeBase)
+
+void AController::Possess(APawn* InPawn)
+{
+    if (!InPawn)
+    {
+        return;
+    }
+    if (APawn* Old = Pawn.Get())
+    {
+        Old->UnPossessed();
+    }
+    Pawn = InPawn;
+    ControlRotation = InPawn->GetActorRotation();
+    InPawn->PossessedBy(this);
+}
+
+void AController::UnPossess()
+{
+    if (APawn* Old = Pawn.Get())
+    {
+        Old->UnPossessed();
+    }
+    Pawn = nullptr;
+}
+
+APlayerController::APlayerController()
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("TransformComponent"));
+}
+
+void APlayerController::SpawnDefaultHUD(UClass* HUDClass)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    FActorSpawnParameters Params;
+    Params.Owner = this;
+    MyHUD = Cast<AHUD>(
+        World->SpawnActor(HUDClass ? HUDClass : AHUD::StaticClass(), FTransform::Identity, Params));
+}
+
+void APlayerController::EndPlay(EEndPlayReason Reason)
+{
+    Super::EndPlay(Reason);
+}
+
+bool APawn::IsPlayerControlled() const
+{
+    return Cast<APlayerController>(Controller.Get()) != nullptr;
+}
+
+FRotator APawn::GetControlRotation() const
+{
+    const AController* C = Controller.Get();
+    return C ? C->GetControlRotation() : FRotator::ZeroRotator;
+}
+
+void UCapsuleComponent::InitCapsuleSize(float Radius, float HalfHeight)
+{
+    CapsuleRadius = FMath::Max(0.f, Radius);
+    CapsuleHalfHeight = FMath::Max(CapsuleRadius, HalfHeight);
+    MarkRenderStateDirty();
+}
+
+float UCapsuleComponent::GetScaledCapsuleRadius() const
+{
+    const FVector S = GetComponentScale();
+    return CapsuleRadius * static_cast<float>(FMath::Min(FMath::Abs(S.X), FMath::Abs(S.Y)));
+}
+
+float UCapsuleComponent::GetScaledCapsuleHalfHeight() const
+{
+    return CapsuleHalfHeight * static_cast<float>(FMath::Abs(GetComponentScale().Z));
+}
+
+FBox UCapsuleComponent::GetLocalBounds() const
+{
+    return FBox(FVector(-CapsuleRadius, -CapsuleRadius, -CapsuleHalfHeight),
+                FVector(CapsuleRadius, CapsuleRadius, CapsuleHalfHeight));
+}
+
+ACharacter::ACharacter()
+{
+    CapsuleComponent = CreateDefaultSubobject<UCapsuleComponent>("CollisionCylinder");
+    CapsuleComponent->InitCapsuleSize(34.f, 88.f);
+    CapsuleComponent->SetCollisionProfileName("Pawn");
+    SetRootComponent(CapsuleComponent.Get());
+}
+
+APawn* AHUD::GetOwningPawn() const
+{
+    const APlayerController* PC = GetOwningPlayerController();
+    return PC ? PC->GetPawn() : nullptr;
+}
+
+void AHUD::DrawRect(const FLinearColor& Color, float X, float Y, float Width, float Height)
+{
+    if (Canvas)
+    {
+        Canvas->DrawRect(Color, X, Y, Width, Height);
+    }
+}
+
+void AHUD::DrawText(const std::string& Text, const FLinearColor& Color, float X, float Y, float Scale)
+{
+    if (Canvas)
+    {
+        Canvas->DrawText(Text, Color, X, Y, Scale);
+    }
+}
+
+void AHUD::DrawLine(float X1, float Y1, float X2, float Y2, const FLinearColor& Color, float Thickness)
+{
+    if (Canvas)
+    {
+        Canvas->DrawLine(X1, Y1, X2, Y2, Color, Thickness);
+    }
+}
+
+void AHUD::PostRender(FCanvasDrawList& InCanvas)
+{
+    if (!bShowHUD)
+    {
+        return;
+    }
+    Canvas = &InCanvas;
+    DrawHUD();
+    Canvas = nullptr;
+}
+
+APlayerStart::APlayerStart()
+{
+    auto* Capsule = CreateDefaultSubobject<UCapsuleComponent>("CollisionCapsule");
+    Capsule->InitCapsuleSize(40.f, 92.f);
+    Capsule->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    SetRootComponent(Capsule);
+}
+
+AGameModeBase::AGameModeBase()
+{
+    DefaultPawnClass = ADefaultPawn::StaticClass();
+    HUDClass = AHUD::StaticClass();
+    PlayerControllerClass = APlayerController::StaticClass();
+}
+
+void AGameModeBase::InitGame(const std::string& MapName, const std::string& Options,
+                             std::string& ErrorMessage)
+{
+    OptionsString = Options;
+}
+
+AActor* AGameModeBase::ChoosePlayerStart_Implementation(AController* Player)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return nullptr;
+    }
+    const std::vector<APlayerStart*> Starts = World->GetActorsOfClass<APlayerStart>();
+    return Starts.empty() ? nullptr : Starts.front();
+}
+
+AActor* AGameModeBase::FindPlayerStart(AController* Player)
+{
+    return ChoosePlayerStart_Implementation(Player);
+}
+
+APawn* AGameModeBase::SpawnDefaultPawnFor(AController* NewPlayer, AActor* StartSpot)
+{
+    UWorld* World = GetWorld();
+    UClass* PawnClass = DefaultPawnClass.Get();
+    if (!World || !PawnClass)
+    {
+        return nullptr;
+    }
+    FTransform Transform = StartSpot ? StartSpot->GetActorTransform() : FTransform::Identity;
+    Transform.SetScale3D(FVector::OneVector);
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride =
+        ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
+    return Cast<APawn>(World->SpawnActor(PawnClass, Transform, Params));
+}
+
+APlayerController* AGameModeBase::Login()
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return nullptr;
+    }
+    UClass* ControllerClass =
+        PlayerControllerClass ? PlayerControllerClass.Get() : APlayerController::StaticClass();
+    auto* PC = Cast<APlayerController>(World->SpawnActor(ControllerClass, FTransform::Identity));
+    if (!PC)
+    {
+        return nullptr;
+    }
+    if (APawn* Pawn = SpawnDefaultPawnFor(PC, FindPlayerStart(PC)))
+    {
+        PC->Possess(Pawn);
+    }
+    PC->SpawnDefaultHUD(HUDClass.Get());
+    return PC;
+}
+
+void AGameModeBase::StartPlay()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->DispatchActorsBeginPlay();
+    }
+}

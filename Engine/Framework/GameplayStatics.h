@@ -1,0 +1,73 @@
+// The static helpers game code calls for travel, pause, players, save games and options.
+#pragma once
+
+#include "Core/Math.h"
+#include "Framework/GameFramework.h"
+#include "Object/Object.h"
+
+#include <string>
+#include <vector>
+
+class UWorld;
+
+// A save game stores its class and its reflected fields; it loads into the same class or not at all.
+class USaveGame : public UObject
+{
+    DECLARE_CLASS(USaveGame, UObject)
+};
+
+struct FSaveGames
+{
+    // Saved/SaveGames/<slot>.sav
+    static std::string SlotPath(const std::string& SlotName);
+    // Keeps a save that cannot be used for a person to look at ("<slot>.sav.corrupt"), and logs why.
+    static void MoveAside(const std::string& SlotName, const std::string& Reason);
+};
+
+class UGameplayStatics
+{
+public:
+    static void OpenLevel(const UObject* Context, FName LevelName, bool bAbsolute = true,
+                          const std::string& Options = "");
+    // The value of "Key=Value" in "?A=1?Key=Value"; "" when absent.
+    static std::string ParseOption(const std::string& Options, const std::string& Key);
+    static bool HasOption(const std::string& Options, const std::string& Key);
+    static int32 GetIntOption(const std::string& Options, const std::string& Key, int32 Default);
+
+    static bool SetGamePaused(const UObject* Context, bool bPaused);
+    static bool IsGamePaused(const UObject* Context);
+    static void SetGlobalTimeDilation(const UObject* Context, float Dilation);
+    static float GetGlobalTimeDilation(const UObject* Context);
+    static double GetTimeSeconds(const UObject* Context);
+    static double GetRealTimeSeconds(const UObject* Context);
+
+    static APlayerController* GetPlayerController(const UObject* Context, int32 PlayerIndex);
+    static APawn* GetPlayerPawn(const UObject* Context, int32 PlayerIndex);
+    static ACharacter* GetPlayerCharacter(const UObject* Context, int32 PlayerIndex);
+    static AGameModeBase* GetGameMode(const UObject* Context);
+    static UGameInstance* GetGameInstance(const UObject* Context);
+    static void GetAllActorsOfClass(const UObject* Context, UClass* Class, std::vector<AActor*>& OutActors);
+    static AActor* GetActorOfClass(const UObject* Context, UClass* Class);
+
+    static USaveGame* CreateSaveGameObject(UClass* Class);
+    // Written to a temporary file, flushed, then renamed over the old save: a crash never leaves half a save.
+    static bool SaveGameToSlot(USaveGame* SaveGame, const std::string& SlotName, int32 UserIndex);
+    // Null when the slot is missing or does not load; a file that does not load is moved aside as
+    // "<slot>.sav.corrupt" and logged, never silently overwritten.
+    static USaveGame* LoadGameFromSlot(const std::string& SlotName, int32 UserIndex);
+    static bool DeleteGameInSlot(const std::string& SlotName, int32 UserIndex);
+    static bool DoesSaveGameExist(const std::string& SlotName, int32 UserIndex);
+};
+
+enum class EQuitPreference : uint8
+{
+    Quit,
+    Background,
+};
+
+class UKismetSystemLibrary
+{
+public:
+    static void QuitGame(const UObject* Context, APlayerController* Player, EQuitPreference Preference,
+                         bool bIgnorePlatformRestrictions);
+};

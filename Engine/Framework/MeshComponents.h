@@ -1,0 +1,69 @@
+// Static mesh components and actors: primitives drawn with a UStaticMesh, once or once per instance.
+#pragma once
+
+#include "Framework/Actor.h"
+#include "Framework/Assets.h"
+#include "Framework/Components.h"
+
+#include <vector>
+
+// Draws one static mesh. A material slot the component does not override uses the mesh's material.
+class UStaticMeshComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent)
+public:
+    // True when the mesh changed.
+    bool SetStaticMesh(UStaticMesh* NewMesh);
+    UStaticMesh* GetStaticMesh() const { return StaticMesh.Get(); }
+
+    int32 GetNumMaterials() const override;
+    UMaterialInterface* GetMaterial(int32 Index) const override;
+    // The mesh's bounds; a zero box at the origin without a mesh.
+    FBox GetLocalBounds() const override;
+
+private:
+    TObjectPtr<UStaticMesh> StaticMesh;
+};
+
+// Draws its mesh once per instance. Instance transforms are in the component's space; each instance
+// carries GetNumCustomDataFloats() floats that its material reads.
+class UInstancedStaticMeshComponent : public UStaticMeshComponent
+{
+    DECLARE_CLASS(UInstancedStaticMeshComponent, UStaticMeshComponent)
+public:
+    // Answers the new instance's index; its custom data starts at zero.
+    int32 AddInstance(const FTransform& InstanceTransform);
+    // False (and Out untouched) for an index that is not an instance.
+    bool GetInstanceTransform(int32 InstanceIndex, FTransform& OutTransform, bool bWorldSpace = false) const;
+    void ClearInstances();
+    int32 GetInstanceCount() const { return Num(InstanceTransforms); }
+
+    // Changes the floats per instance, keeping each instance's leading values.
+    void SetNumCustomDataFloats(int32 Count);
+    int32 GetNumCustomDataFloats() const { return NumCustomDataFloats; }
+    // False, with a warning, for an instance or float index out of range.
+    bool SetCustomDataValue(int32 InstanceIndex, int32 CustomDataIndex, float Value);
+    // 0 for an index out of range.
+    float GetCustomDataValue(int32 InstanceIndex, int32 CustomDataIndex) const;
+    // GetNumCustomDataFloats() values per instance, instance after instance.
+    const std::vector<float>& GetCustomData() const { return PerInstanceCustomData; }
+
+    // Around every instance's mesh; a zero box at the origin without instances or mesh.
+    FBox GetLocalBounds() const override;
+
+private:
+    std::vector<FTransform> InstanceTransforms;
+    std::vector<float> PerInstanceCustomData;
+    int32 NumCustomDataFloats = 0;
+};
+
+class AStaticMeshActor : public AActor
+{
+    DECLARE_CLASS(AStaticMeshActor, AActor)
+public:
+    AStaticMeshActor();
+    UStaticMeshComponent* GetStaticMeshComponent() const { return StaticMeshComponent.Get(); }
+
+private:
+    TObjectPtr<UStaticMeshComponent> StaticMeshComponent;
+};

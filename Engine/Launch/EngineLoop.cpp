@@ -1,0 +1,190 @@
+#include "Launch/EngineLoop.h"
+
+#include "Core/CommandLine.h"
+#include "Core/Config.h"
+#include "Core/ConsoleVariables.h"
+#include "Core/Log.h"
+#include "Core/Math.h"
+#include "Core/Paths.h"
+#include "Core/Ticker.h"
+#include "Core/Time.h"
+#include "Framework/Engine.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+const char* const FallbackMap = "/Game/VordelDemo/Maps/M_Graybox";
+
+double WallSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The map the project starts on when the command line names none.
+std::string ConfiguredDefaultMap()
+{
+    FConfigFile EngineIni;
+    std::string Map;
+    if (EngineIni.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini") &&
+        EngineIni.GetString("/Script/EngineSettings.GameMapsSettings", "GameDefaultMap", Map) && !Map.empty())
+    {
+        return Map;
+    }
+    return FallbackMap;
+}
+} // namespace
+
+FEngineSwitches FEngineSwitches::Parse(const std::string& CommandLine, const std::string& FirstMapURL)
+{
+    FEngineSwitches S;
+    S.bNullRHI = FParse::Param(CommandLine, "nullrhi");
+    FParse::Value(CommandLine, "fps=", S.FixedFPS);
+    double Frames = -1;
+    if (FParse::Value(CommandLine, "ExitAfterFrames=", Frames))
+    {
+        S.ExitAfterFrames = static_cast<int64>(Frames);
+    }
+    FParse::Value(CommandLine, "ExitAfterSeconds=", S.ExitAfterSeconds);
+    FParse::Value(CommandLine, "Screenshot=", S.ScreenshotName);
+    FParse::Value(CommandLine, "InputScript=", S.InputScript);
+    FParse::Value(CommandLine, "RandomSeed=", S.RandomSeed);
+    FParse::Value(CommandLine, "ResX=", S.ResX);
+    FParse::Value(CommandLine, "ResY=", S.ResY);
+    S.bWindowed = !FParse::Param(CommandLine, "Fullscreen");
+    S.MapURL = FirstMapURL;
+    return S;
+}
+
+bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
+{
+    StartWallSeconds = WallSeconds();
+    FPlatformMisc::ResetExitRequest();
+    FrameIndex = 0;
+    bWatchdogFired = false;
+    FCommandLine::Set(Arguments);
+    const std::string& CommandLine = FCommandLine::Get();
+
+    std::string Dir;
+    if (FParse::Value(CommandLine, "ProjectDir=", Dir))
+    {
+        FPaths::SetProjectDir(Dir);
+    }
+    if (FParse::Value(CommandLine, "SavedDir=", Dir))
+    {
+        FPaths::SetSavedDir(Dir);
+    }
+    FLog::OpenFile(FPaths::ProjectLogDir() + FApp::GetProjectName() + ".log");
+    std::string LogCommands;
+    if (FParse::Value(CommandLine, "LogCmds=", LogCommands))
+    {
+        FLog::ApplyLogCommands(LogCommands);
+    }
+
+    Switches = FEngineSwitches::Parse(CommandLine, FCommandLine::GetMapURL());
+    if (Switches.MapURL.empty())
+    {
+        Switches.MapURL = ConfiguredDefaultMap();
+    }
+    FApp::SetUnattended(FParse::Param(CommandLine, "unattended"));
+    if (Switches.FixedFPS > 0)
+    {
+        FPlatformTime::SetFixedClock(true);
+    }
+    if (Switches.RandomSeed >= 0)
+    {
+        FMath::RandInit(Switches.RandomSeed);
+    }
+
+    GConfig->LoadAll();
+    ConsoleVariables::ApplyCommandLine(FCommandLine::GetArguments());
+    UE_LOG(LogEngine, Log, "Engine: project %s, saved folder %s", FPaths::ProjectDir().c_str(),
+           FPaths::ProjectSavedDir().c_str());
+    return true;
+}
+
+void FEngineLoop::Init()
+{
+    GEngine = NewObject<UEngine>();
+    GEngine->AddToRoot();
+    LastFrameSeconds = FPlatformTime::Seconds();
+    GEngine->Start(Switches.MapURL);
+}
+
+bool FEngineLoop::Tick()
+{
+    // Clocks: a fixed step under -fps=N, else the real time since the last frame.
+    double Delta;
+    if (Switches.FixedFPS > 0)
+    {
+        Delta = 1.0 / Switches.FixedFPS;
+        FPlatformTime::AdvanceFixedClock(Delta);
+    }
+    else
+    {
+        const double Now = FPlatformTime::Seconds();
+        Delta = Now - LastFrameSeconds;
+        LastFrameSeconds = Now;
+    }
+    Delta = FMath::Clamp(Delta, 0.0, 0.4);
+    FApp::SetDeltaTime(Delta);
+
+    FTSTicker::GetCoreTicker().Tick(static_cast<float>(Delta));
+    if (UWorld* World = GEngine->GetCurrentWorld())
+    {
+        World->Tick(static_cast<float>(Delta));
+    }
+
+    FSlateWindowElementList Elements;
+    GEngine->PaintWidgets(Elements);
+    FCanvasDrawList Canvas;
+    GEngine->PaintHUD(Canvas);
+
+    if (UWorld* World = GEngine->GetCurrentWorld())
+    {
+        World->CleanupDestroyedActors();
+    }
+    UObject::CollectGarbage();
+    GEngine->ProcessTravel();
+
+    ++GFrameCounter;
+    ++FrameIndex;
+    if (Switches.ExitAfterFrames >= 0 && FrameIndex >= Switches.ExitAfterFrames)
+    {
+        FPlatformMisc::RequestExit(false);
+    }
+    if (Switches.ExitAfterSeconds > 0 && WallSeconds() - StartWallSeconds > Switches.ExitAfterSeconds)
+    {
+        UE_LOG(LogEngine, Error, "Engine: the run passed -ExitAfterSeconds=%.1f; stopping it",
+               Switches.ExitAfterSeconds);
+        bWatchdogFired = true;
+        FPlatformMisc::RequestExit(false);
+    }
+    if (Switches.FixedFPS <= 0)
+    {
+        // Without a fixed step there is no window to pace us yet: hold about 60 frames a second.
+        const double Spent = FPlatformTime::Seconds() - LastFrameSeconds;
+        if (Spent < 1.0 / 60.0)
+        {
+            std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60.0 - Spent));
+        }
+    }
+    return !FPlatformMisc::IsExitRequested();
+}
+
+int32 FEngineLoop::Exit()
+{
+    if (GEngine)
+    {
+        GEngine->Stop();
+        UObject::FreeObject(GEngine);
+        GEngine = nullptr;
+    }
+    const int32 Status = bWatchdogFired ? 4 : FPlatformMisc::GetExitStatus();
+    UE_LOG(LogEngine, Log, "Engine: exit with status %d after %lld frames", Status,
+           static_cast<long long>(FrameIndex));
+    FLog::CloseFile();
+    return Status;
+}

@@ -1,0 +1,45 @@
+// The frame loop and the engine switches, parsed in one place.
+#pragma once
+
+#include "Core/CoreTypes.h"
+
+#include <string>
+#include <vector>
+
+struct FEngineSwitches
+{
+    bool bNullRHI = false;
+    int32 FixedFPS = 0;           // -fps=N
+    int64 ExitAfterFrames = -1;   // -ExitAfterFrames=N
+    double ExitAfterSeconds = -1; // -ExitAfterSeconds=S
+    std::string ScreenshotName;   // -Screenshot=NAME
+    std::string InputScript;      // -InputScript=FILE
+    int32 RandomSeed = -1;        // -RandomSeed=N
+    int32 ResX = 1280;
+    int32 ResY = 720;
+    bool bWindowed = true;
+    std::string MapURL;
+
+    static FEngineSwitches Parse(const std::string& CommandLine, const std::string& FirstMapURL);
+};
+
+class FEngineLoop
+{
+public:
+    // Command line, folders, log, config, console variables; false when the run cannot start.
+    bool PreInit(const std::vector<std::string>& Arguments);
+    void Init();
+    // One frame; false once the run should end.
+    bool Tick();
+    // Writes what is pending, ends the world and the game instance; answers the exit status.
+    int32 Exit();
+
+    const FEngineSwitches& GetSwitches() const { return Switches; }
+
+private:
+    FEngineSwitches Switches;
+    double LastFrameSeconds = 0;
+    double StartWallSeconds = 0;
+    int64 FrameIndex = 0;
+    bool bWatchdogFired = false;
+};

@@ -1,0 +1,168 @@
+// Reflected fields. A record (a struct read from a data file or saved) or a class with tuning
+// properties lists its fields once, in order, with UPROPERTIES; the JSON reader, the JSON writer and
+// the save games walk that list. Enums list their value names once with UENUM_NAMES.
+//
+//   struct FVordelVisualSlot
+//   {
+//       std::string Slot;
+//       float Scale = 1.f;
+//       UPROPERTIES(Slot, Scale)
+//   };
+//
+// A class's list extends its parent's (Super's) list: the parent's fields come first.
+#pragma once
+
+#include "Core/CoreTypes.h"
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#define VORDEL_PP_EXPAND(...) __VA_ARGS__
+#define VORDEL_PP_FOR_EACH(Macro, ...) __VA_OPT__(VORDEL_PP_EXPAND(VORDEL_PP_FE_1(Macro, __VA_ARGS__)))
+#define VORDEL_PP_FE_1(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_2(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_2(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_3(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_3(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_4(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_4(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_5(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_5(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_6(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_6(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_7(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_7(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_8(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_8(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_9(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_9(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_10(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_10(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_11(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_11(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_12(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_12(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_13(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_13(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_14(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_14(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_15(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_15(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_16(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_16(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_17(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_17(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_18(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_18(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_19(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_19(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_20(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_20(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_21(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_21(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_22(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_22(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_23(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_23(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_24(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_24(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_25(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_25(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_26(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_26(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_27(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_27(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_28(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_28(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_29(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_29(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_30(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_30(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_31(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_31(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_32(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_32(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_33(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_33(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_34(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_34(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_35(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_35(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_36(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_36(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_37(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_37(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_38(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_38(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_39(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_39(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_40(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_40(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_41(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_41(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_42(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_42(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_43(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_43(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_44(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_44(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_45(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_45(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_46(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_46(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_47(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_47(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_48(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_48(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_49(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_49(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_50(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_50(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_51(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_51(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_52(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_52(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_53(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_53(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_54(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_54(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_55(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_55(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_56(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_56(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_57(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_57(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_58(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_58(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_59(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_59(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_60(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_60(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_61(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_61(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_62(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_62(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_63(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_63(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_64(Macro, __VA_ARGS__))
+#define VORDEL_PP_FE_64(Macro, A, ...)                                                                       \
+    Macro(A) __VA_OPT__(static_assert(false, "UPROPERTIES: too many fields"))
+
+namespace VordelFields
+{
+// Calls Visit(Name, Field) for the fields of the parent class, when it lists any.
+template <class T, class V> void VisitSuper(T* Self, V& Visit)
+{
+    if constexpr (requires { typename T::Super; })
+    {
+        using S = typename T::Super;
+        if constexpr (requires(S * P) { P->VisitFields(Visit); })
+        {
+            static_cast<S*>(Self)->VisitFields(Visit);
+        }
+    }
+}
+template <class T, class V> void VisitSuper(const T* Self, V& Visit)
+{
+    if constexpr (requires { typename T::Super; })
+    {
+        using S = typename T::Super;
+        if constexpr (requires(const S* P) { P->VisitFields(Visit); })
+        {
+            static_cast<const S*>(Self)->VisitFields(Visit);
+        }
+    }
+}
+
+template <class T>
+concept HasFields = requires(T& R)
+{
+    R.VisitFields([](const char*, auto&) {});
+};
+} // namespace VordelFields
+
+#define VORDEL_VISIT_ONE_FIELD(F) Visit(#F, this->F);
+
+// Visit is called as Visit(const char* Name, FieldType& Field) for every field, parents first.
+#define UPROPERTIES(...)                                                                                     \
+    template <class VisitorType> void VisitFields(VisitorType&& Visit)                                       \
+    {                                                                                                        \
+        VordelFields::VisitSuper(this, Visit);                                                               \
+        VORDEL_PP_FOR_EACH(VORDEL_VISIT_ONE_FIELD, __VA_ARGS__)                                              \
+    }                                                                                                        \
+    template <class VisitorType> void VisitFields(VisitorType&& Visit) const                                 \
+    {                                                                                                        \
+        VordelFields::VisitSuper(this, Visit);                                                               \
+        VORDEL_PP_FOR_EACH(VORDEL_VISIT_ONE_FIELD, __VA_ARGS__)                                              \
+    }
+
+// Enum value names, in value order from 0: UENUM_NAMES(EDefenseOutcome, None, Perfect, Guarded).
+// Written at namespace scope after the enum. Values are read by name (case ignored) or by number.
+template <class E> struct TEnumNames
+{
+    static constexpr bool bDeclared = false;
+};
+
+namespace VordelFields
+{
+std::vector<std::string> SplitEnumNames(std::string_view Joined);
+}
+
+#define UENUM_NAMES(EnumType, ...)                                                                           \
+    template <> struct TEnumNames<EnumType>                                                                  \
+    {                                                                                                        \
+        static constexpr bool bDeclared = true;                                                              \
+        static const std::vector<std::string>& Names()                                                       \
+        {                                                                                                    \
+            static const std::vector<std::string> List = VordelFields::SplitEnumNames(#__VA_ARGS__);         \
+            return List;                                                                                     \
+        }                                                                                                    \
+        static const char* TypeName() { return #EnumType; }                                                  \
+    };
+
+// The declared name of an enum value, or its number as text when it has none.
+template <class E> std::string EnumToString(E Value)
+{
+    const auto& N = TEnumNames<E>::Names();
+    const auto I = static_cast<size_t>(Value);
+    return I < N.size() ? N[I] : std::to_string(I);
+}

@@ -1,0 +1,5 @@
+#include "GhostHealthComponent.h"
+
+#include "Object/ClassRegistration.h"
+
+IMPLEMENT_CLASS(UGhostHealthComponent)

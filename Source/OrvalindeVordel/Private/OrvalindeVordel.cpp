@@ -1,0 +1,3 @@
+#include "OrvalindeVordel.h"
+
+DEFINE_LOG_CATEGORY(LogVordel, Log);

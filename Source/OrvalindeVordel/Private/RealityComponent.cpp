@@ -1,0 +1,5 @@
+#include "RealityComponent.h"
+
+#include "Object/ClassRegistration.h"
+
+IMPLEMENT_CLASS(URealityComponent)

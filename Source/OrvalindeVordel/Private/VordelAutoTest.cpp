@@ -1,0 +1,10 @@
+#include "VordelAutoTest.h"
+
+#include "Object/ClassRegistration.h"
+
+IMPLEMENT_CLASS(AVordelAutoTest)
+
+AVordelAutoTest::AVordelAutoTest()
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+}

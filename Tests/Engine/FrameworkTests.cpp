@@ -1,0 +1,211 @@
+// Worlds, actors, ticks, timers and save games, on a world made in memory.
+#include "TestSupport.h"
+
+#include "Core/Paths.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/Subsystems.h"
+#include "Object/ClassRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+std::vector<std::string>* GTrace = nullptr;
+
+void Trace(const std::string& Line)
+{
+    if (GTrace)
+    {
+        GTrace->push_back(Line);
+    }
+}
+
+class ATickLogger : public AActor
+{
+    DECLARE_CLASS(ATickLogger, AActor)
+public:
+    ATickLogger()
+    {
+        PrimaryActorTick.bCanEverTick = true;
+        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+    }
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        Trace("begin " + Label);
+    }
+    void EndPlay(EEndPlayReason Reason) override
+    {
+        Trace("end " + Label);
+        Super::EndPlay(Reason);
+    }
+    void Tick(float DeltaSeconds) override
+    {
+        LastDelta = DeltaSeconds;
+        Trace("tick " + Label);
+    }
+    std::string Label;
+    float LastDelta = 0;
+};
+IMPLEMENT_CLASS(ATickLogger)
+
+class FWorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GTrace = &Lines;
+        World = NewObject<UWorld>();
+        World->InitializeWorld(nullptr, FURL::Parse("/Game/Test?Scene=Nowhere"));
+        World->DispatchActorsBeginPlay();
+    }
+    void TearDown() override
+    {
+        World->EndWorld(EEndPlayReason::Quit);
+        UObject::FreeObject(World);
+        GTrace = nullptr;
+    }
+    ATickLogger* Spawn(const std::string& Label, ETickingGroup Group = TG_PrePhysics)
+    {
+        auto* Actor = World->SpawnActorDeferred<ATickLogger>(nullptr, FTransform::Identity);
+        Actor->Label = Label;
+        Actor->PrimaryActorTick.TickGroup = Group;
+        World->FinishSpawningActor(Actor, FTransform::Identity);
+        return Actor;
+    }
+    std::vector<std::string> Lines;
+    UWorld* World = nullptr;
+};
+
+TEST_F(FWorldTest, TicksRunByGroupThenPrerequisitesThenRegistrationOrder)
+{
+    ATickLogger* Late = Spawn("late", TG_PostUpdateWork);
+    ATickLogger* A = Spawn("a");
+    ATickLogger* B = Spawn("b");
+    ATickLogger* During = Spawn("during", TG_DuringPhysics);
+    A->PrimaryActorTick.AddPrerequisite(&B->PrimaryActorTick);
+    Lines.clear();
+    World->Tick(0.1f);
+    EXPECT_EQ(Lines, (std::vector<std::string>{"tick b", "tick a", "tick during", "tick late"}));
+    (void)Late;
+    (void)During;
+}
+
+TEST_F(FWorldTest, PauseStopsWorldTimeAndTicksButNotTheRealClock)
+{
+    ATickLogger* Actor = Spawn("a");
+    World->SetPaused(true);
+    Lines.clear();
+    World->Tick(0.25f);
+    EXPECT_TRUE(Lines.empty());
+    EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), 0.0);
+    EXPECT_DOUBLE_EQ(World->GetRealTimeSeconds(), 0.25);
+    Actor->PrimaryActorTick.bTickEvenWhenPaused = true;
+    World->Tick(0.25f);
+    EXPECT_EQ(Lines, (std::vector<std::string>{"tick a"}));
+}
+
+TEST_F(FWorldTest, DilationScalesTicksAndTimersDifferently)
+{
+    ATickLogger* Actor = Spawn("a");
+    Actor->CustomTimeDilation = 0.05f;
+    World->SetGlobalTimeDilation(0.5f);
+    int32 Fired = 0;
+    FTimerHandle Handle;
+    World->GetTimerManager().SetTimer(
+        Handle, Actor, [&] { ++Fired; }, 0.1f, true);
+    World->Tick(0.2f);
+    EXPECT_FLOAT_EQ(Actor->LastDelta, 0.2f * 0.5f * 0.05f);
+    EXPECT_NEAR(World->GetTimeSeconds(), 0.1, 1e-6);
+    EXPECT_EQ(Fired, 1); // world timers follow global dilation, not the actor's
+    World->Tick(0.4f);
+    EXPECT_EQ(Fired, 3);
+    Actor->Destroy();
+    World->Tick(0.4f);
+    EXPECT_EQ(Fired, 3); // a timer bound to an actor ends with it
+}
+
+TEST_F(FWorldTest, DestroyRunsEndPlayAtOnceAndFreesAtTheEndOfTheFrame)
+{
+    ATickLogger* Actor = Spawn("a");
+    TObjectPtr<ATickLogger> Ptr(Actor);
+    Lines.clear();
+    Actor->Destroy();
+    EXPECT_EQ(Lines, (std::vector<std::string>{"end a"}));
+    World->Tick(0.1f);
+    EXPECT_EQ(Lines.size(), 1u);
+    EXPECT_NE(Ptr.Get(), nullptr);
+    World->CleanupDestroyedActors();
+    UObject::CollectGarbage();
+    EXPECT_EQ(Ptr.Get(), nullptr);
+}
+
+TEST_F(FWorldTest, ActorsSpawnedAfterBeginPlayBeginAtOnce)
+{
+    Spawn("a");
+    EXPECT_EQ(Lines, (std::vector<std::string>{"begin a"}));
+    World->EndWorld(EEndPlayReason::LevelTransition);
+    EXPECT_EQ(Lines.back(), "end a");
+}
+
+TEST(OptionsTest, OptionsAreFoundWithoutRegardToCase)
+{
+    const std::string Options = "?Scene=Boss?Graybox?Take=3";
+    EXPECT_EQ(UGameplayStatics::ParseOption(Options, "scene"), "Boss");
+    EXPECT_EQ(UGameplayStatics::ParseOption(Options, "Graybox"), "");
+    EXPECT_TRUE(UGameplayStatics::HasOption(Options, "GRAYBOX"));
+    EXPECT_FALSE(UGameplayStatics::HasOption(Options, "Gray"));
+    EXPECT_EQ(UGameplayStatics::GetIntOption(Options, "Take", 1), 3);
+    const FURL Url = FURL::Parse("/Game/VordelDemo/Maps/M_Graybox?Scene=Boss?Graybox");
+    EXPECT_EQ(Url.Map, "/Game/VordelDemo/Maps/M_Graybox");
+    EXPECT_STREQ(Url.GetOption("Scene=", ""), "Boss");
+    EXPECT_TRUE(Url.HasOption("Graybox"));
+    EXPECT_STREQ(Url.GetOption("Graybox=", "none"), "none");
+}
+
+class UTestSave : public USaveGame
+{
+    DECLARE_CLASS(UTestSave, USaveGame)
+public:
+    std::string Name;
+    int32 Count = 0;
+    UPROPERTIES(Name, Count)
+};
+IMPLEMENT_CLASS(UTestSave)
+
+TEST(SaveGameTest, SavesRoundTripAndUnreadableFilesAreMovedAside)
+{
+    FTempFolder Saved;
+    FPaths::SetSavedDir(Saved.Path);
+    FLogRecorder Log;
+    auto* Save = Cast<UTestSave>(UGameplayStatics::CreateSaveGameObject(UTestSave::StaticClass()));
+    Save->Name = "Zoë";
+    Save->Count = 4;
+    ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(Save, "Test", 0));
+    EXPECT_FALSE(std::filesystem::exists(Saved.Path + "/SaveGames/Test.sav.tmp"));
+    auto* Loaded = Cast<UTestSave>(UGameplayStatics::LoadGameFromSlot("Test", 0));
+    ASSERT_NE(Loaded, nullptr);
+    EXPECT_EQ(Loaded->Name, "Zoë");
+    EXPECT_EQ(Loaded->Count, 4);
+
+    EXPECT_EQ(UGameplayStatics::LoadGameFromSlot("Missing", 0), nullptr);
+    EXPECT_TRUE(Log.Warnings.empty());
+
+    for (const char* Text : {"{ broken", R"({"Class": "UNoSuchClass", "Fields": {}})"})
+    {
+        std::ofstream(Saved.Path + "/SaveGames/Bad.sav") << Text;
+        EXPECT_EQ(UGameplayStatics::LoadGameFromSlot("Bad", 0), nullptr);
+        EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist("Bad", 0));
+    }
+    EXPECT_TRUE(std::filesystem::exists(Saved.Path + "/SaveGames/Bad.sav.corrupt"));
+    EXPECT_TRUE(std::filesystem::exists(Saved.Path + "/SaveGames/Bad.sav.corrupt1"));
+    EXPECT_EQ(Log.Warnings.size(), 2u);
+
+    EXPECT_TRUE(UGameplayStatics::DeleteGameInSlot("Test", 0));
+    EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist("Test", 0));
+    EXPECT_TRUE(UGameplayStatics::SaveGameToSlot(Save, "../escape", 0));
+    EXPECT_FALSE(std::filesystem::exists(Saved.Path + "/escape.sav"));
+}
+} // namespace
