@@ -1,6 +1,7 @@
 #include "Framework/GameFramework.h"
 
 #include "Core/Log.h"
+#include "Framework/Camera.h"
 #include "Object/ClassRegistration.h"
 
 IMPLEMENT_CLASS(AInfo)
@@ -54,6 +55,28 @@ void APlayerController::SpawnDefaultHUD(UClass* HUDClass)
     Params.Owner = this;
     MyHUD = Cast<AHUD>(
         World->SpawnActor(HUDClass ? HUDClass : AHUD::StaticClass(), FTransform::Identity, Params));
+}
+
+void APlayerController::SpawnPlayerCameraManager()
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    FActorSpawnParameters Params;
+    Params.Owner = this;
+    UClass* Class =
+        PlayerCameraManagerClass ? PlayerCameraManagerClass.Get() : APlayerCameraManager::StaticClass();
+    PlayerCameraManager = Cast<APlayerCameraManager>(World->SpawnActor(Class, FTransform::Identity, Params));
+}
+
+void APlayerController::UpdateCameraManager(float DeltaSeconds)
+{
+    if (APlayerCameraManager* Manager = PlayerCameraManager.Get())
+    {
+        Manager->UpdateCamera(DeltaSeconds);
+    }
 }
 
 void APlayerController::EndPlay(EEndPlayReason Reason)
@@ -212,6 +235,7 @@ APlayerController* AGameModeBase::Login()
     {
         return nullptr;
     }
+    PC->SpawnPlayerCameraManager();
     if (APawn* Pawn = SpawnDefaultPawnFor(PC, FindPlayerStart(PC)))
     {
         PC->Possess(Pawn);

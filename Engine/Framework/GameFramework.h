@@ -8,6 +8,7 @@
 
 class APawn;
 class AHUD;
+class APlayerCameraManager;
 class APlayerController;
 class UCapsuleComponent;
 
@@ -39,14 +40,19 @@ public:
     APlayerController();
     AHUD* GetHUD() const { return MyHUD.Get(); }
     void SpawnDefaultHUD(UClass* HUDClass);
-    // After the world's ticks: the view follows the pawn (the camera manager).
-    virtual void UpdateCameraManager(float DeltaSeconds) {}
+    void SpawnPlayerCameraManager();
+    APlayerCameraManager* GetPlayerCameraManager() const { return PlayerCameraManager.Get(); }
+    // After the world's ticks: the view follows the pawn.
+    virtual void UpdateCameraManager(float DeltaSeconds);
     void EndPlay(EEndPlayReason Reason) override;
 
     bool bShowMouseCursor = false;
 
+    TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
+
 private:
     TObjectPtr<AHUD> MyHUD;
+    TObjectPtr<APlayerCameraManager> PlayerCameraManager;
 };
 
 class APawn : public AActor

@@ -1,0 +1,51 @@
+// Cameras: the component a view is taken from, and the player's camera manager that picks the view
+// each frame after the world's ticks.
+#pragma once
+
+#include "Framework/Components.h"
+#include "Framework/GameFramework.h"
+
+// What one view sees: where from, which way, how wide.
+struct FMinimalViewInfo
+{
+    FVector Location;
+    FRotator Rotation;
+    float FOV = 90.f; // horizontal, degrees
+    // A near clip plane in cm for this view; 0 or less uses the engine's (10 cm).
+    float NearClipPlane = 0.f;
+    bool bOrthographic = false;
+    float OrthoWidth = 512.f;
+};
+
+class UCameraComponent : public USceneComponent
+{
+    DECLARE_CLASS(UCameraComponent, USceneComponent)
+public:
+    virtual void GetCameraView(float DeltaTime, FMinimalViewInfo& OutView);
+    void SetFieldOfView(float InFieldOfView) { FieldOfView = InFieldOfView; }
+
+    float FieldOfView = 90.f;
+    // Takes the controller's rotation instead of the component's own.
+    bool bUsePawnControlRotation = false;
+    bool bOverrideNearClipPlane = false;
+    float NearClipPlane = 10.f;
+};
+
+class APlayerCameraManager : public AActor
+{
+    DECLARE_CLASS(APlayerCameraManager, AActor)
+public:
+    // The view target's active camera component, else the target's eyes, else this actor's place.
+    virtual void UpdateCamera(float DeltaTime);
+    void SetViewTarget(AActor* NewTarget) { ViewTarget = NewTarget; }
+    AActor* GetViewTarget() const { return ViewTarget.Get(); }
+    const FMinimalViewInfo& GetCameraCacheView() const { return CachedView; }
+    FVector GetCameraLocation() const { return CachedView.Location; }
+    FRotator GetCameraRotation() const { return CachedView.Rotation; }
+
+    float DefaultFOV = 90.f;
+
+private:
+    TWeakObjectPtr<AActor> ViewTarget;
+    FMinimalViewInfo CachedView;
+};
