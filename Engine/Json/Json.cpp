@@ -609,8 +609,19 @@ FJsonReadSite FJsonReadSite::Entry(const std::string& Key) const
     return {Context, Path.empty() ? Key : Path + "." + Key};
 }
 
+namespace
+{
+uint64 IgnoredValues = 0;
+}
+
+uint64 VordelJson::IgnoredValueCount()
+{
+    return IgnoredValues;
+}
+
 void VordelJson::WarnIgnored(const FJsonReadSite& Site, const char* Kind)
 {
+    ++IgnoredValues;
     UE_LOG(LogJson, Warning, "%s: field %s expects %s; the value is ignored", Site.Context, Site.Path.c_str(),
            Kind);
 }

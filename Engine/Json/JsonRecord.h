@@ -69,6 +69,8 @@ concept CJsonEnum = std::is_enum_v<E> && TEnumNames<E>::bDeclared;
 namespace VordelJson
 {
 void WarnIgnored(const FJsonReadSite& Site, const char* Kind);
+// How many values have been ignored so far in this run; a record read is clean when it adds none.
+uint64 IgnoredValueCount();
 // The double whose shortest text is the float's shortest text, so 0.1f is written as 0.1.
 double FloatToNumber(float Value);
 bool ReadEnumIndex(const FJsonValue& Value, const std::vector<std::string>& Names, size_t& OutIndex);
@@ -114,15 +116,18 @@ template <class T> void ReadFields(const FJsonValue& Object, T& Record, const FJ
 }
 } // namespace VordelJson
 
-template <class T> void JsonToRecord(const FJsonValue& Object, T& Record, const char* Context)
+// True when every value present was read; false when Object is no object or a value was ignored.
+template <class T> bool JsonToRecord(const FJsonValue& Object, T& Record, const char* Context)
 {
     const FJsonReadSite Site{Context ? Context : "", ""};
     if (!Object.IsObject())
     {
         UE_LOG(LogJson, Warning, "%s: expects an object of fields; nothing is read", Site.Context);
-        return;
+        return false;
     }
+    const uint64 IgnoredBefore = VordelJson::IgnoredValueCount();
     VordelJson::ReadFields(Object, Record, Site);
+    return VordelJson::IgnoredValueCount() == IgnoredBefore;
 }
 
 template <class T> FJsonValue RecordToJson(const T& Record)
