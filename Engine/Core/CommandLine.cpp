@@ -138,7 +138,8 @@ bool Value(const std::string& CommandLine, const char* Key, std::string& Out)
     const std::string_view KeyText(Key);
     for (const std::string& Token : Tokenize(CommandLine))
     {
-        const std::string_view Text = (!Token.empty() && Token[0] == '-') ? std::string_view(Token).substr(1) : Token;
+        const std::string_view Text =
+            (!Token.empty() && Token[0] == '-') ? std::string_view(Token).substr(1) : Token;
         if (Str::StartsWithIgnoreCase(Text, KeyText))
         {
             Out = std::string(Text.substr(KeyText.size()));

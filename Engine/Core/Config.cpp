@@ -125,7 +125,8 @@ void FConfigCacheIni::LoadAll()
     Files[GGameUserSettingsIni].Read(UserSettingsPath());
 }
 
-bool FConfigCacheIni::GetString(const char* Section, const char* Key, std::string& Out, const std::string& Filename)
+bool FConfigCacheIni::GetString(const char* Section, const char* Key, std::string& Out,
+                                const std::string& Filename)
 {
     const FConfigFile* File = FindFile(Filename);
     return File && File->GetString(Section, Key, Out);
@@ -159,8 +160,8 @@ bool FConfigCacheIni::GetBool(const char* Section, const char* Key, bool& Out, c
         Out = false;
         return true;
     }
-    UE_LOG(LogEngine, Warning, "Config: [%s] %s=%s in %s is not True or False; keeping the default", Section, Key,
-           Text.c_str(), Filename.c_str());
+    UE_LOG(LogEngine, Warning, "Config: [%s] %s=%s in %s is not True or False; keeping the default", Section,
+           Key, Text.c_str(), Filename.c_str());
     return false;
 }
 
@@ -193,7 +194,8 @@ void FConfigCacheIni::Flush(bool bRead, const std::string& Filename)
     const std::string Path = UserSettingsPath();
     if (!File->Write(Path))
     {
-        UE_LOG(LogEngine, Warning, "Config: cannot write %s; the settings stay in memory for this run", Path.c_str());
+        UE_LOG(LogEngine, Warning, "Config: cannot write %s; the settings stay in memory for this run",
+               Path.c_str());
         return;
     }
     std::erase(ChangedFiles, Filename);

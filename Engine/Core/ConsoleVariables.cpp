@@ -49,7 +49,8 @@ public:
         const std::string Trimmed = Str::Trim(Line);
         const size_t NameEnd = Trimmed.find_first_of(" \t");
         const std::string Name = Trimmed.substr(0, NameEnd);
-        const std::string Rest = NameEnd == std::string::npos ? std::string() : Str::Trim(Trimmed.substr(NameEnd));
+        const std::string Rest =
+            NameEnd == std::string::npos ? std::string() : Str::Trim(Trimmed.substr(NameEnd));
         if (Name.empty())
         {
             return false;
@@ -86,7 +87,8 @@ protected:
         auto [It, bAdded] = Variables.emplace(Str::ToLower(Name), Variable);
         if (!bAdded)
         {
-            UE_LOG(LogEngine, Warning, "Console: the variable '%s' is registered twice; the later one is used", Name);
+            UE_LOG(LogEngine, Warning,
+                   "Console: the variable '%s' is registered twice; the later one is used", Name);
             It->second = Variable;
         }
     }
@@ -106,7 +108,8 @@ private:
 class FConsoleVariableBase : public IConsoleVariable
 {
 public:
-    FConsoleVariableBase(const char* InName, const char* InHelp) : Name(InName ? InName : ""), Help(InHelp ? InHelp : "")
+    FConsoleVariableBase(const char* InName, const char* InHelp)
+        : Name(InName ? InName : ""), Help(InHelp ? InHelp : "")
     {
         IConsoleManager::Get().Register(Name.c_str(), this);
     }

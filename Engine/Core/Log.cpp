@@ -94,9 +94,9 @@ void Write(const FLogCategory& Category, ELogVerbosity Verbosity, const char* Fo
     va_end(Args);
 
     const bool bShowLevel = Verbosity <= ELogVerbosity::Warning;
-    const std::string Line = bShowLevel
-                                 ? Str::Printf("%s: %s: %s\n", Category.GetName(), ToString(Verbosity), Message.c_str())
-                                 : Str::Printf("%s: %s\n", Category.GetName(), Message.c_str());
+    const std::string Line =
+        bShowLevel ? Str::Printf("%s: %s: %s\n", Category.GetName(), ToString(Verbosity), Message.c_str())
+                   : Str::Printf("%s: %s\n", Category.GetName(), Message.c_str());
 
     FLogState& State = GetLogState();
     std::lock_guard<std::recursive_mutex> Guard(State.Lock);

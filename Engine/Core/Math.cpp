@@ -7,7 +7,6 @@
 
 #include "Core/Str.h"
 
-
 const FVector FVector::ZeroVector(0, 0, 0);
 const FVector FVector::OneVector(1, 1, 1);
 const FVector FVector::UpVector(0, 0, 1);
@@ -39,7 +38,8 @@ bool FVector::IsNearlyZero(double Tolerance) const
 
 bool FVector::Equals(const FVector& V, double Tolerance) const
 {
-    return std::fabs(X - V.X) <= Tolerance && std::fabs(Y - V.Y) <= Tolerance && std::fabs(Z - V.Z) <= Tolerance;
+    return std::fabs(X - V.X) <= Tolerance && std::fabs(Y - V.Y) <= Tolerance &&
+           std::fabs(Z - V.Z) <= Tolerance;
 }
 
 FVector FVector::GetSafeNormal(double Tolerance) const
@@ -86,7 +86,8 @@ std::string FVector::ToString() const
 bool FRotator::Equals(const FRotator& R, double Tolerance) const
 {
     return std::fabs(NormalizeAxis(Pitch - R.Pitch)) <= Tolerance &&
-           std::fabs(NormalizeAxis(Yaw - R.Yaw)) <= Tolerance && std::fabs(NormalizeAxis(Roll - R.Roll)) <= Tolerance;
+           std::fabs(NormalizeAxis(Yaw - R.Yaw)) <= Tolerance &&
+           std::fabs(NormalizeAxis(Roll - R.Roll)) <= Tolerance;
 }
 
 FQuat FRotator::Quaternion() const
@@ -239,7 +240,8 @@ FVector FTransform::InverseTransformPosition(const FVector& V) const
 {
     const FVector Unrotated = Rotation.UnrotateVector(V - Translation);
     // A flattened axis cannot be undone; it maps to 0 rather than to infinity.
-    auto SafeDivide = [](double Value, double Scale) { return std::fabs(Scale) < UE_SMALL_NUMBER ? 0.0 : Value / Scale; };
+    auto SafeDivide = [](double Value, double Scale)
+    { return std::fabs(Scale) < UE_SMALL_NUMBER ? 0.0 : Value / Scale; };
     return {SafeDivide(Unrotated.X, Scale3D.X), SafeDivide(Unrotated.Y, Scale3D.Y),
             SafeDivide(Unrotated.Z, Scale3D.Z)};
 }
@@ -349,13 +351,14 @@ uint8 QuantizeUnit(float C)
 
 bool FLinearColor::Equals(const FLinearColor& C, float Tolerance) const
 {
-    return std::fabs(R - C.R) <= Tolerance && std::fabs(G - C.G) <= Tolerance && std::fabs(B - C.B) <= Tolerance &&
-           std::fabs(A - C.A) <= Tolerance;
+    return std::fabs(R - C.R) <= Tolerance && std::fabs(G - C.G) <= Tolerance &&
+           std::fabs(B - C.B) <= Tolerance && std::fabs(A - C.A) <= Tolerance;
 }
 
 FColor FLinearColor::ToFColor(bool bSRGB) const
 {
-    auto Encode = [bSRGB](float C) { return QuantizeUnit(bSRGB ? LinearToSRGB(FMath::Clamp(C, 0.f, 1.f)) : C); };
+    auto Encode = [bSRGB](float C)
+    { return QuantizeUnit(bSRGB ? LinearToSRGB(FMath::Clamp(C, 0.f, 1.f)) : C); };
     return FColor(Encode(R), Encode(G), Encode(B), QuantizeUnit(A));
 }
 
@@ -435,7 +438,8 @@ FBox FBox::TransformBy(const FTransform& T) const
     }
     for (int32 Corner = 0; Corner < 8; ++Corner)
     {
-        const FVector Point((Corner & 1) ? Max.X : Min.X, (Corner & 2) ? Max.Y : Min.Y, (Corner & 4) ? Max.Z : Min.Z);
+        const FVector Point((Corner & 1) ? Max.X : Min.X, (Corner & 2) ? Max.Y : Min.Y,
+                            (Corner & 4) ? Max.Z : Min.Z);
         Out += T.TransformPosition(Point);
     }
     return Out;

@@ -23,7 +23,8 @@ struct FNameTable
 
     uint32 Intern(std::string_view Text)
     {
-        auto [It, bAdded] = IndexByLowerText.emplace(Str::ToLower(Text), static_cast<uint32>(Spellings.size()));
+        auto [It, bAdded] =
+            IndexByLowerText.emplace(Str::ToLower(Text), static_cast<uint32>(Spellings.size()));
         if (bAdded)
         {
             Spellings.emplace_back(Text);
@@ -40,13 +41,9 @@ FNameTable& GetNameTable()
 }
 } // namespace
 
-FName::FName(const char* Text) : FName(std::string_view(Text ? Text : ""))
-{
-}
+FName::FName(const char* Text) : FName(std::string_view(Text ? Text : "")) {}
 
-FName::FName(std::string_view Text) : Index(GetNameTable().Intern(Text))
-{
-}
+FName::FName(std::string_view Text) : Index(GetNameTable().Intern(Text)) {}
 
 const std::string& FName::ToString() const
 {

@@ -127,9 +127,7 @@ void AppendUtf8(std::string& Out, uint32 CodePoint)
 std::string Utf16ToUtf8(const std::vector<uint8>& Bytes, size_t Start, bool bBigEndian)
 {
     auto Unit = [&](size_t I) -> uint32
-    {
-        return bBigEndian ? (uint32(Bytes[I]) << 8) | Bytes[I + 1] : (uint32(Bytes[I + 1]) << 8) | Bytes[I];
-    };
+    { return bBigEndian ? (uint32(Bytes[I]) << 8) | Bytes[I + 1] : (uint32(Bytes[I + 1]) << 8) | Bytes[I]; };
     std::string Out;
     Out.reserve(Bytes.size());
     for (size_t I = Start; I + 1 < Bytes.size(); I += 2)
@@ -253,7 +251,8 @@ std::string GetPath(const std::string& Path)
     return Separator == std::string::npos ? std::string() : Path.substr(0, Separator);
 }
 
-bool ResolveInside(const std::string& Folder, const std::string& Relative, std::string& Out, const char* Context)
+bool ResolveInside(const std::string& Folder, const std::string& Relative, std::string& Out,
+                   const char* Context)
 {
     bool bRefused = IsAbsolute(Relative);
     for (const std::string& Part : Str::Split(Str::Replace(Relative, "\\", "/"), "/"))

@@ -91,16 +91,16 @@ size_t ScanDecimal(std::string_view Text)
     return I;
 }
 
-// Parses a scanned decimal; from_chars takes no leading '+', and ignores the locale.
-double ParseScanned(std::string_view Number)
+// Parses a scanned decimal; from_chars takes no leading '+', and ignores the locale. False when the
+// number is beyond a double's range.
+bool ParseScanned(std::string_view Number, double& Out)
 {
     if (!Number.empty() && Number[0] == '+')
     {
         Number.remove_prefix(1);
     }
-    double Value = 0;
-    std::from_chars(Number.data(), Number.data() + Number.size(), Value);
-    return Value;
+    Out = 0;
+    return std::from_chars(Number.data(), Number.data() + Number.size(), Out).ec == std::errc();
 }
 
 // Bytes in the UTF-8 sequence that starts at Text[I], or 1 when the bytes there are not valid UTF-8.
@@ -339,7 +339,9 @@ int32 ToInt(std::string_view Text)
 double ToDouble(std::string_view Text)
 {
     Text.remove_prefix(SkipBlanks(Text));
-    return ParseScanned(Text.substr(0, ScanDecimal(Text)));
+    double Value = 0;
+    ParseScanned(Text.substr(0, ScanDecimal(Text)), Value);
+    return Value;
 }
 
 float ToFloat(std::string_view Text)
@@ -368,11 +370,12 @@ bool TryParseInt(std::string_view Text, int64& Out)
 bool TryParseDouble(std::string_view Text, double& Out)
 {
     const std::string Trimmed = Trim(Text);
-    if (Trimmed.empty() || ScanDecimal(Trimmed) != Trimmed.size())
+    double Value = 0;
+    if (Trimmed.empty() || ScanDecimal(Trimmed) != Trimmed.size() || !ParseScanned(Trimmed, Value))
     {
         return false;
     }
-    Out = ParseScanned(Trimmed);
+    Out = Value;
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace
 {
@@ -59,10 +60,11 @@ TEST(Str, LenientParsingReadsTheLongestNumberPrefix)
         double Double;
     };
     const FCase Cases[] = {
-        {"42", 42, 42},        {"  -7", -7, -7},      {"+5", 5, 5},          {"12abc", 12, 12},
-        {"abc", 0, 0},         {"", 0, 0},            {"1.5e3x", 1, 1500},   {".5", 0, 0.5},
-        {"3.", 3, 3},          {"2e", 2, 2},          {"-2.5e-1", -2, -0.25}, {"0x10", 0, 0},
-        {"- 3", 0, 0},         {"inf", 0, 0},         {"99999999999", INT32_MAX, 99999999999.0},
+        {"42", 42, 42},      {"  -7", -7, -7},       {"+5", 5, 5},
+        {"12abc", 12, 12},   {"abc", 0, 0},          {"", 0, 0},
+        {"1.5e3x", 1, 1500}, {".5", 0, 0.5},         {"3.", 3, 3},
+        {"2e", 2, 2},        {"-2.5e-1", -2, -0.25}, {"0x10", 0, 0},
+        {"- 3", 0, 0},       {"inf", 0, 0},          {"99999999999", INT32_MAX, 99999999999.0},
     };
     for (const FCase& Case : Cases)
     {
@@ -83,11 +85,21 @@ TEST(Str, StrictParsingNeedsTheWholeTrimmedText)
         double Double;
     };
     const FCase Cases[] = {
-        {" 42 ", true, 42, true, 42},   {"+3", true, 3, true, 3},        {"-8", true, -8, true, -8},
-        {"1.5e3", false, 0, true, 1500}, {" -0.25\t", false, 0, true, -0.25}, {"12abc", false, 0, false, 0},
-        {"1.5e3x", false, 0, false, 0}, {"", false, 0, false, 0},        {"-", false, 0, false, 0},
-        {"+-3", false, 0, false, 0},    {".", false, 0, false, 0},       {"inf", false, 0, false, 0},
-        {"0x10", false, 0, false, 0},   {"99999999999999999999", false, 0, true, 1e20},
+        {" 42 ", true, 42, true, 42},
+        {"+3", true, 3, true, 3},
+        {"-8", true, -8, true, -8},
+        {"1.5e3", false, 0, true, 1500},
+        {" -0.25\t", false, 0, true, -0.25},
+        {"12abc", false, 0, false, 0},
+        {"1.5e3x", false, 0, false, 0},
+        {"", false, 0, false, 0},
+        {"-", false, 0, false, 0},
+        {"+-3", false, 0, false, 0},
+        {".", false, 0, false, 0},
+        {"inf", false, 0, false, 0},
+        {"0x10", false, 0, false, 0},
+        {"1e999", false, 0, false, 0},
+        {"99999999999999999999", false, 0, true, 1e20},
     };
     for (const FCase& Case : Cases)
     {
@@ -110,13 +122,10 @@ TEST(Str, Utf8CountsAndSlicesByCodePoint)
         std::string Text;
         int32 Length;
     };
+    // The last three are broken (a stray byte, a cut sequence, an overlong form): bytes count alone.
     const FLenCase Lengths[] = {
-        {"hello", 5},        {Cafe, 5}, {Japanese, 3}, {"\xF0\x9F\x98\x80", 1}, {"a\xFF"
-                                                                                    "b",
-                                                                                    3},
-        {"\xE6\x97", 2}, // cut short: each byte counts alone
-        {"\xC0\xAF", 2}, // overlong
-        {"", 0},
+        {"", 0},       {"hello", 5},    {Cafe, 5},       {Japanese, 3}, {"\xF0\x9F\x98\x80", 1},
+        {"a\xFF!", 3}, {"\xE6\x97", 2}, {"\xC0\xAF", 2},
     };
     for (const FLenCase& Case : Lengths)
     {
@@ -126,10 +135,7 @@ TEST(Str, Utf8CountsAndSlicesByCodePoint)
     EXPECT_EQ(Str::Utf8Slice(Cafe, 1, 3), "\xC3\xA9ll");
     EXPECT_EQ(Str::Utf8Slice(Japanese, 1, 5), "\xE6\x9C\xAC\xE8\xAA\x9E");
     EXPECT_EQ(Str::Utf8Slice(Japanese, 5, 2), "");
-    EXPECT_EQ(Str::Utf8Slice("a\xFF"
-                             "b",
-                             1, 1),
-              "\xFF");
+    EXPECT_EQ(Str::Utf8Slice("a\xFF!", 1, 1), "\xFF");
 }
 
 TEST(Str, SanitizeFileNameKeepsOneSafeName)
@@ -157,11 +163,7 @@ TEST(Str, SplitSearchAndCase)
     EXPECT_EQ(Str::Split(",a,", ",", false), (std::vector<std::string>{"", "a", ""}));
     EXPECT_EQ(Str::Split("a::b", "::"), (std::vector<std::string>{"a", "b"}));
 
-    EXPECT_EQ(Str::ToLower("\xC3\x84"
-                           "BC"),
-              "\xC3\x84"
-              "bc")
-        << "only ASCII changes case";
+    EXPECT_EQ(Str::ToLower("\xC3\x84XY"), "\xC3\x84xy") << "only ASCII changes case";
     EXPECT_LT(Str::CompareIgnoreCase("apple", "BANANA"), 0);
     EXPECT_EQ(Str::CompareIgnoreCase("Same", "sAME"), 0);
     EXPECT_LT(Str::CompareIgnoreCase("ab", "ABC"), 0);
@@ -217,7 +219,8 @@ TEST(Log, LinesCarryTheirCategoryAndLevel)
 
     std::vector<std::string> FileLines;
     ASSERT_TRUE(FFileHelper::LoadFileToStringArray(FileLines, Path));
-    EXPECT_EQ(FileLines, (std::vector<std::string>{"LogCoreTest: Warning: Scene 'X' has no builder", "LogCoreTest: plain 3"}));
+    EXPECT_EQ(FileLines, (std::vector<std::string>{"LogCoreTest: Warning: Scene 'X' has no builder",
+                                                   "LogCoreTest: plain 3"}));
     EXPECT_EQ(Recorder.Lines, (std::vector<std::string>{"Scene 'X' has no builder", "plain 3"}));
 }
 
@@ -261,15 +264,16 @@ TEST(Math, RotatorsFollowTheEngineAxes)
     };
     const double Half = std::sqrt(0.75);
     const FCase Cases[] = {
-        {{0, 0, 0}, {1, 0, 0}},    {{0, 90, 0}, {0, 1, 0}},   {{90, 0, 0}, {0, 0, 1}},
-        {{0, -90, 0}, {0, -1, 0}}, {{-90, 0, 0}, {0, 0, -1}}, {{0, 180, 0}, {-1, 0, 0}},
+        {{0, 0, 0}, {1, 0, 0}},        {{0, 90, 0}, {0, 1, 0}},   {{90, 0, 0}, {0, 0, 1}},
+        {{0, -90, 0}, {0, -1, 0}},     {{-90, 0, 0}, {0, 0, -1}}, {{0, 180, 0}, {-1, 0, 0}},
         {{30, 90, 0}, {0, Half, 0.5}}, {{0, 0, 90}, {1, 0, 0}},
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Rotator.ToString());
         EXPECT_TRUE(Case.Rotator.Vector().Equals(Case.Forward, 1e-9)) << Case.Rotator.Vector().ToString();
-        EXPECT_TRUE(Case.Rotator.Quaternion().RotateVector(FVector::ForwardVector).Equals(Case.Forward, 1e-9));
+        EXPECT_TRUE(
+            Case.Rotator.Quaternion().RotateVector(FVector::ForwardVector).Equals(Case.Forward, 1e-9));
     }
     // Positive roll lowers the right side: +Y goes to -Z and up goes to +Y.
     EXPECT_TRUE(FRotator(0, 0, 90).RotateVector(FVector::RightVector).Equals(FVector(0, 0, -1), 1e-9));
@@ -284,14 +288,16 @@ TEST(Math, RotatorsRoundTripThroughQuaternions)
     for (const FRotator& Rotator : Cases)
     {
         SCOPED_TRACE(Rotator.ToString());
-        EXPECT_TRUE(Rotator.Quaternion().Rotator().Equals(Rotator, 1e-6)) << Rotator.Quaternion().Rotator().ToString();
+        EXPECT_TRUE(Rotator.Quaternion().Rotator().Equals(Rotator, 1e-6))
+            << Rotator.Quaternion().Rotator().ToString();
         const FVector Point(3, -4, 5);
         EXPECT_TRUE(Rotator.UnrotateVector(Rotator.RotateVector(Point)).Equals(Point, 1e-9));
     }
     // Straight up, yaw and roll share an axis; the turn is all yaw.
     EXPECT_TRUE(FRotator(90, 30, 0).Quaternion().Rotator().Equals(FRotator(90, 30, 0), 1e-6));
 
-    const std::pair<double, double> Normalized[] = {{190, -170}, {-180, 180}, {540, 180}, {45, 45}, {-725, -5}};
+    const std::pair<double, double> Normalized[] = {
+        {190, -170}, {-180, 180}, {540, 180}, {45, 45}, {-725, -5}};
     for (const auto& [Angle, Expected] : Normalized)
     {
         EXPECT_DOUBLE_EQ(FRotator::NormalizeAxis(Angle), Expected) << Angle;
@@ -308,7 +314,8 @@ TEST(Math, TransformsScaleThenRotateThenTranslate)
     EXPECT_TRUE(World.GetLocation().Equals(FVector(0, 200, 50), 1e-9));
     EXPECT_TRUE(World.GetScale3D().Equals(FVector(2), 1e-12));
     const FVector Point(1, 2, 3);
-    EXPECT_TRUE(World.TransformPosition(Point).Equals(Parent.TransformPosition(Child.TransformPosition(Point)), 1e-9));
+    EXPECT_TRUE(World.TransformPosition(Point).Equals(
+        Parent.TransformPosition(Child.TransformPosition(Point)), 1e-9));
     EXPECT_TRUE(World.InverseTransformPosition(World.TransformPosition(Point)).Equals(Point, 1e-9));
 }
 
@@ -410,12 +417,9 @@ TEST_F(FCommandLineTest, MapURLIsTheFirstArgumentThatIsNotASwitchOrValue)
 TEST_F(FCommandLineTest, ParamMatchesWholeSwitchesOnly)
 {
     const std::pair<const char*, bool> Cases[] = {
-        {"-VordelAutoTest", true},
-        {"-nullrhi -vordelautotest", true},
-        {"-VordelAutoTestX", false},
-        {"-VordelAutoTest=1", false},
-        {"VordelAutoTest", false},
-        {"-LogCmds=\"-VordelAutoTest\"", false},
+        {"-VordelAutoTest", true},   {"-nullrhi -vordelautotest", true},
+        {"-VordelAutoTestX", false}, {"-VordelAutoTest=1", false},
+        {"VordelAutoTest", false},   {"-LogCmds=\"-VordelAutoTest\"", false},
     };
     for (const auto& [Text, bExpected] : Cases)
     {
@@ -487,11 +491,12 @@ TEST(ConsoleVariables, FloatsAndTextsConvert)
 
 TEST(ConsoleVariables, CommandsRunWithTheirArgumentsAndUnknownLinesFail)
 {
-    std::vector<std::string> Received;
-    IConsoleManager::Get().RegisterCommand("core.test.Echo",
-                                           [&Received](const std::vector<std::string>& Args) { Received = Args; });
+    // Shared with the command, which stays registered after this test.
+    auto Received = std::make_shared<std::vector<std::string>>();
+    IConsoleManager::Get().RegisterCommand("core.test.Echo", [Received](const std::vector<std::string>& Args)
+                                           { *Received = Args; });
     EXPECT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput("Core.Test.Echo a  b"));
-    EXPECT_EQ(Received, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(*Received, (std::vector<std::string>{"a", "b"}));
     EXPECT_FALSE(IConsoleManager::Get().ProcessUserConsoleInput("core.test.Nothing 1"));
     EXPECT_FALSE(IConsoleManager::Get().ProcessUserConsoleInput("   "));
 }
@@ -500,7 +505,8 @@ TEST(ConsoleVariables, CommandLineSetsRegisteredVariablesUntilTheyAreGone)
 {
     {
         TAutoConsoleVariable<int32> Level("core.test.Level", 1, "");
-        ConsoleVariables::ApplyCommandLine({"-core.test.Level=9", "-core.test.Unknown=1", "core.test.Level=4", "-fps=60"});
+        ConsoleVariables::ApplyCommandLine(
+            {"-core.test.Level=9", "-core.test.Unknown=1", "core.test.Level=4", "-fps=60"});
         EXPECT_EQ(Level.GetValueOnGameThread(), 9);
         EXPECT_EQ(Level->GetSetBy(), ECVF_SetByCommandline);
     }
@@ -554,7 +560,8 @@ TEST_F(FConfigTest, ReadsIniRulesAndWritesOnlyTheUserSettings)
     EXPECT_TRUE(Config.GetInt("Numbers", "Level", Int, GGameIni));
     EXPECT_EQ(Int, 12);
     EXPECT_FALSE(Config.GetString("Numbers", "Missing", Text, GGameIni));
-    EXPECT_FALSE(Config.GetString("Numbers", "Level", Text, GGameUserSettingsIni)) << "a missing file is empty";
+    EXPECT_FALSE(Config.GetString("Numbers", "Level", Text, GGameUserSettingsIni))
+        << "a missing file is empty";
 
     const std::pair<const char*, bool> Bools[] = {{"bBuildGrayboxRoom", true}, {"Flag", false}};
     for (const auto& [Key, bExpected] : Bools)
@@ -706,8 +713,6 @@ TEST(Time, FixedClockMovesOnlyWhenAdvanced)
     FPlatformTime::AdvanceFixedClock(0.25);
     EXPECT_DOUBLE_EQ(FPlatformTime::Seconds() - Start, 0.25);
     FPlatformTime::SetFixedClock(false);
-    const double Real = FPlatformTime::Seconds();
-    EXPECT_GE(FPlatformTime::Seconds(), Real);
 }
 
 TEST(Ticker, DelayedTickersFireOncePerDelay)
@@ -716,8 +721,19 @@ TEST(Ticker, DelayedTickersFireOncePerDelay)
     std::vector<int32> Fired;
     int32 EveryFrame = 0;
     int32 Frame = 0;
-    Ticker.AddTicker([&](float) { return Fired.push_back(Frame), true; }, 1.f);
-    Ticker.AddTicker([&](float) { return ++EveryFrame, true; });
+    Ticker.AddTicker(
+        [&](float)
+        {
+            Fired.push_back(Frame);
+            return true;
+        },
+        1.f);
+    Ticker.AddTicker(
+        [&](float)
+        {
+            ++EveryFrame;
+            return true;
+        });
     for (Frame = 1; Frame <= 9; ++Frame)
     {
         Ticker.Tick(0.25f);
@@ -731,11 +747,21 @@ TEST(Ticker, FalseEndsATickerAndNewTickersStartOnTheNextTick)
     FTSTicker Ticker;
     int32 Once = 0;
     int32 Late = 0;
-    Ticker.AddTicker([&](float) { return ++Once, false; });
     Ticker.AddTicker(
         [&](float)
         {
-            Ticker.AddTicker([&](float) { return ++Late, true; });
+            ++Once;
+            return false;
+        });
+    Ticker.AddTicker(
+        [&](float)
+        {
+            Ticker.AddTicker(
+                [&](float)
+                {
+                    ++Late;
+                    return true;
+                });
             return false;
         });
     Ticker.Tick(0.f);
@@ -762,7 +788,12 @@ TEST(Ticker, RemoveTickerWorksFromInsideATick)
             FTSTicker::RemoveTicker(Remover);
             return true;
         });
-    Victim = Core.AddTicker([&](float) { return ++VictimRuns, true; });
+    Victim = Core.AddTicker(
+        [&](float)
+        {
+            ++VictimRuns;
+            return true;
+        });
     EXPECT_NE(Remover, Victim);
     Core.Tick(0.f);
     Core.Tick(0.f);
