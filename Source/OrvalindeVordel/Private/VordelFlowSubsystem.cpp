@@ -466,11 +466,11 @@ int32 SVordelUIFade::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGe
     {
         return LayerId;
     }
-    if (F->bDitherFadeIn && !F->bTransitioning && F->GetKit().bPresent)
+    if (F->bDitherFadeIn && !F->bTransitioning && F->GetKit().bReady)
     {
+        FVordelUIPaintContext Context{&OutDrawElements, &AllottedGeometry, LayerId};
         FVordelKitPainter Painter;
-        Painter.Layer = LayerId;
-        VordelUIKit::BeginPaint(Painter, OutDrawElements, F->GetKit(), AllottedGeometry, FVector2D(480, 270));
+        VordelUIKit::BeginPaint(Painter, Context, &F->GetKit(), AllottedGeometry, 480, 270);
         const double W = std::ceil(Painter.CanvasWidth / 2.0);
         const double H = std::ceil(Painter.CanvasHeight / 2.0);
         const float K = FMath::SmoothStep01(FMath::Clamp(1.f - F->FadeAlpha, 0.f, 1.f));
@@ -482,7 +482,7 @@ int32 SVordelUIFade::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGe
                                     return static_cast<float>(2.3573785 * std::sqrt(Dx * Dx + Dy * Dy) -
                                                               (4.333333 * K - 1.0));
                                 });
-        return Painter.Layer;
+        return Context.LayerId;
     }
     FVordelPainter Painter;
     Painter.DrawList = &OutDrawElements;
