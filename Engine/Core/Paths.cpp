@@ -185,12 +185,12 @@ std::string ProjectLogDir()
 
 void SetProjectDir(const std::string& Dir)
 {
-    GetPathState().ProjectDir = WithTrailingSlash(Dir);
+    GetPathState().ProjectDir = Dir.empty() ? std::string() : WithTrailingSlash(Dir);
 }
 
 void SetSavedDir(const std::string& Dir)
 {
-    GetPathState().SavedOverride = WithTrailingSlash(Dir);
+    GetPathState().SavedOverride = Dir.empty() ? std::string() : WithTrailingSlash(Dir);
 }
 
 std::string Combine(const std::string& A, const std::string& B)

@@ -15,6 +15,7 @@ std::string ProjectConfigDir();  // ProjectDir() + "Config/"
 // Saved/ under the project, or the folder given by -SavedDir=, ending in '/'.
 const std::string& ProjectSavedDir();
 std::string ProjectLogDir(); // ProjectSavedDir() + "Logs/"
+// An empty folder goes back to the default.
 void SetProjectDir(const std::string& Dir);
 void SetSavedDir(const std::string& Dir);
 

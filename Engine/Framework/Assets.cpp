@@ -1,5 +1,6 @@
 #include "Framework/Assets.h"
 
+#include "Audio/Sound.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
@@ -531,6 +532,19 @@ FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
                 UE_LOG(LogEngine, Warning, "Texture %s could not be decoded", Picture.c_str());
             }
             return {Texture, Texture == nullptr};
+        }
+    }
+    if (Wants(Class, USoundWave::StaticClass()))
+    {
+        const std::string SoundFile = FirstExisting(Stem, {".wav", ".ogg"});
+        if (!SoundFile.empty())
+        {
+            USoundWave* Wave = USoundWave::ImportFile(SoundFile);
+            if (!Wave)
+            {
+                UE_LOG(LogEngine, Warning, "Sound %s could not be decoded", SoundFile.c_str());
+            }
+            return {Wave, Wave == nullptr};
         }
     }
     if (Wants(Class, UMaterial::StaticClass()))

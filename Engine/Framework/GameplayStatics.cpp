@@ -1,5 +1,6 @@
 #include "Framework/GameplayStatics.h"
 
+#include "Audio/AudioComponent.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
@@ -198,6 +199,69 @@ AActor* UGameplayStatics::GetActorOfClass(const UObject* Context, UClass* Class)
     std::vector<AActor*> Actors;
     GetAllActorsOfClass(Context, Class, Actors);
     return Actors.empty() ? nullptr : Actors.front();
+}
+
+void UGameplayStatics::PlaySound2D(const UObject* Context, USoundBase* Sound, float VolumeMultiplier,
+                                   float PitchMultiplier, float StartTime, bool bIsUISound)
+{
+    FAudioDevice* Device = GEngine ? GEngine->GetMainAudioDevice() : nullptr;
+    UWorld* World = WorldOf(Context);
+    if (!Device || !World || !Sound)
+    {
+        return;
+    }
+    FSoundPlayParams Params;
+    Params.Sound = Sound;
+    Params.World = World;
+    Params.VolumeMultiplier = VolumeMultiplier;
+    Params.PitchMultiplier = PitchMultiplier;
+    Params.StartTime = StartTime;
+    Params.bIsUISound = bIsUISound;
+    Device->PlaySound(Params);
+}
+
+void UGameplayStatics::PlaySoundAtLocation(const UObject* Context, USoundBase* Sound, const FVector& Location,
+                                           const FRotator& Rotation, float VolumeMultiplier,
+                                           float PitchMultiplier, float StartTime,
+                                           USoundAttenuation* AttenuationSettings)
+{
+    FAudioDevice* Device = GEngine ? GEngine->GetMainAudioDevice() : nullptr;
+    UWorld* World = WorldOf(Context);
+    if (!Device || !World || !Sound)
+    {
+        return;
+    }
+    FSoundPlayParams Params;
+    Params.Sound = Sound;
+    Params.World = World;
+    Params.VolumeMultiplier = VolumeMultiplier;
+    Params.PitchMultiplier = PitchMultiplier;
+    Params.StartTime = StartTime;
+    Params.Attenuation = AttenuationSettings ? &AttenuationSettings->Attenuation : nullptr;
+    Params.Location = Location;
+    Device->PlaySound(Params);
+}
+
+UAudioComponent* UGameplayStatics::SpawnSound2D(const UObject* Context, USoundBase* Sound,
+                                                float VolumeMultiplier, float PitchMultiplier,
+                                                float StartTime, bool bPersistAcrossLevelTransition,
+                                                bool bAutoDestroy)
+{
+    UWorld* World = WorldOf(Context);
+    if (!GEngine || !GEngine->GetMainAudioDevice() || !World || !Sound)
+    {
+        return nullptr;
+    }
+    UObject* Outer = bPersistAcrossLevelTransition ? static_cast<UObject*>(World->GetGameInstance()) : World;
+    UAudioComponent* Component = NewObject<UAudioComponent>(Outer ? Outer : World);
+    Component->Sound = Sound;
+    Component->VolumeMultiplier = VolumeMultiplier;
+    Component->PitchMultiplier = PitchMultiplier;
+    Component->bIsUISound = true;
+    Component->bPersistAcrossLevelTransition = bPersistAcrossLevelTransition;
+    Component->bAutoDestroy = bAutoDestroy;
+    Component->Play(StartTime);
+    return Component;
 }
 
 USaveGame* UGameplayStatics::CreateSaveGameObject(UClass* Class)

@@ -9,6 +9,9 @@
 #include <vector>
 
 class UWorld;
+class UAudioComponent;
+class USoundAttenuation;
+class USoundBase;
 
 // A save game stores its class and its reflected fields; it loads into the same class or not at all.
 class USaveGame : public UObject
@@ -48,6 +51,22 @@ public:
     static UGameInstance* GetGameInstance(const UObject* Context);
     static void GetAllActorsOfClass(const UObject* Context, UClass* Class, std::vector<AActor*>& OutActors);
     static AActor* GetActorOfClass(const UObject* Context, UClass* Class);
+
+    // Sounds of the context's world; nothing without a world or a sound. A 2D sound is heard the same
+    // from everywhere; a UI sound keeps playing while the world is paused.
+    static void PlaySound2D(const UObject* Context, USoundBase* Sound, float VolumeMultiplier = 1.f,
+                            float PitchMultiplier = 1.f, float StartTime = 0.f, bool bIsUISound = true);
+    // Heard from the location through the attenuation (2D without one); pauses with the world.
+    static void PlaySoundAtLocation(const UObject* Context, USoundBase* Sound, const FVector& Location,
+                                    const FRotator& Rotation, float VolumeMultiplier = 1.f,
+                                    float PitchMultiplier = 1.f, float StartTime = 0.f,
+                                    USoundAttenuation* AttenuationSettings = nullptr);
+    // A playing 2D UI sound the caller keeps; it belongs to the world unless it persists across level
+    // transitions, and destroys itself when done with bAutoDestroy.
+    static UAudioComponent* SpawnSound2D(const UObject* Context, USoundBase* Sound,
+                                         float VolumeMultiplier = 1.f, float PitchMultiplier = 1.f,
+                                         float StartTime = 0.f, bool bPersistAcrossLevelTransition = false,
+                                         bool bAutoDestroy = true);
 
     static USaveGame* CreateSaveGameObject(UClass* Class);
     // Written to a temporary file, flushed, then renamed over the old save: a crash never leaves half a save.

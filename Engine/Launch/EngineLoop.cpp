@@ -67,15 +67,11 @@ bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
     FCommandLine::Set(Arguments);
     const std::string& CommandLine = FCommandLine::Get();
 
+    // Each run takes its folders from its own command line (tests run several in one process).
     std::string Dir;
-    if (FParse::Value(CommandLine, "ProjectDir=", Dir))
-    {
-        FPaths::SetProjectDir(Dir);
-    }
-    if (FParse::Value(CommandLine, "SavedDir=", Dir))
-    {
-        FPaths::SetSavedDir(Dir);
-    }
+    FPaths::SetProjectDir(FParse::Value(CommandLine, "ProjectDir=", Dir) ? Dir : std::string());
+    Dir.clear();
+    FPaths::SetSavedDir(FParse::Value(CommandLine, "SavedDir=", Dir) ? Dir : std::string());
     FLog::OpenFile(FPaths::ProjectLogDir() + FApp::GetProjectName() + ".log");
     std::string LogCommands;
     if (FParse::Value(CommandLine, "LogCmds=", LogCommands))
@@ -93,6 +89,8 @@ bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
     {
         FPlatformTime::SetFixedClock(true);
     }
+    // On a fixed frame clock the mix must follow it, so a run sounds the same every time.
+    FAudioDevice::SetPreferLoopback(Switches.FixedFPS > 0);
     if (Switches.RandomSeed >= 0)
     {
         FMath::RandInit(Switches.RandomSeed);
@@ -135,6 +133,11 @@ bool FEngineLoop::Tick()
     if (UWorld* World = GEngine->GetCurrentWorld())
     {
         World->Tick(static_cast<float>(Delta));
+    }
+    // After the camera managers: the listener takes this frame's view.
+    if (FAudioDevice* Audio = GEngine->GetMainAudioDevice())
+    {
+        Audio->Update(static_cast<float>(Delta), GEngine->GetCurrentWorld());
     }
 
     FSlateWindowElementList Elements;
