@@ -3,6 +3,7 @@
 #include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Physics/PhysicsScene.h"
 
 IMPLEMENT_CLASS(UActorComponent)
 IMPLEMENT_CLASS(USceneComponent)
@@ -370,6 +371,90 @@ UPrimitiveComponent::UPrimitiveComponent() = default;
 void UPrimitiveComponent::SetCollisionEnabled(ECollisionEnabled NewType)
 {
     CollisionEnabled = NewType;
+    UpdatePhysicsBody();
+}
+
+void UPrimitiveComponent::SetCollisionProfileName(FName Profile)
+{
+    CollisionProfileName = Profile;
+    struct FPreset
+    {
+        const char* Name;
+        ECollisionEnabled Enabled;
+        ECollisionChannel Type;
+        ECollisionResponse Response;
+    };
+    static const FPreset Presets[] = {
+        {"BlockAll", ECollisionEnabled::QueryAndPhysics, ECC_WorldStatic, ECR_Block},
+        {"BlockAllDynamic", ECollisionEnabled::QueryAndPhysics, ECC_WorldDynamic, ECR_Block},
+        {"Pawn", ECollisionEnabled::QueryAndPhysics, ECC_Pawn, ECR_Block},
+        {"OverlapAll", ECollisionEnabled::QueryOnly, ECC_WorldStatic, ECR_Overlap},
+        {"OverlapAllDynamic", ECollisionEnabled::QueryOnly, ECC_WorldDynamic, ECR_Overlap},
+        {"NoCollision", ECollisionEnabled::NoCollision, ECC_WorldStatic, ECR_Ignore},
+    };
+    for (const FPreset& Preset : Presets)
+    {
+        if (Profile == FName(Preset.Name))
+        {
+            ObjectType = Preset.Type;
+            Responses.SetAllChannels(Preset.Response);
+            if (Preset.Type == ECC_Pawn)
+            {
+                Responses.SetResponse(ECC_Visibility, ECR_Ignore);
+            }
+            SetCollisionEnabled(Preset.Enabled);
+            return;
+        }
+    }
+}
+
+FCollisionShape UPrimitiveComponent::GetCollisionShape() const
+{
+    const FVector Scale = GetComponentScale();
+    const FVector Extent = GetLocalBounds().GetExtent();
+    return FCollisionShape::MakeBox(FVector(Extent.X * FMath::Abs(Scale.X), Extent.Y * FMath::Abs(Scale.Y),
+                                            Extent.Z * FMath::Abs(Scale.Z)));
+}
+
+void UPrimitiveComponent::OnRegister()
+{
+    Super::OnRegister();
+    UpdatePhysicsBody();
+}
+
+void UPrimitiveComponent::OnUnregister()
+{
+    if (UWorld* World = GetWorld())
+    {
+        if (FPhysicsScene* Scene = World->FindPhysicsScene())
+        {
+            Scene->RemoveBody(this);
+        }
+    }
+    Super::OnUnregister();
+}
+
+void UPrimitiveComponent::OnUpdateTransform()
+{
+    MarkRenderStateDirty();
+    UpdatePhysicsBody();
+}
+
+void UPrimitiveComponent::UpdatePhysicsBody()
+{
+    UWorld* World = IsRegistered() ? GetWorld() : nullptr;
+    if (!World)
+    {
+        return;
+    }
+    if (IsQueryCollisionEnabled())
+    {
+        World->GetPhysicsScene().UpdateBody(this);
+    }
+    else if (FPhysicsScene* Scene = World->FindPhysicsScene())
+    {
+        Scene->RemoveBody(this);
+    }
 }
 
 void UPrimitiveComponent::SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2)

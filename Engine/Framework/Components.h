@@ -5,6 +5,7 @@
 #include "Core/Math.h"
 #include "Framework/Tick.h"
 #include "Object/Object.h"
+#include "Physics/CollisionTypes.h"
 
 #include <vector>
 
@@ -176,8 +177,31 @@ public:
 
     void SetCollisionEnabled(ECollisionEnabled NewType);
     ECollisionEnabled GetCollisionEnabled() const { return CollisionEnabled; }
-    void SetCollisionProfileName(FName Profile) { CollisionProfileName = Profile; }
+    // The engine's presets: "BlockAll", "BlockAllDynamic", "Pawn", "OverlapAll", "OverlapAllDynamic",
+    // "NoCollision"; another name only changes the name.
+    void SetCollisionProfileName(FName Profile);
     FName GetCollisionProfileName() const { return CollisionProfileName; }
+    void SetCollisionObjectType(ECollisionChannel Channel) { ObjectType = Channel; }
+    ECollisionChannel GetCollisionObjectType() const { return ObjectType; }
+    void SetCollisionResponseToAllChannels(ECollisionResponse Response)
+    {
+        Responses.SetAllChannels(Response);
+    }
+    void SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse Response)
+    {
+        Responses.SetResponse(Channel, Response);
+    }
+    ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const
+    {
+        return Responses.GetResponse(Channel);
+    }
+    bool IsQueryCollisionEnabled() const
+    {
+        return CollisionEnabled == ECollisionEnabled::QueryOnly ||
+               CollisionEnabled == ECollisionEnabled::QueryAndPhysics;
+    }
+    // The shape queries meet, in world units around the centre of the local bounds.
+    virtual FCollisionShape GetCollisionShape() const;
     void SetGenerateOverlapEvents(bool bGenerate) { bGenerateOverlapEvents = bGenerate; }
     void SetCanEverAffectNavigation(bool bAffect) { bCanEverAffectNavigation = bAffect; }
     void SetCastShadow(bool bCast) { CastShadow = bCast; }
@@ -211,13 +235,19 @@ public:
     float TranslucencySortPriority = 0.f;
 
 protected:
-    void OnUpdateTransform() override { MarkRenderStateDirty(); }
+    void OnRegister() override;
+    void OnUnregister() override;
+    void OnUpdateTransform() override;
     void OnVisibilityChanged() override { MarkRenderStateDirty(); }
+    // Moves, resizes, adds or removes this primitive's body in the world's collision scene.
+    void UpdatePhysicsBody();
     std::vector<TObjectPtr<UMaterialInterface>> OverrideMaterials;
 
 private:
     ECollisionEnabled CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
     FName CollisionProfileName = "BlockAll";
+    ECollisionChannel ObjectType = ECC_WorldStatic;
+    FCollisionResponseContainer Responses;
     bool bGenerateOverlapEvents = false;
     bool bCanEverAffectNavigation = true;
     uint32 RenderStateSerial = 0;

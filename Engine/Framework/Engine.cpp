@@ -171,6 +171,53 @@ void UEngine::PaintHUD(FCanvasDrawList& Canvas)
     }
 }
 
+void UEngine::RequestScreenshot(const std::string& Path, bool bShowUI,
+                                std::function<void(bool bSaved, const std::string& Path)> OnDone)
+{
+    if (!bCanCapture)
+    {
+        static bool bWarned = false;
+        if (!bWarned)
+        {
+            bWarned = true;
+            UE_LOG(LogEngine, Warning, "Screenshot %s: nothing is rendered in this run", Path.c_str());
+        }
+        if (OnDone)
+        {
+            OnDone(false, Path);
+        }
+        return;
+    }
+    FCaptureRequest Request;
+    Request.bShowUI = bShowUI;
+    Request.Path = Path;
+    Request.OnScreenshot = std::move(OnDone);
+    PendingCaptures.push_back(std::move(Request));
+}
+
+void UEngine::RequestFrameGrab(bool bShowUI, std::function<void(bool bOk, const FCapturedFrame& Frame)> Callback)
+{
+    if (!bCanCapture)
+    {
+        if (Callback)
+        {
+            Callback(false, FCapturedFrame());
+        }
+        return;
+    }
+    FCaptureRequest Request;
+    Request.bShowUI = bShowUI;
+    Request.OnFrameGrab = std::move(Callback);
+    PendingCaptures.push_back(std::move(Request));
+}
+
+std::deque<FCaptureRequest> UEngine::TakeCaptureRequests()
+{
+    std::deque<FCaptureRequest> Taken;
+    Taken.swap(PendingCaptures);
+    return Taken;
+}
+
 void FPlatformMisc::RequestExitWithStatus(bool bForce, uint8 ReturnCode)
 {
     ExitStatus = ReturnCode;

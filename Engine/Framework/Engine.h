@@ -6,10 +6,30 @@
 #include "Framework/World.h"
 #include "Slate/Slate.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
 class UGameInstance;
+
+// One frame read back from the renderer: 8-bit sRGB pixels, row by row from the top.
+struct FCapturedFrame
+{
+    int32 Width = 0;
+    int32 Height = 0;
+    std::vector<FColor> Pixels;
+};
+
+// A screenshot or frame grab waiting for the next rendered frame. Each is answered to its own
+// requester: a screenshot with whether the file was written, a grab with the pixels.
+struct FCaptureRequest
+{
+    bool bShowUI = true;
+    std::string Path; // empty for a frame grab
+    std::function<void(bool bSaved, const std::string& Path)> OnScreenshot;
+    std::function<void(bool bOk, const FCapturedFrame& Frame)> OnFrameGrab;
+};
 
 // The game window's widget layer; widgets stay across map loads until removed.
 class UGameViewportClient : public UObject
@@ -53,9 +73,24 @@ public:
     void PaintWidgets(FSlateWindowElementList& Elements);
     void PaintHUD(FCanvasDrawList& Canvas);
 
+    // Screenshots and frame grabs of the next rendered frame, answered in the order asked. Without a
+    // renderer (-nullrhi) they answer failure at once.
+    void RequestScreenshot(const std::string& Path, bool bShowUI,
+                           std::function<void(bool bSaved, const std::string& Path)> OnDone = {});
+    void RequestFrameGrab(bool bShowUI, std::function<void(bool bOk, const FCapturedFrame& Frame)> Callback);
+    bool IsCapturePending() const { return !PendingCaptures.empty() || InFlightCaptures > 0; }
+    // The renderer's side: whether it can answer captures, and the requests it takes for its frame.
+    void SetCanCapture(bool bCan) { bCanCapture = bCan; }
+    bool CanCapture() const { return bCanCapture; }
+    std::deque<FCaptureRequest> TakeCaptureRequests();
+    // Screenshots taken but still being written off the game thread.
+    int32 InFlightCaptures = 0;
+
     TObjectPtr<UGameViewportClient> GameViewport;
 
 private:
+    std::deque<FCaptureRequest> PendingCaptures;
+    bool bCanCapture = false;
     TObjectPtr<UGameInstance> GameInstance;
     TObjectPtr<UWorld> CurrentWorld;
     std::string PendingTravelURL;

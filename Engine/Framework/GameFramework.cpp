@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Framework/Camera.h"
+#include "Input/InputSystem.h"
 #include "Object/ClassRegistration.h"
 
 IMPLEMENT_CLASS(AInfo)
@@ -84,6 +85,89 @@ void APlayerController::EndPlay(EEndPlayReason Reason)
     Super::EndPlay(Reason);
 }
 
+void APlayerController::Possess(APawn* InPawn)
+{
+    if (APawn* Old = GetPawn(); Old && Old != InPawn)
+    {
+        PopInputComponent(Old->InputComponent.Get());
+    }
+    Super::Possess(InPawn);
+    if (!InPawn || GetPawn() != InPawn)
+    {
+        return;
+    }
+    if (UInputComponent* Component = InPawn->CreatePlayerInputComponent())
+    {
+        InPawn->SetupPlayerInputComponent(Component);
+        PushInputComponent(Component);
+    }
+}
+
+void APlayerController::UnPossess()
+{
+    if (APawn* Old = GetPawn())
+    {
+        PopInputComponent(Old->InputComponent.Get());
+    }
+    Super::UnPossess();
+}
+
+ULocalPlayer* APlayerController::GetLocalPlayer()
+{
+    if (!LocalPlayer)
+    {
+        LocalPlayer = NewObject<ULocalPlayer>(this);
+        LocalPlayer->InputSubsystem = NewObject<UEnhancedInputLocalPlayerSubsystem>(LocalPlayer.Get());
+    }
+    return LocalPlayer.Get();
+}
+
+const ULocalPlayer* APlayerController::GetLocalPlayer() const
+{
+    return const_cast<APlayerController*>(this)->GetLocalPlayer();
+}
+
+bool APlayerController::IsInputKeyDown(const FKey& Key) const
+{
+    return FInputSystem::Get().IsKeyDown(Key);
+}
+
+float APlayerController::GetInputAnalogKeyState(const FKey& Key) const
+{
+    return static_cast<float>(FInputSystem::Get().GetKeyValue(Key).X);
+}
+
+void APlayerController::PushInputComponent(UInputComponent* Component)
+{
+    if (Component)
+    {
+        PopInputComponent(Component);
+        InputStack.push_back(Component);
+    }
+}
+
+bool APlayerController::PopInputComponent(UInputComponent* Component)
+{
+    return std::erase_if(InputStack, [Component](const TObjectPtr<UInputComponent>& C)
+                         { return C.Get() == Component || !C.Get(); }) > 0;
+}
+
+void APlayerController::ProcessPlayerInput(float DeltaSeconds)
+{
+    std::vector<UInputComponent*> Stack;
+    for (auto It = InputStack.rbegin(); It != InputStack.rend(); ++It)
+    {
+        if (UInputComponent* Component = It->Get())
+        {
+            Stack.push_back(Component);
+        }
+    }
+    std::stable_sort(Stack.begin(), Stack.end(),
+                     [](const UInputComponent* A, const UInputComponent* B)
+                     { return A->Priority > B->Priority; });
+    EnhancedInput::ProcessPlayerInput(*this, ActionStates, Stack);
+}
+
 bool APawn::IsPlayerControlled() const
 {
     return Cast<APlayerController>(Controller.Get()) != nullptr;
@@ -95,11 +179,74 @@ FRotator APawn::GetControlRotation() const
     return C ? C->GetControlRotation() : FRotator::ZeroRotator;
 }
 
+void APawn::AddMovementInput(const FVector& WorldDirection, float ScaleValue)
+{
+    if (const ACharacter* Character = Cast<ACharacter>(this))
+    {
+        if (UCharacterMovementComponent* Movement = Character->GetCharacterMovement())
+        {
+            Movement->AddInputVector(WorldDirection * ScaleValue);
+        }
+    }
+}
+
+void APawn::AddControllerYawInput(float Value)
+{
+    if (AController* C = Controller.Get(); C && Value != 0.f)
+    {
+        FRotator R = C->GetControlRotation();
+        R.Yaw = FRotator::NormalizeAxis(R.Yaw + Value);
+        C->SetControlRotation(R);
+    }
+}
+
+void APawn::AddControllerPitchInput(float Value)
+{
+    if (AController* C = Controller.Get(); C && Value != 0.f)
+    {
+        FRotator R = C->GetControlRotation();
+        R.Pitch = FMath::Clamp(FRotator::NormalizeAxis(R.Pitch + Value), -89.9, 89.9);
+        C->SetControlRotation(R);
+    }
+}
+
+UInputComponent* APawn::CreatePlayerInputComponent()
+{
+    if (!InputComponent)
+    {
+        InputComponent = NewObject<UEnhancedInputComponent>(this, UEnhancedInputComponent::StaticClass(),
+                                                            "PawnInputComponent");
+    }
+    return InputComponent.Get();
+}
+
+void APawn::DisableInput(APlayerController* PlayerController)
+{
+    if (PlayerController)
+    {
+        PlayerController->PopInputComponent(InputComponent.Get());
+    }
+}
+
+void APawn::EnableInput(APlayerController* PlayerController)
+{
+    if (PlayerController && InputComponent)
+    {
+        PlayerController->PushInputComponent(InputComponent.Get());
+    }
+}
+
+FCollisionShape UCapsuleComponent::GetCollisionShape() const
+{
+    return FCollisionShape::MakeCapsule(GetScaledCapsuleRadius(), GetScaledCapsuleHalfHeight());
+}
+
 void UCapsuleComponent::InitCapsuleSize(float Radius, float HalfHeight)
 {
     CapsuleRadius = FMath::Max(0.f, Radius);
     CapsuleHalfHeight = FMath::Max(CapsuleRadius, HalfHeight);
     MarkRenderStateDirty();
+    UpdatePhysicsBody();
 }
 
 float UCapsuleComponent::GetScaledCapsuleRadius() const
@@ -125,6 +272,62 @@ ACharacter::ACharacter()
     CapsuleComponent->InitCapsuleSize(34.f, 88.f);
     CapsuleComponent->SetCollisionProfileName("Pawn");
     SetRootComponent(CapsuleComponent.Get());
+    CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>("CharMoveComp");
+    bUseControllerRotationYaw = true;
+}
+
+void ACharacter::Jump()
+{
+    if (UCharacterMovementComponent* Movement = CharacterMovement.Get())
+    {
+        Movement->DoJump();
+    }
+}
+
+void ACharacter::LaunchCharacter(const FVector& LaunchVelocity, bool bXYOverride, bool bZOverride)
+{
+    UCharacterMovementComponent* Movement = CharacterMovement.Get();
+    if (!Movement)
+    {
+        return;
+    }
+    FVector Final = LaunchVelocity;
+    const FVector Current = Movement->Velocity;
+    if (!bXYOverride)
+    {
+        Final.X += Current.X;
+        Final.Y += Current.Y;
+    }
+    if (!bZOverride)
+    {
+        Final.Z += Current.Z;
+    }
+    Movement->Launch(Final);
+    OnLaunched(LaunchVelocity, bXYOverride, bZOverride);
+}
+
+void ACharacter::FaceControlRotation()
+{
+    const AController* C = GetController();
+    if (!C || (!bUseControllerRotationPitch && !bUseControllerRotationYaw && !bUseControllerRotationRoll))
+    {
+        return;
+    }
+    const FRotator Control = C->GetControlRotation();
+    FRotator Current = GetActorRotation();
+    if (bUseControllerRotationPitch)
+    {
+        Current.Pitch = Control.Pitch;
+    }
+    if (bUseControllerRotationYaw)
+    {
+        Current.Yaw = Control.Yaw;
+    }
+    if (bUseControllerRotationRoll)
+    {
+        Current.Roll = Control.Roll;
+    }
+    SetActorRotation(Current);
 }
 
 APawn* AHUD::GetOwningPawn() const

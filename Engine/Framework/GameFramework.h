@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Framework/World.h"
+#include "Input/EnhancedInput.h"
+#include "Physics/CharacterMovementComponent.h"
 #include "Slate/Slate.h"
 
 #include <string>
@@ -45,6 +47,20 @@ public:
     // After the world's ticks: the view follows the pawn.
     virtual void UpdateCameraManager(float DeltaSeconds);
     void EndPlay(EEndPlayReason Reason) override;
+    // Possessing a pawn gives it its input component and runs its input set-up.
+    void Possess(APawn* InPawn) override;
+    void UnPossess() override;
+
+    // The local player that owns the mapping contexts (made on first use).
+    ULocalPlayer* GetLocalPlayer();
+    const ULocalPlayer* GetLocalPlayer() const;
+    bool IsInputKeyDown(const FKey& Key) const;
+    float GetInputAnalogKeyState(const FKey& Key) const;
+    // Input components hear the actions top first: the last pushed is on top.
+    void PushInputComponent(UInputComponent* Component);
+    bool PopInputComponent(UInputComponent* Component);
+    // The frame's input step: evaluates the actions and calls the bindings (also while paused).
+    void ProcessPlayerInput(float DeltaSeconds);
 
     bool bShowMouseCursor = false;
 
@@ -53,6 +69,9 @@ public:
 private:
     TObjectPtr<AHUD> MyHUD;
     TObjectPtr<APlayerCameraManager> PlayerCameraManager;
+    TObjectPtr<ULocalPlayer> LocalPlayer;
+    std::vector<TObjectPtr<UInputComponent>> InputStack;
+    std::vector<EnhancedInput::FActionState> ActionStates;
 };
 
 class APawn : public AActor
@@ -65,6 +84,23 @@ public:
     virtual void PossessedBy(AController* NewController) { Controller = NewController; }
     virtual void UnPossessed() { Controller = nullptr; }
     FRotator GetControlRotation() const;
+
+    // Movement input for this frame's move, in world space; the movement component consumes it.
+    void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.f);
+    // Turns the controller's view (degrees); pitch stays within +-89.9.
+    void AddControllerYawInput(float Value);
+    void AddControllerPitchInput(float Value);
+    // Made by the player controller at possession; SetupPlayerInputComponent binds it.
+    virtual void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) {}
+    UInputComponent* CreatePlayerInputComponent();
+    // Takes the pawn's bindings out of (or back into) the player controller's input stack.
+    void DisableInput(APlayerController* PlayerController);
+    void EnableInput(APlayerController* PlayerController);
+
+    bool bUseControllerRotationPitch = false;
+    bool bUseControllerRotationYaw = true;
+    bool bUseControllerRotationRoll = false;
+    TObjectPtr<UInputComponent> InputComponent;
 
 private:
     TObjectPtr<AController> Controller;
@@ -87,6 +123,7 @@ public:
     float GetUnscaledCapsuleRadius() const { return CapsuleRadius; }
     float GetUnscaledCapsuleHalfHeight() const { return CapsuleHalfHeight; }
     FBox GetLocalBounds() const override;
+    FCollisionShape GetCollisionShape() const override;
 
 private:
     float CapsuleRadius = 34.f;
@@ -99,9 +136,21 @@ class ACharacter : public APawn
 public:
     ACharacter();
     UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent.Get(); }
+    UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement.Get(); }
+
+    // Jumps from the ground with the movement component's JumpZVelocity.
+    virtual void Jump();
+    virtual void StopJumping() {}
+    // Sets (with the overrides) or adds the velocity and falls; the move applies it.
+    virtual void LaunchCharacter(const FVector& LaunchVelocity, bool bXYOverride, bool bZOverride);
+    // Sent by every launch.
+    virtual void OnLaunched(const FVector& LaunchVelocity, bool bXYOverride, bool bZOverride) {}
+    // The body follows the controller's rotation on the axes the pawn's switches name.
+    void FaceControlRotation();
 
 private:
     TObjectPtr<UCapsuleComponent> CapsuleComponent;
+    TObjectPtr<UCharacterMovementComponent> CharacterMovement;
 };
 
 // The developer overlay of a player: drawn on the canvas after the world, while bShowHUD is on.

@@ -5,6 +5,7 @@
 #include "Framework/Actor.h"
 #include "Object/Delegates.h"
 #include "Object/Object.h"
+#include "Physics/CollisionTypes.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@ class AGameModeBase;
 class APlayerController;
 class UWorldSubsystem;
 class FTimerManager;
+class FPhysicsScene;
 
 enum class EWorldType : uint8
 {
@@ -219,6 +221,25 @@ public:
 
     TMulticastDelegate<AActor*> OnActorSpawned;
 
+    // Collision: the world's scene of query bodies (made on first use) and the queries on it.
+    FPhysicsScene& GetPhysicsScene() const;
+    FPhysicsScene* FindPhysicsScene() const { return PhysicsScene.get(); }
+    bool LineTraceSingleByChannel(
+        FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel Channel,
+        const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepSingleByChannel(
+        FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rotation,
+        ECollisionChannel Channel, const FCollisionShape& Shape,
+        const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool OverlapMultiByChannel(
+        std::vector<FOverlapResult>& OutOverlaps, const FVector& Location, const FQuat& Rotation,
+        ECollisionChannel Channel, const FCollisionShape& Shape,
+        const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool OverlapMultiByObjectType(
+        std::vector<FOverlapResult>& OutOverlaps, const FVector& Location, const FQuat& Rotation,
+        const FCollisionObjectQueryParams& ObjectParams, const FCollisionShape& Shape,
+        const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+
 private:
     struct FRegisteredTick
     {
@@ -239,6 +260,7 @@ private:
     TObjectPtr<AGameModeBase> GameMode;
     std::vector<TObjectPtr<APlayerController>> PlayerControllers;
     std::unique_ptr<FTimerManager> TimerManager;
+    mutable std::shared_ptr<FPhysicsScene> PhysicsScene;
     std::vector<FRegisteredTick> Ticks;
     std::vector<FRegisteredTick> PendingTicks;
     bool bRunningTicks = false;

@@ -9,6 +9,8 @@
 #include "Core/Ticker.h"
 #include "Core/Time.h"
 #include "Framework/Engine.h"
+#include "Input/InputSystem.h"
+#include "Render/RenderModule.h"
 
 #include <chrono>
 #include <thread>
@@ -16,6 +18,14 @@
 namespace
 {
 const char* const FallbackMap = "/Game/VordelDemo/Maps/M_Graybox";
+
+// The window and renderer of the run; nothing is opened under -nullrhi.
+FRenderModule& Rendering()
+{
+    static FRenderModule Module;
+    return Module;
+}
+bool bScreenshotRequested = false;
 
 double WallSeconds()
 {
@@ -34,6 +44,16 @@ std::string ConfiguredDefaultMap()
         return Map;
     }
     return FallbackMap;
+}
+// The HUD canvas measures the viewport, so HUDs lay out for the window they are drawn in.
+FCanvasDrawList MakeViewportCanvas()
+{
+    FVector2D Size(1280, 720);
+    if (GEngine && GEngine->GameViewport)
+    {
+        GEngine->GameViewport->GetViewportSize(Size);
+    }
+    return FCanvasDrawList(static_cast<int32>(Size.X), static_cast<int32>(Size.Y));
 }
 } // namespace
 
@@ -107,8 +127,19 @@ void FEngineLoop::Init()
 {
     GEngine = NewObject<UEngine>();
     GEngine->AddToRoot();
+    bScreenshotRequested = false;
+    Rendering().Start(Switches.bNullRHI, Switches.ResX, Switches.ResY, !Switches.bWindowed);
     LastFrameSeconds = FPlatformTime::Seconds();
+    FInputSystem& Input = FInputSystem::Get();
+    Input.Reset();
+    Input.InitDevices();
+    const bool bScript = !Switches.InputScript.empty() && Input.LoadScript(Switches.InputScript);
     GEngine->Start(Switches.MapURL);
+    // The script's clock starts with the first world's begin play, which Start has just run.
+    if (bScript)
+    {
+        Input.StartScript();
+    }
 }
 
 bool FEngineLoop::Tick()
@@ -129,6 +160,9 @@ bool FEngineLoop::Tick()
     Delta = FMath::Clamp(Delta, 0.0, 0.4);
     FApp::SetDeltaTime(Delta);
 
+    // Input first: the devices and the injected events through one queue, also while paused.
+    FInputSystem::Get().Tick(GEngine->GetCurrentWorld(), static_cast<float>(Delta));
+
     FTSTicker::GetCoreTicker().Tick(static_cast<float>(Delta));
     if (UWorld* World = GEngine->GetCurrentWorld())
     {
@@ -140,10 +174,19 @@ bool FEngineLoop::Tick()
         Audio->Update(static_cast<float>(Delta), GEngine->GetCurrentWorld());
     }
 
+    Rendering().UpdateViewportSize();
     FSlateWindowElementList Elements;
     GEngine->PaintWidgets(Elements);
-    FCanvasDrawList Canvas;
+    FCanvasDrawList Canvas = MakeViewportCanvas();
     GEngine->PaintHUD(Canvas);
+    // -Screenshot takes the run's last frame: the one drawn just before -ExitAfterFrames ends it.
+    if (!Switches.ScreenshotName.empty() && Switches.ExitAfterFrames >= 0 &&
+        FrameIndex + 1 >= Switches.ExitAfterFrames && !bScreenshotRequested)
+    {
+        bScreenshotRequested = true;
+        Rendering().RequestNamedScreenshot(Switches.ScreenshotName);
+    }
+    Rendering().RenderFrame(Elements, Canvas);
 
     if (UWorld* World = GEngine->GetCurrentWorld())
     {
@@ -165,20 +208,44 @@ bool FEngineLoop::Tick()
         bWatchdogFired = true;
         FPlatformMisc::RequestExit(false);
     }
-    if (Switches.FixedFPS <= 0)
+    if (Switches.FixedFPS <= 0 && !Rendering().IsOnScreen())
     {
-        // Without a fixed step there is no window to pace us yet: hold about 60 frames a second.
+        // Without a fixed step and without a display's vsync: hold about 60 frames a second.
         const double Spent = FPlatformTime::Seconds() - LastFrameSeconds;
         if (Spent < 1.0 / 60.0)
         {
             std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60.0 - Spent));
         }
     }
+    else if (Switches.FixedFPS > 0 && Rendering().IsOnScreen())
+    {
+        // A fixed step in a window is paced to its rate, so a person sees the game at its speed.
+        static double LastWall = WallSeconds();
+        const double Spent = WallSeconds() - LastWall;
+        if (Spent < 1.0 / Switches.FixedFPS)
+        {
+            std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / Switches.FixedFPS - Spent));
+        }
+        LastWall = WallSeconds();
+    }
     return !FPlatformMisc::IsExitRequested();
 }
 
 int32 FEngineLoop::Exit()
 {
+    FInputSystem::Get().ShutdownDevices();
+    // A run that quit by itself still leaves its -Screenshot: one more frame of where it stopped.
+    if (GEngine && !Switches.ScreenshotName.empty() && !bScreenshotRequested && Rendering().IsRendering())
+    {
+        bScreenshotRequested = true;
+        Rendering().RequestNamedScreenshot(Switches.ScreenshotName);
+        FSlateWindowElementList Elements;
+        GEngine->PaintWidgets(Elements);
+        FCanvasDrawList Canvas = MakeViewportCanvas();
+        GEngine->PaintHUD(Canvas);
+        Rendering().RenderFrame(Elements, Canvas);
+    }
+    Rendering().Stop();
     if (GEngine)
     {
         GEngine->Stop();

@@ -137,7 +137,11 @@ TEST_F(GameModeTest, TheGrayboxRoomStandsAsDesigned)
 
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
     ASSERT_NE(Player, nullptr);
-    EXPECT_TRUE(Player->GetActorLocation().Equals(FVector(-2700, 0, 100)));
+    // Spawned at the start, then settled onto the floor by its first frame of movement.
+    const FVector PlayerAt = Player->GetActorLocation();
+    EXPECT_NEAR(PlayerAt.X, -2700, 0.01);
+    EXPECT_NEAR(PlayerAt.Y, 0, 0.01);
+    EXPECT_NEAR(PlayerAt.Z, 88, 5);
 
     const std::vector<ADirectionalLight*> Suns = Run.World()->GetActorsOfClass<ADirectionalLight>();
     ASSERT_EQ(Suns.size(), 1u);

@@ -1,5 +1,6 @@
 #include "VordelGameMode.h"
 
+#include "Core/Algo.h"
 #include "Core/CommandLine.h"
 #include "Core/Config.h"
 #include "Core/Str.h"
@@ -9,6 +10,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Input/EnhancedInput.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "VordelAutoTest.h"
@@ -130,6 +132,7 @@ void AVordelGameMode::AddGrayboxBox(const FVector& Location, const FVector& Size
     Mesh->SetMobility(EComponentMobility::Movable);
     Mesh->SetStaticMesh(CubeMesh.Get());
     Mesh->SetMaterial(0, ShapeMaterial.Get());
+    Mesh->SetCollisionProfileName("BlockAll");
     Box->SetActorScale3D(Size / 100.0);
     if (UMaterialInstanceDynamic* Material = Mesh->CreateDynamicMaterialInstance(0, ShapeMaterial.Get()))
     {
@@ -219,6 +222,46 @@ FName AVordelUIEndingScene::GetSceneName() const
     return VordelScenes::Ending;
 }
 
+std::string AVordelHUD::DescribeControls(const AVordelPlayerCharacter& Player)
+{
+    const UInputMappingContext* Context = Player.MappingContext.Get();
+    if (!Context)
+    {
+        return "Cut: strike the seam";
+    }
+    auto KeysOf = [Context](const UInputAction* Action)
+    {
+        std::vector<FKey> Keys;
+        for (const FEnhancedActionKeyMapping& Mapping : Context->GetMappings())
+        {
+            if (Mapping.Action.Get() == Action && Action)
+            {
+                AddUnique(Keys, Mapping.Key);
+            }
+        }
+        return EnhancedInput::DescribeKeys(Keys, "/");
+    };
+    std::string Line;
+    const std::pair<const char*, const UInputAction*> Rows[] = {
+        {"Move", Player.MoveAction.Get()},   {"Jump", Player.JumpAction.Get()},
+        {"Dash", Player.DashAction.Get()},   {"Attack", Player.AttackAction.Get()},
+        {"Parry", Player.ParryAction.Get()}, {"View", Player.ViewAction.Get()},
+        {"Super", Player.SuperAction.Get()},
+    };
+    for (const auto& [Label, Action] : Rows)
+    {
+        const std::string Keys = KeysOf(Action);
+        if (!Keys.empty())
+        {
+            Line += Str::Printf("%s %s   ", Label, Keys.c_str());
+        }
+    }
+    const std::string CutKeys = Player.bCutKeyEnabled ? KeysOf(Player.CutAction.Get()) : std::string();
+    Line +=
+        CutKeys.empty() ? "Cut: strike the seam" : Str::Printf("Cut %s or strike the seam", CutKeys.c_str());
+    return Line;
+}
+
 void AVordelHUD::DrawHUD()
 {
     Super::DrawHUD();
@@ -247,9 +290,7 @@ void AVordelHUD::DrawHUD()
     DrawText(Str::Printf("Reality: %s%s", Player->IsIn3D() ? "3D" : "2D side view",
                          Reality && Reality->bSwitching ? "  (CUT)" : ""),
              FLinearColor(0.6f, 0.95f, 1, 1), 40, 96, 1.2f);
-    DrawText(
-        "Move WASD   Jump Space   Dash Shift   Attack LMB/J   Parry RMB/K   Cut E (or hit the seam)   View V",
-        FLinearColor(0.8f, 0.8f, 0.8f, 1), 40, H - 40, 1.f);
+    DrawText(DescribeControls(*Player), FLinearColor(0.8f, 0.8f, 0.8f, 1), 40, H - 40, 1.f);
 
     const UCombatComponent* Combat = Player->Combat.Get();
     if (Combat && Combat->LastOutcome != EDefenseOutcome::None &&

@@ -8,6 +8,7 @@
 #include <string>
 
 class AVordelBoss;
+class AVordelPlayerCharacter;
 class ACutSeam;
 class UStaticMesh;
 class UMaterialInterface;
@@ -47,6 +48,8 @@ class AVordelHUD : public AHUD
     DECLARE_CLASS(AVordelHUD, AHUD)
 public:
     void DrawHUD() override;
+    // The controls as the player's mappings make them: every action with its keys and buttons.
+    static std::string DescribeControls(const AVordelPlayerCharacter& Player);
 };
 
 // The menu scenes: their content is painted by the UI, so they build nothing and want no player.

@@ -1,0 +1,50 @@
+// SDL's event pump and game controllers, turned into engine key events. Only the input side of SDL is
+// started here (events, joysticks, game controllers); the window belongs to the renderer.
+#pragma once
+
+#include "Core/CoreTypes.h"
+
+#include <functional>
+#include <vector>
+
+class FInputSystem;
+
+class FSDLInputDevice
+{
+public:
+    ~FSDLInputDevice();
+    // Starts SDL's event and controller subsystems once; false (logged once) when SDL cannot.
+    bool Init();
+    void Shutdown();
+    bool IsReady() const { return bReady; }
+    // Every pending SDL event: keys, mouse, controllers (with hot-plug), quit and window events.
+    void Pump(FInputSystem& Input);
+
+    int32 AttachVirtualController();
+    void DetachVirtualController(int32 Id);
+    bool SetVirtualAxis(int32 Id, int32 Axis, int16 Value);
+    bool SetVirtualButton(int32 Id, int32 Button, bool bPressed);
+    int32 NumControllers() const { return static_cast<int32>(Controllers.size()); }
+
+    std::function<void(const void*)> WindowEventHandler;
+
+private:
+    struct FController
+    {
+        int32 InstanceId;
+        void* Handle;
+    };
+    struct FVirtual
+    {
+        int32 Id;
+        void* Joystick;
+    };
+    void OpenController(int32 DeviceIndex);
+    void CloseController(int32 InstanceId);
+
+    bool bReady = false;
+    bool bTried = false;
+    std::vector<FController> Controllers;
+    std::vector<FVirtual> Virtuals;
+    int32 NextVirtualId = 1;
+};

@@ -1,0 +1,55 @@
+#include "Render/PostProcessVolume.h"
+
+#include "Framework/Assets.h"
+#include "Framework/Components.h"
+#include "Object/ClassRegistration.h"
+
+IMPLEMENT_CLASS(APostProcessVolume)
+
+void FPostProcessSettings::AddBlendable(UMaterialInterface* Material, float Weight)
+{
+    FWeightedBlendable Blendable;
+    Blendable.Weight = Weight;
+    Blendable.Object = Material;
+    WeightedBlendables.Array.push_back(Blendable);
+}
+
+void FPostProcessSettings::OverrideWith(const FPostProcessSettings& Other)
+{
+    auto Take = [](bool bOverride, bool& bMine, auto& Mine, const auto& Theirs)
+    {
+        if (bOverride)
+        {
+            bMine = true;
+            Mine = Theirs;
+        }
+    };
+    Take(Other.bOverride_AutoExposureMethod, bOverride_AutoExposureMethod, AutoExposureMethod,
+         Other.AutoExposureMethod);
+    Take(Other.bOverride_AutoExposureBias, bOverride_AutoExposureBias, AutoExposureBias,
+         Other.AutoExposureBias);
+    Take(Other.bOverride_AutoExposureApplyPhysicalCameraExposure,
+         bOverride_AutoExposureApplyPhysicalCameraExposure, AutoExposureApplyPhysicalCameraExposure,
+         Other.AutoExposureApplyPhysicalCameraExposure);
+    Take(Other.bOverride_BloomIntensity, bOverride_BloomIntensity, BloomIntensity, Other.BloomIntensity);
+    Take(Other.bOverride_BloomThreshold, bOverride_BloomThreshold, BloomThreshold, Other.BloomThreshold);
+    Take(Other.bOverride_VignetteIntensity, bOverride_VignetteIntensity, VignetteIntensity,
+         Other.VignetteIntensity);
+    Take(Other.bOverride_MotionBlurAmount, bOverride_MotionBlurAmount, MotionBlurAmount,
+         Other.MotionBlurAmount);
+    for (const FWeightedBlendable& Blendable : Other.WeightedBlendables.Array)
+    {
+        WeightedBlendables.Array.push_back(Blendable);
+    }
+}
+
+APostProcessVolume::APostProcessVolume()
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+}
+
+bool APostProcessVolume::EncompassesPoint(const FVector& Point) const
+{
+    const FVector Local = GetActorTransform().InverseTransformPosition(Point);
+    return std::abs(Local.X) <= 50 && std::abs(Local.Y) <= 50 && std::abs(Local.Z) <= 50;
+}

@@ -1,0 +1,73 @@
+// Post-process volumes: where the camera stands inside one (or anywhere, for an unbound one), its
+// overridden settings replace the engine's defaults for the frame.
+#pragma once
+
+#include "Framework/Actor.h"
+#include "Object/Object.h"
+
+#include <vector>
+
+class UMaterialInterface;
+
+enum EAutoExposureMethod : uint8
+{
+    AEM_Histogram,
+    AEM_Basic,
+    AEM_Manual,
+};
+
+// A post-process material with its weight; a weight of 0 or less turns it off.
+struct FWeightedBlendable
+{
+    float Weight = 1.f;
+    TObjectPtr<UMaterialInterface> Object;
+};
+
+struct FWeightedBlendables
+{
+    std::vector<FWeightedBlendable> Array;
+};
+
+// Each setting counts only when its override flag is set.
+struct FPostProcessSettings
+{
+    bool bOverride_AutoExposureMethod = false;
+    bool bOverride_AutoExposureBias = false;
+    bool bOverride_AutoExposureApplyPhysicalCameraExposure = false;
+    bool bOverride_BloomIntensity = false;
+    bool bOverride_BloomThreshold = false;
+    bool bOverride_VignetteIntensity = false;
+    bool bOverride_MotionBlurAmount = false;
+
+    EAutoExposureMethod AutoExposureMethod = AEM_Manual;
+    // Stops of exposure: the scene is multiplied by 2^bias.
+    float AutoExposureBias = 0.f;
+    bool AutoExposureApplyPhysicalCameraExposure = false;
+    float BloomIntensity = 0.675f;
+    // Scene brightness above which pixels bloom.
+    float BloomThreshold = 1.f;
+    float VignetteIntensity = 0.4f;
+    // Motion blur is not drawn; the amount is kept for the game to read.
+    float MotionBlurAmount = 0.f;
+    // Post-process materials, run in order after tone mapping.
+    FWeightedBlendables WeightedBlendables;
+
+    void AddBlendable(UMaterialInterface* Material, float Weight = 1.f);
+    // Copies every overridden setting of Other over this one; blendables are appended.
+    void OverrideWith(const FPostProcessSettings& Other);
+};
+
+class APostProcessVolume : public AActor
+{
+    DECLARE_CLASS(APostProcessVolume, AActor)
+public:
+    APostProcessVolume();
+    // Inside the actor's box: 100 cm scaled by the actor's scale, centred on it.
+    bool EncompassesPoint(const FVector& Point) const;
+
+    FPostProcessSettings Settings;
+    bool bUnbound = false;
+    bool bEnabled = true;
+    // Higher priorities are applied later and so win.
+    float Priority = 0.f;
+};

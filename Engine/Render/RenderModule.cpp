@@ -1,0 +1,124 @@
+#include "Render/RenderModule.h"
+
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "Core/Str.h"
+#include "Core/Time.h"
+#include "Framework/Engine.h"
+#include "Render/Renderer.h"
+#include "Render/Screenshots.h"
+#include "Render/Window.h"
+
+struct FRenderModule::FImpl
+{
+    FWindow Window;
+    std::unique_ptr<FRenderer> Renderer;
+    FScreenshotWriter Writer;
+};
+
+FRenderModule::FRenderModule() : Impl(std::make_unique<FImpl>()) {}
+
+FRenderModule::~FRenderModule()
+{
+    Stop();
+}
+
+bool FRenderModule::Start(bool bNullRHI, int32 ResX, int32 ResY, bool bFullscreen)
+{
+    if (bNullRHI)
+    {
+        return true;
+    }
+    if (!Impl->Window.Create(FApp::GetProjectName(), std::max(ResX, 64), std::max(ResY, 64), bFullscreen))
+    {
+        UE_LOG(LogRender, Error, "Render: no window; the run goes on without drawing");
+        return false;
+    }
+    Impl->Renderer = std::make_unique<FRenderer>();
+    if (!Impl->Renderer->Initialize())
+    {
+        UE_LOG(LogRender, Error, "Render: the renderer could not start; the run goes on without drawing");
+        Impl->Renderer.reset();
+        Impl->Window.Destroy();
+        return false;
+    }
+    if (GEngine)
+    {
+        GEngine->SetCanCapture(true);
+    }
+    UpdateViewportSize();
+    return true;
+}
+
+bool FRenderModule::IsRendering() const
+{
+    return Impl->Renderer != nullptr;
+}
+
+bool FRenderModule::IsOnScreen() const
+{
+    return IsRendering() && Impl->Window.IsOnScreen();
+}
+
+void FRenderModule::UpdateViewportSize()
+{
+    if (!IsRendering() || !GEngine || !GEngine->GameViewport)
+    {
+        return;
+    }
+    int32 W = 0, H = 0;
+    Impl->Window.GetDrawableSize(W, H);
+    FViewportWidgetHost& Host = GEngine->GameViewport->GetWidgetHost();
+    if (W > 0 && H > 0 && Host.GetViewportSize() != FVector2D(W, H))
+    {
+        Host.SetViewportSize(FVector2D(W, H));
+    }
+}
+
+void FRenderModule::RenderFrame(const FSlateWindowElementList& Elements, const FCanvasDrawList& Canvas)
+{
+    if (!IsRendering())
+    {
+        return;
+    }
+    FRenderFrameInput Input;
+    Input.World = GEngine ? GEngine->GetCurrentWorld() : nullptr;
+    Input.View = FRenderer::ChooseView(Input.World, Input.ViewOwner);
+    Input.Elements = &Elements;
+    Input.Canvas = &Canvas;
+    Impl->Window.GetDrawableSize(Input.Width, Input.Height);
+    std::deque<FCaptureRequest> Requests;
+    if (GEngine)
+    {
+        Requests = GEngine->TakeCaptureRequests();
+    }
+    std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
+    Impl->Renderer->RenderFrame(Input, Requests, Captured);
+    for (auto& [Request, Frame] : Captured)
+    {
+        Impl->Writer.Answer(std::move(Request), Frame);
+    }
+    Impl->Window.SwapBuffers();
+    Impl->Writer.Poll();
+}
+
+void FRenderModule::RequestNamedScreenshot(const std::string& Name)
+{
+    if (!GEngine || Name.empty())
+    {
+        return;
+    }
+    const std::string File = Str::SanitizeFileName(Name) + ".png";
+    GEngine->RequestScreenshot(FPaths::Combine(FPaths::ProjectSavedDir(), "Screenshots", File), true);
+}
+
+void FRenderModule::Stop()
+{
+    Impl->Writer.Flush();
+    if (GEngine)
+    {
+        GEngine->SetCanCapture(false);
+    }
+    Impl->Renderer.reset();
+    Impl->Window.Destroy();
+}

@@ -1,0 +1,273 @@
+#include "Render/RenderResources.h"
+
+#include "Core/Log.h"
+#include "Framework/Assets.h"
+#include "Render/TextureMips.h"
+#include "Render/Window.h"
+
+#include <set>
+#include <vector>
+
+namespace
+{
+GLuint CompileStage(GLenum Stage, const std::string& Source, std::string& OutLog)
+{
+    const GLuint Shader = glCreateShader(Stage);
+    const char* Text = Source.c_str();
+    glShaderSource(Shader, 1, &Text, nullptr);
+    glCompileShader(Shader);
+    GLint Ok = 0;
+    glGetShaderiv(Shader, GL_COMPILE_STATUS, &Ok);
+    if (!Ok)
+    {
+        char Log[4096] = {};
+        glGetShaderInfoLog(Shader, sizeof(Log), nullptr, Log);
+        OutLog = Log;
+        glDeleteShader(Shader);
+        return 0;
+    }
+    return Shader;
+}
+} // namespace
+
+GLuint RenderGL::CompileProgram(const std::string& Name, const std::string& Vertex,
+                                const std::string& Fragment)
+{
+    static std::set<std::string> Reported;
+    std::string Log;
+    const GLuint Vs = CompileStage(GL_VERTEX_SHADER, Vertex, Log);
+    const GLuint Fs = Vs ? CompileStage(GL_FRAGMENT_SHADER, Fragment, Log) : 0;
+    GLuint Program = 0;
+    if (Vs && Fs)
+    {
+        Program = glCreateProgram();
+        glAttachShader(Program, Vs);
+        glAttachShader(Program, Fs);
+        glBindAttribLocation(Program, 0, "InPosition");
+        glBindAttribLocation(Program, 1, "InNormal");
+        glBindAttribLocation(Program, 2, "InUV");
+        glBindFragDataLocation(Program, 0, "OutColor");
+        glBindFragDataLocation(Program, 1, "OutStencil");
+        glLinkProgram(Program);
+        GLint Ok = 0;
+        glGetProgramiv(Program, GL_LINK_STATUS, &Ok);
+        if (!Ok)
+        {
+            char Text[4096] = {};
+            glGetProgramInfoLog(Program, sizeof(Text), nullptr, Text);
+            Log = Text;
+            glDeleteProgram(Program);
+            Program = 0;
+        }
+    }
+    if (Vs)
+    {
+        glDeleteShader(Vs);
+    }
+    if (Fs)
+    {
+        glDeleteShader(Fs);
+    }
+    if (!Program && Reported.insert(Name).second)
+    {
+        UE_LOG(LogRender, Error, "Shader %s does not build; drawing with the fallback: %s", Name.c_str(),
+               Log.c_str());
+    }
+    return Program;
+}
+
+GLint RenderGL::Uniform(GLuint Program, const char* Name)
+{
+    return glGetUniformLocation(Program, Name);
+}
+
+const char* RenderGL::FullScreenVertexShader()
+{
+    return R"(#version 330 core
+out vec2 vUV;
+void main()
+{
+    vec2 P = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUV = P;
+    gl_Position = vec4(P * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
+FTextureCache::~FTextureCache()
+{
+    for (auto& [Key, Entry] : Entries)
+    {
+        glDeleteTextures(1, &Entry.Name);
+    }
+    if (WhiteName)
+    {
+        glDeleteTextures(1, &WhiteName);
+    }
+}
+
+GLuint FTextureCache::White()
+{
+    if (!WhiteName)
+    {
+        const uint8 Pixel[4] = {255, 255, 255, 255};
+        glGenTextures(1, &WhiteName);
+        glBindTexture(GL_TEXTURE_2D, WhiteName);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, Pixel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return WhiteName;
+}
+
+GLuint FTextureCache::Get(const UTexture* Texture)
+{
+    const UTexture2D* Texture2D = Cast<UTexture2D>(const_cast<UTexture*>(Texture));
+    if (!Texture2D || Texture2D->GetSizeX() <= 0 ||
+        Texture2D->Pixels.size() != static_cast<size_t>(Texture2D->GetSizeX()) * Texture2D->GetSizeY())
+    {
+        return 0;
+    }
+    FEntry& Entry = Entries[Texture];
+    if (Entry.Name && Entry.Object.Get() == Texture && Entry.Serial == Texture->GetResourceSerial())
+    {
+        return Entry.Name;
+    }
+    if (!Entry.Name)
+    {
+        glGenTextures(1, &Entry.Name);
+    }
+    Entry.Object = Texture;
+    Entry.Serial = Texture->GetResourceSerial();
+    glBindTexture(GL_TEXTURE_2D, Entry.Name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const GLint Format = Texture->SRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, Format, Texture2D->GetSizeX(), Texture2D->GetSizeY(), 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, Texture2D->Pixels.data());
+    const std::vector<FTexture2DMip>* Mips = TextureMips::FindMips(Texture2D);
+    int32 Levels = 0;
+    if (Mips)
+    {
+        for (const FTexture2DMip& Mip : *Mips)
+        {
+            glTexImage2D(GL_TEXTURE_2D, ++Levels, Format, Mip.SizeX, Mip.SizeY, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         Mip.Pixels.data());
+        }
+    }
+    const bool bTrilinear = Texture->Filter == TF_Trilinear;
+    if (bTrilinear && !Mips)
+    {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, bTrilinear ? (Mips ? Levels : 1000) : 0);
+    const GLint Mag = Texture->Filter == TF_Nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, bTrilinear ? GL_LINEAR_MIPMAP_LINEAR : Mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return Entry.Name;
+}
+
+void FTextureCache::DropDead()
+{
+    for (auto It = Entries.begin(); It != Entries.end();)
+    {
+        if (!It->second.Object.Get())
+        {
+            glDeleteTextures(1, &It->second.Name);
+            It = Entries.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
+}
+
+namespace
+{
+void DeleteMesh(FGpuMesh& Gpu)
+{
+    glDeleteBuffers(2, Gpu.Buffers);
+    glDeleteVertexArrays(1, &Gpu.VertexArray);
+    Gpu = FGpuMesh();
+}
+} // namespace
+
+FMeshCache::~FMeshCache()
+{
+    for (auto& [Key, Entry] : Entries)
+    {
+        DeleteMesh(Entry.Gpu);
+    }
+}
+
+const FGpuMesh* FMeshCache::Get(const UStaticMesh* Mesh)
+{
+    if (!Mesh || Mesh->GetNumTriangles() == 0)
+    {
+        return nullptr;
+    }
+    FEntry& Entry = Entries[Mesh];
+    if (Entry.Gpu.VertexArray && Entry.Object.Get() == Mesh && Entry.Vertices == Mesh->GetNumVertices() &&
+        Entry.Indices == static_cast<int32>(Mesh->GetIndices().size()))
+    {
+        return &Entry.Gpu;
+    }
+    if (Entry.Gpu.VertexArray)
+    {
+        DeleteMesh(Entry.Gpu);
+    }
+    Entry.Object = Mesh;
+    Entry.Vertices = Mesh->GetNumVertices();
+    Entry.Indices = static_cast<int32>(Mesh->GetIndices().size());
+    std::vector<float> Data;
+    Data.reserve(Mesh->GetNumVertices() * 8);
+    const bool bHasUVs = Mesh->GetUVs().size() == Mesh->GetPositions().size();
+    const bool bHasNormals = Mesh->GetNormals().size() == Mesh->GetPositions().size();
+    for (int32 I = 0; I < Mesh->GetNumVertices(); ++I)
+    {
+        const FVector& P = Mesh->GetPositions()[I];
+        const FVector N = bHasNormals ? Mesh->GetNormals()[I] : FVector(0, 0, 1);
+        const FVector2D UV = bHasUVs ? Mesh->GetUVs()[I] : FVector2D(0, 0);
+        Data.insert(Data.end(), {static_cast<float>(P.X), static_cast<float>(P.Y), static_cast<float>(P.Z),
+                                 static_cast<float>(N.X), static_cast<float>(N.Y), static_cast<float>(N.Z),
+                                 static_cast<float>(UV.X), static_cast<float>(UV.Y)});
+    }
+    FGpuMesh& Gpu = Entry.Gpu;
+    glGenVertexArrays(1, &Gpu.VertexArray);
+    glBindVertexArray(Gpu.VertexArray);
+    glGenBuffers(2, Gpu.Buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, Gpu.Buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Data.size() * sizeof(float)), Data.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Gpu.Buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Mesh->GetIndices().size() * sizeof(uint32)),
+                 Mesh->GetIndices().data(), GL_STATIC_DRAW);
+    const GLsizei Stride = 8 * sizeof(float);
+    for (GLuint A = 0; A < 3; ++A)
+    {
+        glEnableVertexAttribArray(A);
+        glVertexAttribPointer(A, A == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, Stride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(A * 3 * sizeof(float))));
+    }
+    Gpu.IndexCount = static_cast<GLsizei>(Mesh->GetIndices().size());
+    glBindVertexArray(0);
+    return &Gpu;
+}
+
+void FMeshCache::DropDead()
+{
+    for (auto It = Entries.begin(); It != Entries.end();)
+    {
+        if (!It->second.Object.Get())
+        {
+            DeleteMesh(It->second.Gpu);
+            It = Entries.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
+}

@@ -1,0 +1,73 @@
+// GPU copies of the engine's objects: programs, textures and meshes, each rebuilt when its object
+// changes and dropped when its object dies. Internal to the renderer.
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Name.h"
+#include "Object/Object.h"
+
+#include <epoxy/gl.h>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+class UTexture;
+class UTexture2D;
+class UStaticMesh;
+
+namespace RenderGL
+{
+// Compiles and links; 0, with the compiler's words logged once per Name, when it fails.
+GLuint CompileProgram(const std::string& Name, const std::string& Vertex, const std::string& Fragment);
+GLint Uniform(GLuint Program, const char* Name);
+// The vertex shader of every full-screen pass: one triangle, UV in vUV.
+const char* FullScreenVertexShader();
+} // namespace RenderGL
+
+class FTextureCache
+{
+public:
+    ~FTextureCache();
+    // The GL texture of a UTexture2D, uploaded again when its resource serial moved; 0 for null.
+    GLuint Get(const UTexture* Texture);
+    // A 1 x 1 white texture for untextured draws.
+    GLuint White();
+    void DropDead();
+
+private:
+    struct FEntry
+    {
+        TWeakObjectPtr<const UTexture> Object;
+        uint32 Serial = 0;
+        GLuint Name = 0;
+    };
+    std::unordered_map<const UTexture*, FEntry> Entries;
+    GLuint WhiteName = 0;
+};
+
+struct FGpuMesh
+{
+    GLuint VertexArray = 0;
+    GLuint Buffers[2] = {0, 0};
+    GLsizei IndexCount = 0;
+};
+
+class FMeshCache
+{
+public:
+    ~FMeshCache();
+    // The mesh's buffers in a vertex array whose attributes 0..2 are position, normal and UV;
+    // null for an empty mesh.
+    const FGpuMesh* Get(const UStaticMesh* Mesh);
+    void DropDead();
+
+private:
+    struct FEntry
+    {
+        TWeakObjectPtr<const UStaticMesh> Object;
+        int32 Vertices = 0;
+        int32 Indices = 0;
+        FGpuMesh Gpu;
+    };
+    std::unordered_map<const UStaticMesh*, FEntry> Entries;
+};

@@ -1,0 +1,1051 @@
+#include "Render/Renderer.h"
+
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "Framework/Assets.h"
+#include "Framework/GameFramework.h"
+#include "Framework/Lights.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
+#include "Render/PostProcessVolume.h"
+#include "Render/RenderResources.h"
+#include "Render/SceneShaders.h"
+#include "Render/SlateRenderer.h"
+#include "Render/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+namespace
+{
+constexpr int32 ClusterX = 16, ClusterY = 9, ClusterZ = 24;
+constexpr float ClusterFar = 200000.f;
+constexpr float DefaultNearClip = 10.f;
+constexpr int32 MaxDirectionalLights = 4;
+constexpr int32 MaxLights = 4096;
+constexpr GLint LightUnit = 12, CellUnit = 13, ItemUnit = 14;
+
+// One drawn copy of a mesh: the rows of its camera-relative model matrix, custom data, and the
+// stencil value and lighting channels.
+struct FInstance
+{
+    float Rows[12];
+    float Custom[8];
+    float Misc[4];
+};
+
+struct FMat4
+{
+    float M[16] = {}; // column-major, as GL reads it
+    float& At(int32 Row, int32 Column) { return M[Column * 4 + Row]; }
+};
+
+FMat4 Multiply(FMat4 A, FMat4 B)
+{
+    FMat4 R;
+    for (int32 Row = 0; Row < 4; ++Row)
+    {
+        for (int32 Column = 0; Column < 4; ++Column)
+        {
+            float Sum = 0;
+            for (int32 K = 0; K < 4; ++K)
+            {
+                Sum += A.At(Row, K) * B.At(K, Column);
+            }
+            R.At(Row, Column) = Sum;
+        }
+    }
+    return R;
+}
+
+struct FViewBasis
+{
+    FVector Forward, Right, Up;
+};
+
+FViewBasis BasisOf(const FRotator& Rotation)
+{
+    const FQuat Q = Rotation.Quaternion();
+    return {Q.RotateVector(FVector(1, 0, 0)), Q.RotateVector(FVector(0, 1, 0)),
+            Q.RotateVector(FVector(0, 0, 1))};
+}
+
+void FillRows(const FTransform& T, const FVector& Camera, float Rows[12])
+{
+    const FVector X = T.Rotation.RotateVector(FVector(T.Scale3D.X, 0, 0));
+    const FVector Y = T.Rotation.RotateVector(FVector(0, T.Scale3D.Y, 0));
+    const FVector Z = T.Rotation.RotateVector(FVector(0, 0, T.Scale3D.Z));
+    const FVector P = T.Translation - Camera;
+    const double Values[12] = {X.X, Y.X, Z.X, P.X, X.Y, Y.Y, Z.Y, P.Y, X.Z, Y.Z, Z.Z, P.Z};
+    for (int32 I = 0; I < 12; ++I)
+    {
+        Rows[I] = static_cast<float>(Values[I]);
+    }
+}
+
+int32 ChannelMask(const FLightingChannels& C)
+{
+    return (C.bChannel0 ? 1 : 0) | (C.bChannel1 ? 2 : 0) | (C.bChannel2 ? 4 : 0);
+}
+
+struct FProgram
+{
+    TWeakObjectPtr<UMaterial> Material;
+    GLuint Name = 0;
+    EMaterialTemplate Template = EMaterialTemplate::OpaqueLit;
+    std::unordered_map<std::string, GLint> Locations;
+
+    GLint At(const char* Uniform)
+    {
+        auto It = Locations.find(Uniform);
+        if (It == Locations.end())
+        {
+            It = Locations.emplace(Uniform, glGetUniformLocation(Name, Uniform)).first;
+        }
+        return It->second;
+    }
+};
+
+struct FDraw
+{
+    const FGpuMesh* Mesh = nullptr;
+    UMaterialInterface* Material = nullptr;
+    FProgram* Program = nullptr;
+    bool bMirrored = false;
+    double Distance = 0;
+    size_t FirstInstance = 0;
+    size_t InstanceCount = 0;
+};
+
+struct FTarget
+{
+    GLuint Framebuffer = 0;
+    GLuint Color = 0;
+    GLuint Stencil = 0;
+    GLuint Depth = 0;
+    int32 Width = 0, Height = 0;
+};
+
+GLuint MakeTexture(GLint Format, GLenum External, GLenum Type, int32 W, int32 H, GLint Filter)
+{
+    GLuint Name = 0;
+    glGenTextures(1, &Name);
+    glBindTexture(GL_TEXTURE_2D, Name);
+    glTexImage2D(GL_TEXTURE_2D, 0, Format, W, H, 0, External, Type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return Name;
+}
+
+void DeleteTarget(FTarget& T)
+{
+    const GLuint Textures[3] = {T.Color, T.Stencil, T.Depth};
+    glDeleteTextures(3, Textures);
+    glDeleteFramebuffers(1, &T.Framebuffer);
+    T = FTarget();
+}
+
+// A colour target, with the stencil ID and depth attachments for the scene target.
+FTarget MakeTarget(int32 W, int32 H, GLint Format, bool bScene)
+{
+    FTarget T;
+    T.Width = W;
+    T.Height = H;
+    glGenFramebuffers(1, &T.Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, T.Framebuffer);
+    T.Color = MakeTexture(Format, GL_RGBA, GL_FLOAT, W, H, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, T.Color, 0);
+    if (bScene)
+    {
+        T.Stencil = MakeTexture(GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, W, H, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, T.Stencil, 0);
+        T.Depth = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, W, H, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, T.Depth, 0);
+        const GLenum Buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, Buffers);
+    }
+    return T;
+}
+
+struct FBufferTexture
+{
+    GLuint Buffer = 0;
+    GLuint Texture = 0;
+
+    void Upload(const void* Data, size_t Bytes, GLenum Format)
+    {
+        if (!Buffer)
+        {
+            glGenBuffers(1, &Buffer);
+            glGenTextures(1, &Texture);
+        }
+        glBindBuffer(GL_TEXTURE_BUFFER, Buffer);
+        // An empty buffer texture is not allowed; one zero element stands in.
+        static const uint32 Zero[4] = {};
+        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(Bytes ? Bytes : sizeof(Zero)),
+                     Bytes ? Data : Zero, GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_BUFFER, Texture);
+        glTexBuffer(GL_TEXTURE_BUFFER, Format, Buffer);
+    }
+    void Release()
+    {
+        glDeleteBuffers(1, &Buffer);
+        glDeleteTextures(1, &Texture);
+    }
+};
+
+// The lights and atmosphere of the frame, read from the world.
+struct FFrameLights
+{
+    std::vector<float> Data; // four RGBA texels per point or spot light
+    std::vector<FVector> Centres;
+    std::vector<float> Radii;
+    float DirDirection[MaxDirectionalLights * 4] = {};
+    float DirColor[MaxDirectionalLights * 4] = {};
+    int32 DirCount = 0;
+    FVector SunDirection{0, 0, 1};
+    FLinearColor SunColor = FLinearColor::Black;
+    float SunIlluminance = 0.f;
+    bool bAtmosphere = false;
+    float SkyLightIntensity = 0.f;
+    bool bFog = false;
+    float Fog[8] = {};
+};
+} // namespace
+
+struct FRenderer::FImpl
+{
+    FTextureCache Textures;
+    FMeshCache Meshes;
+    FSlateRenderer Slate;
+    std::unordered_map<const UMaterial*, FProgram> Programs;
+    std::set<std::string> MissingShaders;
+    GLuint SkyProgram = 0, BloomProgram = 0, UpProgram = 0, TonemapProgram = 0, BlitProgram = 0;
+    GLuint EmptyVertexArray = 0;
+    GLuint InstanceBuffer = 0;
+    FBufferTexture LightBuffer, CellBuffer, ItemBuffer;
+    FTarget Scene;
+    FTarget Bloom[4];
+    FTarget Final[2];
+    int32 FinalIndex = 0;
+    FRenderStats Stats;
+    std::vector<FInstance> Instances;
+    std::vector<FDraw> Opaque, Translucent;
+    int64 Frame = 0;
+
+    ~FImpl()
+    {
+        for (auto& [Key, Program] : Programs)
+        {
+            glDeleteProgram(Program.Name);
+        }
+        for (GLuint P : {SkyProgram, BloomProgram, UpProgram, TonemapProgram, BlitProgram})
+        {
+            glDeleteProgram(P);
+        }
+        glDeleteVertexArrays(1, &EmptyVertexArray);
+        glDeleteBuffers(1, &InstanceBuffer);
+        LightBuffer.Release();
+        CellBuffer.Release();
+        ItemBuffer.Release();
+        ReleaseTargets();
+    }
+
+    void ReleaseTargets()
+    {
+        DeleteTarget(Scene);
+        for (FTarget& T : Bloom)
+        {
+            DeleteTarget(T);
+        }
+        for (FTarget& T : Final)
+        {
+            DeleteTarget(T);
+        }
+    }
+
+    void EnsureTargets(int32 W, int32 H)
+    {
+        if (Scene.Width == W && Scene.Height == H)
+        {
+            return;
+        }
+        ReleaseTargets();
+        Scene = MakeTarget(W, H, GL_RGBA16F, true);
+        for (int32 I = 0; I < 4; ++I)
+        {
+            // Bloom starts at a quarter of the frame: wide glows need no finer grain.
+            Bloom[I] = MakeTarget(std::max(1, W >> (I + 2)), std::max(1, H >> (I + 2)), GL_RGBA16F, false);
+        }
+        for (FTarget& T : Final)
+        {
+            T = MakeTarget(W, H, GL_RGBA8, false);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    FProgram* ProgramFor(UMaterial* Material)
+    {
+        auto It = Programs.find(Material);
+        if (It != Programs.end() && It->second.Material.Get() == Material)
+        {
+            return It->second.Name ? &It->second : nullptr;
+        }
+        if (It != Programs.end())
+        {
+            glDeleteProgram(It->second.Name);
+            Programs.erase(It);
+        }
+        FProgram Program;
+        Program.Material = Material;
+        Program.Template = Material->Template;
+        std::string Code;
+        const std::string File = Material->GetShaderFilePath();
+        if (!FFileHelper::LoadFileToString(Code, File))
+        {
+            if (MissingShaders.insert(File).second)
+            {
+                UE_LOG(LogRender, Warning, "Material %s: shader %s is missing; drawing it plain",
+                       Material->GetName().c_str(), File.c_str());
+            }
+            Code = SceneShaders::FallbackCode(*Material);
+        }
+        const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
+        const std::string Vertex = bPost ? RenderGL::FullScreenVertexShader() : SceneShaders::MeshVertex();
+        auto Fragment = [&](const std::string& Body)
+        {
+            return bPost ? SceneShaders::PostProcessFragment(*Material, Body)
+                         : SceneShaders::MeshFragment(*Material, Body);
+        };
+        Program.Name = RenderGL::CompileProgram(File, Vertex, Fragment(Code));
+        if (!Program.Name)
+        {
+            Program.Name = RenderGL::CompileProgram(File + " (fallback)", Vertex,
+                                                    Fragment(SceneShaders::FallbackCode(*Material)));
+        }
+        return Programs.emplace(Material, std::move(Program)).first->second.Name ? &Programs[Material]
+                                                                                 : nullptr;
+    }
+
+    void GatherLights(UWorld* World, FFrameLights& Out)
+    {
+        for (AActor* Actor : World->GetActors())
+        {
+            for (const auto& Owned : Actor->GetComponents())
+            {
+                UActorComponent* Component = Owned.Get();
+                auto* Scene = Cast<USceneComponent>(Component);
+                if (!Scene || !Scene->IsRegistered() || !Scene->IsVisibleInWorld())
+                {
+                    continue;
+                }
+                if (auto* Sky = Cast<USkyLightComponent>(Scene))
+                {
+                    Out.SkyLightIntensity += Sky->bAffectsWorld ? Sky->Intensity : 0.f;
+                }
+                else if (Cast<USkyAtmosphereComponent>(Scene))
+                {
+                    Out.bAtmosphere = true;
+                }
+                else if (auto* Fog = Cast<UExponentialHeightFogComponent>(Scene); Fog && !Out.bFog)
+                {
+                    Out.bFog = true;
+                    const FLinearColor& C = Fog->FogInscatteringColor;
+                    const float Values[8] = {C.R,
+                                             C.G,
+                                             C.B,
+                                             Fog->StartDistance,
+                                             Fog->FogDensity,
+                                             Fog->FogHeightFalloff,
+                                             static_cast<float>(Fog->GetComponentLocation().Z),
+                                             Fog->FogMaxOpacity};
+                    std::copy(Values, Values + 8, Out.Fog);
+                }
+                else if (auto* Light = Cast<ULightComponent>(Scene); Light && Light->bAffectsWorld)
+                {
+                    AddLight(*Light, Out);
+                }
+            }
+        }
+    }
+
+    void AddLight(const ULightComponent& Light, FFrameLights& Out)
+    {
+        const FLinearColor C = Light.GetLightColor() * Light.Intensity;
+        const int32 Mask = ChannelMask(Light.LightingChannels);
+        if (auto* Sun = Cast<UDirectionalLightComponent>(const_cast<ULightComponent*>(&Light)))
+        {
+            const FVector ToLight = -Sun->GetForwardVector();
+            if (Sun->bAtmosphereSunLight || Out.SunIlluminance == 0.f)
+            {
+                Out.SunDirection = ToLight;
+                Out.SunColor = Light.GetLightColor();
+                Out.SunIlluminance = Light.Intensity;
+            }
+            if (Out.DirCount < MaxDirectionalLights)
+            {
+                float* D = &Out.DirDirection[Out.DirCount * 4];
+                float* Colour = &Out.DirColor[Out.DirCount * 4];
+                D[0] = static_cast<float>(ToLight.X);
+                D[1] = static_cast<float>(ToLight.Y);
+                D[2] = static_cast<float>(ToLight.Z);
+                D[3] = static_cast<float>(Mask);
+                Colour[0] = C.R;
+                Colour[1] = C.G;
+                Colour[2] = C.B;
+                ++Out.DirCount;
+            }
+            return;
+        }
+        auto* Point = Cast<UPointLightComponent>(const_cast<ULightComponent*>(&Light));
+        if (!Point || Point->AttenuationRadius <= 0.f || static_cast<int32>(Out.Radii.size()) >= MaxLights)
+        {
+            return;
+        }
+        auto* Spot = Cast<USpotLightComponent>(Point);
+        const FVector P = Point->GetComponentLocation();
+        const FVector F = Point->GetForwardVector();
+        const float DegToRad = 3.14159265f / 180.f;
+        const float CosOuter = Spot ? std::cos(Spot->OuterConeAngle * DegToRad) : -1.f;
+        const float CosInner = Spot ? std::cos(Spot->InnerConeAngle * DegToRad) : -1.f;
+        const float Texels[16] = {static_cast<float>(P.X),
+                                  static_cast<float>(P.Y),
+                                  static_cast<float>(P.Z),
+                                  Point->AttenuationRadius,
+                                  C.R,
+                                  C.G,
+                                  C.B,
+                                  Spot ? 1.f : 0.f,
+                                  static_cast<float>(F.X),
+                                  static_cast<float>(F.Y),
+                                  static_cast<float>(F.Z),
+                                  static_cast<float>(Mask),
+                                  CosOuter,
+                                  CosInner,
+                                  0.f,
+                                  0.f};
+        Out.Data.insert(Out.Data.end(), Texels, Texels + 16);
+        Out.Centres.push_back(P);
+        Out.Radii.push_back(Point->AttenuationRadius);
+    }
+
+    // Sorts every point and spot light into the froxels its sphere may reach, so a pixel walks only
+    // the lights near it.
+    void BuildClusters(const FFrameLights& Lights, const FVector& Camera, const FViewBasis& Basis,
+                       float XScale, float YScale, float Near, std::vector<uint32>& Cells,
+                       std::vector<uint32>& Items)
+    {
+        const int32 CellCount = ClusterX * ClusterY * ClusterZ;
+        Cells.assign(CellCount * 2, 0);
+        const float LogScale = ClusterZ / std::log(ClusterFar / Near);
+        auto SliceOf = [&](float Depth)
+        {
+            return std::clamp(static_cast<int32>(std::log(std::max(Depth, Near) / Near) * LogScale), 0,
+                              ClusterZ - 1);
+        };
+        struct FRange
+        {
+            int32 X0, X1, Y0, Y1, Z0, Z1;
+        };
+        std::vector<FRange> Ranges;
+        std::vector<uint32> Counts(CellCount, 0);
+        for (size_t L = 0; L < Lights.Radii.size(); ++L)
+        {
+            const FVector Rel = Lights.Centres[L] - Camera;
+            const float R = Lights.Radii[L];
+            const float X = static_cast<float>(FVector::DotProduct(Rel, Basis.Right));
+            const float Y = static_cast<float>(FVector::DotProduct(Rel, Basis.Up));
+            const float D = static_cast<float>(FVector::DotProduct(Rel, Basis.Forward));
+            FRange Range{0, ClusterX - 1, 0, ClusterY - 1, SliceOf(D - R), SliceOf(D + R)};
+            if (D + R < Near)
+            {
+                Ranges.push_back({1, 0, 1, 0, 1, 0});
+                continue;
+            }
+            if (D - R > Near)
+            {
+                const float ZMin = D - R, ZMax = D + R;
+                auto Bounds = [&](float C, float Scale, int32 Tiles, int32& Lo, int32& Hi)
+                {
+                    const float Max = C + R, Min = C - R;
+                    const float NdcMax = Max * Scale / (Max > 0 ? ZMin : ZMax);
+                    const float NdcMin = Min * Scale / (Min < 0 ? ZMin : ZMax);
+                    Lo = std::clamp(static_cast<int32>(std::floor((NdcMin * 0.5f + 0.5f) * Tiles)), 0,
+                                    Tiles - 1);
+                    Hi = std::clamp(static_cast<int32>(std::floor((NdcMax * 0.5f + 0.5f) * Tiles)), 0,
+                                    Tiles - 1);
+                    return NdcMax >= -1.f && NdcMin <= 1.f;
+                };
+                if (!Bounds(X, XScale, ClusterX, Range.X0, Range.X1) ||
+                    !Bounds(Y, YScale, ClusterY, Range.Y0, Range.Y1))
+                {
+                    Ranges.push_back({1, 0, 1, 0, 1, 0});
+                    continue;
+                }
+            }
+            Ranges.push_back(Range);
+            for (int32 Z = Range.Z0; Z <= Range.Z1; ++Z)
+                for (int32 Y0 = Range.Y0; Y0 <= Range.Y1; ++Y0)
+                    for (int32 X0 = Range.X0; X0 <= Range.X1; ++X0)
+                        ++Counts[(Z * ClusterY + Y0) * ClusterX + X0];
+        }
+        uint32 Offset = 0;
+        for (int32 C = 0; C < CellCount; ++C)
+        {
+            Cells[C * 2] = Offset;
+            Offset += Counts[C];
+        }
+        Items.assign(Offset, 0);
+        for (size_t L = 0; L < Ranges.size(); ++L)
+        {
+            const FRange& Range = Ranges[L];
+            for (int32 Z = Range.Z0; Z <= Range.Z1; ++Z)
+                for (int32 Y = Range.Y0; Y <= Range.Y1; ++Y)
+                    for (int32 X = Range.X0; X <= Range.X1; ++X)
+                    {
+                        const int32 C = (Z * ClusterY + Y) * ClusterX + X;
+                        Items[Cells[C * 2] + Cells[C * 2 + 1]++] = static_cast<uint32>(L);
+                    }
+        }
+    }
+
+    bool IsSeen(const UPrimitiveComponent& Primitive, const AActor* ViewOwner) const
+    {
+        const AActor* Owner = Primitive.GetOwner();
+        if (Primitive.bOwnerNoSee && ViewOwner && Owner == ViewOwner)
+        {
+            return false;
+        }
+        return !Primitive.bOnlyOwnerSee || (ViewOwner && Owner == ViewOwner);
+    }
+
+    void AddInstance(const FTransform& T, const FVector& Camera, const UPrimitiveComponent& Primitive,
+                     const float* Custom, int32 CustomCount)
+    {
+        FInstance I{};
+        FillRows(T, Camera, I.Rows);
+        for (int32 K = 0; K < std::min(CustomCount, 8); ++K)
+        {
+            I.Custom[K] = Custom[K];
+        }
+        I.Misc[0] = Primitive.bRenderCustomDepth
+                        ? static_cast<float>(std::clamp(Primitive.CustomDepthStencilValue, 0, 255))
+                        : 0.f;
+        I.Misc[1] = static_cast<float>(ChannelMask(Primitive.LightingChannels));
+        Instances.push_back(I);
+    }
+
+    void GatherPrimitives(UWorld* World, const FVector& Camera, const AActor* ViewOwner)
+    {
+        Instances.clear();
+        Opaque.clear();
+        Translucent.clear();
+        std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
+        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool>, size_t> GroupOf;
+        std::vector<FInstance> Scratch;
+        for (AActor* Actor : World->GetActors())
+        {
+            for (const auto& Owned : Actor->GetComponents())
+            {
+                auto* Mesh = Cast<UStaticMeshComponent>(Owned.Get());
+                if (!Mesh || !Mesh->IsRegistered() || !Mesh->IsVisibleInWorld() || !IsSeen(*Mesh, ViewOwner))
+                {
+                    continue;
+                }
+                const FGpuMesh* Gpu = Meshes.Get(Mesh->GetStaticMesh());
+                if (!Gpu)
+                {
+                    continue;
+                }
+                UMaterialInterface* Material = Mesh->GetMaterial(0);
+                if (!Material)
+                {
+                    Material = UMaterial::GetDefaultMaterial();
+                }
+                UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
+                FProgram* Program = Base ? ProgramFor(Base) : nullptr;
+                if (!Program || Program->Template == EMaterialTemplate::PostProcess)
+                {
+                    continue;
+                }
+                const size_t First = Instances.size();
+                const FTransform& T = Mesh->GetComponentTransform();
+                if (auto* Instanced = Cast<UInstancedStaticMeshComponent>(Mesh))
+                {
+                    const int32 PerInstance = Instanced->GetNumCustomDataFloats();
+                    const std::vector<float>& Data = Instanced->GetCustomData();
+                    for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
+                    {
+                        FTransform World;
+                        Instanced->GetInstanceTransform(I, World, true);
+                        AddInstance(World, Camera, *Mesh, Data.data() + static_cast<size_t>(I) * PerInstance,
+                                    PerInstance);
+                    }
+                }
+                else
+                {
+                    AddInstance(T, Camera, *Mesh, nullptr, 0);
+                }
+                if (Instances.size() == First)
+                {
+                    continue;
+                }
+                ++Stats.Primitives;
+                const FVector S = T.Scale3D;
+                FDraw Draw;
+                Draw.Mesh = Gpu;
+                Draw.Material = Material;
+                Draw.Program = Program;
+                Draw.bMirrored = S.X * S.Y * S.Z < 0;
+                Draw.Distance = (T.Translation - Camera).Size();
+                if (Program->Template == EMaterialTemplate::Translucent)
+                {
+                    Draw.FirstInstance = First;
+                    Draw.InstanceCount = Instances.size() - First;
+                    Translucent.push_back(Draw);
+                    continue;
+                }
+                // Opaque copies of one mesh in one material become one instanced draw.
+                const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored);
+                auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
+                if (bNew)
+                {
+                    Grouped.push_back({Draw, {}});
+                }
+                FDraw& Into = Grouped[It->second].first;
+                Into.Distance = std::min(Into.Distance, Draw.Distance);
+                auto& Group = Grouped[It->second].second;
+                Group.insert(Group.end(), Instances.begin() + static_cast<std::ptrdiff_t>(First),
+                             Instances.end());
+                Instances.resize(First);
+            }
+        }
+        for (auto& [Draw, Group] : Grouped)
+        {
+            Draw.FirstInstance = Instances.size();
+            Draw.InstanceCount = Group.size();
+            Instances.insert(Instances.end(), Group.begin(), Group.end());
+            Opaque.push_back(Draw);
+        }
+        // Near first, so the depth test spares the shading of what is hidden behind.
+        std::stable_sort(Opaque.begin(), Opaque.end(),
+                         [](const FDraw& A, const FDraw& B) { return A.Distance < B.Distance; });
+        std::stable_sort(Translucent.begin(), Translucent.end(),
+                         [](const FDraw& A, const FDraw& B) { return A.Distance > B.Distance; });
+        Stats.Instances = static_cast<int32>(Instances.size());
+    }
+
+    void SetMaterialUniforms(FProgram& Program, UMaterialInterface& Material, UMaterial& Base)
+    {
+        for (const auto& [Name, Default] : Base.ScalarParameters)
+        {
+            glUniform1f(Program.At(*Name), Material.GetScalarParameterValue(Name));
+        }
+        for (const auto& [Name, Default] : Base.VectorParameters)
+        {
+            const FLinearColor C = Material.GetVectorParameterValue(Name);
+            glUniform4f(Program.At(*Name), C.R, C.G, C.B, C.A);
+        }
+        GLint Unit = 0;
+        for (const auto& [Name, Default] : Base.TextureParameters)
+        {
+            const GLuint Texture = Textures.Get(Material.GetTextureParameterValue(Name));
+            glActiveTexture(GL_TEXTURE0 + Unit);
+            glBindTexture(GL_TEXTURE_2D, Texture ? Texture : Textures.White());
+            glUniform1i(Program.At(*Name), Unit);
+            ++Unit;
+        }
+    }
+
+    void BindInstances(size_t First)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+        const uintptr_t Base = First * sizeof(FInstance);
+        const GLuint Sizes[6] = {4, 4, 4, 4, 4, 4};
+        const uintptr_t Offsets[6] = {0, 16, 32, 48, 64, 80};
+        for (GLuint A = 0; A < 6; ++A)
+        {
+            glEnableVertexAttribArray(3 + A);
+            glVertexAttribPointer(3 + A, static_cast<GLint>(Sizes[A]), GL_FLOAT, GL_FALSE, sizeof(FInstance),
+                                  reinterpret_cast<const void*>(Base + Offsets[A]));
+            glVertexAttribDivisor(3 + A, 1);
+        }
+    }
+};
+
+FRenderer::FRenderer() : Impl(std::make_unique<FImpl>()) {}
+
+FRenderer::~FRenderer() = default;
+
+const FRenderStats& FRenderer::GetStats() const
+{
+    return Impl->Stats;
+}
+
+bool FRenderer::Initialize()
+{
+    FImpl& R = *Impl;
+    const char* Full = RenderGL::FullScreenVertexShader();
+    R.SkyProgram = RenderGL::CompileProgram("Sky", Full, SceneShaders::SkyFragment());
+    R.BloomProgram = RenderGL::CompileProgram("Bloom", Full, SceneShaders::BloomDownFragment());
+    R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
+    if (!R.SkyProgram || !R.BloomProgram || !R.TonemapProgram || !R.Slate.Initialize())
+    {
+        return false;
+    }
+    glGenVertexArrays(1, &R.EmptyVertexArray);
+    glGenBuffers(1, &R.InstanceBuffer);
+    return true;
+}
+
+FMinimalViewInfo FRenderer::ChooseView(UWorld* World, const AActor*& OutViewOwner)
+{
+    OutViewOwner = nullptr;
+    if (World)
+    {
+        for (const auto& PC : World->GetPlayerControllers())
+        {
+            if (APlayerCameraManager* Camera = PC ? PC->GetPlayerCameraManager() : nullptr)
+            {
+                OutViewOwner = Camera->GetViewTarget();
+                return Camera->GetCameraCacheView();
+            }
+        }
+    }
+    // Before there is a player: the room from its open side.
+    FMinimalViewInfo Fixed;
+    Fixed.Location = FVector(0, 1900, 650);
+    Fixed.Rotation = FRotator(-14, -90, 0);
+    Fixed.FOV = 90.f;
+    return Fixed;
+}
+
+void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureRequest>& Requests,
+                            std::vector<std::pair<FCaptureRequest, FCapturedFrame>>& Captured)
+{
+    FImpl& R = *Impl;
+    R.Stats = FRenderStats();
+    const int32 W = std::max(1, Input.Width), H = std::max(1, Input.Height);
+    R.EnsureTargets(W, H);
+    if (++R.Frame % 300 == 0)
+    {
+        R.Textures.DropDead();
+        R.Meshes.DropDead();
+    }
+
+    const FMinimalViewInfo& View = Input.View;
+    const FVector Camera = View.Location;
+    const FViewBasis Basis = BasisOf(View.Rotation);
+    const float Near = View.NearClipPlane > 0.f ? View.NearClipPlane : DefaultNearClip;
+    const float XScale = 1.f / std::tan(std::clamp(View.FOV, 1.f, 170.f) * 3.14159265f / 360.f);
+    const float YScale = XScale * static_cast<float>(W) / static_cast<float>(H);
+    // View rows: right, up and back, relative to the camera; an infinite far plane.
+    FMat4 ViewM;
+    const FVector Rows[3] = {Basis.Right, Basis.Up, -Basis.Forward};
+    for (int32 Row = 0; Row < 3; ++Row)
+    {
+        ViewM.At(Row, 0) = static_cast<float>(Rows[Row].X);
+        ViewM.At(Row, 1) = static_cast<float>(Rows[Row].Y);
+        ViewM.At(Row, 2) = static_cast<float>(Rows[Row].Z);
+    }
+    ViewM.At(3, 3) = 1.f;
+    FMat4 Projection;
+    Projection.At(0, 0) = XScale;
+    Projection.At(1, 1) = YScale;
+    Projection.At(2, 2) = -1.f;
+    Projection.At(2, 3) = -2.f * Near;
+    Projection.At(3, 2) = -1.f;
+    const FMat4 ViewProjection = Multiply(Projection, ViewM);
+    // The sky needs the way back from the screen to a direction: the view's axes with the
+    // projection's scale undone; the screen's w picks up the forward axis.
+    FMat4 InverseViewProjection;
+    const FVector Axes[3] = {Basis.Right * (1.0 / XScale), Basis.Up * (1.0 / YScale), Basis.Forward};
+    const int32 AxisColumn[3] = {0, 1, 3};
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        InverseViewProjection.At(0, AxisColumn[Axis]) = static_cast<float>(Axes[Axis].X);
+        InverseViewProjection.At(1, AxisColumn[Axis]) = static_cast<float>(Axes[Axis].Y);
+        InverseViewProjection.At(2, AxisColumn[Axis]) = static_cast<float>(Axes[Axis].Z);
+    }
+    InverseViewProjection.At(3, 3) = 1.f;
+
+    FFrameLights Lights;
+    FPostProcessSettings Post;
+    if (Input.World)
+    {
+        R.GatherLights(Input.World, Lights);
+        R.GatherPrimitives(Input.World, Camera, Input.ViewOwner);
+        std::vector<APostProcessVolume*> Volumes = Input.World->GetActorsOfClass<APostProcessVolume>();
+        std::stable_sort(Volumes.begin(), Volumes.end(),
+                         [](const APostProcessVolume* A, const APostProcessVolume* B)
+                         { return A->Priority < B->Priority; });
+        for (APostProcessVolume* Volume : Volumes)
+        {
+            if (Volume->bEnabled && (Volume->bUnbound || Volume->EncompassesPoint(Camera)))
+            {
+                Post.OverrideWith(Volume->Settings);
+            }
+        }
+    }
+    else
+    {
+        R.Instances.clear();
+        R.Opaque.clear();
+        R.Translucent.clear();
+    }
+    R.Stats.Lights = static_cast<int32>(Lights.Radii.size()) + Lights.DirCount;
+    std::vector<uint32> Cells, Items;
+    R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, Cells, Items);
+    R.LightBuffer.Upload(Lights.Data.data(), Lights.Data.size() * sizeof(float), GL_RGBA32F);
+    R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RG32UI);
+    R.ItemBuffer.Upload(Items.data(), Items.size() * sizeof(uint32), GL_R32UI);
+    glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(R.Instances.size() * sizeof(FInstance)),
+                 R.Instances.empty() ? nullptr : R.Instances.data(), GL_STREAM_DRAW);
+
+    // The sky light's ambient follows the atmosphere's colours when there is one.
+    const float SunScale = Lights.bAtmosphere ? std::max(Lights.SunIlluminance, 0.f) * 0.2f : 0.f;
+    const float Ambient = Lights.SkyLightIntensity * (Lights.bAtmosphere ? SunScale : 0.4f) * 0.35f;
+    const float SkyUp[3] = {0.35f * Ambient, 0.48f * Ambient, 0.8f * Ambient};
+    const float SkyDown[3] = {0.16f * Ambient, 0.15f * Ambient, 0.15f * Ambient};
+    const float FogColor[4] = {Lights.Fog[0], Lights.Fog[1], Lights.Fog[2], Lights.Fog[3]};
+    const float FogParams[4] = {Lights.Fog[4], Lights.Fog[5], Lights.Fog[6], Lights.Fog[7]};
+    const double GameTime = Input.World ? Input.World->GetTimeSeconds() : 0.0;
+
+    // Scene: sky, opaque, translucent, into the HDR target with its stencil IDs.
+    glBindFramebuffer(GL_FRAMEBUFFER, R.Scene.Framebuffer);
+    glViewport(0, 0, W, H);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(R.EmptyVertexArray);
+    glUseProgram(R.SkyProgram);
+    glUniformMatrix4fv(RenderGL::Uniform(R.SkyProgram, "InverseViewProjection"), 1, GL_FALSE,
+                       InverseViewProjection.M);
+    glUniform3f(RenderGL::Uniform(R.SkyProgram, "SunDirection"), static_cast<float>(Lights.SunDirection.X),
+                static_cast<float>(Lights.SunDirection.Y), static_cast<float>(Lights.SunDirection.Z));
+    glUniform3f(RenderGL::Uniform(R.SkyProgram, "SunColor"), Lights.SunColor.R, Lights.SunColor.G,
+                Lights.SunColor.B);
+    glUniform1f(RenderGL::Uniform(R.SkyProgram, "SkyScale"), SunScale);
+    glUniform1i(RenderGL::Uniform(R.SkyProgram, "HasAtmosphere"), Lights.bAtmosphere ? 1 : 0);
+    glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog ? 1 : 0);
+    glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogColor"), 1, FogColor);
+    glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogParams"), 1, FogParams);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0 + LightUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, R.LightBuffer.Texture);
+    glActiveTexture(GL_TEXTURE0 + CellUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, R.CellBuffer.Texture);
+    glActiveTexture(GL_TEXTURE0 + ItemUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, R.ItemBuffer.Texture);
+    const float ViewForward[3] = {static_cast<float>(Basis.Forward.X), static_cast<float>(Basis.Forward.Y),
+                                  static_cast<float>(Basis.Forward.Z)};
+    GLuint Current = 0;
+    auto DrawList = [&](std::vector<FDraw>& Draws)
+    {
+        for (FDraw& Draw : Draws)
+        {
+            FProgram& P = *Draw.Program;
+            if (P.Name != Current)
+            {
+                Current = P.Name;
+                glUseProgram(P.Name);
+                glUniformMatrix4fv(P.At("ViewProjection"), 1, GL_FALSE, ViewProjection.M);
+                glUniform3f(P.At("CameraPosition"), static_cast<float>(Camera.X),
+                            static_cast<float>(Camera.Y), static_cast<float>(Camera.Z));
+                glUniform3fv(P.At("CameraForward"), 1, ViewForward);
+                glUniform2f(P.At("ViewSize"), static_cast<float>(W), static_cast<float>(H));
+                glUniform1f(P.At("GameTime"), static_cast<float>(GameTime));
+                glUniform1i(P.At("Template"), static_cast<int32>(P.Template));
+                glUniform1i(P.At("LightData"), LightUnit);
+                glUniform1i(P.At("ClusterCells"), CellUnit);
+                glUniform1i(P.At("ClusterItems"), ItemUnit);
+                glUniform3i(P.At("ClusterCount"), ClusterX, ClusterY, ClusterZ);
+                glUniform1f(P.At("ClusterNear"), Near);
+                glUniform1f(P.At("ClusterLogScale"), ClusterZ / std::log(ClusterFar / Near));
+                glUniform1i(P.At("DirCount"), Lights.DirCount);
+                glUniform4fv(P.At("DirDirection"), MaxDirectionalLights, Lights.DirDirection);
+                glUniform4fv(P.At("DirColor"), MaxDirectionalLights, Lights.DirColor);
+                glUniform3fv(P.At("SkyUp"), 1, SkyUp);
+                glUniform3fv(P.At("SkyDown"), 1, SkyDown);
+                glUniform1i(P.At("FogOn"), Lights.bFog ? 1 : 0);
+                glUniform4fv(P.At("FogColor"), 1, FogColor);
+                glUniform4fv(P.At("FogParams"), 1, FogParams);
+            }
+            UMaterial* Base = Draw.Material->GetBaseMaterial();
+            if (Base)
+            {
+                R.SetMaterialUniforms(P, *Draw.Material, *Base);
+            }
+            // The view flips handedness, so outward faces wind clockwise on screen; mirrored
+            // instances flip once more.
+            glFrontFace(Draw.bMirrored ? GL_CCW : GL_CW);
+            glBindVertexArray(Draw.Mesh->VertexArray);
+            R.BindInstances(Draw.FirstInstance);
+            glDrawElementsInstanced(GL_TRIANGLES, Draw.Mesh->IndexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(Draw.InstanceCount));
+            ++R.Stats.DrawCalls;
+        }
+    };
+    DrawList(R.Opaque);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    // Translucent surfaces leave the stencil IDs of what lies behind them.
+    const GLenum ColorOnly[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
+    glDrawBuffers(2, ColorOnly);
+    DrawList(R.Translucent);
+    const GLenum Both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, Both);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(R.EmptyVertexArray);
+
+    // Exposure and bloom.
+    const float Exposure = std::exp2(Post.AutoExposureBias);
+    glUseProgram(R.BloomProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(RenderGL::Uniform(R.BloomProgram, "Source"), 0);
+    const float BloomIntensity = Post.BloomIntensity;
+    if (BloomIntensity > 0.f)
+    {
+        GLuint Source = R.Scene.Color;
+        int32 SourceW = W, SourceH = H;
+        for (int32 Level = 0; Level < 4; ++Level)
+        {
+            FTarget& T = R.Bloom[Level];
+            glBindFramebuffer(GL_FRAMEBUFFER, T.Framebuffer);
+            glViewport(0, 0, T.Width, T.Height);
+            glBindTexture(GL_TEXTURE_2D, Source);
+            const float Reach = Level == 0 ? 1.f : 0.5f; // the first step shrinks by four
+            glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"), Reach / SourceW, Reach / SourceH);
+            glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"),
+                        Level == 0 ? Post.BloomThreshold : -1.f);
+            glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), Level == 0 ? Exposure : 1.f);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            Source = T.Color;
+            SourceW = T.Width;
+            SourceH = T.Height;
+        }
+        // Back up the chain, each level adding the blurrier one below it.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        for (int32 Level = 2; Level >= 0; --Level)
+        {
+            FTarget& T = R.Bloom[Level];
+            glBindFramebuffer(GL_FRAMEBUFFER, T.Framebuffer);
+            glViewport(0, 0, T.Width, T.Height);
+            glBindTexture(GL_TEXTURE_2D, R.Bloom[Level + 1].Color);
+            glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"), 0.5f / R.Bloom[Level + 1].Width,
+                        0.5f / R.Bloom[Level + 1].Height);
+            glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), -1.f);
+            glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), 1.f);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        glDisable(GL_BLEND);
+    }
+
+    R.FinalIndex = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, R.Final[0].Framebuffer);
+    glViewport(0, 0, W, H);
+    glUseProgram(R.TonemapProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, R.Scene.Color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
+    glUniform1i(RenderGL::Uniform(R.TonemapProgram, "SceneColor"), 0);
+    glUniform1i(RenderGL::Uniform(R.TonemapProgram, "Bloom"), 1);
+    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Exposure"), Exposure);
+    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomIntensity"),
+                BloomIntensity > 0.f ? BloomIntensity * 0.25f : 0.f);
+    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Vignette"), Post.VignetteIntensity);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Post-process materials, each reading the frame before it.
+    for (const FWeightedBlendable& Blendable : Post.WeightedBlendables.Array)
+    {
+        UMaterialInterface* Material = Blendable.Object.Get();
+        UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
+        if (Blendable.Weight <= 0.f || !Base || Base->Template != EMaterialTemplate::PostProcess)
+        {
+            continue;
+        }
+        FProgram* P = R.ProgramFor(Base);
+        if (!P)
+        {
+            continue;
+        }
+        const int32 From = R.FinalIndex, To = 1 - R.FinalIndex;
+        glBindFramebuffer(GL_FRAMEBUFFER, R.Final[To].Framebuffer);
+        glUseProgram(P->Name);
+        R.SetMaterialUniforms(*P, *Material, *Base);
+        glActiveTexture(GL_TEXTURE8);
+        glBindTexture(GL_TEXTURE_2D, R.Final[From].Color);
+        glActiveTexture(GL_TEXTURE9);
+        glBindTexture(GL_TEXTURE_2D, R.Scene.Depth);
+        glActiveTexture(GL_TEXTURE10);
+        glBindTexture(GL_TEXTURE_2D, R.Scene.Stencil);
+        glUniform1i(P->At("SceneColorTexture"), 8);
+        glUniform1i(P->At("SceneDepthTexture"), 9);
+        glUniform1i(P->At("CustomStencilTexture"), 10);
+        glUniform1f(P->At("NearPlane"), Near);
+        glUniform2f(P->At("ViewSize"), static_cast<float>(W), static_cast<float>(H));
+        glUniform1f(P->At("GameTime"), static_cast<float>(GameTime));
+        glUniform1i(P->At("Template"), static_cast<int32>(P->Template));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++R.Stats.DrawCalls;
+        R.FinalIndex = To;
+    }
+    glActiveTexture(GL_TEXTURE0);
+
+    auto ReadBack = [&](bool bShowUI)
+    {
+        for (auto It = Requests.begin(); It != Requests.end();)
+        {
+            if (It->bShowUI != bShowUI)
+            {
+                ++It;
+                continue;
+            }
+            FCapturedFrame Frame;
+            Frame.Width = W;
+            Frame.Height = H;
+            Frame.Pixels.resize(static_cast<size_t>(W) * H);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, R.Final[R.FinalIndex].Framebuffer);
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glReadPixels(0, 0, W, H, GL_BGRA, GL_UNSIGNED_BYTE, Frame.Pixels.data());
+            // GL's rows run from the bottom; pictures run from the top.
+            for (int32 Y = 0; Y < H / 2; ++Y)
+            {
+                std::swap_ranges(Frame.Pixels.begin() + static_cast<std::ptrdiff_t>(Y) * W,
+                                 Frame.Pixels.begin() + static_cast<std::ptrdiff_t>(Y + 1) * W,
+                                 Frame.Pixels.begin() + static_cast<std::ptrdiff_t>(H - 1 - Y) * W);
+            }
+            Captured.emplace_back(std::move(*It), std::move(Frame));
+            It = Requests.erase(It);
+        }
+    };
+    ReadBack(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, R.Final[R.FinalIndex].Framebuffer);
+    glViewport(0, 0, W, H);
+    R.Stats.UIElements = R.Slate.Draw(Input.Elements, Input.Canvas, W, H, R.Textures);
+    ReadBack(true);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, R.Final[R.FinalIndex].Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}

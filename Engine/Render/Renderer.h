@@ -1,0 +1,63 @@
+// The OpenGL renderer: clustered forward shading of the world's primitives into an HDR target, sky,
+// fog, bloom, exposure and tone mapping, post-process materials, then the widgets and the HUD
+// canvas. It reads the world each frame and keeps GPU copies of meshes, textures and programs,
+// rebuilt when their objects change.
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Framework/Camera.h"
+#include "Framework/Engine.h"
+#include "Slate/Slate.h"
+
+#include <deque>
+#include <memory>
+
+class UWorld;
+class AActor;
+
+// What one frame is drawn from.
+struct FRenderFrameInput
+{
+    UWorld* World = nullptr;
+    FMinimalViewInfo View;
+    // The actor that sees through this view, for owner-see and owner-no-see.
+    const AActor* ViewOwner = nullptr;
+    const FSlateWindowElementList* Elements = nullptr;
+    const FCanvasDrawList* Canvas = nullptr;
+    int32 Width = 1280;
+    int32 Height = 720;
+};
+
+// Counts of the last frame, for benchmarks and "stat" lines.
+struct FRenderStats
+{
+    int32 DrawCalls = 0;
+    int32 Primitives = 0;
+    int32 Instances = 0;
+    int32 Lights = 0;
+    int32 UIElements = 0;
+};
+
+class FRenderer
+{
+public:
+    FRenderer();
+    ~FRenderer();
+    FRenderer(const FRenderer&) = delete;
+    FRenderer& operator=(const FRenderer&) = delete;
+
+    // Needs the window's context current; false, logged, when the GPU lacks what we draw with.
+    bool Initialize();
+    // Draws the frame, answers the capture requests (after the post pass, or after the UI, as each
+    // asks) into Captured, and leaves the picture in the window's back buffer.
+    void RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureRequest>& Requests,
+                     std::vector<std::pair<FCaptureRequest, FCapturedFrame>>& Captured);
+    const FRenderStats& GetStats() const;
+
+    // The view a frame is drawn from: the first player's camera, else a fixed view of the room.
+    static FMinimalViewInfo ChooseView(UWorld* World, const AActor*& OutViewOwner);
+
+private:
+    struct FImpl;
+    std::unique_ptr<FImpl> Impl;
+};

@@ -1,0 +1,351 @@
+#include "Render/SceneShaders.h"
+
+#include "Core/Str.h"
+
+namespace
+{
+const char* const MeshVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 InPosition;
+layout(location = 1) in vec3 InNormal;
+layout(location = 2) in vec2 InUV;
+layout(location = 3) in vec4 InRow0;
+layout(location = 4) in vec4 InRow1;
+layout(location = 5) in vec4 InRow2;
+layout(location = 6) in vec4 InCustom0;
+layout(location = 7) in vec4 InCustom1;
+layout(location = 8) in vec4 InMisc;
+uniform mat4 ViewProjection;
+uniform vec3 CameraPosition;
+uniform vec3 CameraForward;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vCustom0;
+out vec4 vCustom1;
+out float vViewDepth;
+flat out uint vStencil;
+flat out int vChannels;
+void main()
+{
+    vec4 P = vec4(InPosition, 1.0);
+    // Rows of the model matrix, already relative to the camera so that far props keep precision.
+    vec3 Rel = vec3(dot(InRow0, P), dot(InRow1, P), dot(InRow2, P));
+    mat3 LinearT = mat3(InRow0.xyz, InRow1.xyz, InRow2.xyz);
+    vNormal = inverse(LinearT) * InNormal;
+    vWorldPos = Rel + CameraPosition;
+    vUV = InUV;
+    vCustom0 = InCustom0;
+    vCustom1 = InCustom1;
+    vViewDepth = dot(Rel, CameraForward);
+    vStencil = uint(InMisc.x);
+    vChannels = int(InMisc.y);
+    gl_Position = ViewProjection * vec4(Rel, 1.0);
+}
+)";
+
+const char* const CommonHead = R"(#version 330 core
+struct FSurface
+{
+    vec3 BaseColor;
+    vec3 Emissive;
+    float Roughness;
+    float Metallic;
+    float Opacity;
+    vec3 Normal;
+};
+vec3 WorldPosition;
+vec3 WorldNormal;
+vec2 TexCoord;
+vec4 CustomData0;
+vec4 CustomData1;
+vec2 ScreenUV;
+uniform float GameTime;
+uniform vec3 CameraPosition;
+uniform vec2 ViewSize;
+// 0 opaque lit, 1 translucent, 2 unlit, 3 post-process.
+uniform int Template;
+)";
+
+const char* const LightingCode = R"(
+uniform samplerBuffer LightData;
+uniform usamplerBuffer ClusterCells;
+uniform usamplerBuffer ClusterItems;
+uniform ivec3 ClusterCount;
+uniform float ClusterNear;
+uniform float ClusterLogScale;
+uniform int DirCount;
+uniform vec4 DirDirection[4];
+uniform vec4 DirColor[4];
+uniform vec3 SkyUp;
+uniform vec3 SkyDown;
+uniform int FogOn;
+uniform vec4 FogColor;
+uniform vec4 FogParams;
+
+vec3 LightTerm(vec3 N, vec3 V, vec3 L, vec3 Radiance, vec3 Diffuse, vec3 Spec, float Shininess)
+{
+    float NoL = max(dot(N, L), 0.0);
+    vec3 H = normalize(L + V);
+    float S = (Shininess + 8.0) / 25.1327 * pow(max(dot(N, H), 0.0), Shininess);
+    return Radiance * NoL * (Diffuse / 3.14159 + Spec * S);
+}
+
+vec3 Shade(FSurface S, int Channels, float ViewDepth)
+{
+    vec3 N = normalize(S.Normal);
+    vec3 V = normalize(CameraPosition - WorldPosition);
+    vec3 Diffuse = S.BaseColor * (1.0 - S.Metallic);
+    vec3 Spec = mix(vec3(0.04), S.BaseColor, S.Metallic);
+    float Shininess = exp2(10.0 * (1.0 - clamp(S.Roughness, 0.0, 1.0)) + 1.0);
+    vec3 C = Diffuse * mix(SkyDown, SkyUp, N.z * 0.5 + 0.5);
+    for (int I = 0; I < DirCount; ++I)
+    {
+        if ((int(DirDirection[I].w) & Channels) != 0)
+        {
+            C += LightTerm(N, V, DirDirection[I].xyz, DirColor[I].rgb, Diffuse, Spec, Shininess);
+        }
+    }
+    ivec2 Tile = clamp(ivec2(gl_FragCoord.xy / ViewSize * vec2(ClusterCount.xy)), ivec2(0), ClusterCount.xy - 1);
+    int Slice = int(clamp(log(max(ViewDepth, ClusterNear) / ClusterNear) * ClusterLogScale, 0.0,
+                          float(ClusterCount.z - 1)));
+    uvec2 Range = texelFetch(ClusterCells, (Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x).xy;
+    for (uint I = 0u; I < Range.y; ++I)
+    {
+        int Light = int(texelFetch(ClusterItems, int(Range.x + I)).x) * 4;
+        vec4 T0 = texelFetch(LightData, Light);
+        vec4 T1 = texelFetch(LightData, Light + 1);
+        vec4 T2 = texelFetch(LightData, Light + 2);
+        if ((int(T2.w) & Channels) == 0)
+        {
+            continue;
+        }
+        vec3 ToLight = T0.xyz - WorldPosition;
+        float Dist2 = dot(ToLight, ToLight);
+        float Ratio = Dist2 / (T0.w * T0.w);
+        if (Ratio >= 1.0)
+        {
+            continue;
+        }
+        vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
+        float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
+        float Falloff = Window * Window / max(Dist2 * 0.0001, 0.01);
+        if (T1.w > 0.5)
+        {
+            vec4 T3 = texelFetch(LightData, Light + 3);
+            float Cone = dot(-L, T2.xyz);
+            Falloff *= smoothstep(T3.x, max(T3.y, T3.x + 1e-4), Cone);
+        }
+        C += LightTerm(N, V, L, T1.rgb * Falloff, Diffuse, Spec, Shininess);
+    }
+    return C + S.Emissive;
+}
+
+vec3 ApplyFog(vec3 C, vec3 P)
+{
+    if (FogOn == 0)
+    {
+        return C;
+    }
+    vec3 Ray = P - CameraPosition;
+    float Dist = length(Ray);
+    float Density = FogParams.x * 0.001 * exp(-FogParams.y * 0.001 * (CameraPosition.z - FogParams.z));
+    float F = FogParams.y * 0.001 * Ray.z;
+    float Integral = abs(F) > 0.001 ? (1.0 - exp(-F)) / F : 1.0 - 0.5 * F;
+    float Amount = Density * Integral * max(Dist - FogColor.a, 0.0);
+    float Fog = min(1.0 - exp(-Amount), FogParams.w);
+    return mix(C, FogColor.rgb, Fog);
+}
+)";
+
+std::string ParameterUniforms(const UMaterial& Material)
+{
+    std::string Out;
+    for (const auto& [Name, Value] : Material.ScalarParameters)
+    {
+        Out += Str::Printf("uniform float %s;\n", *Name);
+    }
+    for (const auto& [Name, Value] : Material.VectorParameters)
+    {
+        Out += Str::Printf("uniform vec4 %s;\n", *Name);
+    }
+    for (const auto& [Name, Value] : Material.TextureParameters)
+    {
+        Out += Str::Printf("uniform sampler2D %s;\n", *Name);
+    }
+    return Out;
+}
+
+const char* const MeshMain = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vCustom0;
+in vec4 vCustom1;
+in float vViewDepth;
+flat in uint vStencil;
+flat in int vChannels;
+layout(location = 0) out vec4 OutColor;
+layout(location = 1) out uint OutStencil;
+void main()
+{
+    WorldPosition = vWorldPos;
+    WorldNormal = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    TexCoord = vUV;
+    CustomData0 = vCustom0;
+    CustomData1 = vCustom1;
+    ScreenUV = gl_FragCoord.xy / ViewSize;
+    FSurface S = FSurface(vec3(0.5), vec3(0.0), 0.5, 0.0, 1.0, WorldNormal);
+    MaterialSurface(S);
+    vec3 C = Template == 0 ? Shade(S, vChannels, vViewDepth) : S.Emissive;
+    OutColor = vec4(ApplyFog(C, WorldPosition), Template == 1 ? clamp(S.Opacity, 0.0, 1.0) : 1.0);
+    OutStencil = vStencil;
+}
+)";
+
+const char* const PostHead = R"(
+in vec2 vUV;
+uniform sampler2D SceneColorTexture;
+uniform sampler2D SceneDepthTexture;
+uniform usampler2D CustomStencilTexture;
+uniform float NearPlane;
+out vec4 OutColor;
+// Display colours of the tone-mapped frame.
+vec4 SampleSceneColor(vec2 UV) { return texture(SceneColorTexture, UV); }
+// Centimetres from the camera; very large where nothing was drawn.
+float SampleSceneDepth(vec2 UV) { return NearPlane / max(1.0 - texture(SceneDepthTexture, UV).r, 1e-7); }
+// The custom depth stencil value of the surface seen there, 0 for none.
+uint SampleCustomStencil(vec2 UV) { return texture(CustomStencilTexture, UV).r; }
+)";
+
+const char* const PostMain = R"(
+void main()
+{
+    ScreenUV = vUV;
+    TexCoord = vUV;
+    vec4 Scene = SampleSceneColor(vUV);
+    FSurface S = FSurface(vec3(0.0), Scene.rgb, 1.0, 0.0, 1.0, vec3(0.0, 0.0, 1.0));
+    MaterialSurface(S);
+    OutColor = vec4(mix(Scene.rgb, S.Emissive, clamp(S.Opacity, 0.0, 1.0)), 1.0);
+}
+)";
+} // namespace
+
+const char* SceneShaders::MeshVertex()
+{
+    return MeshVertexSource;
+}
+
+std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::string& MaterialCode)
+{
+    return std::string(CommonHead) + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode +
+           "\n" + MeshMain;
+}
+
+std::string SceneShaders::PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode)
+{
+    return std::string(CommonHead) + ParameterUniforms(Material) + PostHead + "#line 1\n" + MaterialCode +
+           "\n" + PostMain;
+}
+
+std::string SceneShaders::FallbackCode(const UMaterial& Material)
+{
+    return Material.VectorParameters.Contains("Color")
+               ? "void MaterialSurface(inout FSurface S) { S.BaseColor = Color.rgb; S.Emissive = Template == "
+                 "0 ? "
+                 "vec3(0.0) : Color.rgb; S.Opacity = Color.a; }\n"
+               : "void MaterialSurface(inout FSurface S) { }\n";
+}
+
+const char* SceneShaders::SkyFragment()
+{
+    return R"(#version 330 core
+in vec2 vUV;
+uniform mat4 InverseViewProjection;
+uniform vec3 SunDirection;
+uniform vec3 SunColor;
+uniform float SkyScale;
+uniform int HasAtmosphere;
+uniform vec3 CameraPosition;
+uniform int FogOn;
+uniform vec4 FogColor;
+uniform vec4 FogParams;
+layout(location = 0) out vec4 OutColor;
+layout(location = 1) out uint OutStencil;
+void main()
+{
+    vec4 Far = InverseViewProjection * vec4(vUV * 2.0 - 1.0, 1.0, 1.0);
+    vec3 Dir = normalize(Far.xyz / Far.w);
+    vec3 C = vec3(0.0);
+    if (HasAtmosphere != 0)
+    {
+        float H = Dir.z;
+        vec3 Zenith = vec3(0.12, 0.28, 0.72);
+        vec3 Horizon = vec3(0.62, 0.74, 0.92);
+        vec3 Ground = vec3(0.16, 0.15, 0.15);
+        C = H > 0.0 ? mix(Horizon, Zenith, pow(H, 0.55)) : mix(Horizon, Ground, pow(-H, 0.4));
+        float Sun = max(dot(Dir, SunDirection), 0.0);
+        C += SunColor * (pow(Sun, 8.0) * 0.25 + smoothstep(0.9995, 0.9998, Sun) * 20.0);
+        C *= SkyScale;
+    }
+    if (FogOn != 0)
+    {
+        float Up = max(Dir.z, 0.0);
+        C = mix(C, FogColor.rgb, FogParams.w * exp(-Up * 4.0) * min(FogParams.x * 40.0, 1.0));
+    }
+    OutColor = vec4(C, 1.0);
+    OutStencil = 0u;
+}
+)";
+}
+
+const char* SceneShaders::BloomDownFragment()
+{
+    return R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D Source;
+uniform vec2 TexelSize;
+uniform float Threshold;
+uniform float Scale;
+out vec4 OutColor;
+void main()
+{
+    vec3 C = texture(Source, vUV + TexelSize * vec2(-1.0, -1.0)).rgb;
+    C += texture(Source, vUV + TexelSize * vec2(1.0, -1.0)).rgb;
+    C += texture(Source, vUV + TexelSize * vec2(-1.0, 1.0)).rgb;
+    C += texture(Source, vUV + TexelSize * vec2(1.0, 1.0)).rgb;
+    C *= 0.25 * Scale;
+    if (Threshold >= 0.0)
+    {
+        float Bright = max(C.r, max(C.g, C.b));
+        C *= max(Bright - Threshold, 0.0) / max(Bright, 1e-4);
+    }
+    OutColor = vec4(C, 1.0);
+}
+)";
+}
+
+const char* SceneShaders::TonemapFragment()
+{
+    return R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D SceneColor;
+uniform sampler2D Bloom;
+uniform float Exposure;
+uniform float BloomIntensity;
+uniform float Vignette;
+out vec4 OutColor;
+vec3 ToSRGB(vec3 C)
+{
+    C = clamp(C, 0.0, 1.0);
+    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, C));
+}
+void main()
+{
+    vec3 C = texture(SceneColor, vUV).rgb * Exposure + texture(Bloom, vUV).rgb * BloomIntensity;
+    C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
+    vec2 D = vUV - 0.5;
+    C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
+    OutColor = vec4(ToSRGB(C), 1.0);
+}
+)";
+}

@@ -1,0 +1,21 @@
+// The engine's material templates: a material file's code is fitted between a template's head and
+// its tail. Internal to the renderer.
+#pragma once
+
+#include "Framework/Assets.h"
+
+#include <string>
+
+namespace SceneShaders
+{
+const char* MeshVertex();
+// The fragment program of a mesh material: the template's head, the uniforms of the material's
+// parameters, the material's code (which defines MaterialSurface), then the template's main.
+std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode);
+std::string PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode);
+// The code used when a material's own does not build: its "Color" if it has one, else gray.
+std::string FallbackCode(const UMaterial& Material);
+const char* SkyFragment();
+const char* BloomDownFragment();
+const char* TonemapFragment();
+} // namespace SceneShaders

@@ -1,0 +1,467 @@
+#include "Render/SlateRenderer.h"
+
+#include "Slate/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace
+{
+const char* const UIVertex = R"(#version 330 core
+layout(location = 0) in vec2 InPos;
+layout(location = 1) in vec2 InUV;
+layout(location = 2) in vec4 InColor;
+uniform vec2 ViewSize;
+out vec2 vUV;
+out vec4 vColor;
+void main()
+{
+    vUV = InUV;
+    vColor = InColor;
+    gl_Position = vec4(InPos.x / ViewSize.x * 2.0 - 1.0, 1.0 - InPos.y / ViewSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// Colours arrive linear and leave sRGB-encoded, blended in that space as widgets expect.
+const char* const UIFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D Tex;
+uniform int Mode;
+uniform int IgnoreAlpha;
+out vec4 OutColor;
+vec3 ToSRGB(vec3 C)
+{
+    C = clamp(C, 0.0, 1.0);
+    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, C));
+}
+void main()
+{
+    vec4 T = vec4(1.0);
+    if (Mode == 0)
+    {
+        T = texture(Tex, vUV);
+    }
+    else if (Mode == 1)
+    {
+        T = vec4(1.0, 1.0, 1.0, texture(Tex, vUV).r);
+    }
+    if (IgnoreAlpha != 0)
+    {
+        T.a = 1.0;
+    }
+    vec4 C = T * vColor;
+    OutColor = vec4(ToSRGB(C.rgb), C.a);
+}
+)";
+
+FLinearColor FromFColor(const FColor& C)
+{
+    return FLinearColor::FromSRGBColor(C);
+}
+} // namespace
+
+FSlateRenderer::~FSlateRenderer()
+{
+    if (Program)
+    {
+        glDeleteProgram(Program);
+        glDeleteBuffers(2, Buffers);
+        glDeleteVertexArrays(1, &VertexArray);
+        glDeleteSamplers(2, Samplers);
+    }
+    if (FontName)
+    {
+        glDeleteTextures(1, &FontName);
+    }
+}
+
+bool FSlateRenderer::Initialize()
+{
+    Program = RenderGL::CompileProgram("Slate", UIVertex, UIFragment);
+    if (!Program)
+    {
+        return false;
+    }
+    glGenVertexArrays(1, &VertexArray);
+    glBindVertexArray(VertexArray);
+    glGenBuffers(2, Buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, Buffers[0]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Buffers[1]);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(FVertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<const void*>(8));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FVertex), reinterpret_cast<const void*>(16));
+    glBindVertexArray(0);
+    glGenSamplers(2, Samplers);
+    for (int32 I = 0; I < 2; ++I)
+    {
+        const GLint Filter = I == 0 ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(Samplers[I], GL_TEXTURE_MIN_FILTER, Filter);
+        glSamplerParameteri(Samplers[I], GL_TEXTURE_MAG_FILTER, Filter);
+        glSamplerParameteri(Samplers[I], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(Samplers[I], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return true;
+}
+
+GLuint FSlateRenderer::FontTexture()
+{
+    const FFontAtlas& Atlas = GetFontAtlas();
+    if (!FontName)
+    {
+        glGenTextures(1, &FontName);
+        glBindTexture(GL_TEXTURE_2D, FontName);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (FontSerial != Atlas.Serial)
+    {
+        FontSerial = Atlas.Serial;
+        glBindTexture(GL_TEXTURE_2D, FontName);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FFontAtlas::Size, FFontAtlas::Size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     Atlas.Pixels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    return FontName;
+}
+
+void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest, ESlateDrawEffect Effects,
+                                const FSlateRect& Clip)
+{
+    const FSlateRect Window(0, 0, ViewWidth, ViewHeight);
+    const FSlateRect C = Clip.IntersectionWith(Window);
+    FBatch Batch;
+    Batch.Texture = Texture;
+    Batch.Mode = Mode;
+    Batch.bNearest = bNearest;
+    Batch.bAdditive = EnumHasAnyFlags(Effects, ESlateDrawEffect::Additive);
+    Batch.bIgnoreAlpha = EnumHasAnyFlags(Effects, ESlateDrawEffect::IgnoreTextureAlpha);
+    Batch.Scissor[0] = static_cast<int32>(std::floor(C.Left));
+    Batch.Scissor[1] = static_cast<int32>(std::floor(ViewHeight - C.Bottom));
+    Batch.Scissor[2] = std::max(0, static_cast<int32>(std::ceil(C.Right - C.Left)));
+    Batch.Scissor[3] = std::max(0, static_cast<int32>(std::ceil(C.Bottom - C.Top)));
+    Batch.FirstIndex = Indices.size();
+    if (!Batches.empty())
+    {
+        const FBatch& Last = Batches.back();
+        if (Last.Texture == Batch.Texture && Last.Mode == Batch.Mode && Last.bNearest == Batch.bNearest &&
+            Last.bAdditive == Batch.bAdditive && Last.bIgnoreAlpha == Batch.bIgnoreAlpha &&
+            std::equal(Last.Scissor, Last.Scissor + 4, Batch.Scissor))
+        {
+            return;
+        }
+    }
+    Batches.push_back(Batch);
+}
+
+void FSlateRenderer::QuadColors(const FVector2D Corners[4], const FVector2D UVs[4],
+                                const FLinearColor Colors[4])
+{
+    const uint32 Base = static_cast<uint32>(Vertices.size());
+    for (int32 I = 0; I < 4; ++I)
+    {
+        Vertices.push_back({static_cast<float>(Corners[I].X), static_cast<float>(Corners[I].Y),
+                            static_cast<float>(UVs[I].X), static_cast<float>(UVs[I].Y), Colors[I].R,
+                            Colors[I].G, Colors[I].B, Colors[I].A});
+    }
+    Indices.insert(Indices.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
+    Batches.back().IndexCount += 6;
+}
+
+void FSlateRenderer::Quad(const FVector2D Corners[4], const FVector2D UVs[4], const FLinearColor& Color)
+{
+    const FLinearColor Colors[4] = {Color, Color, Color, Color};
+    QuadColors(Corners, UVs, Colors);
+}
+
+void FSlateRenderer::Rect(FVector2D Min, FVector2D Max, FVector2D UVMin, FVector2D UVMax,
+                          const FLinearColor& Color)
+{
+    if (Max.X <= Min.X || Max.Y <= Min.Y)
+    {
+        return;
+    }
+    const FVector2D Corners[4] = {Min, {Max.X, Min.Y}, Max, {Min.X, Max.Y}};
+    const FVector2D UVs[4] = {UVMin, {UVMax.X, UVMin.Y}, UVMax, {UVMin.X, UVMax.Y}};
+    Quad(Corners, UVs, Color);
+}
+
+// A segment as a quad; antialiased ones get a one-pixel fringe that fades to nothing.
+void FSlateRenderer::Line(const FVector2D& A, const FVector2D& B, float Thickness, bool bAntialias,
+                          const FLinearColor& Color)
+{
+    const FVector2D D = B - A;
+    const double Length = std::sqrt(D.X * D.X + D.Y * D.Y);
+    if (Length <= 1e-6)
+    {
+        return;
+    }
+    const FVector2D N(-D.Y / Length, D.X / Length);
+    const double Half = std::max(0.5, Thickness * 0.5);
+    const FVector2D UV[4] = {};
+    const FVector2D Core[4] = {A + N * Half, B + N * Half, B - N * Half, A - N * Half};
+    Quad(Core, UV, Color);
+    if (!bAntialias)
+    {
+        return;
+    }
+    const FLinearColor Clear = Color.CopyWithNewOpacity(0.f);
+    const FLinearColor Fade[4] = {Color, Color, Clear, Clear};
+    const FVector2D Top[4] = {A + N * Half, B + N * Half, B + N * (Half + 1), A + N * (Half + 1)};
+    const FVector2D Bottom[4] = {A - N * Half, B - N * Half, B - N * (Half + 1), A - N * (Half + 1)};
+    QuadColors(Top, UV, Fade);
+    QuadColors(Bottom, UV, Fade);
+}
+
+void FSlateRenderer::AddBox(const FSlateDrawElement& Element, FTextureCache& Textures)
+{
+    const FSlateBrush& Brush = Element.Brush;
+    if (Brush.DrawAs == ESlateBrushDrawType::NoDrawType)
+    {
+        return;
+    }
+    const GLuint Texture = Textures.Get(static_cast<const UTexture*>(Brush.ResourceObject));
+    const bool bNearest = Brush.Filter == ESlateBrushFilter::Nearest;
+    BeginBatch(Texture ? Texture : Textures.White(), Texture ? ETextureMode::Colour : ETextureMode::Plain,
+               bNearest, Element.DrawEffects, Element.ClipRect);
+    FVector2D Min = Element.Position;
+    FVector2D Max = Element.Position + Element.Size;
+    if (bNearest)
+    {
+        // Pixel art sits on whole pixels, so its texels stay square.
+        Min = FVector2D(std::round(Min.X), std::round(Min.Y));
+        Max = FVector2D(std::round(Max.X), std::round(Max.Y));
+    }
+    const FSlateUVRegion& UV = Brush.UVRegion;
+    if (Element.Type == ESlateDrawElementType::RotatedBox && Element.Angle != 0.f)
+    {
+        const double C = std::cos(Element.Angle), S = std::sin(Element.Angle);
+        const FVector2D P = Element.RotationPoint;
+        FVector2D Corners[4] = {Min, {Max.X, Min.Y}, Max, {Min.X, Max.Y}};
+        for (FVector2D& Corner : Corners)
+        {
+            const FVector2D R = Corner - P;
+            Corner = P + FVector2D(R.X * C - R.Y * S, R.X * S + R.Y * C);
+        }
+        const FVector2D UVs[4] = {UV.Min, {UV.Max.X, UV.Min.Y}, UV.Max, {UV.Min.X, UV.Max.Y}};
+        Quad(Corners, UVs, Element.Tint);
+        return;
+    }
+    const bool bSliced =
+        Brush.DrawAs == ESlateBrushDrawType::Box || Brush.DrawAs == ESlateBrushDrawType::Border;
+    const FMargin& M = Brush.Margin;
+    if (!bSliced || (M.Left == 0 && M.Top == 0 && M.Right == 0 && M.Bottom == 0))
+    {
+        Rect(Min, Max, UV.Min, UV.Max, Element.Tint);
+        return;
+    }
+    // Nine slices: the margin keeps its size in pixels, the middle stretches.
+    const double Scale = Element.Scale;
+    const double Xs[4] = {Min.X, Min.X + M.Left * Brush.ImageSize.X * Scale,
+                          Max.X - M.Right * Brush.ImageSize.X * Scale, Max.X};
+    const double Ys[4] = {Min.Y, Min.Y + M.Top * Brush.ImageSize.Y * Scale,
+                          Max.Y - M.Bottom * Brush.ImageSize.Y * Scale, Max.Y};
+    const double Us[4] = {UV.Min.X, UV.Min.X + M.Left * (UV.Max.X - UV.Min.X),
+                          UV.Max.X - M.Right * (UV.Max.X - UV.Min.X), UV.Max.X};
+    const double Vs[4] = {UV.Min.Y, UV.Min.Y + M.Top * (UV.Max.Y - UV.Min.Y),
+                          UV.Max.Y - M.Bottom * (UV.Max.Y - UV.Min.Y), UV.Max.Y};
+    for (int32 Row = 0; Row < 3; ++Row)
+    {
+        for (int32 Column = 0; Column < 3; ++Column)
+        {
+            if (Row == 1 && Column == 1 && Brush.DrawAs == ESlateBrushDrawType::Border)
+            {
+                continue;
+            }
+            Rect({Xs[Column], Ys[Row]}, {Xs[Column + 1], Ys[Row + 1]}, {Us[Column], Vs[Row]},
+                 {Us[Column + 1], Vs[Row + 1]}, Element.Tint);
+        }
+    }
+}
+
+void FSlateRenderer::AddText(const std::string& Text, const FSlateFontInfo& Font, float Scale,
+                             FVector2D Position, const FLinearColor& Color, ESlateDrawEffect Effects,
+                             const FSlateRect& Clip)
+{
+    const std::vector<FShapedGlyph> Glyphs = FSlateFontMeasure::Layout(Text, Font, Scale);
+    BeginBatch(FontTexture(), ETextureMode::Coverage, false, Effects, Clip);
+    const FVector2D Origin(std::round(Position.X), std::round(Position.Y));
+    for (const FShapedGlyph& Glyph : Glyphs)
+    {
+        Rect(Origin + Glyph.Min, Origin + Glyph.Max, Glyph.UVMin, Glyph.UVMax, Color);
+    }
+}
+
+void FSlateRenderer::AddElement(const FSlateDrawElement& Element, FTextureCache& Textures)
+{
+    switch (Element.Type)
+    {
+    case ESlateDrawElementType::Box:
+    case ESlateDrawElementType::RotatedBox:
+        AddBox(Element, Textures);
+        break;
+    case ESlateDrawElementType::Gradient:
+    {
+        BeginBatch(Textures.White(), ETextureMode::Plain, false, Element.DrawEffects, Element.ClipRect);
+        const FVector2D UV[4] = {};
+        const FVector2D Min = Element.Position, Max = Element.Position + Element.Size;
+        const auto& Stops = Element.GradientStops;
+        for (size_t I = 0; I + 1 < Stops.size(); ++I)
+        {
+            const FLinearColor A = Stops[I].Color, B = Stops[I + 1].Color;
+            if (Element.GradientType == Orient_Vertical)
+            {
+                const double X0 = Stops[I].Position.X, X1 = Stops[I + 1].Position.X;
+                const FVector2D Corners[4] = {{X0, Min.Y}, {X1, Min.Y}, {X1, Max.Y}, {X0, Max.Y}};
+                const FLinearColor Colors[4] = {A, B, B, A};
+                QuadColors(Corners, UV, Colors);
+            }
+            else
+            {
+                const double Y0 = Stops[I].Position.Y, Y1 = Stops[I + 1].Position.Y;
+                const FVector2D Corners[4] = {{Min.X, Y0}, {Max.X, Y0}, {Max.X, Y1}, {Min.X, Y1}};
+                const FLinearColor Colors[4] = {A, A, B, B};
+                QuadColors(Corners, UV, Colors);
+            }
+        }
+        break;
+    }
+    case ESlateDrawElementType::Lines:
+        BeginBatch(Textures.White(), ETextureMode::Plain, false, Element.DrawEffects, Element.ClipRect);
+        for (size_t I = 0; I + 1 < Element.Points.size(); ++I)
+        {
+            Line(Element.Points[I], Element.Points[I + 1], Element.Thickness, Element.bAntialias,
+                 Element.Tint);
+        }
+        break;
+    case ESlateDrawElementType::Text:
+        AddText(Element.Text, Element.Font, Element.Scale, Element.Position, Element.Tint,
+                Element.DrawEffects, Element.ClipRect);
+        break;
+    case ESlateDrawElementType::CustomVerts:
+    {
+        const GLuint Texture = Textures.Get(static_cast<const UTexture*>(Element.Brush.ResourceObject));
+        BeginBatch(Texture ? Texture : Textures.White(), Texture ? ETextureMode::Colour : ETextureMode::Plain,
+                   Element.Brush.Filter == ESlateBrushFilter::Nearest, Element.DrawEffects, Element.ClipRect);
+        const uint32 Base = static_cast<uint32>(Vertices.size());
+        for (const FSlateVertex& V : Element.Vertices)
+        {
+            const FLinearColor C = FromFColor(V.Color);
+            Vertices.push_back({static_cast<float>(V.Position.X), static_cast<float>(V.Position.Y),
+                                static_cast<float>(V.UV.X), static_cast<float>(V.UV.Y), C.R, C.G, C.B, C.A});
+        }
+        for (uint32 Index : Element.Indices)
+        {
+            if (Index < Element.Vertices.size())
+            {
+                Indices.push_back(Base + Index);
+                ++Batches.back().IndexCount;
+            }
+        }
+        break;
+    }
+    }
+}
+
+int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanvasDrawList* Canvas,
+                           int32 Width, int32 Height, FTextureCache& Textures)
+{
+    ViewWidth = Width;
+    ViewHeight = Height;
+    Vertices.clear();
+    Indices.clear();
+    Batches.clear();
+    int32 Count = 0;
+    if (Canvas && Canvas->SizeX > 0 && Canvas->SizeY > 0)
+    {
+        // The HUD canvas lies under the widgets, scaled from its own size to the window.
+        const FVector2D S(static_cast<double>(Width) / Canvas->SizeX,
+                          static_cast<double>(Height) / Canvas->SizeY);
+        const FSlateRect All(0, 0, Width, Height);
+        for (const FCanvasDrawItem& Item : Canvas->GetItems())
+        {
+            const FVector2D P(Item.Position.X * S.X, Item.Position.Y * S.Y);
+            switch (Item.Type)
+            {
+            case ECanvasDrawType::Rect:
+                BeginBatch(Textures.White(), ETextureMode::Plain, false, ESlateDrawEffect::None, All);
+                Rect(P, P + FVector2D(Item.Size.X * S.X, Item.Size.Y * S.Y), {}, {}, Item.Color);
+                break;
+            case ECanvasDrawType::Line:
+                BeginBatch(Textures.White(), ETextureMode::Plain, false, ESlateDrawEffect::None, All);
+                Line(P, FVector2D(Item.EndPosition.X * S.X, Item.EndPosition.Y * S.Y),
+                     std::max(1.f, Item.Thickness), true, Item.Color);
+                break;
+            case ECanvasDrawType::Text:
+                AddText(Item.Text, FCoreStyle::GetDefaultFontStyle("Regular", 10),
+                        Item.Scale * static_cast<float>(S.Y), P, Item.Color, ESlateDrawEffect::None, All);
+                break;
+            }
+            ++Count;
+        }
+    }
+    if (Elements)
+    {
+        const auto& List = Elements->GetElements();
+        std::vector<size_t> Order(List.size());
+        std::iota(Order.begin(), Order.end(), 0);
+        std::stable_sort(Order.begin(), Order.end(),
+                         [&List](size_t A, size_t B) { return List[A].Layer < List[B].Layer; });
+        for (size_t I : Order)
+        {
+            AddElement(List[I], Textures);
+            ++Count;
+        }
+    }
+    if (Indices.empty())
+    {
+        return Count;
+    }
+    glUseProgram(Program);
+    glUniform2f(RenderGL::Uniform(Program, "ViewSize"), static_cast<float>(Width),
+                static_cast<float>(Height));
+    glUniform1i(RenderGL::Uniform(Program, "Tex"), 0);
+    const GLint ModeAt = RenderGL::Uniform(Program, "Mode");
+    const GLint IgnoreAt = RenderGL::Uniform(Program, "IgnoreAlpha");
+    glBindVertexArray(VertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, Buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Vertices.size() * sizeof(FVertex)), Vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Indices.size() * sizeof(uint32)),
+                 Indices.data(), GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    for (const FBatch& Batch : Batches)
+    {
+        if (Batch.IndexCount == 0 || Batch.Scissor[2] == 0 || Batch.Scissor[3] == 0)
+        {
+            continue;
+        }
+        glScissor(Batch.Scissor[0], Batch.Scissor[1], Batch.Scissor[2], Batch.Scissor[3]);
+        glBlendFuncSeparate(GL_SRC_ALPHA, Batch.bAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                            GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, Batch.Texture);
+        // The brush's filter belongs to the draw, not to the texture the scene may sample otherwise.
+        glBindSampler(0, Samplers[Batch.bNearest ? 1 : 0]);
+        glUniform1i(ModeAt, static_cast<int32>(Batch.Mode));
+        glUniform1i(IgnoreAt, Batch.bIgnoreAlpha ? 1 : 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Batch.IndexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(Batch.FirstIndex * sizeof(uint32)));
+    }
+    glBindSampler(0, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    return Count;
+}

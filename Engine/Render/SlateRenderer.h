@@ -1,0 +1,66 @@
+// Draws the widgets' element lists and the HUD canvas over the finished scene, in window pixels.
+// Internal to the renderer.
+#pragma once
+
+#include "Render/RenderResources.h"
+#include "Slate/Slate.h"
+
+#include <vector>
+
+class FSlateRenderer
+{
+public:
+    ~FSlateRenderer();
+    bool Initialize();
+    // Into the bound framebuffer, which holds sRGB-encoded colour; answers the elements drawn.
+    int32 Draw(const FSlateWindowElementList* Elements, const FCanvasDrawList* Canvas, int32 Width,
+               int32 Height, FTextureCache& Textures);
+
+private:
+    struct FVertex
+    {
+        float X, Y, U, V, R, G, B, A;
+    };
+    enum class ETextureMode : int32
+    {
+        Colour = 0,
+        Coverage = 1,
+        Plain = 2,
+    };
+    struct FBatch
+    {
+        GLuint Texture = 0;
+        ETextureMode Mode = ETextureMode::Plain;
+        bool bNearest = false;
+        bool bAdditive = false;
+        bool bIgnoreAlpha = false;
+        int32 Scissor[4] = {0, 0, 0, 0};
+        size_t FirstIndex = 0;
+        size_t IndexCount = 0;
+    };
+
+    void BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest, ESlateDrawEffect Effects,
+                    const FSlateRect& Clip);
+    void Quad(const FVector2D Corners[4], const FVector2D UVs[4], const FLinearColor& Color);
+    void QuadColors(const FVector2D Corners[4], const FVector2D UVs[4], const FLinearColor Colors[4]);
+    void Rect(FVector2D Min, FVector2D Max, FVector2D UVMin, FVector2D UVMax, const FLinearColor& Color);
+    void Line(const FVector2D& A, const FVector2D& B, float Thickness, bool bAntialias,
+              const FLinearColor& Color);
+    void AddBox(const FSlateDrawElement& Element, FTextureCache& Textures);
+    void AddText(const std::string& Text, const FSlateFontInfo& Font, float Scale, FVector2D Position,
+                 const FLinearColor& Color, ESlateDrawEffect Effects, const FSlateRect& Clip);
+    void AddElement(const FSlateDrawElement& Element, FTextureCache& Textures);
+    GLuint FontTexture();
+
+    GLuint Program = 0;
+    GLuint VertexArray = 0;
+    GLuint Buffers[2] = {0, 0};
+    GLuint FontName = 0;
+    GLuint Samplers[2] = {0, 0}; // linear, nearest
+    uint32 FontSerial = ~0u;
+    int32 ViewWidth = 0;
+    int32 ViewHeight = 0;
+    std::vector<FVertex> Vertices;
+    std::vector<uint32> Indices;
+    std::vector<FBatch> Batches;
+};

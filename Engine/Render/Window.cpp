@@ -1,0 +1,121 @@
+#include "Render/Window.h"
+
+#include "Core/Log.h"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <epoxy/gl.h>
+
+DEFINE_LOG_CATEGORY(LogRender, Log);
+
+namespace
+{
+bool HasDisplay()
+{
+    const char* X = std::getenv("DISPLAY");
+    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+    return (X && *X) || (Wayland && *Wayland);
+}
+
+// A display first; when there is none, or it refuses us, the offscreen driver.
+bool StartVideo(bool& bOutOnScreen)
+{
+    const char* Asked = std::getenv("SDL_VIDEODRIVER");
+    const bool bForcedOffscreen = Asked && std::string(Asked) == "offscreen";
+    if (!bForcedOffscreen && HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    {
+        bOutOnScreen = std::string(SDL_GetCurrentVideoDriver()) != "offscreen";
+        return true;
+    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        UE_LOG(LogRender, Error, "Window: SDL video could not start: %s", SDL_GetError());
+        return false;
+    }
+    bOutOnScreen = false;
+    return true;
+}
+} // namespace
+
+FWindow::~FWindow()
+{
+    Destroy();
+}
+
+bool FWindow::Create(const std::string& Title, int32 Width, int32 Height, bool bFullscreen)
+{
+    Destroy();
+    if (!StartVideo(bOnScreen))
+    {
+        return false;
+    }
+    bOwnsVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (bFullscreen && bOnScreen)
+    {
+        Flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    Window =
+        SDL_CreateWindow(Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, Flags);
+    if (!Window)
+    {
+        UE_LOG(LogRender, Error, "Window: could not open a %dx%d window: %s", Width, Height, SDL_GetError());
+        Destroy();
+        return false;
+    }
+    Context = SDL_GL_CreateContext(Window);
+    if (!Context || epoxy_gl_version() < 33)
+    {
+        UE_LOG(LogRender, Error, "Window: no OpenGL 3.3 core context: %s", SDL_GetError());
+        Destroy();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(bOnScreen ? 1 : 0);
+    UE_LOG(LogRender, Log, "Window: %dx%d on %s, %s (%s)", Width, Height, SDL_GetCurrentVideoDriver(),
+           reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+           reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+void FWindow::Destroy()
+{
+    if (Context)
+    {
+        SDL_GL_DeleteContext(Context);
+        Context = nullptr;
+    }
+    if (Window)
+    {
+        SDL_DestroyWindow(Window);
+        Window = nullptr;
+    }
+    if (bOwnsVideo)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        bOwnsVideo = false;
+    }
+}
+
+void FWindow::GetDrawableSize(int32& OutWidth, int32& OutHeight) const
+{
+    OutWidth = 0;
+    OutHeight = 0;
+    if (Window)
+    {
+        SDL_GL_GetDrawableSize(Window, &OutWidth, &OutHeight);
+    }
+}
+
+void FWindow::SwapBuffers()
+{
+    if (Window)
+    {
+        SDL_GL_SwapWindow(Window);
+    }
+}

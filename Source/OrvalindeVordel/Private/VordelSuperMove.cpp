@@ -1,0 +1,5 @@
+#include "VordelSuperMove.h"
+
+#include "Object/ClassRegistration.h"
+
+IMPLEMENT_CLASS(UVordelSuperMove)

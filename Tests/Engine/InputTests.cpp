@@ -1,0 +1,238 @@
+// The input queue, input scripts, the Enhanced Input subset and SDL's virtual controllers.
+#include "TestSupport.h"
+
+#include "Framework/GameFramework.h"
+#include "Input/EnhancedInput.h"
+#include "Input/InputSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FInputSystem::Get().Reset(); }
+    void TearDown() override { FInputSystem::Get().Reset(); }
+    FLogRecorder Log;
+};
+
+TEST_F(FInputTest, ScriptLinesAreParsedInTimeOrderAndBadLinesSkippedWithAWarning)
+{
+    std::vector<FInputScriptLine> Lines;
+    ASSERT_TRUE(FInputSystem::ParseScript("# a comment\n"
+                                          "1.5 release SpaceBar\n"
+                                          "0.25 press spacebar\n"
+                                          "\n"
+                                          "2 axis Gamepad_Left2D 0.5 -1\n"
+                                          "3 axis MouseX 4\n"
+                                          "x press A\n"
+                                          "4 push A\n"
+                                          "5 press NoSuchKey\n"
+                                          "6 axis MouseX\n",
+                                          Lines));
+    ASSERT_EQ(Lines.size(), 4u);
+    EXPECT_DOUBLE_EQ(Lines[0].Seconds, 0.25);
+    EXPECT_EQ(Lines[0].Event.Type, FInputEvent::EType::Pressed);
+    EXPECT_EQ(Lines[0].Event.Key, EKeys::SpaceBar);
+    EXPECT_EQ(Lines[1].Event.Type, FInputEvent::EType::Released);
+    EXPECT_EQ(Lines[2].Event.Type, FInputEvent::EType::Axis);
+    EXPECT_EQ(Lines[2].Event.Value, FVector2D(0.5, -1));
+    EXPECT_EQ(Lines[3].Event.Value, FVector2D(4, 0));
+    EXPECT_EQ(Log.Warnings.size(), 4u);
+}
+
+TEST_F(FInputTest, AScriptFeedsTheQueueWhenItsLinesAreDue)
+{
+    FInputSystem& Input = FInputSystem::Get();
+    std::vector<FInputScriptLine> Lines;
+    FInputSystem::ParseScript("0 press A\n0.05 release A\n0.05 axis Mouse2D 3 4\n", Lines);
+    Input.SetScript(Lines);
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_FALSE(Input.IsKeyDown(EKeys::A)); // the clock starts with the first world's begin play
+    Input.StartScript();
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_TRUE(Input.IsKeyDown(EKeys::A));
+    EXPECT_TRUE(Input.WasKeyPressedThisFrame(EKeys::A));
+    Input.BeginFrame(1.f / 60.f);
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_TRUE(Input.IsKeyDown(EKeys::A));
+    EXPECT_FALSE(Input.WasKeyPressedThisFrame(EKeys::A));
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_FALSE(Input.IsKeyDown(EKeys::A));
+    // Mouse motion counts for the one frame it arrived in.
+    EXPECT_EQ(Input.GetKeyValue(EKeys::Mouse2D), FVector2D(3, 4));
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_EQ(Input.GetKeyValue(EKeys::Mouse2D), FVector2D(0, 0));
+    EXPECT_EQ(Input.NumPendingScriptLines(), 0);
+}
+
+TEST_F(FInputTest, ATapWithinOneFrameStillReadsAsDownForThatFrame)
+{
+    FInputSystem& Input = FInputSystem::Get();
+    Input.InjectKey(EKeys::SpaceBar, true);
+    Input.InjectKey(EKeys::SpaceBar, false);
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_TRUE(Input.IsKeyDown(EKeys::SpaceBar));
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_FALSE(Input.IsKeyDown(EKeys::SpaceBar));
+}
+
+class FEnhancedInputTest : public FInputTest
+{
+protected:
+    void SetUp() override
+    {
+        FInputTest::SetUp();
+        World = NewObject<UWorld>();
+        World->InitializeWorld(nullptr, FURL::Parse("/Game/Test"));
+        World->DispatchActorsBeginPlay();
+        Controller = World->SpawnActor<APlayerController>();
+        Subsystem =
+            ULocalPlayer::GetSubsystem<UEnhancedInputLocalPlayerSubsystem>(Controller->GetLocalPlayer());
+        Move = NewObject<UInputAction>(Controller);
+        Move->ValueType = EInputActionValueType::Axis2D;
+        Jump = NewObject<UInputAction>(Controller);
+        Context = NewObject<UInputMappingContext>(Controller);
+        Context->MapKey(Move, EKeys::D);
+        Context->MapKey(Move, EKeys::Right);
+        Context->MapKey(Move, EKeys::A).Modifiers.push_back(NewObject<UInputModifierNegate>(Controller));
+        FEnhancedActionKeyMapping& Back = Context->MapKey(Move, EKeys::S);
+        Back.Modifiers.push_back(NewObject<UInputModifierSwizzleAxis>(Controller));
+        Back.Modifiers.push_back(NewObject<UInputModifierNegate>(Controller));
+        Context->MapKey(Move, EKeys::Gamepad_Left2D)
+            .Modifiers.push_back(NewObject<UInputModifierDeadZone>(Controller));
+        Context->MapKey(Jump, EKeys::SpaceBar);
+        Subsystem->AddMappingContext(Context, 0);
+    }
+    void TearDown() override
+    {
+        World->EndWorld(EEndPlayReason::Quit);
+        UObject::FreeObject(World);
+        FInputTest::TearDown();
+    }
+    FVector2D MoveValue(std::initializer_list<FKey> Held, FVector2D Stick = FVector2D())
+    {
+        FInputSystem& Input = FInputSystem::Get();
+        Input.Reset();
+        for (const FKey& Key : Held)
+        {
+            Input.InjectKey(Key, true);
+        }
+        Input.InjectAxis(EKeys::Gamepad_Left2D, Stick.X, Stick.Y);
+        Input.BeginFrame(1.f / 60.f);
+        return Subsystem->EvaluateAction(Move).Get<FVector2D>();
+    }
+    UWorld* World = nullptr;
+    APlayerController* Controller = nullptr;
+    UEnhancedInputLocalPlayerSubsystem* Subsystem = nullptr;
+    UInputAction* Move = nullptr;
+    UInputAction* Jump = nullptr;
+    UInputMappingContext* Context = nullptr;
+};
+
+TEST_F(FEnhancedInputTest, TheValuesOfSeveralMappingsAddUpThroughTheirModifiers)
+{
+    struct FCase
+    {
+        std::initializer_list<FKey> Held;
+        FVector2D Stick;
+        FVector2D Expected;
+    };
+    const FCase Cases[] = {
+        {{EKeys::D}, {}, {1, 0}},
+        {{EKeys::A}, {}, {-1, 0}},
+        {{EKeys::S}, {}, {0, -1}},
+        {{EKeys::D, EKeys::Right}, {}, {2, 0}},
+        {{EKeys::D, EKeys::A}, {}, {0, 0}},
+        {{EKeys::D, EKeys::S}, {}, {1, -1}},
+        // The stick's dead zone (0.2) reads 0 below it and rescales above it.
+        {{}, {0.15, 0}, {0, 0}},
+        {{}, {0.6, 0}, {0.5, 0}},
+        {{EKeys::A}, {1, 0}, {0, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FVector2D Value = MoveValue(Case.Held, Case.Stick);
+        EXPECT_NEAR(Value.X, Case.Expected.X, 1e-6);
+        EXPECT_NEAR(Value.Y, Case.Expected.Y, 1e-6);
+    }
+}
+
+TEST_F(FEnhancedInputTest, StartedTriggeredAndCompletedReachTheStackTopFirst)
+{
+    auto* Pawn = NewObject<UEnhancedInputComponent>(Controller);
+    auto* Menu = NewObject<UEnhancedInputComponent>(Controller);
+    std::vector<std::string> Events;
+    Pawn->BindActionLambda(Jump, ETriggerEvent::Started, Controller,
+                           [&](const FInputActionValue&) { Events.push_back("pawn started"); });
+    Pawn->BindActionLambda(Jump, ETriggerEvent::Triggered, Controller,
+                           [&](const FInputActionValue&) { Events.push_back("pawn triggered"); });
+    Pawn->BindActionLambda(Jump, ETriggerEvent::Completed, Controller,
+                           [&](const FInputActionValue& V)
+                           { Events.push_back(V.Get<bool>() ? "bad" : "pawn completed"); });
+    Menu->BindActionLambda(Jump, ETriggerEvent::Started, Controller,
+                           [&](const FInputActionValue&) { Events.push_back("menu started"); });
+    Controller->PushInputComponent(Pawn);
+    Controller->PushInputComponent(Menu);
+    FInputSystem& Input = FInputSystem::Get();
+    auto Frame = [&]
+    {
+        Input.BeginFrame(1.f / 60.f);
+        Controller->ProcessPlayerInput(1.f / 60.f);
+    };
+    Input.InjectKey(EKeys::SpaceBar, true);
+    Frame();
+    Frame();
+    Input.InjectKey(EKeys::SpaceBar, false);
+    Frame();
+    Frame();
+    EXPECT_EQ(Events, (std::vector<std::string>{"menu started", "pawn started", "pawn triggered",
+                                                "pawn triggered", "pawn completed"}));
+    Events.clear();
+    Menu->bBlockInput = true;
+    Input.InjectKey(EKeys::SpaceBar, true);
+    Frame();
+    EXPECT_EQ(Events, std::vector<std::string>{"menu started"});
+}
+
+TEST_F(FEnhancedInputTest, AHigherPriorityContextTakesTheKeysItMaps)
+{
+    UInputAction* Menu = NewObject<UInputAction>(Controller);
+    UInputMappingContext* MenuContext = NewObject<UInputMappingContext>(Controller);
+    MenuContext->MapKey(Menu, EKeys::D);
+    Subsystem->AddMappingContext(MenuContext, 10);
+    EXPECT_EQ(MoveValue({EKeys::D, EKeys::Right}), FVector2D(1, 0));
+    EXPECT_TRUE(Subsystem->EvaluateAction(Menu).Get<bool>());
+    EXPECT_EQ(Subsystem->GetKeysForAction(Move).front(), EKeys::Right);
+    Subsystem->RemoveMappingContext(MenuContext);
+    EXPECT_EQ(MoveValue({EKeys::D, EKeys::Right}), FVector2D(2, 0));
+}
+
+TEST_F(FInputTest, AVirtualControllersStickAndButtonsArriveAsGamepadKeys)
+{
+    FInputSystem& Input = FInputSystem::Get();
+    const int32 Pad = Input.InitDevices() ? Input.AttachVirtualController() : -1;
+    if (Pad < 0)
+    {
+        Input.ShutdownDevices();
+        GTEST_SKIP() << "SDL has no virtual controllers here";
+    }
+    EXPECT_EQ(Input.NumControllers(), 1);
+    Input.SetVirtualControllerAxis(Pad, EControllerAxis::LeftX, 32767);
+    Input.SetVirtualControllerAxis(Pad, EControllerAxis::LeftY, -32768);
+    Input.SetVirtualControllerButton(Pad, EControllerButton::A, true);
+    Input.BeginFrame(1.f / 60.f);
+    const FVector2D Stick = Input.GetKeyValue(EKeys::Gamepad_Left2D);
+    EXPECT_NEAR(Stick.X, 1.0, 1e-6);
+    EXPECT_NEAR(Stick.Y, 1.0, 1e-6); // SDL's up is negative; the engine's is positive
+    EXPECT_TRUE(Input.IsKeyDown(EKeys::Gamepad_FaceButton_Bottom));
+    Input.SetVirtualControllerButton(Pad, EControllerButton::A, false);
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_FALSE(Input.IsKeyDown(EKeys::Gamepad_FaceButton_Bottom));
+    Input.DetachVirtualController(Pad);
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_EQ(Input.NumControllers(), 0);
+    Input.ShutdownDevices();
+}
+} // namespace

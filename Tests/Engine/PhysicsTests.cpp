@@ -1,0 +1,239 @@
+// Collision queries against a world of boxes, and character movement on capsule sweeps.
+#include "TestSupport.h"
+
+#include "Framework/GameFramework.h"
+#include "Framework/MeshComponents.h"
+#include "Object/ClassRegistration.h"
+#include "Physics/PhysicsScene.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FBoxWorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        World = NewObject<UWorld>();
+        World->InitializeWorld(nullptr, FURL::Parse("/Game/Test"));
+        World->DispatchActorsBeginPlay();
+    }
+    void TearDown() override
+    {
+        World->EndWorld(EEndPlayReason::Quit);
+        UObject::FreeObject(World);
+    }
+    // A box of the engine's 100 cm cube, scaled to Size, centred at Location.
+    AStaticMeshActor* AddBox(const FVector& Location, const FVector& Size, FName Profile = "BlockAll")
+    {
+        auto* Box = World->SpawnActor<AStaticMeshActor>(Location);
+        Box->GetStaticMeshComponent()->SetStaticMesh(
+            LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube"));
+        Box->GetStaticMeshComponent()->SetCollisionProfileName(Profile);
+        Box->SetActorScale3D(Size / 100.0);
+        return Box;
+    }
+    bool Sweep(FHitResult& Hit, const FVector& Start, const FVector& End,
+               ECollisionChannel Channel = ECC_Pawn,
+               const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam)
+    {
+        return World->SweepSingleByChannel(Hit, Start, End, FQuat::Identity, Channel,
+                                           FCollisionShape::MakeCapsule(34, 88), Params);
+    }
+    UWorld* World = nullptr;
+};
+
+TEST_F(FBoxWorldTest, ACapsuleSweepStopsAtTheFirstFaceWithItsNormal)
+{
+    AStaticMeshActor* Wall = AddBox(FVector(500, 0, 100), FVector(100, 400, 400));
+    FHitResult Hit;
+    ASSERT_TRUE(Sweep(Hit, FVector(0, 0, 100), FVector(1000, 0, 100)));
+    EXPECT_TRUE(Hit.bBlockingHit);
+    EXPECT_FALSE(Hit.bStartPenetrating);
+    EXPECT_EQ(Hit.GetActor(), Wall);
+    // The wall's near face is at X 450; the capsule's centre stops a radius short of it.
+    EXPECT_NEAR(Hit.Location.X, 450 - 34, 0.5);
+    EXPECT_NEAR(Hit.Time, (450.0 - 34) / 1000, 1e-3);
+    EXPECT_TRUE(Hit.ImpactNormal.Equals(FVector(-1, 0, 0), 1e-3));
+    EXPECT_NEAR(Hit.ImpactPoint.X, 450, 0.5);
+}
+
+TEST_F(FBoxWorldTest, AStartInsideABoxIsABlockingHitWithTheWayOut)
+{
+    AddBox(FVector(0, 0, -50), FVector(1000, 1000, 100));
+    FHitResult Hit;
+    // Sunk 10 cm into the floor.
+    ASSERT_TRUE(Sweep(Hit, FVector(0, 0, 78), FVector(100, 0, 78)));
+    EXPECT_TRUE(Hit.bBlockingHit);
+    EXPECT_TRUE(Hit.bStartPenetrating);
+    EXPECT_FALSE(Hit.IsValidBlockingHit());
+    EXPECT_FLOAT_EQ(Hit.Time, 0.f);
+    EXPECT_NEAR(Hit.PenetrationDepth, 10, 0.5);
+    EXPECT_TRUE(Hit.Normal.Equals(FVector(0, 0, 1), 1e-2));
+}
+
+TEST_F(FBoxWorldTest, MovingAlongOrAwayFromATouchedSurfaceIsFree)
+{
+    AddBox(FVector(0, 0, -50), FVector(1000, 1000, 100));
+    FHitResult Hit;
+    EXPECT_FALSE(Sweep(Hit, FVector(0, 0, 89), FVector(300, 0, 89)));
+    EXPECT_FALSE(Sweep(Hit, FVector(0, 0, 89), FVector(0, 0, 300)));
+    EXPECT_TRUE(Sweep(Hit, FVector(0, 0, 89), FVector(0, 0, 0)));
+}
+
+TEST_F(FBoxWorldTest, ResponsesFilterByChannelAndIgnoredActorsAreSkipped)
+{
+    AStaticMeshActor* Overlapping = AddBox(FVector(300, 0, 100), FVector(100, 400, 400), "OverlapAllDynamic");
+    AStaticMeshActor* Blocking = AddBox(FVector(600, 0, 100), FVector(100, 400, 400));
+    FHitResult Hit;
+    ASSERT_TRUE(Sweep(Hit, FVector(0, 0, 100), FVector(1000, 0, 100)));
+    EXPECT_EQ(Hit.GetActor(), Blocking);
+
+    UStaticMeshComponent* Mesh = Blocking->GetStaticMeshComponent();
+    Mesh->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
+    EXPECT_FALSE(Sweep(Hit, FVector(0, 0, 100), FVector(1000, 0, 100)));
+    EXPECT_TRUE(Sweep(Hit, FVector(0, 0, 100), FVector(1000, 0, 100), ECC_Visibility));
+
+    FCollisionQueryParams Params("Test", false, Blocking);
+    EXPECT_FALSE(Sweep(Hit, FVector(0, 0, 100), FVector(1000, 0, 100), ECC_Visibility, Params));
+
+    std::vector<FOverlapResult> Overlaps;
+    EXPECT_FALSE(World->OverlapMultiByChannel(Overlaps, FVector(300, 0, 100), FQuat::Identity, ECC_Pawn,
+                                              FCollisionShape::MakeSphere(20)));
+    ASSERT_EQ(Overlaps.size(), 1u);
+    EXPECT_EQ(Overlaps[0].GetActor(), Overlapping);
+    EXPECT_FALSE(Overlaps[0].bBlockingHit);
+}
+
+TEST_F(FBoxWorldTest, OverlapsByObjectTypeFindEveryListedTypeWhateverItsResponses)
+{
+    AStaticMeshActor* Static = AddBox(FVector(0, 0, 0), FVector(100, 100, 100));
+    AStaticMeshActor* Dynamic = AddBox(FVector(80, 0, 0), FVector(100, 100, 100), "OverlapAllDynamic");
+    std::vector<FOverlapResult> Overlaps;
+    World->OverlapMultiByObjectType(Overlaps, FVector(40, 0, 0), FQuat::Identity,
+                                    FCollisionObjectQueryParams(ECC_WorldDynamic),
+                                    FCollisionShape::MakeBox(FVector(20)));
+    ASSERT_EQ(Overlaps.size(), 1u);
+    EXPECT_EQ(Overlaps[0].GetActor(), Dynamic);
+    FCollisionObjectQueryParams Both(ECC_WorldDynamic);
+    Both.AddObjectTypesToQuery(ECC_WorldStatic);
+    EXPECT_TRUE(World->OverlapMultiByObjectType(Overlaps, FVector(40, 0, 0), FQuat::Identity, Both,
+                                                FCollisionShape::MakeBox(FVector(20))));
+    EXPECT_EQ(Overlaps.size(), 2u);
+    Static->Destroy();
+    World->OverlapMultiByObjectType(Overlaps, FVector(40, 0, 0), FQuat::Identity, Both,
+                                    FCollisionShape::MakeBox(FVector(20)));
+    EXPECT_EQ(Overlaps.size(), 1u);
+}
+
+TEST_F(FBoxWorldTest, MovesScalesAndCollisionTogglesReachTheSceneAtOnce)
+{
+    AStaticMeshActor* Box = AddBox(FVector(500, 0, 100), FVector(100, 400, 400));
+    FHitResult Hit;
+    FVector Start(0, 0, 100);
+    Box->SetActorLocation(FVector(800, 0, 100));
+    ASSERT_TRUE(Sweep(Hit, Start, FVector(1000, 0, 100)));
+    EXPECT_NEAR(Hit.Location.X, 750 - 34, 0.5);
+    Box->SetActorScale3D(FVector(3, 4, 4));
+    ASSERT_TRUE(Sweep(Hit, Start, FVector(1000, 0, 100)));
+    EXPECT_NEAR(Hit.Location.X, 650 - 34, 0.5);
+    Box->GetStaticMeshComponent()->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    EXPECT_FALSE(Sweep(Hit, Start, FVector(1000, 0, 100)));
+    EXPECT_EQ(World->GetPhysicsScene().NumBodies(), 0);
+    Box->GetStaticMeshComponent()->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    EXPECT_TRUE(Sweep(Hit, Start, FVector(1000, 0, 100)));
+    EXPECT_TRUE(World->LineTraceSingleByChannel(Hit, Start, FVector(1000, 0, 100), ECC_Visibility));
+    EXPECT_NEAR(Hit.Location.X, 650, 0.5);
+}
+
+class ATestCharacter : public ACharacter
+{
+    DECLARE_CLASS(ATestCharacter, ACharacter)
+};
+IMPLEMENT_CLASS(ATestCharacter)
+
+class FCharacterMovementTest : public FBoxWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FBoxWorldTest::SetUp();
+        AddBox(FVector(0, 0, -50), FVector(10000, 10000, 100));
+        Character = World->SpawnActor<ATestCharacter>(FVector(0, 0, 100));
+        Movement = Character->GetCharacterMovement();
+    }
+    void Step(int32 Frames, const FVector& Input = FVector::ZeroVector)
+    {
+        for (int32 I = 0; I < Frames; ++I)
+        {
+            Character->AddMovementInput(Input);
+            World->Tick(1.f / 60.f);
+        }
+    }
+    ATestCharacter* Character = nullptr;
+    UCharacterMovementComponent* Movement = nullptr;
+};
+
+TEST_F(FCharacterMovementTest, ItSettlesOnTheFloorWalksToMaxSpeedAndBrakesToAStop)
+{
+    Step(2);
+    EXPECT_TRUE(Movement->IsMovingOnGround());
+    EXPECT_NEAR(Character->GetActorLocation().Z, 88 + 2.15, 0.3);
+    Step(60, FVector(1, 0, 0));
+    EXPECT_NEAR(Movement->Velocity.X, Movement->MaxWalkSpeed, 1.0);
+    Step(60);
+    EXPECT_TRUE(Movement->Velocity.IsNearlyZero());
+    EXPECT_NEAR(Character->GetActorLocation().Z, 88 + 2.15, 0.3);
+}
+
+TEST_F(FCharacterMovementTest, WallsStopItAndItSlidesAlongThem)
+{
+    AddBox(FVector(300, 0, 200), FVector(100, 2000, 400));
+    Step(2);
+    Step(90, FVector(1, 1, 0).GetSafeNormal());
+    const FVector At = Character->GetActorLocation();
+    EXPECT_NEAR(At.X, 250 - 34, 1.0);
+    EXPECT_GT(At.Y, 200);
+}
+
+TEST_F(FCharacterMovementTest, StepsUpLowLedgesButNotHighOnes)
+{
+    AddBox(FVector(650, 0, 15), FVector(1000, 400, 30));
+    AddBox(FVector(-200, 0, 50), FVector(100, 400, 100));
+    Step(2);
+    Step(40, FVector(1, 0, 0));
+    EXPECT_GT(Character->GetActorLocation().Z, 88 + 30);
+    Character->SetActorLocation(FVector(0, 0, 91));
+    Movement->Velocity = FVector::ZeroVector;
+    Step(40, FVector(-1, 0, 0));
+    EXPECT_NEAR(Character->GetActorLocation().X, -150 + 34, 1.0);
+    EXPECT_NEAR(Character->GetActorLocation().Z, 88 + 2.15, 0.5);
+}
+
+TEST_F(FCharacterMovementTest, JumpsFallUnderGravityAndLandWithThePlaneConstraintHeld)
+{
+    Step(2);
+    Movement->SetPlaneConstraintNormal(FVector(0, 1, 0));
+    Movement->SetPlaneConstraintOrigin(Character->GetActorLocation());
+    Movement->SetPlaneConstraintEnabled(true);
+    Character->Jump();
+    EXPECT_TRUE(Movement->IsFalling());
+    double Peak = 0;
+    for (int32 I = 0; I < 120; ++I)
+    {
+        Step(1, FVector(0.6, 0.8, 0));
+        Peak = FMath::Max(Peak, Character->GetActorLocation().Z);
+    }
+    // v² / 2g with the defaults: 420² / 1960 = 90 cm.
+    EXPECT_NEAR(Peak - 90.15, 90, 4);
+    EXPECT_TRUE(Movement->IsMovingOnGround());
+    EXPECT_NEAR(Character->GetActorLocation().Y, 0, 1e-6);
+    EXPECT_GT(Character->GetActorLocation().X, 10);
+
+    Character->LaunchCharacter(FVector(0, 0, 500), false, true);
+    Step(1);
+    EXPECT_TRUE(Movement->IsFalling());
+    EXPECT_GT(Movement->Velocity.Z, 400);
+}
+} // namespace

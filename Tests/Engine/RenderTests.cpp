@@ -1,0 +1,423 @@
+// The renderer, drawn offscreen on a small world made in memory: lit shapes, lights and their
+// channels, owner visibility, post-process materials reading stencil IDs, widgets and the HUD
+// canvas over the scene, captures, and the fonts the text is drawn with.
+#include "TestSupport.h"
+
+#include "Core/Paths.h"
+#include "Framework/Assets.h"
+#include "Framework/Lights.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
+#include "Render/PostProcessVolume.h"
+#include "Render/Renderer.h"
+#include "Render/Screenshots.h"
+#include "Render/Window.h"
+#include "Slate/Fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace
+{
+constexpr int32 Width = 160;
+constexpr int32 Height = 90;
+
+struct FRGB
+{
+    int32 R = 0, G = 0, B = 0;
+};
+
+// The average colour of a region given in fractions of the frame.
+FRGB Average(const FCapturedFrame& Frame, double X0, double Y0, double X1, double Y1)
+{
+    int64 R = 0, G = 0, B = 0, N = 0;
+    for (int32 Y = static_cast<int32>(Y0 * Frame.Height); Y < static_cast<int32>(Y1 * Frame.Height); ++Y)
+    {
+        for (int32 X = static_cast<int32>(X0 * Frame.Width); X < static_cast<int32>(X1 * Frame.Width); ++X)
+        {
+            const FColor& C = Frame.Pixels[static_cast<size_t>(Y) * Frame.Width + X];
+            R += C.R;
+            G += C.G;
+            B += C.B;
+            ++N;
+        }
+    }
+    N = std::max<int64>(N, 1);
+    return {static_cast<int32>(R / N), static_cast<int32>(G / N), static_cast<int32>(B / N)};
+}
+
+class FRenderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+        {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        }
+        if (!Window.Create("RenderTests", Width, Height, false))
+        {
+            GTEST_SKIP() << "no OpenGL 3.3 context here (not even offscreen), so nothing can be drawn";
+        }
+        Renderer = std::make_unique<FRenderer>();
+        ASSERT_TRUE(Renderer->Initialize());
+        World = NewObject<UWorld>();
+        World->InitializeWorld(nullptr, FURL::Parse("/Game/Test?Scene=Nowhere"));
+        World->DispatchActorsBeginPlay();
+        Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube");
+        ShapeMaterial = LoadObject<UMaterialInterface>(nullptr, "/Engine/BasicShapes/BasicShapeMaterial");
+        View.Location = FVector(-600, 0, 150);
+        View.Rotation = FRotator(0, 0, 0);
+        View.FOV = 90;
+    }
+    void TearDown() override
+    {
+        if (World)
+        {
+            World->EndWorld(EEndPlayReason::Quit);
+            UObject::FreeObject(World);
+        }
+        Renderer.reset();
+        Window.Destroy();
+    }
+
+    AStaticMeshActor* AddBox(const FVector& Location, const FVector& Size, const FLinearColor& Color)
+    {
+        auto* Box = World->SpawnActor<AStaticMeshActor>(Location);
+        UStaticMeshComponent* Mesh = Box->GetStaticMeshComponent();
+        Mesh->SetStaticMesh(Cube);
+        Box->SetActorScale3D(Size / 100.0);
+        Mesh->CreateDynamicMaterialInstance(0, ShapeMaterial)->SetVectorParameterValue("Color", Color);
+        return Box;
+    }
+    void AddSun(float Intensity = 5.f)
+    {
+        auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-50, 30, 0));
+        Sun->GetComponent()->SetIntensity(Intensity);
+        Sun->GetComponent()->SetAtmosphereSunLight(true);
+    }
+    // A picture of the world (and of the given widgets and canvas) from View.
+    FCapturedFrame Draw(bool bShowUI = false, const FSlateWindowElementList* Elements = nullptr,
+                        const FCanvasDrawList* Canvas = nullptr)
+    {
+        FRenderFrameInput Input;
+        Input.World = World;
+        Input.View = View;
+        Input.ViewOwner = ViewOwner;
+        Input.Elements = Elements;
+        Input.Canvas = Canvas;
+        Input.Width = Width;
+        Input.Height = Height;
+        std::deque<FCaptureRequest> Requests(1);
+        Requests[0].bShowUI = bShowUI;
+        std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
+        Renderer->RenderFrame(Input, Requests, Captured);
+        EXPECT_TRUE(Requests.empty());
+        return Captured.empty() ? FCapturedFrame() : Captured[0].second;
+    }
+
+    FWindow Window;
+    std::unique_ptr<FRenderer> Renderer;
+    UWorld* World = nullptr;
+    UStaticMesh* Cube = nullptr;
+    UMaterialInterface* ShapeMaterial = nullptr;
+    FMinimalViewInfo View;
+    const AActor* ViewOwner = nullptr;
+};
+
+TEST_F(FRenderTest, ALitBoxShowsItsColourUnderASkyOfBlue)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
+    World->SpawnActor<ASkyLight>();
+    const FCapturedFrame Frame = Draw();
+    ASSERT_EQ(Frame.Width, Width);
+    ASSERT_EQ(Frame.Pixels.size(), static_cast<size_t>(Width * Height));
+    const FRGB Box = Average(Frame, 0.45, 0.45, 0.55, 0.55);
+    EXPECT_GT(Box.R, 60);
+    EXPECT_GT(Box.R, Box.G * 3);
+    const FRGB Sky = Average(Frame, 0.0, 0.0, 1.0, 0.1);
+    EXPECT_GT(Sky.B, Sky.R);
+    EXPECT_GT(Sky.B, 80);
+}
+
+TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
+{
+    AStaticMeshActor* Left = AddBox(FVector(0, -120, 150), FVector(100, 100, 100), FLinearColor::White);
+    AddBox(FVector(0, 120, 150), FVector(100, 100, 100), FLinearColor::White);
+    Left->GetStaticMeshComponent()->SetLightingChannels(false, true, false);
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(-200, 0, 150));
+    Lamp->GetComponent()->SetIntensity(40.f);
+    Lamp->GetComponent()->SetAttenuationRadius(800.f);
+    // Without bloom, so no glow of the lit box spills over the other.
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    Volume->Settings.bOverride_BloomIntensity = true;
+    Volume->Settings.BloomIntensity = 0.f;
+    const FCapturedFrame Frame = Draw();
+    const FRGB Unlit = Average(Frame, 0.37, 0.45, 0.42, 0.55);
+    const FRGB Lit = Average(Frame, 0.58, 0.45, 0.63, 0.55);
+    EXPECT_GT(Lit.R, 100);
+    EXPECT_LT(Unlit.R, 20);
+}
+
+TEST_F(FRenderTest, DozensOfLightsAddUpAndEachStopsAtItsRadius)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    for (int32 I = 0; I < 40; ++I)
+    {
+        // A row of small lights along the view's right edge only.
+        auto* Lamp = World->SpawnActor<APointLight>(FVector(-900 + I * 45, 1200, 60));
+        Lamp->GetComponent()->SetIntensity(300.f);
+        Lamp->GetComponent()->SetAttenuationRadius(300.f);
+    }
+    const FCapturedFrame Frame = Draw();
+    const FRGB Right = Average(Frame, 0.8, 0.3, 0.95, 0.7);
+    const FRGB Left = Average(Frame, 0.05, 0.3, 0.2, 0.7);
+    EXPECT_GT(Right.R, 60);
+    EXPECT_LT(Left.R, 5);
+}
+
+TEST_F(FRenderTest, OwnerNoSeeHidesFromTheOwnersViewOnly)
+{
+    AStaticMeshActor* Box = AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0, 0.8f, 0));
+    World->SpawnActor<ASkyLight>();
+    AddSun();
+    Box->GetStaticMeshComponent()->SetOwnerNoSee(true);
+    EXPECT_GT(Average(Draw(), 0.45, 0.45, 0.55, 0.55).G, 40);
+    ViewOwner = Box;
+    EXPECT_LT(Average(Draw(), 0.45, 0.45, 0.55, 0.55).G, 10);
+}
+
+class FRenderContentTest : public FRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        FRenderTest::SetUp();
+        if (IsSkipped())
+        {
+            return;
+        }
+        OldProject = FPaths::ProjectDir();
+        FPaths::SetProjectDir(Project.Path);
+        std::filesystem::create_directories(Project.Path + "/Content/Shaders");
+    }
+    void TearDown() override
+    {
+        if (!OldProject.empty())
+        {
+            FPaths::SetProjectDir(OldProject);
+        }
+        FRenderTest::TearDown();
+    }
+    void WriteShader(const std::string& Name, const std::string& Text)
+    {
+        std::ofstream(Project.Path + "/Content/Shaders/" + Name + ".glsl") << Text;
+    }
+    FTempFolder Project;
+    std::string OldProject;
+};
+
+TEST_F(FRenderContentTest, APostProcessMaterialReadsTheCustomStencilIDs)
+{
+    WriteShader("M_TestMarkStencil", "// blend postprocess\n"
+                                     "// param vector Mark 0 0 1 1\n"
+                                     "void MaterialSurface(inout FSurface S)\n"
+                                     "{\n"
+                                     "    if (SampleCustomStencil(ScreenUV) == 7u) S.Emissive = Mark.rgb;\n"
+                                     "}\n");
+    auto* Marked = AddBox(FVector(0, -150, 150), FVector(100, 100, 100), FLinearColor::White);
+    AddBox(FVector(0, 150, 150), FVector(100, 100, 100), FLinearColor::White);
+    Marked->GetStaticMeshComponent()->SetRenderCustomDepth(true);
+    Marked->GetStaticMeshComponent()->SetCustomDepthStencilValue(7);
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    UMaterialInstanceDynamic* Mark = UMaterialInstanceDynamic::Create(
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestMarkStencil"), World);
+    ASSERT_NE(Mark, nullptr);
+    Mark->SetVectorParameterValue("Mark", FLinearColor(1, 0, 1, 1));
+    Volume->Settings.AddBlendable(Mark);
+    const FCapturedFrame Frame = Draw();
+    const FRGB MarkedPixels = Average(Frame, 0.35, 0.45, 0.4, 0.55);
+    const FRGB Other = Average(Frame, 0.6, 0.45, 0.65, 0.55);
+    EXPECT_GT(MarkedPixels.R, 200);
+    EXPECT_GT(MarkedPixels.B, 200);
+    EXPECT_LT(Other.B, 100);
+}
+
+TEST_F(FRenderContentTest, AMaterialThatDoesNotBuildIsDrawnPlainAndSaysSoOnce)
+{
+    WriteShader("M_TestBroken",
+                "// param vector Color 0 0.9 0 1\nvoid MaterialSurface(inout FSurface S) { oops }\n");
+    auto* Box = AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor::White);
+    AddSun();
+    Box->GetStaticMeshComponent()->SetMaterial(
+        0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestBroken"));
+    FLogRecorder Log;
+    Draw();
+    const FRGB Centre = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    EXPECT_GT(Centre.G, 30);
+    EXPECT_EQ(Log.Count("does not build"), 1);
+}
+
+// Every material the project ships must build on the engine's templates, or it would draw plain.
+TEST_F(FRenderTest, EveryShippedMaterialBuilds)
+{
+    const std::vector<std::string> Files =
+        IFileManager::Get().FindFiles(FPaths::ProjectContentDir() + "Shaders", ".glsl");
+    ASSERT_FALSE(Files.empty());
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    for (size_t I = 0; I < Files.size(); ++I)
+    {
+        const std::string Name = FPaths::GetBaseFilename(Files[I]);
+        UMaterialInterface* Material = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name);
+        ASSERT_NE(Material, nullptr) << Name;
+        if (Material->GetBaseMaterial()->Template == EMaterialTemplate::PostProcess)
+        {
+            Volume->Settings.AddBlendable(Material);
+            continue;
+        }
+        AStaticMeshActor* Box = AddBox(FVector(0, I * 120.0, 150), FVector(100), FLinearColor::White);
+        Box->GetStaticMeshComponent()->SetMaterial(0, Material);
+    }
+    FLogRecorder Log;
+    Draw();
+    EXPECT_EQ(Log.Count("does not build"), 0);
+    EXPECT_EQ(Log.Count("is missing"), 0);
+}
+
+TEST_F(FRenderTest, WidgetsAndTheCanvasDrawOverTheSceneOnlyInCapturesWithUI)
+{
+    FSlateWindowElementList Elements;
+    FSlateBrush White;
+    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({0, 0}, {40, 30}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(1, 1, 0, 1));
+    // A clip keeps the second box to the frame's right half.
+    Elements.PushClip(FSlateRect(80, 0, 160, 90));
+    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({40, 60}, {120, 30}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(0, 1, 1, 1));
+    Elements.PopClip();
+    FCanvasDrawList Canvas(Width, Height);
+    Canvas.DrawRect(FLinearColor(1, 0, 0, 1), 120, 0, 40, 30);
+    const FCapturedFrame Scene = Draw(false, &Elements, &Canvas);
+    const FCapturedFrame WithUI = Draw(true, &Elements, &Canvas);
+    EXPECT_LT(Average(Scene, 0, 0, 0.2, 0.3).R, 30);
+    const FRGB Yellow = Average(WithUI, 0, 0, 0.2, 0.3);
+    EXPECT_GT(Yellow.R, 240);
+    EXPECT_GT(Yellow.G, 240);
+    EXPECT_GT(Average(WithUI, 0.8, 0, 1, 0.3).R, 240);
+    EXPECT_GT(Average(WithUI, 0.55, 0.7, 1, 1).G, 240);
+    EXPECT_LT(Average(WithUI, 0.3, 0.7, 0.45, 1).G, 30);
+}
+
+TEST_F(FRenderTest, HalfCoverageBlendsAndTextLeavesInk)
+{
+    FSlateWindowElementList Elements;
+    FSlateBrush White;
+    FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry({0, 0}, {160, 90}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(1, 1, 1, 0.5f));
+    FSlateDrawElement::MakeText(Elements, 1, FPaintGeometry({4, 50}, {150, 40}, 1), "WWWW",
+                                FCoreStyle::GetDefaultFontStyle("Bold", 18), ESlateDrawEffect::None,
+                                FLinearColor::Black);
+    const FCapturedFrame Frame = Draw(true, &Elements);
+    const FRGB Veil = Average(Frame, 0.6, 0.05, 1, 0.4);
+    EXPECT_NEAR(Veil.R, 128, 20);
+    if (FSlateFontMeasure::Measure("W", FCoreStyle::GetDefaultFontStyle("Bold", 18)).X > 0)
+    {
+        EXPECT_LT(Average(Frame, 0.02, 0.6, 0.5, 0.9).R, Veil.R - 20);
+    }
+}
+} // namespace
+
+// Captures and fonts need no GPU.
+TEST(ScreenshotWriterTest, WritesAPngAndAnswersEachRequesterOnce)
+{
+    FTempFolder Folder;
+    FScreenshotWriter Writer;
+    FCapturedFrame Frame;
+    Frame.Width = 2;
+    Frame.Height = 1;
+    Frame.Pixels = {FColor(255, 0, 0), FColor(0, 0, 255)};
+    int32 Answers = 0;
+    bool bSaved = false;
+    FCaptureRequest Request;
+    Request.Path = Folder.Path + "/Shots/one.png";
+    Request.OnScreenshot = [&](bool bOk, const std::string&)
+    {
+        ++Answers;
+        bSaved = bOk;
+    };
+    Writer.Answer(std::move(Request), Frame);
+    bool bGrabbed = false;
+    FCaptureRequest Grab;
+    Grab.OnFrameGrab = [&](bool bOk, const FCapturedFrame& Got) { bGrabbed = bOk && Got.Width == 2; };
+    Writer.Answer(std::move(Grab), Frame);
+    Writer.Flush();
+    EXPECT_EQ(Answers, 1);
+    EXPECT_TRUE(bSaved);
+    EXPECT_TRUE(bGrabbed);
+    EXPECT_TRUE(FPaths::FileExists(Folder.Path + "/Shots/one.png"));
+    EXPECT_FALSE(FScreenshotWriter::WritePng(Folder.Path + "/bad.png", FCapturedFrame()));
+}
+
+TEST(FontMeasureTest, TextGrowsWithLettersSpacingAndLines)
+{
+    const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle("Regular", 12);
+    const FVector2D One = FSlateFontMeasure::Measure("Ab", Font);
+    if (One.X <= 0)
+    {
+        GTEST_SKIP() << "the Roboto faces are not installed";
+    }
+    EXPECT_GT(FSlateFontMeasure::Measure("Abcd", Font).X, One.X);
+    FSlateFontInfo Spaced = Font;
+    Spaced.LetterSpacing = 500;
+    EXPECT_GT(FSlateFontMeasure::Measure("Ab", Spaced).X, One.X);
+    EXPECT_NEAR(FSlateFontMeasure::Measure("Ab\nAb", Font).Y, One.Y * 2, 0.5);
+    EXPECT_EQ(FSlateFontMeasure::Measure("Ab", Font, 2.f).Y,
+              FSlateFontMeasure::Measure("Ab", FSlateFontInfo("Roboto", 24)).Y);
+    for (const char* Face : {"Medium", "Light", "Bold", "Italic"})
+    {
+        EXPECT_GT(FSlateFontMeasure::Measure("Ab", FCoreStyle::GetDefaultFontStyle(Face, 12)).X, 0) << Face;
+    }
+}
+
+TEST(FontMeasureTest, AFaceTheFamilyLacksFallsBackToRegularWithOneWarning)
+{
+    FLogRecorder Log;
+    const FSlateFontInfo Missing("Roboto", 12, "Ornamental");
+    const FVector2D Size = FSlateFontMeasure::Measure("Ab", Missing);
+    FSlateFontMeasure::Measure("Ab", Missing);
+    EXPECT_EQ(Size, FSlateFontMeasure::Measure("Ab", FCoreStyle::GetDefaultFontStyle("Regular", 12)));
+    EXPECT_EQ(Log.Count("could not be read"), 1);
+}
+
+TEST(CaptureRequestTest, WithoutARendererRequestsFailAtOnce)
+{
+    UEngine* Engine = NewObject<UEngine>();
+    bool bAnswered = false, bOk = true;
+    Engine->RequestFrameGrab(true,
+                             [&](bool bGot, const FCapturedFrame&)
+                             {
+                                 bAnswered = true;
+                                 bOk = bGot;
+                             });
+    bool bShot = true;
+    Engine->RequestScreenshot("/tmp/never.png", false,
+                              [&](bool bSaved, const std::string&) { bShot = bSaved; });
+    EXPECT_TRUE(bAnswered);
+    EXPECT_FALSE(bOk);
+    EXPECT_FALSE(bShot);
+    EXPECT_FALSE(Engine->IsCapturePending());
+    Engine->SetCanCapture(true);
+    Engine->RequestFrameGrab(false, [](bool, const FCapturedFrame&) {});
+    EXPECT_TRUE(Engine->IsCapturePending());
+    EXPECT_EQ(Engine->TakeCaptureRequests().size(), 1u);
+    UObject::FreeObject(Engine);
+}

@@ -1,0 +1,175 @@
+// Frame cost of the renderer at 1280 x 720 offscreen: the gray-box room as the game draws it, and a
+// stress scene of arena size (300 meshes, 70 point lights, fog, bloom, 6,000 instanced glow planes
+// and a full-screen post-process material).
+#include "Core/Paths.h"
+#include "Framework/Assets.h"
+#include "Framework/Engine.h"
+#include "Framework/Lights.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
+#include "Launch/EngineLoop.h"
+#include "Render/PostProcessVolume.h"
+#include "Render/Renderer.h"
+#include "Render/Window.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+void UseOffscreenWithoutDisplay()
+{
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+}
+
+std::string MakeTempDir()
+{
+    std::string Pattern = (std::filesystem::temp_directory_path() / "vordel-bench-XXXXXX").string();
+    return mkdtemp(Pattern.data()) ? Pattern : std::string("/tmp");
+}
+
+// The whole game frame (world, widgets, drawing, present) with the renderer waited for.
+void BM_RenderGrayboxRoom(benchmark::State& State)
+{
+    UseOffscreenWithoutDisplay();
+    const std::string Saved = MakeTempDir();
+    FEngineLoop Loop;
+    Loop.PreInit({"/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere", "-fps=60", "-ResX=1280", "-ResY=720",
+                  "-SavedDir=" + Saved, "-LogCmds=LogVordel Warning, LogEngine Warning"});
+    Loop.Init();
+    if (!GEngine->CanCapture())
+    {
+        State.SkipWithError("no OpenGL context");
+        Loop.Exit();
+        return;
+    }
+    for (int32 I = 0; I < 30; ++I)
+    {
+        Loop.Tick();
+    }
+    for (auto _ : State)
+    {
+        Loop.Tick();
+        glFinish();
+    }
+    Loop.Exit();
+    std::filesystem::remove_all(Saved);
+}
+BENCHMARK(BM_RenderGrayboxRoom)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_RenderStressScene(benchmark::State& State)
+{
+    UseOffscreenWithoutDisplay();
+    // A project of the bench's own, holding the glow material and a post pass that reads every pixel.
+    const std::string Project = MakeTempDir();
+    std::filesystem::create_directories(Project + "/Content/Shaders");
+    for (const char* Shader : {"M_VordelVfx_Glow.glsl", "BasicShapeMaterial.glsl"})
+    {
+        std::filesystem::copy_file(FPaths::ProjectContentDir() + "Shaders/" + Shader,
+                                   Project + "/Content/Shaders/" + Shader);
+    }
+    std::ofstream(Project + "/Content/Shaders/M_BenchPixelPost.glsl")
+        << "// blend postprocess\n// param scalar Cell 3\n"
+           "void MaterialSurface(inout FSurface S)\n{\n"
+           "    vec2 Snapped = (floor(ScreenUV * ViewSize / Cell) + 0.5) * Cell / ViewSize;\n"
+           "    S.Emissive = SampleSceneColor(Snapped).rgb;\n"
+           "    if (SampleCustomStencil(ScreenUV) == 3u) S.Emissive *= 1.2;\n"
+           "    S.Emissive *= SampleSceneDepth(ScreenUV) > 0.0 ? 1.0 : 0.0;\n}\n";
+    const std::string OldProject = FPaths::ProjectDir();
+    FPaths::SetProjectDir(Project);
+
+    FWindow Window;
+    FRenderer Renderer;
+    if (!Window.Create("RenderBench", 1280, 720, false) || !Renderer.Initialize())
+    {
+        State.SkipWithError("no OpenGL context");
+        FPaths::SetProjectDir(OldProject);
+        return;
+    }
+    UWorld* World = NewObject<UWorld>();
+    World->InitializeWorld(nullptr, FURL::Parse("/Game/Bench?Scene=Nowhere"));
+    World->DispatchActorsBeginPlay();
+    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube");
+    UStaticMesh* Plane = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane");
+    UMaterialInterface* Shape =
+        LoadObject<UMaterialInterface>(nullptr, "/Engine/BasicShapes/BasicShapeMaterial");
+    for (int32 I = 0; I < 300; ++I)
+    {
+        auto* Box =
+            World->SpawnActor<AStaticMeshActor>(FVector((I % 20) * 300 - 3000, (I / 20) * 300 - 2000, 50));
+        Box->GetStaticMeshComponent()->SetStaticMesh(Cube);
+        Box->SetActorScale3D(FVector(1.5, 1.5, 1 + (I % 7) * 0.5));
+        Box->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Shape)->SetVectorParameterValue(
+            "Color", FLinearColor(0.2f + (I % 5) * 0.15f, 0.3f, 0.5f));
+        Box->GetStaticMeshComponent()->SetRenderCustomDepth(I % 10 == 0);
+        Box->GetStaticMeshComponent()->SetCustomDepthStencilValue(3);
+    }
+    for (int32 I = 0; I < 70; ++I)
+    {
+        auto* Lamp =
+            World->SpawnActor<APointLight>(FVector((I % 10) * 600 - 3000, (I / 10) * 600 - 2000, 300));
+        Lamp->GetComponent()->SetIntensity(400.f);
+        Lamp->GetComponent()->SetAttenuationRadius(900.f);
+        Lamp->GetComponent()->SetLightColor(FLinearColor(1, 0.6f + (I % 3) * 0.2f, 0.5f));
+    }
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-40, 30, 0));
+    Sun->GetComponent()->SetIntensity(3.f);
+    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
+    World->SpawnActor<ASkyLight>();
+    World->SpawnActor<AExponentialHeightFog>();
+    auto* Field = World->SpawnActor<AStaticMeshActor>(FVector(0, 0, 400));
+    auto* Planes = NewObject<UInstancedStaticMeshComponent>(Field);
+    Field->AddInstanceComponent(Planes);
+    Planes->SetupAttachment(Field->GetRootComponent());
+    Planes->SetStaticMesh(Plane);
+    Planes->SetMaterial(0, UMaterialInstanceDynamic::Create(
+                               LoadObject<UMaterialInterface>(nullptr, "/Game/VFX/M_VordelVfx_Glow"), Field));
+    Planes->SetNumCustomDataFloats(6);
+    Planes->RegisterComponent();
+    for (int32 I = 0; I < 6000; ++I)
+    {
+        const int32 Index = Planes->AddInstance(
+            FTransform(FRotator(I % 90, I % 360, 0),
+                       FVector((I % 100) * 60 - 3000, (I / 100) * 60 - 1800, I % 200), FVector(0.4)));
+        Planes->SetCustomDataValue(Index, 0, 1.f);
+        Planes->SetCustomDataValue(Index, 1, 0.8f);
+        Planes->SetCustomDataValue(Index, 2, 0.5f);
+        Planes->SetCustomDataValue(Index, 3, 0.6f);
+    }
+    auto* Volume = World->SpawnActor<APostProcessVolume>();
+    Volume->bUnbound = true;
+    Volume->Settings.bOverride_BloomIntensity = true;
+    Volume->Settings.BloomIntensity = 1.f;
+    Volume->Settings.AddBlendable(LoadObject<UMaterialInterface>(nullptr, "/Game/Post/M_BenchPixelPost"));
+
+    FRenderFrameInput Input;
+    Input.World = World;
+    Input.View.Location = FVector(-4200, 0, 1200);
+    Input.View.Rotation = FRotator(-20, 0, 0);
+    Input.Width = 1280;
+    Input.Height = 720;
+    std::deque<FCaptureRequest> None;
+    std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
+    for (auto _ : State)
+    {
+        Renderer.RenderFrame(Input, None, Captured);
+        Window.SwapBuffers();
+        glFinish();
+    }
+    State.counters["draws"] = Renderer.GetStats().DrawCalls;
+    State.counters["instances"] = Renderer.GetStats().Instances;
+    State.counters["lights"] = Renderer.GetStats().Lights;
+    World->EndWorld(EEndPlayReason::Quit);
+    UObject::FreeObject(World);
+    FPaths::SetProjectDir(OldProject);
+    std::filesystem::remove_all(Project);
+}
+BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+} // namespace
