@@ -24,29 +24,6 @@ namespace
 constexpr int32 Width = 160;
 constexpr int32 Height = 90;
 
-struct FRGB
-{
-    int32 R = 0, G = 0, B = 0;
-};
-
-// The average colour of a region given in fractions of the frame.
-FRGB Average(const FCapturedFrame& Frame, double X0, double Y0, double X1, double Y1)
-{
-    int64 R = 0, G = 0, B = 0, N = 0;
-    for (int32 Y = static_cast<int32>(Y0 * Frame.Height); Y < static_cast<int32>(Y1 * Frame.Height); ++Y)
-    {
-        for (int32 X = static_cast<int32>(X0 * Frame.Width); X < static_cast<int32>(X1 * Frame.Width); ++X)
-        {
-            const FColor& C = Frame.Pixels[static_cast<size_t>(Y) * Frame.Width + X];
-            R += C.R;
-            G += C.G;
-            B += C.B;
-            ++N;
-        }
-    }
-    N = std::max<int64>(N, 1);
-    return {static_cast<int32>(R / N), static_cast<int32>(G / N), static_cast<int32>(B / N)};
-}
 
 class FRenderTest : public ::testing::Test
 {
