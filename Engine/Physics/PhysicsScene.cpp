@@ -85,6 +85,20 @@ void FillHitTarget(FHitResult& Hit, const btCollisionObject* Object)
     Hit.HitActor = Component ? Component->GetOwner() : nullptr;
 }
 
+// A blocking hit at Fraction of the way from Start to End, as a ray or a sweep reports it.
+void FillBlockingHit(FHitResult& Hit, const FVector& Start, const FVector& End, btScalar Fraction,
+                     const btVector3& Point, const btVector3& Normal, const btCollisionObject* Object)
+{
+    Hit.bBlockingHit = true;
+    Hit.Time = Fraction;
+    Hit.Location = Start + (End - Start) * Hit.Time;
+    Hit.ImpactPoint = FromBt(Point);
+    Hit.Normal = FromBt(Normal).GetSafeNormal();
+    Hit.ImpactNormal = Hit.Normal;
+    Hit.Distance = static_cast<float>((End - Start).Size() * Hit.Time);
+    FillHitTarget(Hit, Object);
+}
+
 struct FSweepCallback : btCollisionWorld::ClosestConvexResultCallback
 {
     FSweepCallback(const btVector3& From, const btVector3& To, const FCollisionFilter& InFilter)
@@ -281,14 +295,8 @@ bool FPhysicsScene::SweepLine(FHitResult& OutHit, const FVector& Start, const FV
     {
         return false;
     }
-    OutHit.bBlockingHit = true;
-    OutHit.Time = Callback.m_closestHitFraction;
-    OutHit.Location = Start + (End - Start) * OutHit.Time;
-    OutHit.ImpactPoint = FromBt(Callback.m_hitPointWorld);
-    OutHit.Normal = FromBt(Callback.m_hitNormalWorld).GetSafeNormal();
-    OutHit.ImpactNormal = OutHit.Normal;
-    OutHit.Distance = static_cast<float>((End - Start).Size() * OutHit.Time);
-    FillHitTarget(OutHit, Callback.m_collisionObject);
+    FillBlockingHit(OutHit, Start, End, Callback.m_closestHitFraction, Callback.m_hitPointWorld,
+                    Callback.m_hitNormalWorld, Callback.m_collisionObject);
     return true;
 }
 
@@ -354,14 +362,8 @@ bool FPhysicsScene::SweepSingle(FHitResult& OutHit, const FVector& Start, const 
     {
         return false;
     }
-    OutHit.bBlockingHit = true;
-    OutHit.Time = Callback.m_closestHitFraction;
-    OutHit.Location = Start + (End - Start) * OutHit.Time;
-    OutHit.ImpactPoint = FromBt(Callback.m_hitPointWorld);
-    OutHit.Normal = FromBt(Callback.m_hitNormalWorld).GetSafeNormal();
-    OutHit.ImpactNormal = OutHit.Normal;
-    OutHit.Distance = static_cast<float>((End - Start).Size() * OutHit.Time);
-    FillHitTarget(OutHit, Callback.m_hitCollisionObject);
+    FillBlockingHit(OutHit, Start, End, Callback.m_closestHitFraction, Callback.m_hitPointWorld,
+                    Callback.m_hitNormalWorld, Callback.m_hitCollisionObject);
     return true;
 }
 
