@@ -201,23 +201,37 @@ AActor* UGameplayStatics::GetActorOfClass(const UObject* Context, UClass* Class)
     return Actors.empty() ? nullptr : Actors.front();
 }
 
+namespace
+{
+// The device and the parameters every one-shot shares; false when there is nothing to play.
+bool PrepareOneShot(const UObject* Context, USoundBase* Sound, float VolumeMultiplier, float PitchMultiplier,
+                    float StartTime, FAudioDevice*& OutDevice, FSoundPlayParams& OutParams)
+{
+    OutDevice = GEngine ? GEngine->GetMainAudioDevice() : nullptr;
+    UWorld* World = WorldOf(Context);
+    if (!OutDevice || !World || !Sound)
+    {
+        return false;
+    }
+    OutParams.Sound = Sound;
+    OutParams.World = World;
+    OutParams.VolumeMultiplier = VolumeMultiplier;
+    OutParams.PitchMultiplier = PitchMultiplier;
+    OutParams.StartTime = StartTime;
+    return true;
+}
+} // namespace
+
 void UGameplayStatics::PlaySound2D(const UObject* Context, USoundBase* Sound, float VolumeMultiplier,
                                    float PitchMultiplier, float StartTime, bool bIsUISound)
 {
-    FAudioDevice* Device = GEngine ? GEngine->GetMainAudioDevice() : nullptr;
-    UWorld* World = WorldOf(Context);
-    if (!Device || !World || !Sound)
-    {
-        return;
-    }
+    FAudioDevice* Device = nullptr;
     FSoundPlayParams Params;
-    Params.Sound = Sound;
-    Params.World = World;
-    Params.VolumeMultiplier = VolumeMultiplier;
-    Params.PitchMultiplier = PitchMultiplier;
-    Params.StartTime = StartTime;
-    Params.bIsUISound = bIsUISound;
-    Device->PlaySound(Params);
+    if (PrepareOneShot(Context, Sound, VolumeMultiplier, PitchMultiplier, StartTime, Device, Params))
+    {
+        Params.bIsUISound = bIsUISound;
+        Device->PlaySound(Params);
+    }
 }
 
 void UGameplayStatics::PlaySoundAtLocation(const UObject* Context, USoundBase* Sound, const FVector& Location,
@@ -225,21 +239,14 @@ void UGameplayStatics::PlaySoundAtLocation(const UObject* Context, USoundBase* S
                                            float PitchMultiplier, float StartTime,
                                            USoundAttenuation* AttenuationSettings)
 {
-    FAudioDevice* Device = GEngine ? GEngine->GetMainAudioDevice() : nullptr;
-    UWorld* World = WorldOf(Context);
-    if (!Device || !World || !Sound)
-    {
-        return;
-    }
+    FAudioDevice* Device = nullptr;
     FSoundPlayParams Params;
-    Params.Sound = Sound;
-    Params.World = World;
-    Params.VolumeMultiplier = VolumeMultiplier;
-    Params.PitchMultiplier = PitchMultiplier;
-    Params.StartTime = StartTime;
-    Params.Attenuation = AttenuationSettings ? &AttenuationSettings->Attenuation : nullptr;
-    Params.Location = Location;
-    Device->PlaySound(Params);
+    if (PrepareOneShot(Context, Sound, VolumeMultiplier, PitchMultiplier, StartTime, Device, Params))
+    {
+        Params.Attenuation = AttenuationSettings ? &AttenuationSettings->Attenuation : nullptr;
+        Params.Location = Location;
+        Device->PlaySound(Params);
+    }
 }
 
 UAudioComponent* UGameplayStatics::SpawnSound2D(const UObject* Context, USoundBase* Sound,
