@@ -3,8 +3,11 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Framework/Engine.h"
 #include "Framework/GameFramework.h"
 #include "Input/SDLInputDevice.h"
+
+#include <algorithm>
 
 DEFINE_LOG_CATEGORY(LogInput, Log);
 
@@ -145,8 +148,53 @@ void FInputSystem::BeginFrame(float DeltaSeconds)
             DeferredReleases.push_back(Event);
             continue;
         }
+        if (PreProcess(Event))
+        {
+            continue;
+        }
+        if (Event.Type != FInputEvent::EType::Axis && Event.Key.IsMouseButton())
+        {
+            FrameButtons.push_back(Event);
+        }
         Apply(Event);
     }
+}
+
+bool FInputSystem::PreProcess(const FInputEvent& Event) const
+{
+    if (Event.Type == FInputEvent::EType::Axis || PreProcessors.empty())
+    {
+        return false;
+    }
+    const auto It = States.find(Event.Key);
+    const bool bRepeat = It != States.end() && It->second.bDown;
+    // A processor may unregister itself while it handles the event.
+    const std::vector<TSharedPtr<IInputProcessor>> Processors = PreProcessors;
+    for (const TSharedPtr<IInputProcessor>& Processor : Processors)
+    {
+        const bool bSwallowed = Event.Type == FInputEvent::EType::Pressed
+                                    ? Processor->HandleKeyDownEvent(Event.Key, bRepeat)
+                                    : Processor->HandleKeyUpEvent(Event.Key);
+        if (bSwallowed)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FInputSystem::RegisterInputPreProcessor(TSharedPtr<IInputProcessor> Processor)
+{
+    if (Processor && std::find(PreProcessors.begin(), PreProcessors.end(), Processor) == PreProcessors.end())
+    {
+        PreProcessors.push_back(std::move(Processor));
+    }
+}
+
+void FInputSystem::UnregisterInputPreProcessor(const TSharedPtr<IInputProcessor>& Processor)
+{
+    PreProcessors.erase(std::remove(PreProcessors.begin(), PreProcessors.end(), Processor),
+                        PreProcessors.end());
 }
 
 void FInputSystem::Apply(const FInputEvent& Event)
@@ -289,9 +337,40 @@ void FInputSystem::SetWindowEventHandler(std::function<void(const void*)> Handle
     Devices->WindowEventHandler = std::move(Handler);
 }
 
+void FInputSystem::RoutePointerEvents()
+{
+    UGameViewportClient* Viewport = GEngine ? GEngine->GameViewport.Get() : nullptr;
+    const std::vector<FInputEvent> Buttons = std::move(FrameButtons);
+    FrameButtons.clear();
+    const FVector2D Previous = CursorPosition;
+    CursorPosition = PendingCursor;
+    if (!Viewport)
+    {
+        return;
+    }
+    FViewportWidgetHost& Host = Viewport->GetWidgetHost();
+    if (CursorPosition != Previous)
+    {
+        Host.RouteMouseMove({CursorPosition, CursorPosition - Previous, FKey()});
+    }
+    for (const FInputEvent& Button : Buttons)
+    {
+        const FPointerEvent Event{CursorPosition, FVector2D(), Button.Key};
+        if (Button.Type == FInputEvent::EType::Pressed)
+        {
+            Host.RouteMouseButtonDown(Event);
+        }
+        else
+        {
+            Host.RouteMouseButtonUp(Event);
+        }
+    }
+}
+
 void FInputSystem::Tick(UWorld* World, float DeltaSeconds)
 {
     BeginFrame(DeltaSeconds);
+    RoutePointerEvents();
     if (!World)
     {
         return;
@@ -309,6 +388,8 @@ void FInputSystem::Tick(UWorld* World, float DeltaSeconds)
 void FInputSystem::Reset()
 {
     Queue.clear();
+    FrameButtons.clear();
+    CursorPosition = PendingCursor = FVector2D();
     DeferredReleases.clear();
     States.clear();
 }

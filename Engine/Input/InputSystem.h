@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/Math.h"
+#include "Core/SharedPointer.h"
 #include "Input/Keys.h"
 
 #include <functional>
@@ -65,6 +66,18 @@ enum class EControllerButton : uint8
 class FSDLInputDevice;
 class UWorld;
 
+// Sees every key press and release before the key states do, so before any player input; answering
+// true swallows the event.
+class IInputProcessor
+{
+public:
+    virtual ~IInputProcessor() = default;
+    // A repeat is a press of a key that is already down.
+    virtual bool HandleKeyDownEvent(const FKey& Key, bool bIsRepeat) = 0;
+    virtual bool HandleKeyUpEvent(const FKey& Key) = 0;
+    virtual const char* GetDebugName() const = 0;
+};
+
 class FInputSystem
 {
 public:
@@ -74,6 +87,9 @@ public:
     void InjectKey(const FKey& Key, bool bPressed);
     void InjectAxis(const FKey& Key, double X, double Y = 0);
     void Push(const FInputEvent& Event) { Queue.push_back(Event); }
+    // Where the cursor stands in the window, in pixels; the viewport's widgets hear it move.
+    void InjectCursorPosition(const FVector2D& Position) { PendingCursor = Position; }
+    const FVector2D& GetCursorPosition() const { return CursorPosition; }
 
     // Parses a script; bad lines are logged once each and skipped. False when nothing could be read.
     static bool ParseScript(const std::string& Text, std::vector<FInputScriptLine>& OutLines);
@@ -114,10 +130,15 @@ public:
     // Forgets every key state and queued event (between test runs).
     void Reset();
 
+    // Processors are asked in the order they were registered; the first that swallows an event ends it.
+    void RegisterInputPreProcessor(TSharedPtr<IInputProcessor> Processor);
+    void UnregisterInputPreProcessor(const TSharedPtr<IInputProcessor>& Processor);
+
 private:
     FInputSystem();
     ~FInputSystem();
     void Apply(const FInputEvent& Event);
+    bool PreProcess(const FInputEvent& Event) const;
 
     struct FKeyState
     {
@@ -133,4 +154,10 @@ private:
     double ScriptSeconds = 0;
     bool bScriptRunning = false;
     std::unique_ptr<FSDLInputDevice> Devices;
+    std::vector<TSharedPtr<IInputProcessor>> PreProcessors;
+    FVector2D CursorPosition;
+    FVector2D PendingCursor;
+    // This frame's mouse buttons, for the viewport's widgets.
+    std::vector<FInputEvent> FrameButtons;
+    void RoutePointerEvents();
 };

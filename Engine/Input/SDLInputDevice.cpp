@@ -368,6 +368,7 @@ void FSDLInputDevice::Pump(FInputSystem& Input)
         case SDL_MOUSEMOTION:
             // Mouse up is positive for the engine; SDL counts down.
             Input.InjectAxis(EKeys::Mouse2D, Event.motion.xrel, -Event.motion.yrel);
+            Input.InjectCursorPosition(FVector2D(Event.motion.x, Event.motion.y));
             break;
         case SDL_MOUSEWHEEL:
             Input.InjectAxis(EKeys::MouseWheelAxis, Event.wheel.y);

@@ -56,11 +56,16 @@ void FViewportWidgetHost::AddViewportWidgetContent(TSharedRef<SWidget> Widget, i
 void FViewportWidgetHost::RemoveViewportWidgetContent(TSharedRef<SWidget> Widget)
 {
     std::erase_if(Entries, [&](const FEntry& Entry) { return Entry.Widget == Widget; });
+    if (MouseCaptor.lock() == Widget)
+    {
+        MouseCaptor.reset();
+    }
 }
 
 void FViewportWidgetHost::RemoveAllViewportWidgets()
 {
     Entries.clear();
+    MouseCaptor.reset();
 }
 
 bool FViewportWidgetHost::HasWidget(const TSharedPtr<SWidget>& Widget) const
@@ -103,4 +108,59 @@ int32 FViewportWidgetHost::Paint(FSlateWindowElementList& OutDrawElements, const
 
     OutDrawElements.PopClip();
     return MaxLayerId;
+}
+
+bool FViewportWidgetHost::Route(const FPointerEvent& Event,
+                                FReply (SWidget::*Handler)(const FGeometry&, const FPointerEvent&))
+{
+    const FGeometry ViewportGeometry = FGeometry::MakeRoot(ViewportSize);
+    const auto Deliver = [&](const TSharedRef<SWidget>& Widget)
+    {
+        const FReply Reply = ((*Widget).*Handler)(ViewportGeometry, Event);
+        if (Reply.TakesCapture())
+        {
+            MouseCaptor = Widget;
+        }
+        else if (Reply.ReleasesCapture() && MouseCaptor.lock() == Widget)
+        {
+            MouseCaptor.reset();
+        }
+        return Reply.IsEventHandled();
+    };
+    if (const TSharedPtr<SWidget> Captor = MouseCaptor.lock())
+    {
+        return Deliver(Captor);
+    }
+    // A handler may add or remove widgets, so the order is taken first.
+    std::vector<TSharedRef<SWidget>> Order;
+    for (auto It = Entries.rbegin(); It != Entries.rend(); ++It)
+    {
+        if (It->Widget->GetVisibility() == EVisibility::Visible)
+        {
+            Order.push_back(It->Widget);
+        }
+    }
+    for (const TSharedRef<SWidget>& Widget : Order)
+    {
+        if (Deliver(Widget))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FViewportWidgetHost::RouteMouseButtonDown(const FPointerEvent& Event)
+{
+    return Route(Event, &SWidget::OnMouseButtonDown);
+}
+
+bool FViewportWidgetHost::RouteMouseButtonUp(const FPointerEvent& Event)
+{
+    return Route(Event, &SWidget::OnMouseButtonUp);
+}
+
+bool FViewportWidgetHost::RouteMouseMove(const FPointerEvent& Event)
+{
+    return Route(Event, &SWidget::OnMouseMove);
 }

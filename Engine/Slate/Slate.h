@@ -5,6 +5,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math.h"
 #include "Core/SharedPointer.h"
+#include "Input/Keys.h"
 #include "Slate/Canvas.h"
 #include "Slate/SlateDraw.h"
 
@@ -51,6 +52,52 @@ private:
     FLinearColor ForegroundColor{1, 1, 1, 1};
 };
 
+// A mouse event, in window pixels.
+struct FPointerEvent
+{
+    FVector2D ScreenSpacePosition;
+    FVector2D CursorDelta;
+    // The button that went down or up; none for a move.
+    FKey EffectingButton;
+
+    const FVector2D& GetScreenSpacePosition() const { return ScreenSpacePosition; }
+    const FVector2D& GetCursorDelta() const { return CursorDelta; }
+    const FKey& GetEffectingButton() const { return EffectingButton; }
+};
+
+// A widget's answer to an event: handled or not, and whether the widget takes or gives up the mouse
+// capture (while it holds it, every mouse event goes to it alone).
+class FReply
+{
+public:
+    static FReply Handled() { return FReply(true); }
+    static FReply Unhandled() { return FReply(false); }
+    FReply& CaptureMouse()
+    {
+        Capture = ECapture::Capture;
+        return *this;
+    }
+    FReply& ReleaseMouseCapture()
+    {
+        Capture = ECapture::Release;
+        return *this;
+    }
+    bool IsEventHandled() const { return bHandled; }
+    bool TakesCapture() const { return Capture == ECapture::Capture; }
+    bool ReleasesCapture() const { return Capture == ECapture::Release; }
+
+private:
+    enum class ECapture : uint8
+    {
+        None,
+        Capture,
+        Release,
+    };
+    explicit FReply(bool bInHandled) : bHandled(bInHandled) {}
+    bool bHandled = false;
+    ECapture Capture = ECapture::None;
+};
+
 // The base of every widget. Widgets are held by TSharedPtr.
 class SWidget
 {
@@ -70,6 +117,20 @@ public:
 
     EVisibility GetVisibility() const { return Visibility; }
     void SetVisibility(EVisibility InVisibility) { Visibility = InVisibility; }
+
+    // Mouse input, offered to the visible widgets from the top of the z-order down until one handles it.
+    virtual FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+    {
+        return FReply::Unhandled();
+    }
+    virtual FReply OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+    {
+        return FReply::Unhandled();
+    }
+    virtual FReply OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+    {
+        return FReply::Unhandled();
+    }
 
 protected:
     virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,
@@ -104,6 +165,15 @@ public:
     // Paints from layer 0 up, clipped to the viewport; answers the highest layer used.
     int32 Paint(FSlateWindowElementList& OutDrawElements, const FPaintArgs& Args = FPaintArgs()) const;
 
+    // Mouse events for the widgets; true when one handled it.
+    bool RouteMouseButtonDown(const FPointerEvent& Event);
+    bool RouteMouseButtonUp(const FPointerEvent& Event);
+    bool RouteMouseMove(const FPointerEvent& Event);
+    bool HasMouseCapture(const TSharedPtr<SWidget>& Widget) const
+    {
+        return Widget && MouseCaptor.lock() == Widget;
+    }
+
 private:
     struct FEntry
     {
@@ -111,6 +181,10 @@ private:
         int32 ZOrder = 0;
     };
 
+    bool Route(const FPointerEvent& Event,
+               FReply (SWidget::*Handler)(const FGeometry&, const FPointerEvent&));
+
     std::vector<FEntry> Entries; // ascending z-order, insertion order within one z
+    TWeakPtr<SWidget> MouseCaptor;
     FVector2D ViewportSize{1280, 720};
 };

@@ -178,7 +178,7 @@ TEST_F(GameModeTest, TheDebugHUDDrawsOnlyWhenToggledWithARowPerBoss)
     { return std::find(Texts.begin(), Texts.end(), T) != Texts.end(); };
     auto HasColor = [&](const FLinearColor& C)
     { return std::any_of(Colors.begin(), Colors.end(), [&](const FLinearColor& X) { return X.Equals(C); }); };
-    EXPECT_TRUE(HasText("HP 100.0  ghost 0.0  lost 0.0"));
+    EXPECT_TRUE(HasText("HP 10.0  ghost 0.0  lost 0.0"));
     EXPECT_TRUE(HasText("Reality: 2D side view"));
     EXPECT_TRUE(HasText("Parry dummy: idle"));
     EXPECT_TRUE(HasText("Vordel: idle"));

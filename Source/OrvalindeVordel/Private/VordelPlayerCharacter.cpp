@@ -16,6 +16,8 @@
 #include "VordelMovementProfile.h"
 #include "VordelSuperMove.h"
 
+#include <cmath>
+
 IMPLEMENT_CLASS(UVordelCameraComponent)
 IMPLEMENT_CLASS(AVordelPlayerCharacter)
 
@@ -112,6 +114,19 @@ AVordelPlayerCharacter::AVordelPlayerCharacter()
     FirstPersonSwordMesh->SetRelativeScale3D(FVector(0.04, 0.1, 0.7));
     FirstPersonSwordMesh->SetCastShadow(false);
     FirstPersonSwordMesh->SetVisibility(false, true);
+    const auto Pose = [](FVector Location, FRotator Rotation) {
+        return FVordelSwordPose{Location, Rotation};
+    };
+    FirstPersonArcs = {
+        {Pose({48, 30, -16}, {62, 0, 28}), Pose({62, 12, -22}, {-38, 0, -8}),
+         Pose({58, 0, -36}, {-108, 0, -30})},
+        {Pose({52, -2, -38}, {-118, 0, -38}), Pose({62, 12, -24}, {-48, 0, -4}),
+         Pose({52, 30, -12}, {38, 0, 34})},
+        {Pose({52, 20, -40}, {-122, 0, 12}), Pose({64, 14, -24}, {-34, 0, 2}),
+         Pose({46, 14, -6}, {78, 0, -4})},
+        {Pose({48, 18, -10}, {78, 0, 6}), Pose({62, 12, -24}, {-42, 0, 0}),
+         Pose({56, 10, -42}, {-128, 0, -6})},
+    };
     SuperMove = CreateDefaultSubobject<UVordelSuperMove>("SuperMove");
 }
 
@@ -298,6 +313,7 @@ void AVordelPlayerCharacter::Tick(float DeltaSeconds)
             SetActorRotation(FRotator(0, FacingSign >= 0 ? 0 : 180, 0));
         }
         UpdateDashStrike();
+        UpdateFirstPersonSword(DeltaSeconds);
         return;
     }
     if (!bBlocked && !bDashing)
@@ -314,6 +330,221 @@ void AVordelPlayerCharacter::Tick(float DeltaSeconds)
         UpdateDash(DeltaSeconds);
     }
     UpdateDashStrike();
+    UpdateFirstPersonSword(DeltaSeconds);
+}
+
+namespace
+{
+FQuat NormalizedOrIdentity(const FQuat& Q)
+{
+    const double SizeSquared = Q.X * Q.X + Q.Y * Q.Y + Q.Z * Q.Z + Q.W * Q.W;
+    return SizeSquared < 1e-8 ? FQuat::Identity : Q.GetNormalized();
+}
+} // namespace
+
+FVordelSwordPose LerpSwordPose(const FVordelSwordPose& A, const FVordelSwordPose& B, float T)
+{
+    const float Alpha = FMath::Clamp(T, 0.f, 1.f);
+    const FQuat Rotation =
+        NormalizedOrIdentity(FQuat::Slerp(A.Rotation.Quaternion(), B.Rotation.Quaternion(), Alpha));
+    return {A.Location + (B.Location - A.Location) * Alpha, Rotation.Rotator()};
+}
+
+FVordelSwordPose AVordelPlayerCharacter::ChooseSwordTarget(float& OutRate)
+{
+    OutRate = 16.f;
+    const int32 NumArcs = static_cast<int32>(FirstPersonArcs.size());
+    if (SuperMove && SuperMove->IsActive() && NumArcs > 0)
+    {
+        OutRate = 40.f;
+        const float A = SuperMove->GetPhaseAlpha();
+        const FVordelSwordArc& Last = FirstPersonArcs.back();
+        switch (SuperMove->Phase)
+        {
+        case ESuperPhase::Raise:
+        {
+            const float D = 1.f - FMath::Clamp(2.5f * A, 0.f, 1.f);
+            return LerpSwordPose(FirstPersonRest, FirstPersonSuperRaise, 1.f - D * D);
+        }
+        case ESuperPhase::Strike:
+            OutRate = 70.f;
+            return A < 0.5f ? LerpSwordPose(FirstPersonSuperRaise, Last.Hit, 2.f * A)
+                            : LerpSwordPose(Last.Hit, Last.End, 2.f * A - 1.f);
+        case ESuperPhase::Recover:
+            return A >= 0.35f
+                       ? LerpSwordPose(Last.End, FirstPersonRest, FMath::SmoothStep01((A - 0.35f) / 0.65f))
+                       : Last.End;
+        case ESuperPhase::None:
+            break;
+        }
+    }
+    const UCombatComponent* Fight = Combat.Get();
+    if (Fight && Fight->SwingState != ESwordState::Idle && NumArcs > 0)
+    {
+        if (Fight->SwingCount != LastSwingSerial)
+        {
+            // The arc is chosen when the swing starts and kept for the whole swing.
+            LastSwingSerial = Fight->SwingCount;
+            const UCharacterMovementComponent* Movement = GetCharacterMovement();
+            const bool bOnGround = Movement && Movement->IsMovingOnGround();
+            ArcIndex = FMath::Clamp(bOnGround ? FMath::Min(Fight->ComboIndex, NumArcs - 2) : NumArcs - 1, 0,
+                                    NumArcs - 1);
+        }
+        OutRate = 60.f;
+        const float A = Fight->GetPhaseAlpha();
+        const FVordelSwordArc& Arc = FirstPersonArcs[static_cast<size_t>(ArcIndex)];
+        switch (Fight->SwingState)
+        {
+        case ESwordState::Startup:
+            return LerpSwordPose(FirstPersonRest, Arc.Wind, 1.f - (1.f - A) * (1.f - A));
+        case ESwordState::Active:
+            return A < 0.5f ? LerpSwordPose(Arc.Wind, Arc.Hit, 2.f * A)
+                            : LerpSwordPose(Arc.Hit, Arc.End, 2.f * A - 1.f);
+        case ESwordState::Recovery:
+            OutRate = 30.f;
+            return A >= 0.3f ? LerpSwordPose(Arc.End, FirstPersonRest, FMath::SmoothStep01((A - 0.3f) / 0.7f))
+                             : Arc.End;
+        case ESwordState::Idle:
+            break;
+        }
+    }
+    if (Fight)
+    {
+        const float T = Now() - Fight->LastOutcomeTime;
+        if (Fight->LastOutcome == EDefenseOutcome::Perfect && T >= 0.f && T < 0.25f)
+        {
+            OutRate = 70.f;
+            const float K = (1.f - 4.f * T) * (1.f - 4.f * T);
+            return {FirstPersonGuard.Location + FirstPersonDeflectKick.Location * K,
+                    FirstPersonGuard.Rotation + FirstPersonDeflectKick.Rotation * K};
+        }
+        const float SinceGuard = Fight->TimeSinceGuard();
+        if (Fight->bGuardHeld || (SinceGuard >= 0.f && SinceGuard < 0.25f))
+        {
+            OutRate = 45.f;
+            return FirstPersonGuard;
+        }
+    }
+    return FirstPersonRest;
+}
+
+void AVordelPlayerCharacter::UpdateFirstPersonSword(float DeltaSeconds)
+{
+    float Rate = 0.f;
+    const FVordelSwordPose Target = ChooseSwordTarget(Rate);
+    const FQuat TargetRotation = Target.Rotation.Quaternion();
+    if (!bSwordViewReady)
+    {
+        SwordViewLocation = Target.Location;
+        SwordViewRotation = TargetRotation;
+        bSwordViewReady = true;
+    }
+    else
+    {
+        const float K = 1.f - std::exp(-FMath::Max(DeltaSeconds, 0.f) * Rate);
+        SwordViewLocation += (Target.Location - SwordViewLocation) * K;
+        SwordViewRotation = NormalizedOrIdentity(FQuat::Slerp(SwordViewRotation, TargetRotation, K));
+    }
+    UpdateViewBob(DeltaSeconds);
+    if (FirstPersonSwordPivot)
+    {
+        FirstPersonSwordPivot->SetRelativeLocationAndRotation(SwordViewLocation + BobOffset,
+                                                              (BobRotation * SwordViewRotation).Rotator());
+    }
+    const UCombatComponent* Fight = Combat.Get();
+    const ESwordState State = Fight ? Fight->SwingState : ESwordState::Idle;
+    const float A = Fight ? Fight->GetPhaseAlpha() : 0.f;
+    const float SinceGuard = Fight ? Fight->TimeSinceGuard() : 1000.f;
+    const bool bOnGuard = Fight && State == ESwordState::Idle &&
+                          (Fight->bGuardHeld || (SinceGuard >= 0.f && SinceGuard < 0.25f));
+    float Pitch = 20.f;
+    FLinearColor Color(0.9f, 0.88f, 0.8f, 1.f);
+    switch (State)
+    {
+    case ESwordState::Startup:
+        Pitch = 20.f + 40.f * A;
+        break;
+    case ESwordState::Active:
+        Pitch = 60.f - 160.f * A;
+        Color = FLinearColor(1.f, 1.f, 1.f, 1.f);
+        break;
+    case ESwordState::Recovery:
+        Pitch = 120.f * A - 100.f;
+        break;
+    case ESwordState::Idle:
+        if (bOnGuard)
+        {
+            Pitch = -10.f;
+            // Cyan while a parry would still be perfect, blue after.
+            Color = SinceGuard <= Fight->PerfectParryWindowSeconds ? FLinearColor(0.2f, 1.f, 1.f, 1.f)
+                                                                   : FLinearColor(0.1f, 0.35f, 0.9f, 1.f);
+        }
+        break;
+    }
+    if (SwordPivot)
+    {
+        SwordPivot->SetRelativeRotation(FRotator(Pitch, 0, 0));
+    }
+    for (UMaterialInstanceDynamic* Material : {SwordMaterial.Get(), FirstPersonSwordMaterial.Get()})
+    {
+        if (Material)
+        {
+            Material->SetVectorParameterValue("Color", Color);
+        }
+    }
+}
+
+void AVordelPlayerCharacter::UpdateViewBob(float DeltaSeconds)
+{
+    const float Dt = FMath::Max(DeltaSeconds, 0.f);
+    const UCharacterMovementComponent* Movement = GetCharacterMovement();
+    const bool bGround = Movement && Movement->IsMovingOnGround();
+    const FVector Velocity = Movement ? Movement->Velocity : FVector::ZeroVector;
+    const float Speed = static_cast<float>(FVector(Velocity.X, Velocity.Y, 0).Size());
+    const bool bView3D = IsIn3D() && !(Reality && Reality->bSwitching);
+    const bool bMoving = bGround && !bDashing && Speed > BobMinSpeed;
+    const float MaxSpeed = Movement ? Movement->MaxWalkSpeed : 1.f;
+    const float Target =
+        bView3D && bMoving ? FMath::Clamp(Speed / FMath::Max(MaxSpeed, 1.f), 0.4f, 1.f) : 0.f;
+    BobAmount += (Target - BobAmount) * (1.f - std::exp(-Dt * BobBlendRate));
+    const float Stride = FMath::Max(BobStrideCm, 1.f);
+    if (bMoving)
+    {
+        BobPhase += Speed * Dt;
+        if (BobPhase >= Stride)
+        {
+            BobPhase = 0.f;
+            BobStep = 1 - BobStep;
+        }
+    }
+    else if (BobAmount < 0.01f)
+    {
+        BobPhase = 0.78f * Stride;
+    }
+    const double C = BobPhase / Stride + BobStep;
+    const double Vertical = std::cos(2.0 * UE_PI * C);
+    const double Side = std::cos(UE_PI * C);
+    const float T = Now();
+    if (bGround)
+    {
+        if (!bWasGrounded && AirSeconds > 0.15f && bView3D)
+        {
+            LandTime = T;
+            LandDip = FMath::Min(LandFallSpeed * LandDipPerFallSpeed, LandDipMaxCm);
+        }
+        AirSeconds = 0.f;
+    }
+    else
+    {
+        AirSeconds += Dt;
+        LandFallSpeed = FMath::Max(static_cast<float>(-Velocity.Z), 0.f);
+    }
+    bWasGrounded = bGround;
+    const float U = (T - LandTime) / FMath::Max(LandDipSeconds, 0.01f);
+    const float Dip = U >= 0.f && U < 10.f ? -(std::exp(1.f - U) * U * LandDip) : 0.f;
+    BobOffset =
+        FVector(0, Side * BobAmount * BobSwayCm, -(0.5 + 0.5 * Vertical) * BobDipCm * BobAmount + Dip);
+    BobRotation = FRotator(Dip * 0.8f, 0, -(Side * BobAmount * BobRollDegrees)).Quaternion();
 }
 
 void AVordelPlayerCharacter::UpdateSteering()

@@ -20,6 +20,24 @@ class UInputAction;
 class UInputMappingContext;
 struct FInputActionValue;
 
+// A pose of the first-person sword in the camera's space.
+struct FVordelSwordPose
+{
+    FVector Location = FVector(55, 26, -29);
+    FRotator Rotation = FRotator(20, 0, 0);
+};
+
+// One swing of the first-person sword: drawn back, at the hit, at the end of the follow-through.
+struct FVordelSwordArc
+{
+    FVordelSwordPose Wind;
+    FVordelSwordPose Hit;
+    FVordelSwordPose End;
+};
+
+// The way from A to B at T (clamped to 0..1), the rotation along the shortest arc.
+FVordelSwordPose LerpSwordPose(const FVordelSwordPose& A, const FVordelSwordPose& B, float T);
+
 // The player's camera: the reality component places it; a positive near-clip override replaces the
 // engine's near clip plane.
 class UVordelCameraComponent : public UCameraComponent
@@ -77,6 +95,11 @@ public:
     bool InputSuper();
     void AddLookInput(const FVector2D& Value);
     void SetupInputActions();
+    // Where the first-person sword should be now, from the swing, the guard and the super move, and
+    // how fast it follows there.
+    FVordelSwordPose ChooseSwordTarget(float& OutRate);
+    void UpdateFirstPersonSword(float DeltaSeconds);
+    void UpdateViewBob(float DeltaSeconds);
 
     float JumpBufferSeconds = 0.12f;
     float CoyoteSeconds = 0.1f;
@@ -109,6 +132,23 @@ public:
                 WallSlideSpeed, WallReach, WallJumpAwaySpeed, WallJumpUpSpeed, WallJumpLockSeconds,
                 WallCoyoteSeconds, LookSensitivity, bArrowKeyLook, ArrowLookDegreesPerSecond,
                 RespawnDelaySeconds, bManualCutEnabled, bCutKeyEnabled)
+
+    FVordelSwordPose FirstPersonRest{FVector(55, 26, -29), FRotator(0, 0, -30)};
+    FVordelSwordPose FirstPersonGuard{FVector(48, 16, -22), FRotator(-5, 0, -68)};
+    FVordelSwordPose FirstPersonSuperRaise{FVector(52, 6, -30), FRotator(10, 0, -3)};
+    // Added to the guard pose at a perfect parry, fading over a quarter second.
+    FVordelSwordPose FirstPersonDeflectKick{FVector(10, -4, 5), FRotator(-18, 0, -14)};
+    // The three ground combo steps, then the air swing (also the super move's strike).
+    std::vector<FVordelSwordArc> FirstPersonArcs;
+    float BobStrideCm = 115.f;
+    float BobDipCm = 1.2f;
+    float BobSwayCm = 0.8f;
+    float BobRollDegrees = 1.5f;
+    float BobMinSpeed = 150.f;
+    float BobBlendRate = 8.f;
+    float LandDipPerFallSpeed = 0.0025f;
+    float LandDipMaxCm = 3.f;
+    float LandDipSeconds = 0.08f;
 
     TObjectPtr<UVordelCameraComponent> Camera;
     TObjectPtr<URealityComponent> Reality;
@@ -164,6 +204,21 @@ public:
     int32 WallJumpCount = 0;
     // Centimetres per pixel of the side-view sprite sheet once it is loaded; 0 before.
     float SpriteCmPerPixel = 0.f;
+    FVector SwordViewLocation = FVector(55, 26, -29);
+    FQuat SwordViewRotation = FQuat::Identity;
+    bool bSwordViewReady = false;
+    int32 LastSwingSerial = -1;
+    int32 ArcIndex = 0;
+    FVector BobOffset = FVector::ZeroVector;
+    FQuat BobRotation = FQuat::Identity;
+    float BobPhase = 90.f;
+    int32 BobStep = 0;
+    float BobAmount = 0.f;
+    bool bWasGrounded = true;
+    float AirSeconds = 0.f;
+    float LandFallSpeed = 0.f;
+    float LandTime = -1000.f;
+    float LandDip = 0.f;
 
 private:
     UStaticMeshComponent* MakeBodyPart(FName Name, USceneComponent* Parent, UStaticMesh* Mesh,

@@ -1,9 +1,16 @@
-// The player's super move: its phase is read by the player's gates. The move itself (the gauge, the
-// raise, the strike and the shot) is built on this component.
+// The player's super move: a gauge filled by sword hits and perfect parries, spent whole on a rise
+// with the sword raised, a strike, and a wide shot along the view or the facing.
 #pragma once
 
+#include "Framework/Actor.h"
 #include "Framework/Components.h"
 #include "Object/Fields.h"
+
+#include <string>
+#include <vector>
+
+class AVordelPlayerCharacter;
+class AVordelSuperShot;
 
 enum class ESuperPhase : uint8
 {
@@ -18,9 +25,72 @@ class UVordelSuperMove : public UActorComponent
 {
     DECLARE_CLASS(UVordelSuperMove, UActorComponent)
 public:
-    // Starts the move when the gauge allows it; the gauge is not built yet, so nothing starts.
-    bool TryStart() { return false; }
+    UVordelSuperMove();
+
+    void TickComponent(float DeltaTime, ELevelTick TickType,
+                       FActorComponentTickFunction* ThisTickFunction) override;
+
+    void AddCharge(float Amount);
+    void AddPerfectParryCharge();
+    // Sword hits charge nothing while the move runs.
+    void AddHitCharge();
+    bool CanStart() const;
+    // Starts the move with a full gauge; an empty gauge answers with its cue.
+    bool TryStart();
     bool IsActive() const { return Phase != ESuperPhase::None; }
+    float GetPhaseAlpha() const;
+    // Hangs the player in the air (gravity off, still) or lets it fall again.
+    void HoldGravity(bool bHold);
+    void FireShot();
+    void PlaySuperCue(const char* Cue) const;
+
+    float ChargePerHit = 0.1f;
+    float ChargePerPerfectParry = 0.25f;
+    float RaiseSeconds = 0.34f;
+    float StrikeSeconds = 0.1f;
+    float RecoverSeconds = 0.3f;
+    float ShotSpeed = 3600.f;
+    float ShotRange = 3400.f;
+    float ShotDamage = 6.f;
+    FVector ShotHalfSize = FVector(60, 90, 150);
+    FVector2D ShotStart = FVector2D(90, 20);
+    UPROPERTIES(ChargePerHit, ChargePerPerfectParry, RaiseSeconds, StrikeSeconds, RecoverSeconds, ShotSpeed,
+                ShotRange, ShotDamage)
 
     ESuperPhase Phase = ESuperPhase::None;
+    float PhaseSeconds = 0.f;
+    int32 UseCount = 0;
+    int32 ShotCount = 0;
+    float LastShotTime = -1000.f;
+    bool bGravityHeld = false;
+    float HeldGravityScale = 1.f;
+    TWeakObjectPtr<AVordelSuperShot> LastShot;
+
+private:
+    AVordelPlayerCharacter* GetPlayer() const;
+};
+
+// The super shot: a wide box that flies its range and strikes each sword-hittable actor once.
+class AVordelSuperShot : public AActor
+{
+    DECLARE_CLASS(AVordelSuperShot, AActor)
+public:
+    AVordelSuperShot();
+
+    void Tick(float DeltaSeconds) override;
+    void Launch(AVordelPlayerCharacter* InShooter, const FVector& Start, const FVector& InDirection,
+                float InSpeed, float InRange, float InDamage, const FVector& InHalfSize);
+
+    TWeakObjectPtr<AVordelPlayerCharacter> Shooter;
+    FVector Direction = FVector(1, 0, 0);
+    float Speed = 3000.f;
+    float Range = 3000.f;
+    float Damage = 6.f;
+    FVector HalfSize = FVector(60, 90, 150);
+    float Traveled = 0.f;
+    float Age = 0.f;
+    int32 EffectHandle = 0;
+    bool bLaunched = false;
+    // Actors already struck.
+    std::vector<TWeakObjectPtr<AActor>> HitActors;
 };
