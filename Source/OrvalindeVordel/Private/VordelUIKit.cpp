@@ -1,5 +1,7 @@
 #include "VordelUIKit.h"
 
+#include "Slate/Fonts.h"
+
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Framework/Assets.h"
@@ -1058,15 +1060,7 @@ std::vector<std::string> WrapPixelTextScaled(FVordelKitPainter& Painter, int32 P
 
 FVector2D MeasureText(const std::string& Text, const FSlateFontInfo& Font)
 {
-    if (Text.empty())
-    {
-        return FVector2D(0, 0);
-    }
-    // An estimate until the engine measures text: an even advance per character at the font's pixel
-    // size (points at 96 pixels per inch), plus the letter spacing in thousandths of an em.
-    const double PixelSize = Font.Size * 96.0 / 72.0;
-    const double Advance = PixelSize * (0.55 + Font.LetterSpacing / 1000.0);
-    return FVector2D(Advance * Str::Utf8Len(Text), PixelSize * 1.2);
+    return Text.empty() ? FVector2D(0, 0) : FSlateFontMeasure::Measure(Text, Font, 1.f);
 }
 
 FVector2D DrawText(FVordelUIPaintContext& Context, const std::string& Text, const FSlateFontInfo& Font,
