@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Framework/MeshImport.h"
 #include "Object/ClassRegistration.h"
 
 #include <stb/stb_image.h>
@@ -545,6 +546,15 @@ FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
                 UE_LOG(LogEngine, Warning, "Sound %s could not be decoded", SoundFile.c_str());
             }
             return {Wave, Wave == nullptr};
+        }
+    }
+    if (Wants(Class, UStaticMesh::StaticClass()))
+    {
+        const std::string MeshFile = FirstExisting(Stem, {".gltf", ".glb"});
+        if (!MeshFile.empty())
+        {
+            UStaticMesh* Mesh = ImportStaticMeshFromGltf(MeshFile, FName(FPaths::GetBaseFilename(MeshFile)));
+            return {Mesh, Mesh == nullptr};
         }
     }
     if (Wants(Class, UMaterial::StaticClass()))

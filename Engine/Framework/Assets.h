@@ -190,7 +190,7 @@ private:
 // case; file names are matched as written. A path that leaves Content/ is refused with a warning;
 // anything else missing answers null without a log, so the caller can say what it falls back to.
 // Loaded assets are kept (rooted) for the run, so Outer is not their owner. A sound (.wav, then
-// .ogg) loads as a USoundWave.
+// .ogg) loads as a USoundWave, and a static mesh from glTF (.gltf, then .glb; see MeshImport.h).
 UObject* StaticLoadObject(UClass* Class, UObject* Outer, const std::string& Path);
 
 template <class T> T* LoadObject(UObject* Outer, const std::string& Path)

@@ -1,6 +1,7 @@
 #include "Framework/Components.h"
 
 #include "Framework/Actor.h"
+#include "Framework/Assets.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Physics/PhysicsScene.h"
@@ -455,6 +456,12 @@ void UPrimitiveComponent::UpdatePhysicsBody()
     {
         Scene->RemoveBody(this);
     }
+}
+
+void UPrimitiveComponent::SetOverlayMaterial(UMaterialInterface* Material)
+{
+    OverlayMaterial = Material;
+    MarkRenderStateDirty();
 }
 
 void UPrimitiveComponent::SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2)

@@ -213,6 +213,11 @@ public:
     UMaterialInstanceDynamic* CreateDynamicMaterialInstance(int32 Index, UMaterialInterface* Source = nullptr,
                                                             FName Name = NAME_None);
 
+    // A material drawn over the whole primitive once more, blended on top of its own materials;
+    // null draws the primitive alone.
+    void SetOverlayMaterial(UMaterialInterface* Material);
+    UMaterialInterface* GetOverlayMaterial() const { return OverlayMaterial.Get(); }
+
     void SetRenderCustomDepth(bool bValue) { bRenderCustomDepth = bValue; }
     void SetCustomDepthStencilValue(int32 Value) { CustomDepthStencilValue = Value; }
     void SetOwnerNoSee(bool bValue) { bOwnerNoSee = bValue; }
@@ -233,6 +238,7 @@ public:
     bool bOnlyOwnerSee = false;
     FLightingChannels LightingChannels;
     float TranslucencySortPriority = 0.f;
+    TObjectPtr<UMaterialInterface> OverlayMaterial;
 
 protected:
     void OnRegister() override;

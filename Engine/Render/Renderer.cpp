@@ -549,6 +549,7 @@ struct FRenderer::FImpl
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
         std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool>, size_t> GroupOf;
         std::vector<FInstance> Scratch;
+        std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
         for (AActor* Actor : World->GetActors())
         {
             for (const auto& Owned : Actor->GetComponents())
@@ -604,6 +605,19 @@ struct FRenderer::FImpl
                 Draw.Program = Program;
                 Draw.bMirrored = S.X * S.Y * S.Z < 0;
                 Draw.Distance = (T.Translation - Camera).Size();
+                UMaterialInterface* Overlay = Mesh->GetOverlayMaterial();
+                UMaterial* OverlayBase = Overlay ? Overlay->GetBaseMaterial() : nullptr;
+                FProgram* OverlayProgram = OverlayBase ? ProgramFor(OverlayBase) : nullptr;
+                if (OverlayProgram && OverlayProgram->Template != EMaterialTemplate::PostProcess)
+                {
+                    FDraw OverlayDraw = Draw;
+                    OverlayDraw.Material = Overlay;
+                    OverlayDraw.Program = OverlayProgram;
+                    Overlays.push_back(
+                        {OverlayDraw,
+                         std::vector<FInstance>(Instances.begin() + static_cast<std::ptrdiff_t>(First),
+                                                Instances.end())});
+                }
                 if (Program->Template == EMaterialTemplate::Translucent)
                 {
                     Draw.FirstInstance = First;
@@ -632,6 +646,14 @@ struct FRenderer::FImpl
             Draw.InstanceCount = Group.size();
             Instances.insert(Instances.end(), Group.begin(), Group.end());
             Opaque.push_back(Draw);
+        }
+        // Overlays blend over their primitive after everything opaque, as translucent surfaces do.
+        for (auto& [Draw, Group] : Overlays)
+        {
+            Draw.FirstInstance = Instances.size();
+            Draw.InstanceCount = Group.size();
+            Instances.insert(Instances.end(), Group.begin(), Group.end());
+            Translucent.push_back(Draw);
         }
         // Near first, so the depth test spares the shading of what is hidden behind.
         std::stable_sort(Opaque.begin(), Opaque.end(),
@@ -906,7 +928,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // Translucent surfaces leave the stencil IDs of what lies behind them.
     const GLenum ColorOnly[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
     glDrawBuffers(2, ColorOnly);
+    // Overlays lie exactly on their primitive's own surface, at the depth it left.
+    glDepthFunc(GL_LEQUAL);
     DrawList(R.Translucent);
+    glDepthFunc(GL_LESS);
     const GLenum Both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(2, Both);
     glDepthMask(GL_TRUE);

@@ -1,5 +1,5 @@
-// Assets by path: the basic shapes, pictures and shader materials under Content/, picture decoding,
-// and dynamic materials on mesh components.
+// Assets by path: the basic shapes, pictures, glTF meshes and shader materials under Content/,
+// picture decoding, and dynamic materials on mesh components.
 #include "TestSupport.h"
 
 #include "Core/Paths.h"
@@ -212,6 +212,105 @@ TEST_F(AssetContentTest, ImportedPicturesAreBGRAFromTheTopRow)
     EXPECT_EQ(FImageUtils::ImportFileAsTexture2D(Content("UI/Missing.png")), nullptr);
     EXPECT_EQ(FImageUtils::ImportBufferAsTexture2D({}), nullptr);
     EXPECT_TRUE(Log.Lines.empty()) << "the caller reports what it falls back to";
+}
+
+// One triangle in glTF metres, A (0, 0, 0), B (1, 0, 0), C (0, 1, 0), wound to face glTF's +Z
+// (forward, which is our +X), with a normal attribute along +Z when asked. Scene is the JSON of the
+// scene and nodes that place the mesh, or empty for a file with the mesh alone.
+std::string TriangleGltf(const std::string& Scene, bool bNormals, int32 IndexCount = 3)
+{
+    return "{\"asset\": {\"version\": \"2.0\"}," + Scene +
+           "\"meshes\": [{\"primitives\": [{\"attributes\": {\"POSITION\": 0" +
+           (bNormals ? ", \"NORMAL\": 1" : "") +
+           "}, \"indices\": 2}]}],"
+           "\"buffers\": [{\"byteLength\": 80, \"uri\": \"data:application/octet-stream;base64,"
+           "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAIA/AAAAAAAAAAAAAIA/"
+           "AAAAAAAAAAAAAIA/AAABAAIAAAA=\"}],"
+           "\"bufferViews\": [{\"buffer\": 0, \"byteOffset\": 0, \"byteLength\": 36},"
+           "{\"buffer\": 0, \"byteOffset\": 36, \"byteLength\": 36},"
+           "{\"buffer\": 0, \"byteOffset\": 72, \"byteLength\": 6}],"
+           "\"accessors\": [{\"bufferView\": 0, \"componentType\": 5126, \"count\": 3, \"type\": \"VEC3\","
+           "\"min\": [0, 0, 0], \"max\": [1, 1, 0]},"
+           "{\"bufferView\": 1, \"componentType\": 5126, \"count\": 3, \"type\": \"VEC3\"},"
+           "{\"bufferView\": 2, \"componentType\": 5123, \"count\": " +
+           std::to_string(IndexCount) + ", \"type\": \"SCALAR\"}]}";
+}
+
+TEST_F(AssetContentTest, GltfMeshesLandInCentimetresZUpAndFacingOutward)
+{
+    struct FGltfCase
+    {
+        const char* Name;
+        std::string Scene;
+        bool bNormals;
+        FBox Bounds;
+    };
+    const FGltfCase Cases[] = {
+        // glTF +Z forward is our +X, glTF +X (the model's left) our -Y, glTF +Y up our +Z.
+        {"SM_TestMeshAlone", "", true, FBox(FVector(0, -100, 0), FVector(0, 0, 100))},
+        {"SM_TestNodeMoved",
+         "\"scene\": 0, \"scenes\": [{\"nodes\": [0]}],"
+         "\"nodes\": [{\"children\": [1], \"translation\": [0, 0, 1]}, {\"mesh\": 0, \"translation\": [0, 0, "
+         "1]}],",
+         true, FBox(FVector(200, -100, 0), FVector(200, 0, 100))},
+        // A mirroring node turns the triangle's winding; its normal still says which side is out.
+        {"SM_TestNodeMirrored",
+         "\"scenes\": [{\"nodes\": [0]}], \"nodes\": [{\"mesh\": 0, \"scale\": [-1, 1, 1]}],", true,
+         FBox(FVector(0, 0, 0), FVector(0, 100, 100))},
+        {"SM_TestNormalsAveraged", "", false, FBox(FVector(0, -100, 0), FVector(0, 0, 100))},
+    };
+    for (const FGltfCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        WriteText(Content(std::string("VordelDemo/Meshes/") + Case.Name + ".gltf"),
+                  TriangleGltf(Case.Scene, Case.bNormals));
+        const std::string Path = std::string("/Game/VordelDemo/Meshes/") + Case.Name;
+        EXPECT_TRUE(DoesAssetExist(Path));
+        UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, Path);
+        ASSERT_NE(Mesh, nullptr);
+        EXPECT_EQ(Mesh->GetNumVertices(), 3);
+        ASSERT_EQ(Mesh->GetNumTriangles(), 1);
+        EXPECT_EQ(Mesh->GetMaterial(0), UMaterial::GetDefaultMaterial());
+        EXPECT_TRUE(Mesh->GetBounds().Min.Equals(Case.Bounds.Min, 1e-4));
+        EXPECT_TRUE(Mesh->GetBounds().Max.Equals(Case.Bounds.Max, 1e-4));
+
+        const auto& P = Mesh->GetPositions();
+        const auto& I = Mesh->GetIndices();
+        const FVector Face = FVector::CrossProduct(P[I[1]] - P[I[0]], P[I[2]] - P[I[0]]);
+        EXPECT_GT(FVector::DotProduct(Face, FVector::ForwardVector), 0);
+        for (const FVector& Normal : Mesh->GetNormals())
+        {
+            EXPECT_TRUE(Normal.Equals(FVector::ForwardVector, 1e-5));
+        }
+    }
+    EXPECT_TRUE(Log.Warnings.empty());
+}
+
+TEST_F(AssetContentTest, AGltfFileThatCannotBeReadWarnsOnceAndLoadsAsNothing)
+{
+    struct FBrokenCase
+    {
+        const char* File;
+        std::string Text;
+    };
+    const FBrokenCase Cases[] = {
+        {"SM_TestNotJson.gltf", "not a model"},
+        {"SM_TestNotBinary.glb", "glTF but short"},
+        {"SM_TestIndicesPastTheBuffer.gltf", TriangleGltf("", true, 30)},
+        {"SM_TestNoMesh.gltf", "{\"asset\": {\"version\": \"2.0\"}}"},
+    };
+    for (const FBrokenCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.File);
+        WriteText(Content(std::string("VordelDemo/Meshes/") + Case.File), Case.Text);
+        const std::string Path =
+            "/Game/VordelDemo/Meshes/" +
+            FPaths::GetBaseFilename(Content(std::string("VordelDemo/Meshes/") + Case.File));
+        const size_t Before = Log.Warnings.size();
+        EXPECT_EQ(LoadObject<UStaticMesh>(nullptr, Path), nullptr);
+        EXPECT_EQ(LoadObject<UStaticMesh>(nullptr, Path), nullptr);
+        EXPECT_EQ(Log.Warnings.size(), Before + 1);
+    }
 }
 
 TEST(DynamicMaterial, UnsetParametersFallBackToTheParentChain)

@@ -1,6 +1,6 @@
 // The renderer, drawn offscreen on a small world made in memory: lit shapes, lights and their
-// channels, owner visibility, post-process materials reading stencil IDs, widgets and the HUD
-// canvas over the scene, captures, and the fonts the text is drawn with.
+// channels, owner visibility, overlay materials, post-process materials reading stencil IDs, widgets and the
+// HUD canvas over the scene, captures, and the fonts the text is drawn with.
 #include "TestSupport.h"
 
 #include "Core/Paths.h"
@@ -23,7 +23,6 @@ namespace
 {
 constexpr int32 Width = 160;
 constexpr int32 Height = 90;
-
 
 class FRenderTest : public ::testing::Test
 {
@@ -241,6 +240,38 @@ TEST_F(FRenderContentTest, AMaterialThatDoesNotBuildIsDrawnPlainAndSaysSoOnce)
     const FRGB Centre = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
     EXPECT_GT(Centre.G, 30);
     EXPECT_EQ(Log.Count("does not build"), 1);
+}
+
+TEST_F(FRenderContentTest, AnOverlayBlendsOverItsPrimitiveAndNowhereElse)
+{
+    WriteShader("M_TestOverlay", "// blend translucent\n"
+                                 "// param vector Tint 0 0 1 1\n"
+                                 "void MaterialSurface(inout FSurface S)\n"
+                                 "{\n"
+                                 "    S.Emissive = Tint.rgb;\n"
+                                 "    S.Opacity = 0.6;\n"
+                                 "}\n");
+    auto* Box = AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.8f, 0.1f));
+    AddSun();
+    UPrimitiveComponent* Mesh = Box->GetStaticMeshComponent();
+    const FCapturedFrame Plain = Draw();
+    UMaterialInterface* Overlay = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestOverlay");
+    ASSERT_NE(Overlay, nullptr);
+    Mesh->SetOverlayMaterial(Overlay);
+    EXPECT_EQ(Mesh->GetOverlayMaterial(), Overlay);
+    const FCapturedFrame Covered = Draw();
+
+    const FRGB Before = Average(Plain, 0.45, 0.45, 0.55, 0.55);
+    const FRGB After = Average(Covered, 0.45, 0.45, 0.55, 0.55);
+    EXPECT_GT(After.B, Before.B + 60);
+    EXPECT_LT(After.R, Before.R);
+    const FRGB SideBefore = Average(Plain, 0.0, 0.4, 0.1, 0.6);
+    const FRGB SideAfter = Average(Covered, 0.0, 0.4, 0.1, 0.6);
+    EXPECT_NEAR(SideAfter.B, SideBefore.B, 2);
+
+    Mesh->SetOverlayMaterial(nullptr);
+    const FRGB Cleared = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    EXPECT_NEAR(Cleared.B, Before.B, 2);
 }
 
 // Every material the project ships must build on the engine's templates, or it would draw plain.

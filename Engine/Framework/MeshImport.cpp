@@ -1,0 +1,423 @@
+#include "Framework/MeshImport.h"
+
+#include "Core/Log.h"
+#include "Core/Paths.h"
+#include "Core/Str.h"
+#include "Framework/Assets.h"
+
+// Only geometry is read: pictures are left to our own texture loading, and the JSON library is built
+// without exceptions, so the reader must not throw either.
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NOEXCEPTION
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace
+{
+constexpr double MetresToCentimetres = 100.0;
+// Node trees deeper than this are taken to loop.
+constexpr int32 MaxNodeDepth = 64;
+
+// Column-major, as glTF stores it: element (Row, Column) is at Column * 4 + Row.
+using FGltfMatrix = std::array<double, 16>;
+
+constexpr FGltfMatrix IdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+FGltfMatrix Multiply(const FGltfMatrix& A, const FGltfMatrix& B)
+{
+    FGltfMatrix Out{};
+    for (int32 Column = 0; Column < 4; ++Column)
+    {
+        for (int32 Row = 0; Row < 4; ++Row)
+        {
+            double Sum = 0.0;
+            for (int32 K = 0; K < 4; ++K)
+            {
+                Sum += A[K * 4 + Row] * B[Column * 4 + K];
+            }
+            Out[Column * 4 + Row] = Sum;
+        }
+    }
+    return Out;
+}
+
+FGltfMatrix LocalMatrix(const tinygltf::Node& Node)
+{
+    if (Node.matrix.size() == 16)
+    {
+        FGltfMatrix M;
+        std::copy(Node.matrix.begin(), Node.matrix.end(), M.begin());
+        return M;
+    }
+    const double TX = Node.translation.size() == 3 ? Node.translation[0] : 0.0;
+    const double TY = Node.translation.size() == 3 ? Node.translation[1] : 0.0;
+    const double TZ = Node.translation.size() == 3 ? Node.translation[2] : 0.0;
+    const double X = Node.rotation.size() == 4 ? Node.rotation[0] : 0.0;
+    const double Y = Node.rotation.size() == 4 ? Node.rotation[1] : 0.0;
+    const double Z = Node.rotation.size() == 4 ? Node.rotation[2] : 0.0;
+    const double W = Node.rotation.size() == 4 ? Node.rotation[3] : 1.0;
+    const double SX = Node.scale.size() == 3 ? Node.scale[0] : 1.0;
+    const double SY = Node.scale.size() == 3 ? Node.scale[1] : 1.0;
+    const double SZ = Node.scale.size() == 3 ? Node.scale[2] : 1.0;
+    // Translation * rotation * scale.
+    return {(1 - 2 * (Y * Y + Z * Z)) * SX,
+            (2 * (X * Y + Z * W)) * SX,
+            (2 * (X * Z - Y * W)) * SX,
+            0,
+            (2 * (X * Y - Z * W)) * SY,
+            (1 - 2 * (X * X + Z * Z)) * SY,
+            (2 * (Y * Z + X * W)) * SY,
+            0,
+            (2 * (X * Z + Y * W)) * SZ,
+            (2 * (Y * Z - X * W)) * SZ,
+            (1 - 2 * (X * X + Y * Y)) * SZ,
+            0,
+            TX,
+            TY,
+            TZ,
+            1};
+}
+
+double At(const FGltfMatrix& M, int32 Row, int32 Column)
+{
+    return M[Column * 4 + Row];
+}
+
+double Determinant3(const FGltfMatrix& M)
+{
+    return At(M, 0, 0) * (At(M, 1, 1) * At(M, 2, 2) - At(M, 1, 2) * At(M, 2, 1)) -
+           At(M, 0, 1) * (At(M, 1, 0) * At(M, 2, 2) - At(M, 1, 2) * At(M, 2, 0)) +
+           At(M, 0, 2) * (At(M, 1, 0) * At(M, 2, 1) - At(M, 1, 1) * At(M, 2, 0));
+}
+
+// glTF space to ours; Scale is the unit change for points and 1 for directions.
+FVector ToEngine(double X, double Y, double Z, double Scale)
+{
+    return FVector(Z, -X, Y) * Scale;
+}
+
+struct FPlacedMesh
+{
+    int32 MeshIndex = -1;
+    FGltfMatrix Transform = IdentityMatrix;
+};
+
+void PlaceNode(const tinygltf::Model& Model, int32 NodeIndex, const FGltfMatrix& Parent, int32 Depth,
+               std::vector<FPlacedMesh>& Out)
+{
+    if (NodeIndex < 0 || NodeIndex >= Num(Model.nodes) || Depth > MaxNodeDepth)
+    {
+        return;
+    }
+    const tinygltf::Node& Node = Model.nodes[NodeIndex];
+    const FGltfMatrix World = Multiply(Parent, LocalMatrix(Node));
+    if (Node.mesh >= 0 && Node.mesh < Num(Model.meshes))
+    {
+        Out.push_back({Node.mesh, World});
+    }
+    for (const int Child : Node.children)
+    {
+        PlaceNode(Model, Child, World, Depth + 1, Out);
+    }
+}
+
+std::vector<FPlacedMesh> PlacedMeshes(const tinygltf::Model& Model)
+{
+    std::vector<FPlacedMesh> Placed;
+    if (!Model.scenes.empty())
+    {
+        const int32 Scene =
+            Model.defaultScene >= 0 && Model.defaultScene < Num(Model.scenes) ? Model.defaultScene : 0;
+        for (const int Root : Model.scenes[Scene].nodes)
+        {
+            PlaceNode(Model, Root, IdentityMatrix, 0, Placed);
+        }
+    }
+    if (Placed.empty() && !Model.meshes.empty())
+    {
+        Placed.push_back({0, IdentityMatrix});
+    }
+    return Placed;
+}
+
+// The bytes of each element of an accessor, or null when it does not fit its buffer.
+const unsigned char* AccessorData(const tinygltf::Model& Model, const tinygltf::Accessor& Accessor,
+                                  size_t ElementSize, size_t& OutStride)
+{
+    if (Accessor.bufferView < 0 || Accessor.bufferView >= Num(Model.bufferViews))
+    {
+        return nullptr;
+    }
+    const tinygltf::BufferView& View = Model.bufferViews[Accessor.bufferView];
+    if (View.buffer < 0 || View.buffer >= Num(Model.buffers))
+    {
+        return nullptr;
+    }
+    const std::vector<unsigned char>& Bytes = Model.buffers[View.buffer].data;
+    OutStride = View.byteStride > 0 ? View.byteStride : ElementSize;
+    const size_t Start = View.byteOffset + Accessor.byteOffset;
+    const size_t Needed = Accessor.count == 0 ? 0 : (Accessor.count - 1) * OutStride + ElementSize;
+    if (OutStride < ElementSize || Accessor.byteOffset + Needed > View.byteLength ||
+        View.byteOffset + View.byteLength > Bytes.size())
+    {
+        return nullptr;
+    }
+    return Bytes.data() + Start;
+}
+
+bool ReadFloats(const tinygltf::Model& Model, int32 AccessorIndex, int32 Type, int32 Components,
+                std::vector<float>& Out)
+{
+    if (AccessorIndex < 0 || AccessorIndex >= Num(Model.accessors))
+    {
+        return false;
+    }
+    const tinygltf::Accessor& Accessor = Model.accessors[AccessorIndex];
+    if (Accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || Accessor.type != Type)
+    {
+        return false;
+    }
+    size_t Stride = 0;
+    const unsigned char* Data = AccessorData(Model, Accessor, sizeof(float) * Components, Stride);
+    if (!Data)
+    {
+        return false;
+    }
+    Out.resize(Accessor.count * Components);
+    for (size_t I = 0; I < Accessor.count; ++I)
+    {
+        std::memcpy(&Out[I * Components], Data + I * Stride, sizeof(float) * Components);
+    }
+    return true;
+}
+
+bool ReadIndices(const tinygltf::Model& Model, int32 AccessorIndex, std::vector<uint32>& Out)
+{
+    if (AccessorIndex < 0 || AccessorIndex >= Num(Model.accessors))
+    {
+        return false;
+    }
+    const tinygltf::Accessor& Accessor = Model.accessors[AccessorIndex];
+    size_t Size = 0;
+    switch (Accessor.componentType)
+    {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        Size = 1;
+        break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        Size = 2;
+        break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        Size = 4;
+        break;
+    default:
+        return false;
+    }
+    size_t Stride = 0;
+    const unsigned char* Data =
+        Accessor.type == TINYGLTF_TYPE_SCALAR ? AccessorData(Model, Accessor, Size, Stride) : nullptr;
+    if (!Data)
+    {
+        return false;
+    }
+    Out.resize(Accessor.count);
+    for (size_t I = 0; I < Accessor.count; ++I)
+    {
+        const unsigned char* Element = Data + I * Stride;
+        if (Size == 1)
+        {
+            Out[I] = Element[0];
+        }
+        else if (Size == 2)
+        {
+            uint16 Value;
+            std::memcpy(&Value, Element, 2);
+            Out[I] = Value;
+        }
+        else
+        {
+            std::memcpy(&Out[I], Element, 4);
+        }
+    }
+    return true;
+}
+
+struct FImportedGeometry
+{
+    std::vector<FVector> Positions;
+    std::vector<FVector> Normals;
+    std::vector<FVector2D> UVs;
+    std::vector<uint32> Indices;
+};
+
+// Appends one primitive; false when its data is malformed. Primitives of other kinds than
+// triangles are passed over.
+bool AppendPrimitive(const tinygltf::Model& Model, const tinygltf::Primitive& Primitive, const FGltfMatrix& M,
+                     FImportedGeometry& Out)
+{
+    if (Primitive.mode != -1 && Primitive.mode != TINYGLTF_MODE_TRIANGLES)
+    {
+        return true;
+    }
+    const auto Position = Primitive.attributes.find("POSITION");
+    std::vector<float> Points;
+    if (Position == Primitive.attributes.end() ||
+        !ReadFloats(Model, Position->second, TINYGLTF_TYPE_VEC3, 3, Points))
+    {
+        return false;
+    }
+    const size_t Count = Points.size() / 3;
+    std::vector<float> Normals;
+    const auto Normal = Primitive.attributes.find("NORMAL");
+    if (Normal != Primitive.attributes.end() &&
+        (!ReadFloats(Model, Normal->second, TINYGLTF_TYPE_VEC3, 3, Normals) ||
+         Normals.size() != Points.size()))
+    {
+        return false;
+    }
+    std::vector<float> UVs;
+    const auto TexCoord = Primitive.attributes.find("TEXCOORD_0");
+    if (TexCoord != Primitive.attributes.end() &&
+        (!ReadFloats(Model, TexCoord->second, TINYGLTF_TYPE_VEC2, 2, UVs) || UVs.size() != Count * 2))
+    {
+        return false;
+    }
+    std::vector<uint32> Indices;
+    if (Primitive.indices >= 0)
+    {
+        if (!ReadIndices(Model, Primitive.indices, Indices))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        for (uint32 I = 0; I < Count; ++I)
+        {
+            Indices.push_back(I);
+        }
+    }
+    if (Indices.size() % 3 != 0)
+    {
+        return false;
+    }
+    const double Determinant = Determinant3(M);
+    // Normals go through the inverse transpose, which is the cofactor matrix over the determinant;
+    // only its sign matters before normalising.
+    const double NormalSign = Determinant < 0 ? -1.0 : 1.0;
+    auto Cofactor = [&](int32 Row, int32 Column)
+    {
+        const int32 R0 = (Row + 1) % 3, R1 = (Row + 2) % 3, C0 = (Column + 1) % 3, C1 = (Column + 2) % 3;
+        return (At(M, R0, C0) * At(M, R1, C1) - At(M, R0, C1) * At(M, R1, C0)) * NormalSign;
+    };
+    const uint32 Base = static_cast<uint32>(Out.Positions.size());
+    for (size_t I = 0; I < Count; ++I)
+    {
+        const double PX = Points[I * 3], PY = Points[I * 3 + 1], PZ = Points[I * 3 + 2];
+        const double X = At(M, 0, 0) * PX + At(M, 0, 1) * PY + At(M, 0, 2) * PZ + At(M, 0, 3);
+        const double Y = At(M, 1, 0) * PX + At(M, 1, 1) * PY + At(M, 1, 2) * PZ + At(M, 1, 3);
+        const double Z = At(M, 2, 0) * PX + At(M, 2, 1) * PY + At(M, 2, 2) * PZ + At(M, 2, 3);
+        Out.Positions.push_back(ToEngine(X, Y, Z, MetresToCentimetres));
+        if (Normals.empty())
+        {
+            Out.Normals.push_back(FVector::ZeroVector);
+        }
+        else
+        {
+            double N[3];
+            for (int32 Row = 0; Row < 3; ++Row)
+            {
+                N[Row] = Cofactor(Row, 0) * Normals[I * 3] + Cofactor(Row, 1) * Normals[I * 3 + 1] +
+                         Cofactor(Row, 2) * Normals[I * 3 + 2];
+            }
+            Out.Normals.push_back(ToEngine(N[0], N[1], N[2], 1.0).GetSafeNormal());
+        }
+        Out.UVs.push_back(UVs.empty() ? FVector2D() : FVector2D(UVs[I * 2], UVs[I * 2 + 1]));
+    }
+    // Our axis mapping mirrors once; a mirroring node transform undoes it.
+    const bool bReverse = Determinant >= 0;
+    for (size_t I = 0; I < Indices.size(); I += 3)
+    {
+        if (Indices[I] >= Count || Indices[I + 1] >= Count || Indices[I + 2] >= Count)
+        {
+            return false;
+        }
+        Out.Indices.push_back(Base + Indices[I]);
+        Out.Indices.push_back(Base + Indices[bReverse ? I + 2 : I + 1]);
+        Out.Indices.push_back(Base + Indices[bReverse ? I + 1 : I + 2]);
+        if (Normals.empty())
+        {
+            const FVector& A = Out.Positions[Out.Indices[Out.Indices.size() - 3]];
+            const FVector& B = Out.Positions[Out.Indices[Out.Indices.size() - 2]];
+            const FVector& C = Out.Positions[Out.Indices[Out.Indices.size() - 1]];
+            const FVector Face = FVector::CrossProduct(B - A, C - A);
+            for (size_t K = Out.Indices.size() - 3; K < Out.Indices.size(); ++K)
+            {
+                Out.Normals[Out.Indices[K]] += Face;
+            }
+        }
+    }
+    if (Normals.empty())
+    {
+        for (size_t I = Base; I < Out.Normals.size(); ++I)
+        {
+            Out.Normals[I] = Out.Normals[I].GetSafeNormal();
+        }
+    }
+    return true;
+}
+
+// Pictures are not decoded here, so any image the file names is accepted as it is.
+bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*, int, int,
+                        const unsigned char*, int, void*)
+{
+    return true;
+}
+} // namespace
+
+UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name)
+{
+    tinygltf::TinyGLTF Loader;
+    Loader.SetImageLoader(KeepImageUndecoded, nullptr);
+    tinygltf::Model Model;
+    std::string Error;
+    std::string Warning;
+    const bool bBinary = Str::ToLower(FPaths::GetExtension(File, true)) == ".glb";
+    const bool bRead = bBinary ? Loader.LoadBinaryFromFile(&Model, &Error, &Warning, File)
+                               : Loader.LoadASCIIFromFile(&Model, &Error, &Warning, File);
+    if (!bRead)
+    {
+        UE_LOG(LogEngine, Warning, "Mesh %s could not be read (%s)", File.c_str(), Str::Trim(Error).c_str());
+        return nullptr;
+    }
+    FImportedGeometry Geometry;
+    for (const FPlacedMesh& Placed : PlacedMeshes(Model))
+    {
+        const tinygltf::Mesh& Mesh = Model.meshes[Placed.MeshIndex];
+        for (size_t P = 0; P < Mesh.primitives.size(); ++P)
+        {
+            if (!AppendPrimitive(Model, Mesh.primitives[P], Placed.Transform, Geometry))
+            {
+                UE_LOG(LogEngine, Warning, "Mesh %s: primitive %d of mesh %d has malformed data",
+                       File.c_str(), static_cast<int32>(P), Placed.MeshIndex);
+                return nullptr;
+            }
+        }
+    }
+    if (Geometry.Indices.empty())
+    {
+        UE_LOG(LogEngine, Warning, "Mesh %s holds no triangles", File.c_str());
+        return nullptr;
+    }
+    UStaticMesh* Mesh = NewObject<UStaticMesh>(nullptr, nullptr, Name);
+    Mesh->SetGeometry(std::move(Geometry.Positions), std::move(Geometry.Normals), std::move(Geometry.UVs),
+                      std::move(Geometry.Indices));
+    Mesh->StaticMaterials.push_back(UMaterial::GetDefaultMaterial());
+    return Mesh;
+}
