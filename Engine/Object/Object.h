@@ -104,7 +104,7 @@ public:
     static bool IsLive(int32 Index, uint32 Serial) { return FromIndex(Index, Serial) != nullptr; }
     // Live and not marked for destruction.
     static bool IsLiveAndValid(int32 Index, uint32 Serial);
-    // Every live object, in creation order (freed slots skipped).
+    // Every live object, in object-table order (a freed slot is reused, so this is not creation order).
     static void ForEachObject(const std::function<void(UObject*)>& Visit);
 
 private:
@@ -262,7 +262,7 @@ private:
     UClass* Class = nullptr;
 };
 
-// Every live, valid object of class T (subclasses included), in creation order.
+// Every live, valid object of class T (subclasses included), in object-table order.
 template <class T> std::vector<T*> GetObjectsOfClass()
 {
     std::vector<T*> Result;
