@@ -152,6 +152,23 @@ bool APlayerController::PopInputComponent(UInputComponent* Component)
                          { return C.Get() == Component || !C.Get(); }) > 0;
 }
 
+void APlayerController::SetInputMode(const FInputModeDataBase& Mode)
+{
+    InputMode.Kind = Mode.Kind;
+    InputMode.LockMode = Mode.LockMode;
+    InputMode.bHideCursorDuringCapture = Mode.bHideCursorDuringCapture;
+}
+
+bool APlayerController::WantsMouseCaptured() const
+{
+    return InputMode.Kind == EInputModeKind::GameOnly || InputMode.LockMode == EMouseLockMode::LockAlways;
+}
+
+bool APlayerController::WantsCursorShown() const
+{
+    return bShowMouseCursor && !(WantsMouseCaptured() && InputMode.bHideCursorDuringCapture);
+}
+
 void APlayerController::ProcessPlayerInput(float DeltaSeconds)
 {
     std::vector<UInputComponent*> Stack;

@@ -14,6 +14,70 @@ class APlayerCameraManager;
 class APlayerController;
 class UCapsuleComponent;
 
+// How the mouse is held while the game runs in a window.
+enum class EMouseLockMode : uint8
+{
+    DoNotLock,
+    LockOnCapture,
+    LockAlways,
+};
+
+// Who hears the mouse: the game alone (the mouse is captured and its cursor hidden), the UI alone, or
+// both (the cursor stays free over the window).
+enum class EInputModeKind : uint8
+{
+    GameOnly,
+    UIOnly,
+    GameAndUI,
+};
+
+struct FInputModeDataBase
+{
+    virtual ~FInputModeDataBase() = default;
+    EInputModeKind Kind = EInputModeKind::GameOnly;
+    EMouseLockMode LockMode = EMouseLockMode::LockAlways;
+    bool bHideCursorDuringCapture = true;
+};
+
+struct FInputModeGameOnly : FInputModeDataBase
+{
+};
+
+struct FInputModeUIOnly : FInputModeDataBase
+{
+    FInputModeUIOnly()
+    {
+        Kind = EInputModeKind::UIOnly;
+        LockMode = EMouseLockMode::DoNotLock;
+        bHideCursorDuringCapture = false;
+    }
+    FInputModeUIOnly& SetLockMouseToViewportBehavior(EMouseLockMode Mode)
+    {
+        LockMode = Mode;
+        return *this;
+    }
+};
+
+struct FInputModeGameAndUI : FInputModeDataBase
+{
+    FInputModeGameAndUI()
+    {
+        Kind = EInputModeKind::GameAndUI;
+        LockMode = EMouseLockMode::DoNotLock;
+        bHideCursorDuringCapture = false;
+    }
+    FInputModeGameAndUI& SetLockMouseToViewportBehavior(EMouseLockMode Mode)
+    {
+        LockMode = Mode;
+        return *this;
+    }
+    FInputModeGameAndUI& SetHideCursorDuringCapture(bool bHide)
+    {
+        bHideCursorDuringCapture = bHide;
+        return *this;
+    }
+};
+
 class AInfo : public AActor
 {
     DECLARE_CLASS(AInfo, AActor)
@@ -62,6 +126,13 @@ public:
     // The frame's input step: evaluates the actions and calls the bindings (also while paused).
     void ProcessPlayerInput(float DeltaSeconds);
 
+    void SetInputMode(const FInputModeDataBase& Mode);
+    const FInputModeDataBase& GetInputMode() const { return InputMode; }
+    // Whether the window should hold the mouse now: in game-only mode, or when the mode locks it.
+    bool WantsMouseCaptured() const;
+    // Whether the cursor should show now: asked for, and not hidden by a capture.
+    bool WantsCursorShown() const;
+
     bool bShowMouseCursor = false;
 
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
@@ -72,6 +143,7 @@ private:
     TObjectPtr<ULocalPlayer> LocalPlayer;
     std::vector<TObjectPtr<UInputComponent>> InputStack;
     std::vector<EnhancedInput::FActionState> ActionStates;
+    FInputModeDataBase InputMode;
 };
 
 class APawn : public AActor

@@ -157,6 +157,37 @@ void FInputSystem::BeginFrame(float DeltaSeconds)
             FrameButtons.push_back(Event);
         }
         Apply(Event);
+        if (Event.Type == FInputEvent::EType::Axis)
+        {
+            ApplyStickDirections();
+        }
+    }
+}
+
+void FInputSystem::ApplyStickDirections()
+{
+    // Menus step with the stick as with a d-pad: a direction is down while the stick is pushed
+    // past half its travel that way.
+    constexpr double PressShare = 0.5;
+    const FVector2D Stick = GetKeyValue(EKeys::Gamepad_Left2D);
+    const std::pair<const FKey*, bool> Directions[] = {
+        {&EKeys::Gamepad_LeftStick_Up, Stick.Y > PressShare},
+        {&EKeys::Gamepad_LeftStick_Down, Stick.Y < -PressShare},
+        {&EKeys::Gamepad_LeftStick_Left, Stick.X < -PressShare},
+        {&EKeys::Gamepad_LeftStick_Right, Stick.X > PressShare},
+    };
+    for (const auto& [Key, bPushed] : Directions)
+    {
+        if (bPushed == IsKeyDown(*Key))
+        {
+            continue;
+        }
+        const FInputEvent Derived{bPushed ? FInputEvent::EType::Pressed : FInputEvent::EType::Released, *Key,
+                                  FVector2D()};
+        if (!PreProcess(Derived))
+        {
+            Apply(Derived);
+        }
     }
 }
 
@@ -382,6 +413,12 @@ void FInputSystem::Tick(UWorld* World, float DeltaSeconds)
         {
             PC->ProcessPlayerInput(DeltaSeconds);
         }
+    }
+    // The first player's input mode decides what the window does with the mouse.
+    APlayerController* First = Controllers.empty() ? nullptr : Controllers.front().Get();
+    if (Devices && IsValid(First))
+    {
+        Devices->ApplyCursor(First->WantsCursorShown(), First->WantsMouseCaptured());
     }
 }
 

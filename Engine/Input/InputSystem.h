@@ -139,6 +139,8 @@ private:
     ~FInputSystem();
     void Apply(const FInputEvent& Event);
     bool PreProcess(const FInputEvent& Event) const;
+    // Turns the left stick's axes into its four direction keys.
+    void ApplyStickDirections();
 
     struct FKeyState
     {

@@ -123,6 +123,10 @@ constexpr uint8 Axis2D = 1 << 3;
     KEY(Gamepad_DPad_Right, "Gamepad D-pad Right", Gamepad)                                                  \
     KEY(Gamepad_LeftThumbstick, "Gamepad Left Thumbstick Button", Gamepad)                                   \
     KEY(Gamepad_RightThumbstick, "Gamepad Right Thumbstick Button", Gamepad)                                 \
+    KEY(Gamepad_LeftStick_Up, "Gamepad Left Thumbstick Up", Gamepad)                                         \
+    KEY(Gamepad_LeftStick_Down, "Gamepad Left Thumbstick Down", Gamepad)                                     \
+    KEY(Gamepad_LeftStick_Left, "Gamepad Left Thumbstick Left", Gamepad)                                     \
+    KEY(Gamepad_LeftStick_Right, "Gamepad Left Thumbstick Right", Gamepad)                                   \
     KEY(Gamepad_LeftX, "Gamepad Left Thumbstick X-Axis", Gamepad | Axis1D)                                   \
     KEY(Gamepad_LeftY, "Gamepad Left Thumbstick Y-Axis", Gamepad | Axis1D)                                   \
     KEY(Gamepad_RightX, "Gamepad Right Thumbstick X-Axis", Gamepad | Axis1D)                                 \

@@ -64,6 +64,8 @@ struct EKeys
     static const FKey Gamepad_Special_Left, Gamepad_Special_Right;
     static const FKey Gamepad_DPad_Up, Gamepad_DPad_Down, Gamepad_DPad_Left, Gamepad_DPad_Right;
     static const FKey Gamepad_LeftThumbstick, Gamepad_RightThumbstick;
+    static const FKey Gamepad_LeftStick_Up, Gamepad_LeftStick_Down, Gamepad_LeftStick_Left,
+        Gamepad_LeftStick_Right;
     static const FKey Gamepad_LeftX, Gamepad_LeftY, Gamepad_RightX, Gamepad_RightY, Gamepad_Left2D,
         Gamepad_Right2D;
 

@@ -401,6 +401,26 @@ void FSDLInputDevice::Pump(FInputSystem& Input)
     }
 }
 
+void FSDLInputDevice::ApplyCursor(bool bShown, bool bCaptured)
+{
+    if (!bReady || !SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        return;
+    }
+    // A window that is not in front keeps its hands off the mouse.
+    const bool bCapture = bCaptured && SDL_GetKeyboardFocus() != nullptr;
+    if (MouseCaptured != static_cast<int8>(bCapture))
+    {
+        MouseCaptured = static_cast<int8>(bCapture);
+        SDL_SetRelativeMouseMode(bCapture ? SDL_TRUE : SDL_FALSE);
+    }
+    if (CursorShown != static_cast<int8>(bShown))
+    {
+        CursorShown = static_cast<int8>(bShown);
+        SDL_ShowCursor(bShown ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
 int32 FSDLInputDevice::AttachVirtualController()
 {
     if (!bReady || !SDL_WasInit(SDL_INIT_GAMECONTROLLER))

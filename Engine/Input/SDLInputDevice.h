@@ -20,6 +20,10 @@ public:
     // Every pending SDL event: keys, mouse, controllers (with hot-plug), quit and window events.
     void Pump(FInputSystem& Input);
 
+    // Shows or hides the cursor and captures or frees the mouse over the focused window; changes
+    // reach SDL only when they differ from the last ones, and only with a window.
+    void ApplyCursor(bool bShown, bool bCaptured);
+
     int32 AttachVirtualController();
     void DetachVirtualController(int32 Id);
     bool SetVirtualAxis(int32 Id, int32 Axis, int16 Value);
@@ -40,6 +44,8 @@ private:
         void* Joystick;
     };
     void OpenController(int32 DeviceIndex);
+    int8 CursorShown = -1;
+    int8 MouseCaptured = -1;
     void CloseController(int32 InstanceId);
 
     bool bReady = false;

@@ -236,3 +236,61 @@ TEST_F(FInputTest, AVirtualControllersStickAndButtonsArriveAsGamepadKeys)
     Input.ShutdownDevices();
 }
 } // namespace
+
+TEST_F(FInputTest, TheLeftStickPushedPastHalfwayPressesItsDirectionKeys)
+{
+    FInputSystem& Input = FInputSystem::Get();
+    struct FCase
+    {
+        FVector2D Stick;
+        const FKey* Down;
+    };
+    const FCase Cases[] = {
+        {FVector2D(0, 0.9), &EKeys::Gamepad_LeftStick_Up},
+        {FVector2D(0, -0.9), &EKeys::Gamepad_LeftStick_Down},
+        {FVector2D(-0.9, 0), &EKeys::Gamepad_LeftStick_Left},
+        {FVector2D(0.9, 0), &EKeys::Gamepad_LeftStick_Right},
+        {FVector2D(0.3, -0.4), nullptr},
+    };
+    const FKey* Directions[] = {&EKeys::Gamepad_LeftStick_Up, &EKeys::Gamepad_LeftStick_Down,
+                                &EKeys::Gamepad_LeftStick_Left, &EKeys::Gamepad_LeftStick_Right};
+    for (const FCase& Case : Cases)
+    {
+        Input.InjectAxis(EKeys::Gamepad_Left2D, Case.Stick.X, Case.Stick.Y);
+        Input.BeginFrame(1.f / 60.f);
+        for (const FKey* Key : Directions)
+        {
+            EXPECT_EQ(Input.IsKeyDown(*Key), Key == Case.Down)
+                << Key->ToString() << " at " << Case.Stick.X << ", " << Case.Stick.Y;
+        }
+    }
+    // Each push is a fresh press, so menus step once per push.
+    Input.InjectAxis(EKeys::Gamepad_LeftX, 0.8);
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_TRUE(Input.WasKeyPressedThisFrame(EKeys::Gamepad_LeftStick_Right));
+    Input.InjectAxis(EKeys::Gamepad_LeftX, 0.9);
+    Input.BeginFrame(1.f / 60.f);
+    EXPECT_FALSE(Input.WasKeyPressedThisFrame(EKeys::Gamepad_LeftStick_Right));
+}
+
+TEST_F(FInputTest, TheInputModeDecidesWhetherTheMouseIsCapturedAndTheCursorShown)
+{
+    UWorld* World = NewObject<UWorld>();
+    World->InitializeWorld(nullptr, FURL::Parse("/Game/Test"));
+    APlayerController* Controller = World->SpawnActor<APlayerController>();
+    Controller->bShowMouseCursor = true;
+    // A new controller plays: the mouse belongs to the game.
+    EXPECT_TRUE(Controller->WantsMouseCaptured());
+    EXPECT_FALSE(Controller->WantsCursorShown());
+
+    FInputModeGameAndUI Menu;
+    Menu.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock).SetHideCursorDuringCapture(false);
+    Controller->SetInputMode(Menu);
+    EXPECT_FALSE(Controller->WantsMouseCaptured());
+    EXPECT_TRUE(Controller->WantsCursorShown());
+    Controller->bShowMouseCursor = false;
+    EXPECT_FALSE(Controller->WantsCursorShown());
+
+    Controller->SetInputMode(FInputModeGameOnly());
+    EXPECT_TRUE(Controller->WantsMouseCaptured());
+}

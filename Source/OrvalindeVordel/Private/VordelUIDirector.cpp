@@ -183,6 +183,13 @@ void AVordelUIDirector::BeginPlay()
     {
         LineHandle = Dialogue->OnLineShown.AddUObject(this, &AVordelUIDirector::OnDialogueLine);
     }
+    // Writers try their lines in the running game with -VordelSay=Boss.Hurt,Boss.Parried.
+    std::string SayList;
+    if (FParse::Value(FCommandLine::Get(), "VordelSay=", SayList))
+    {
+        SayIds = Str::Split(SayList, ",", true);
+        NextSayTime = Now() + 2.5;
+    }
     if (Flow)
     {
         SceneShownHandle = Flow->OnSceneShown.AddUObject(this, &AVordelUIDirector::OnSceneShown);
@@ -348,6 +355,10 @@ void AVordelUIDirector::BuildMenuContext()
     MenuContext->MapKey(DownAction.Get(), EKeys::Gamepad_DPad_Down);
     MenuContext->MapKey(LeftAction.Get(), EKeys::Gamepad_DPad_Left);
     MenuContext->MapKey(RightAction.Get(), EKeys::Gamepad_DPad_Right);
+    MenuContext->MapKey(UpAction.Get(), EKeys::Gamepad_LeftStick_Up);
+    MenuContext->MapKey(DownAction.Get(), EKeys::Gamepad_LeftStick_Down);
+    MenuContext->MapKey(LeftAction.Get(), EKeys::Gamepad_LeftStick_Left);
+    MenuContext->MapKey(RightAction.Get(), EKeys::Gamepad_LeftStick_Right);
     for (const FKey* Key : {&EKeys::Enter, &EKeys::SpaceBar, &EKeys::J, &EKeys::Gamepad_FaceButton_Bottom})
     {
         MenuContext->MapKey(AcceptAction.Get(), *Key);
@@ -379,6 +390,16 @@ void AVordelUIDirector::SetMenuMode(bool bOn)
     HeldX = 0;
     HeldY = 0;
     Controller->bShowMouseCursor = bOn;
+    if (bOn)
+    {
+        FInputModeGameAndUI Mode;
+        Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock).SetHideCursorDuringCapture(false);
+        Controller->SetInputMode(Mode);
+    }
+    else
+    {
+        Controller->SetInputMode(FInputModeGameOnly());
+    }
 }
 
 SVordelUIScreen* AVordelUIDirector::GetActiveScreen() const
@@ -867,7 +888,29 @@ void AVordelUIDirector::UpdateWidgets()
         const bool bHidden = bPaused || Overlay || (Shown && Shown->GetPageName() == FName("Victory"));
         DialogueBox->SetVisibility(bHidden ? EVisibility::Collapsed : EVisibility::HitTestInvisible);
         DialogueBox->Player = bHudHidden ? nullptr : P;
+        const UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this);
+        const double Time = Now();
+        if (DialogueBox->IsShowingLine(Time) && (!Dialogue || !Dialogue->GetActiveLine(this)))
+        {
+            DialogueBox->EndLine(Time);
+        }
     }
+}
+
+void AVordelUIDirector::SayScriptedLines()
+{
+    UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this);
+    const double Time = Now();
+    if (SayIds.empty() || !Dialogue || Time < NextSayTime || (Flow && Flow->IsTransitioning()))
+    {
+        return;
+    }
+    if (!Dialogue->GetActiveLine(this))
+    {
+        Dialogue->Say(this, FName(SayIds[SayIndex % SayIds.size()]), false);
+        ++SayIndex;
+    }
+    NextSayTime = Time + 0.9;
 }
 
 void AVordelUIDirector::Tick(float DeltaSeconds)
@@ -882,6 +925,7 @@ void AVordelUIDirector::Tick(float DeltaSeconds)
     FollowPlayer();
     CarrySettings();
     UpdateWidgets();
+    SayScriptedLines();
     // The screens may close themselves while they refresh.
     if (const TSharedPtr<SVordelUIContractScreen> Contract = Overlay)
     {

@@ -157,11 +157,16 @@ public:
     int32 HeldX = 0;
     int32 HeldY = 0;
     double NextRepeatTime = 0.0;
+    // The scripted lines of -VordelSay=, said in turn whenever no other line runs.
+    std::vector<std::string> SayIds;
+    int32 SayIndex = 0;
+    double NextSayTime = 0.0;
 
 private:
     void FollowPlayer();
     void CarrySettings();
     void UpdateWidgets();
+    void SayScriptedLines();
     SVordelUIScreen* GetActiveScreen() const;
     bool IsNavigationBlocked() const;
     void ToggleDebugHUD() { bDebugHUD = !bDebugHUD; }
