@@ -1,7 +1,9 @@
 #include "Framework/GameFramework.h"
 
+#include "Audio/AudioDevice.h"
 #include "Core/Log.h"
 #include "Framework/Camera.h"
+#include "Framework/Engine.h"
 #include "Input/InputSystem.h"
 #include "Object/ClassRegistration.h"
 
@@ -150,6 +152,23 @@ bool APlayerController::PopInputComponent(UInputComponent* Component)
 {
     return std::erase_if(InputStack, [Component](const TObjectPtr<UInputComponent>& C)
                          { return C.Get() == Component || !C.Get(); }) > 0;
+}
+
+void APlayerController::SetAudioListenerOverride(USceneComponent* AttachTo, const FVector& Location,
+                                                 const FRotator& Rotation)
+{
+    if (FAudioDevice* Audio = GEngine ? GEngine->GetMainAudioDevice() : nullptr)
+    {
+        Audio->SetListenerOverride(this, AttachTo, Location, Rotation);
+    }
+}
+
+void APlayerController::ClearAudioListenerOverride()
+{
+    if (FAudioDevice* Audio = GEngine ? GEngine->GetMainAudioDevice() : nullptr)
+    {
+        Audio->ClearListenerOverride(this);
+    }
 }
 
 void APlayerController::SetInputMode(const FInputModeDataBase& Mode)

@@ -126,6 +126,12 @@ public:
     // The frame's input step: evaluates the actions and calls the bindings (also while paused).
     void ProcessPlayerInput(float DeltaSeconds);
 
+    // The audio listener follows the component (or stands at the location when there is none),
+    // offset by the location and rotation, instead of the camera.
+    void SetAudioListenerOverride(USceneComponent* AttachTo, const FVector& Location,
+                                  const FRotator& Rotation);
+    void ClearAudioListenerOverride();
+
     void SetInputMode(const FInputModeDataBase& Mode);
     const FInputModeDataBase& GetInputMode() const { return InputMode; }
     // Whether the window should hold the mouse now: in game-only mode, or when the mode locks it.

@@ -136,17 +136,34 @@ void FInputSystem::BeginFrame(float DeltaSeconds)
         ScriptSeconds += FMath::Max(DeltaSeconds, 0.f);
     }
     std::vector<FInputEvent> Pending;
-    Pending.swap(DeferredReleases);
+    Pending.swap(DeferredEvents);
     Pending.insert(Pending.end(), Queue.begin(), Queue.end());
     Queue.clear();
+    // A key turns at most once a frame, so that a tap within one frame still reads as down for that
+    // frame and quick taps count one each instead of merging; what follows a second turn waits, in
+    // order, for the next frame.
+    std::vector<FKey> Turned;
+    std::vector<FKey> Held;
     for (const FInputEvent& Event : Pending)
     {
-        // A tap that went down and up within one frame still reads as down for that frame.
-        auto It = States.find(Event.Key);
-        if (Event.Type == FInputEvent::EType::Released && It != States.end() && It->second.bPressedThisFrame)
+        const auto Contains = [](const std::vector<FKey>& Keys, const FKey& Key)
+        { return std::find(Keys.begin(), Keys.end(), Key) != Keys.end(); };
+        if (Event.Type != FInputEvent::EType::Axis)
         {
-            DeferredReleases.push_back(Event);
-            continue;
+            const bool bTurns = (Event.Type == FInputEvent::EType::Pressed) != IsKeyDown(Event.Key);
+            if (Contains(Held, Event.Key) || (bTurns && Contains(Turned, Event.Key)))
+            {
+                if (!Contains(Held, Event.Key))
+                {
+                    Held.push_back(Event.Key);
+                }
+                DeferredEvents.push_back(Event);
+                continue;
+            }
+            if (bTurns)
+            {
+                Turned.push_back(Event.Key);
+            }
         }
         if (PreProcess(Event))
         {
@@ -427,6 +444,6 @@ void FInputSystem::Reset()
     Queue.clear();
     FrameButtons.clear();
     CursorPosition = PendingCursor = FVector2D();
-    DeferredReleases.clear();
+    DeferredEvents.clear();
     States.clear();
 }

@@ -149,7 +149,7 @@ private:
         FVector2D Value;
     };
     std::vector<FInputEvent> Queue;
-    std::vector<FInputEvent> DeferredReleases;
+    std::vector<FInputEvent> DeferredEvents;
     std::unordered_map<FKey, FKeyState> States;
     std::vector<FInputScriptLine> Script;
     size_t NextScriptLine = 0;

@@ -294,3 +294,21 @@ TEST_F(FInputTest, TheInputModeDecidesWhetherTheMouseIsCapturedAndTheCursorShown
     Controller->SetInputMode(FInputModeGameOnly());
     EXPECT_TRUE(Controller->WantsMouseCaptured());
 }
+
+TEST_F(FInputTest, QuickTapsWithinOneFrameCountOneAFrame)
+{
+    FInputSystem& Input = FInputSystem::Get();
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Input.InjectKey(EKeys::Down, true);
+        Input.InjectKey(EKeys::Down, false);
+    }
+    int32 Presses = 0;
+    for (int32 Frame = 0; Frame < 6; ++Frame)
+    {
+        Input.BeginFrame(1.f / 12.f);
+        Presses += Input.WasKeyPressedThisFrame(EKeys::Down) ? 1 : 0;
+    }
+    EXPECT_EQ(Presses, 3);
+    EXPECT_FALSE(Input.IsKeyDown(EKeys::Down));
+}
