@@ -65,7 +65,7 @@ TEST_F(UIDirectorTest, EachMenuSceneShowsItsScreenAndPlayShowsNone)
         const char* Page;
     };
     const FCase Cases[] = {
-        {"Title", "Main"}, {"SaveSlots", "SaveSlots"}, {"Intro", "Intro"}, {"Ending", "Victory"}};
+        {"Title", "Title"}, {"SaveSlots", "SaveSlots"}, {"Intro", "Intro"}, {"Ending", "Victory"}};
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Scene);
@@ -190,12 +190,12 @@ TEST_F(UIDirectorTest, TheMouseHoversAndClicksTheRows)
     Run.Frames(1);
     GVordelUITestMouseLock = false;
     EXPECT_EQ(Selected(), 1);
-    Input.InjectCursorPosition(Title->GetItemPosition(1, Title->LastPaintSize));
+    // The title's fourth row opens its settings page.
+    Input.InjectCursorPosition(Title->GetItemPosition(3, Title->LastPaintSize));
     Run.Frames(1);
+    EXPECT_EQ(Selected(), 3);
     Tap(EKeys::LeftMouseButton);
-    EXPECT_EQ(Flow()->GetPendingScene(), FName("SaveSlots"));
-    ASSERT_TRUE(Settle());
-    EXPECT_EQ(Director()->GetActiveScreenName(), FName("SaveSlots"));
+    EXPECT_EQ(Director()->Screen->GetPageName(), FName("Settings"));
 }
 
 TEST_F(UIDirectorTest, EscapePausesInPlayAndGoesBackOnThePauseScreen)

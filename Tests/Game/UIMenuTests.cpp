@@ -1,4 +1,6 @@
-// The menu model and the hidden key sequence, without an engine: rows, values and the matcher alone.
+// The menu model and the hidden key sequence, without an engine: rows, values and the matcher alone, and
+// the settings page of a title screen rebuilt around its cursor.
+#include "VordelFlowSubsystem.h"
 #include "VordelUIDirector.h"
 #include "VordelUIScreens.h"
 
@@ -248,4 +250,38 @@ TEST(UIKeySequenceTest, TheMatchIsTheLongestTailThatStartsTheSequence)
         SCOPED_TRACE(::testing::Message() << "history of " << Case.History.size());
         EXPECT_EQ(VordelKeySequence::MatchLength(Case.History), Case.Expected);
     }
+}
+
+TEST(UIMenuTest, SelectByLabelIgnoresCaseAndClampsWhenTheRowIsGone)
+{
+    FMenuFixture F;
+    F.Menu.Items[2].Label = "Art style";
+    EXPECT_TRUE(F.Menu.SelectByLabel("ART STYLE"));
+    EXPECT_EQ(F.Menu.Selected, 2);
+    EXPECT_EQ(F.Menu.GetSelectedLabel(), "Art style");
+    EXPECT_DOUBLE_EQ(F.Menu.LastMoveTime, 0.0) << "no time stamp";
+    F.Menu.Selected = 9;
+    EXPECT_FALSE(F.Menu.SelectByLabel("God mode"));
+    EXPECT_EQ(F.Menu.Selected, 3);
+    EXPECT_EQ(FVordelMenu().GetSelectedLabel(), "");
+}
+
+TEST(UIMenuTest, ARebuildOfTheSettingsPageKeepsTheCursorOnItsRow)
+{
+    UVordelFlowSubsystem* Flow = NewObject<UVordelFlowSubsystem>();
+    SVordelUITitleScreen Title(Flow, nullptr);
+    FVordelMenu& Settings = Title.SettingsMenu;
+    ASSERT_TRUE(Settings.SelectByLabel("Restart game"));
+    // Unlocking the hidden rows puts the cursor on the first of them.
+    Flow->SetSecretsUnlocked(true);
+    Title.RefreshItems();
+    EXPECT_EQ(Settings.GetSelectedLabel(), "Art style");
+    ASSERT_TRUE(Settings.SelectByLabel("Restart game"));
+    const int32 Unlocked = Settings.Selected;
+    // Locking them again keeps "Restart game" under the cursor, three rows higher.
+    Flow->SetSecretsUnlocked(false);
+    Title.RefreshItems();
+    EXPECT_EQ(Settings.GetSelectedLabel(), "Restart game");
+    EXPECT_EQ(Settings.Selected, Unlocked - 3);
+    UObject::FreeObject(Flow);
 }

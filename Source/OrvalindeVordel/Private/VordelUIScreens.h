@@ -1,5 +1,6 @@
-// The menu model and the base of the full-viewport screens the UI director shows, with the plain
-// screens that stand for each menu scene, the pause, the ending card and the contract.
+// The menu model and the base of the full-viewport screens the UI director shows: the title, the intro
+// card, the save records, the pause screen, and the plain screens of the credits, the ending card and
+// the contract.
 #pragma once
 
 #include "Object/Object.h"
@@ -48,7 +49,9 @@ struct FVordelMenuItem
     std::string KeyHint;
     std::string Description;
     int32 Gap = 0;
-    std::function<void(FVordelUIPaintContext&, const FVordelMenuBox&)> PaintValue;
+    // Paints the value column in place of the standard one: the column's right edge and the row's top, in
+    // kit pixels.
+    std::function<void(FVordelKitPainter& Painter, int32 X, int32 Y, bool bSelected)> PaintValue;
 
     // The live label when one is bound, else the label.
     std::string GetDisplayText() const;
@@ -78,9 +81,16 @@ struct FVordelMenu
     bool IsOnSliderTrack(int32 Index, float X) const;
     void SetSliderFromX(int32 Index, float X);
     bool IsValidSelection() const { return Selected >= 0 && Selected < static_cast<int32>(Items.size()); }
+    // Empty when the selection lies outside the rows.
+    std::string GetSelectedLabel() const;
+    // Selects the first row of that label (case ignored) without a sound or a time stamp; without one the
+    // selection is clamped into the rows and the answer is false.
+    bool SelectByLabel(const std::string& Label);
 
 private:
     bool HasRecordedBoxes() const;
+    // The recorded track of a slider row, or none while the painter recorded no boxes.
+    const FVordelMenuBox* FindSliderTrack(int32 Index) const;
 };
 
 // A full-viewport screen that paints itself; the director drives it with the menu keys.
@@ -143,22 +153,157 @@ public:
     mutable FVordelMenu Menu;
 };
 
-class SVordelUITitleScreen : public SVordelUIPlainScreen
+// The screens without the kit paint in units of a fifth of a kit pixel: the 384 x 216 reference scaled
+// by the largest whole factor that fits, so the layout keeps its proportions at every window size.
+struct FVordelPlainSpace
+{
+    explicit FVordelPlainSpace(FVector2D LocalSize);
+    FVector2D ToLocal(FVector2D Point) const { return Point * Scale; }
+    FVector2D FromLocal(FVector2D Point) const { return Point * (1.0 / Scale); }
+
+    float Scale = 1.f;
+    // The paint size in plain units.
+    FVector2D Size;
+};
+
+// A screen whose main page stands over four shared pages: settings, controls, key bindings and the
+// restart confirmation. The title and the pause screen are built on it.
+class SVordelUIPagedScreen : public SVordelUIScreen
+{
+public:
+    FName GetPageName() const override;
+    FVordelMenu* GetActiveMenu() override;
+    // Closes the topmost page with "ui_back"; on the main page the screen decides.
+    void GoBack() override;
+    // Rebuilds the settings pages when the hidden settings were unlocked or locked again.
+    void RefreshItems() override;
+    void HoverAt(FVector2D LocalPoint, FVector2D LocalSize) override;
+    bool ClickAt(FVector2D LocalPoint, FVector2D LocalSize) override;
+    FVector2D GetItemPosition(int32 Index, FVector2D LocalSize) const override;
+
+    // Fills the settings and key-binding rows again, keeping the cursor on the row it was on.
+    void BuildSettingsPages();
+    void OpenSettings();
+    void OpenControls();
+    void OpenBindings();
+    void AskRestart();
+    bool IsPageOpen() const { return bSettingsOpen || bControlsOpen || bBindingsOpen || bConfirmOpen; }
+
+    bool bSecretsShown = false;
+    mutable FVordelMenu MainMenu;
+    mutable FVordelMenu SettingsMenu;
+    mutable FVordelMenu ControlsMenu;
+    bool bSettingsOpen = false;
+    bool bControlsOpen = false;
+    mutable FVordelMenu BindingsMenu;
+    bool bBindingsOpen = false;
+    mutable FVordelMenu ConfirmMenu;
+    bool bConfirmOpen = false;
+    double PageChangeTime = 0.0;
+
+protected:
+    // The settings, confirmation and controls pages; the controls row exists only with the kit.
+    void BuildSharedPages();
+    virtual FName GetMainPageName() const = 0;
+    virtual void GoBackFromMain() {}
+    // Rows of this screen between the settings rows and "Back".
+    virtual void AddOwnSettingsRows() {}
+    bool HasReadyKit() const;
+    FVordelUIKit* GetReadyKit() const;
+    // The open page over the main one, on the kit canvas; false on the main page.
+    bool PaintKitPage(FVordelKitPainter& Painter, double Seconds) const;
+    // The open page over the main one without the kit; false on the main page.
+    bool PaintPlainPage(FVordelUIPaintContext& Context, FVector2D Size, double Seconds, float Alpha) const;
+    // Mouse input does nothing while a new key is awaited and just after.
+    bool IsMouseBlocked() const;
+    void AddPageAction(FVordelMenu& Menu, const std::string& Label, FName Sound, std::function<void()> Deed);
+
+    // Whether the last paint was the plain one, whose menus lie in plain units.
+    mutable bool bPaintedPlain = true;
+    // The confirmation was painted since it opened: only then can "Restart game" act.
+    mutable bool bConfirmPainted = false;
+};
+
+class SVordelUITitleScreen : public SVordelUIPagedScreen
 {
 public:
     SVordelUITitleScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector);
+    void RefreshItems() override;
+    void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
+
+    // The fake second record, coming apart into dots once the cursor rests on it.
+    std::string GetFakeRecordText() const;
+
+    float BackdropFramesPerSecond = 8.f;
+    float DimAlpha = 0.62f;
+    float DissolveDelay = 0.7f;
+    float DissolveSeconds = 1.3f;
+    double ResetArmedTime = -1000.0;
+    double DissolveStartTime = -1.0;
+
+protected:
+    FName GetMainPageName() const override { return "Title"; }
+    void AddOwnSettingsRows() override;
+
+private:
+    void Continue();
+    void ResetRecords();
+    void PaintKit(FVordelKitPainter& Painter, double Seconds) const;
+    void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const;
 };
 
-class SVordelUIIntroScreen : public SVordelUIPlainScreen
+// The card between the title and the first scene: the record's name over the logo while the music
+// changes; it goes on by itself after a few seconds or at a press.
+class SVordelUIIntroScreen : public SVordelUIScreen
 {
 public:
     SVordelUIIntroScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector);
+    FName GetPageName() const override { return "Intro"; }
+    void ActivateSelection() override;
+    void GoBack() override { ActivateSelection(); }
+    void RefreshItems() override;
+    bool ClickAt(FVector2D LocalPoint, FVector2D LocalSize) override;
+    void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
+
+    // "THE NAMELESS" unless the record being played has a name.
+    std::string GetRecordName() const;
+    std::string GetLoadingText(double Seconds) const;
+
+    float AutoAdvanceSeconds = 4.5f;
+    float MinPressSeconds = 1.f;
+    bool bAdvanced = false;
+    bool bMusicStarted = false;
 };
 
-class SVordelUISaveSlotsScreen : public SVordelUIPlainScreen
+// The three save records and BACK; it plays a chosen record and refuses an empty one.
+class SVordelUISaveSlotsScreen : public SVordelUIScreen
 {
 public:
     SVordelUISaveSlotsScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector);
+    FName GetPageName() const override { return "SaveSlots"; }
+    void MoveSelection(int32 Dx, int32 Dy) override;
+    void ActivateSelection() override;
+    void GoBack() override;
+    std::string GetItemLabel() const override;
+    void HoverAt(FVector2D LocalPoint, FVector2D LocalSize) override;
+    bool ClickAt(FVector2D LocalPoint, FVector2D LocalSize) override;
+    FVector2D GetItemPosition(int32 Index, FVector2D LocalSize) const override;
+    void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
+
+    // Entries 0..2 are the cards of records 1..3, 3 is BACK.
+    void SetSelected(int32 Entry);
+    // The entry under a point of the plain layout of that size, or -1.
+    static int32 HitTest(FVector2D Point, FVector2D Size);
+    static std::string GetSceneTitle(const std::string& Scene);
+    static std::string GetSceneDescription(const std::string& Scene);
+
+    static constexpr int32 BackEntry = 3;
+    int32 Selected = 0;
+    double SelectionTime = 0.0;
+
+private:
+    void PaintCard(FVordelUIPaintContext& Context, int32 Index, FVector2D Size, double Seconds) const;
+    float GetEmphasis(int32 Entry, double Seconds) const;
 };
 
 class SVordelUICreditsScreen : public SVordelUIPlainScreen
@@ -167,10 +312,24 @@ public:
     SVordelUICreditsScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector);
 };
 
-class SVordelUIPauseScreen : public SVordelUIPlainScreen
+// Over the paused game: resume, settings, controls, restarts and the road back to the title.
+class SVordelUIPauseScreen : public SVordelUIPagedScreen
 {
 public:
     SVordelUIPauseScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector);
+    void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
+
+    // "Miravo IV · " and the shown name of the current scene.
+    static std::string MakeSceneTitle(const UVordelFlowSubsystem* InFlow);
+
+protected:
+    FName GetMainPageName() const override { return "Pause"; }
+    void GoBackFromMain() override;
+
+private:
+    void ResumeGame();
+    void PaintKit(FVordelKitPainter& Painter, double Seconds) const;
+    void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const;
 };
 
 // The ending card; its page is "Victory".
