@@ -273,7 +273,8 @@ TEST(ShippedAttackTable, TheDummysAxeIsAParryableStaggeringSwingThatReachesThree
         SCOPED_TRACE(Row.AttackID);
         // A row that forces a view belongs to the real fight, which the gray-box boss never draws.
         EXPECT_TRUE(Row.ForceReality.empty() || Row.DirectorOnly);
-        EXPECT_FALSE(Row.Hits.empty());
+        // Only rows of a kind of their own (shield, beat, ending) may go without hits.
+        EXPECT_TRUE(!Row.Kind.empty() || !Row.Hits.empty());
     }
     EXPECT_TRUE(Log.Warnings.empty());
 }

@@ -462,6 +462,7 @@ TEST_F(AudioCueTest, AMapChangeStopsEveryLoopAndTheVoice)
 TEST_F(AudioCueTest, CuesAreHeardInTheLoopbackMixLouderNearThanFar)
 {
     Boot();
+    Audio()->StopAllLoops(0.f); // the title's music would be heard with the cue
     ASSERT_TRUE(Device().IsLoopback());
     const FVector Listener = Device().GetListenerTransform().GetLocation();
     const FVector Ahead = Device().GetListenerTransform().GetRotation().RotateVector(FVector::ForwardVector);
