@@ -316,7 +316,6 @@ TEST_F(PropKitTest, TheSameSeedGivesTheSameSkyOfMotes)
     EXPECT_EQ(VordelPropKit::BuildGlowMotes(Prop, nullptr, Motes), nullptr);
 }
 
-
 // The whole game drawn offscreen at a small size: the room from the player's eyes, lit and in
 // colour, and the flow's fade over it at the start.
 TEST(GrayboxRenderTest, TheRoomIsDrawnLitAndTheFadeCoversItAtFirst)
