@@ -14,24 +14,6 @@
 
 IMPLEMENT_CLASS(UCombatComponent)
 
-const char* GetDefenseOutcomeText(EDefenseOutcome Outcome)
-{
-    switch (Outcome)
-    {
-    case EDefenseOutcome::Perfect:
-        return "PERFECT PARRY";
-    case EDefenseOutcome::Guarded:
-        return "GUARDED";
-    case EDefenseOutcome::Evaded:
-        return "DODGED";
-    case EDefenseOutcome::Hit:
-        return "HIT";
-    case EDefenseOutcome::None:
-        break;
-    }
-    return "";
-}
-
 UCombatComponent::UCombatComponent()
 {
     PrimaryComponentTick.bCanEverTick = true;

@@ -21,9 +21,6 @@ enum class EDefenseOutcome : uint8
 };
 UENUM_NAMES(EDefenseOutcome, None, Perfect, Guarded, Evaded, Hit)
 
-// The word a player reads for an outcome ("PERFECT PARRY", "GUARDED", "DODGED", "HIT"); "" for None.
-const char* GetDefenseOutcomeText(EDefenseOutcome Outcome);
-
 enum class ESwordState : uint8
 {
     Idle = 0,

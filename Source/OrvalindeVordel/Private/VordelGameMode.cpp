@@ -311,7 +311,7 @@ void AVordelHUD::DrawHUD()
         default:
             break;
         }
-        DrawText(GetDefenseOutcomeText(Combat->LastOutcome), Color, W * 0.5f - 130, H * 0.22f, 3.f);
+        DrawText(VordelNameOfDefenseOutcome(Combat->LastOutcome), Color, W * 0.5f - 130, H * 0.22f, 3.f);
     }
     if (Player->Health && Player->Health->bDown)
     {
