@@ -44,7 +44,8 @@ void AVordelArenaDirector::BuildArena()
     Deck->RegisterComponent();
     if (UMaterialInstanceDynamic* DeckMaterial = Deck->CreateDynamicMaterialInstance(0, Material))
     {
-        DeckMaterial->SetVectorParameterValue("Color", FLinearColor(0.2f, 0.22f, 0.27f, 1.f));
+        // A dark slate deck, so the orange and red telegraphs read on it in the sun.
+        DeckMaterial->SetVectorParameterValue("Color", FLinearColor(0.06f, 0.07f, 0.09f, 1.f));
     }
 
     auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 2000), FRotator(-45, -110, 0));
@@ -53,7 +54,10 @@ void AVordelArenaDirector::BuildArena()
         UDirectionalLightComponent* SunLight = Sun->GetComponent();
         SunLight->SetMobility(EComponentMobility::Movable);
         SunLight->SetIntensity(5.f);
+        SunLight->SetAtmosphereSunLight(true);
     }
+    // Without an atmosphere the sky renders black and the sky light has nothing to capture.
+    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
     if (auto* Sky = World->SpawnActor<ASkyLight>())
     {
         if (USkyLightComponent* SkyLight = Sky->GetLightComponent())

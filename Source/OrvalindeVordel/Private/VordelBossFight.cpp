@@ -43,6 +43,11 @@ const char* const PreloadedSlots[] = {
     "Boss.Giant.Mother.Stagger.Anim",
 };
 
+// The over-the-shoulder camera of the fight.
+constexpr float FightCameraDistance = 680.f;
+constexpr float FightCameraSideOffset = 190.f;
+constexpr float FightCameraPivotHeight = 150.f;
+
 float WorldSeconds(const UObject* Context)
 {
     const UWorld* World = Context ? Context->GetWorld() : nullptr;
@@ -222,7 +227,25 @@ void UVordelBossFightSubsystem::Tick(float DeltaSeconds)
         {
             // In the fight her rows switch the view; the player does not cut on their own.
             Player->bManualCutEnabled = false;
+            if (URealityComponent* Reality = Player->Reality.Get())
+            {
+                // Over the shoulder the camera stands back and to the side, so she shows whole beside
+                // the player with the telegraph on the deck between them, not hidden behind him.
+                Reality->ThirdPersonDistance = FightCameraDistance;
+                Reality->ThirdPersonSideOffset = FightCameraSideOffset;
+                Reality->ThirdPersonPivotHeight = FightCameraPivotHeight;
+            }
             bPlayerPrepared = true;
+        }
+    }
+    if (bFightScene && Boss.IsValid())
+    {
+        // The side view widens to keep her in the frame with the player.
+        const AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(World);
+        if (URealityComponent* Reality = Player ? Player->Reality.Get() : nullptr;
+            Reality && Reality->FocusActor.Get() != Boss.Get())
+        {
+            Reality->FocusActor = Boss.Get();
         }
     }
     if (!Boss.IsValid() && FalseVictoryTime < 0.f && bFightScene &&
@@ -277,6 +300,9 @@ void UVordelBossFightSubsystem::SetupFight(AVordelBoss* NewBoss)
         NewBoss->bUseSpawnAsMoveCenter = false;
     }
     NewBoss->bAutoAttack = true;
+    // Her idle leap lands her past the player, which over the shoulder is between the camera and him:
+    // in the fight she hops, dashes and steps round instead.
+    NewBoss->LeapChance = 0.f;
     NewBoss->FlipEverySeconds = 14.f;
     NewBoss->DamageScale = 1.5f;
     NewBoss->AggroRange = std::max(NewBoss->AggroRange, 7000.f);
