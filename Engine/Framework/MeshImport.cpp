@@ -379,6 +379,34 @@ bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*,
 {
     return true;
 }
+// The mesh is drawn as one section, so the first primitive's base colour stands for all of it; a
+// mesh without one keeps the plain basic-shape material.
+UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, UStaticMesh& Mesh)
+{
+    UMaterial* Basic = UMaterial::GetDefaultMaterial();
+    for (const tinygltf::Mesh& Source : Model.meshes)
+    {
+        for (const tinygltf::Primitive& Primitive : Source.primitives)
+        {
+            if (Primitive.material < 0 || Primitive.material >= static_cast<int>(Model.materials.size()))
+            {
+                continue;
+            }
+            const std::vector<double>& Factor =
+                Model.materials[Primitive.material].pbrMetallicRoughness.baseColorFactor;
+            if (Factor.size() != 4)
+            {
+                return Basic;
+            }
+            UMaterialInstanceDynamic* Tinted = UMaterialInstanceDynamic::Create(Basic, &Mesh);
+            Tinted->SetVectorParameterValue(
+                "Color", FLinearColor(static_cast<float>(Factor[0]), static_cast<float>(Factor[1]),
+                                      static_cast<float>(Factor[2]), static_cast<float>(Factor[3])));
+            return Tinted;
+        }
+    }
+    return Basic;
+}
 } // namespace
 
 UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name)
@@ -418,6 +446,6 @@ UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name)
     UStaticMesh* Mesh = NewObject<UStaticMesh>(nullptr, nullptr, Name);
     Mesh->SetGeometry(std::move(Geometry.Positions), std::move(Geometry.Normals), std::move(Geometry.UVs),
                       std::move(Geometry.Indices));
-    Mesh->StaticMaterials.push_back(UMaterial::GetDefaultMaterial());
+    Mesh->StaticMaterials.push_back(ImportedMaterial(Model, *Mesh));
     return Mesh;
 }

@@ -286,6 +286,23 @@ TEST_F(AssetContentTest, GltfMeshesLandInCentimetresZUpAndFacingOutward)
     EXPECT_TRUE(Log.Warnings.empty());
 }
 
+TEST_F(AssetContentTest, AGltfMeshIsTintedWithItsBaseColour)
+{
+    std::string Text = TriangleGltf(
+        "\"materials\": [{\"pbrMetallicRoughness\": {\"baseColorFactor\": [0.5, 0.25, 0.125, 1]}}],", true);
+    const std::string Plain = "\"indices\": 2}";
+    Text.replace(Text.find(Plain), Plain.size(), "\"indices\": 2, \"material\": 0}");
+    WriteText(Content("VordelDemo/Meshes/SM_TestTinted.gltf"), Text);
+    UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, "/Game/VordelDemo/Meshes/SM_TestTinted");
+    ASSERT_NE(Mesh, nullptr);
+    UMaterialInterface* Material = Mesh->GetMaterial(0);
+    ASSERT_NE(Material, nullptr);
+    EXPECT_EQ(Material->GetBaseMaterial(), UMaterial::GetDefaultMaterial());
+    FLinearColor Color;
+    ASSERT_TRUE(Material->GetVectorParameterValue("Color", Color));
+    EXPECT_EQ(Color, FLinearColor(0.5f, 0.25f, 0.125f, 1.f));
+}
+
 TEST_F(AssetContentTest, AGltfFileThatCannotBeReadWarnsOnceAndLoadsAsNothing)
 {
     struct FBrokenCase

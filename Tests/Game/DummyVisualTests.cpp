@@ -33,11 +33,17 @@ protected:
     // A harmless boss whose state the test sets by hand, dressed by the director on the next frame.
     AVordelBoss* SpawnDummy(bool bWithSlots = true)
     {
-        if (bWithSlots)
+        UVordelVisuals* Visuals = UVordelVisuals::Get(Run.World());
+        FVordelVisualSlot Unused;
+        Visuals->FindSlot("Dummy.Body", Unused);
+        if (!bWithSlots)
         {
-            UVordelVisuals* Visuals = UVordelVisuals::Get(Run.World());
-            FVordelVisualSlot Unused;
-            Visuals->FindSlot("Dummy.Body", Unused);
+            // The shipped table dresses dummies; this one must go without.
+            std::erase_if(Visuals->Slots,
+                          [](const FVordelVisualSlot& Row) { return Row.Slot == "Dummy.Body"; });
+        }
+        else
+        {
             for (const char* Name : {"Dummy.Body", "Dummy.Axe"})
             {
                 FVordelVisualSlot Slot;
