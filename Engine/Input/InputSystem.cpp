@@ -390,6 +390,9 @@ void FInputSystem::RoutePointerEvents()
     UGameViewportClient* Viewport = GEngine ? GEngine->GameViewport.Get() : nullptr;
     const std::vector<FInputEvent> Buttons = std::move(FrameButtons);
     FrameButtons.clear();
+    const bool bFirstPlace = bCursorPending && !bCursorPlaced;
+    bCursorPlaced = bCursorPlaced || bCursorPending;
+    bCursorPending = false;
     const FVector2D Previous = CursorPosition;
     CursorPosition = PendingCursor;
     if (!Viewport)
@@ -397,7 +400,7 @@ void FInputSystem::RoutePointerEvents()
         return;
     }
     FViewportWidgetHost& Host = Viewport->GetWidgetHost();
-    if (CursorPosition != Previous)
+    if (CursorPosition != Previous && !bFirstPlace)
     {
         Host.RouteMouseMove({CursorPosition, CursorPosition - Previous, FKey()});
     }
@@ -444,6 +447,7 @@ void FInputSystem::Reset()
     Queue.clear();
     FrameButtons.clear();
     CursorPosition = PendingCursor = FVector2D();
+    bCursorPending = bCursorPlaced = false;
     DeferredEvents.clear();
     States.clear();
 }

@@ -88,7 +88,13 @@ public:
     void InjectAxis(const FKey& Key, double X, double Y = 0);
     void Push(const FInputEvent& Event) { Queue.push_back(Event); }
     // Where the cursor stands in the window, in pixels; the viewport's widgets hear it move.
-    void InjectCursorPosition(const FVector2D& Position) { PendingCursor = Position; }
+    // The first position only places the pointer: a mouse resting over a window as it opens has not
+    // moved, so it hovers nothing until it does.
+    void InjectCursorPosition(const FVector2D& Position)
+    {
+        PendingCursor = Position;
+        bCursorPending = true;
+    }
     const FVector2D& GetCursorPosition() const { return CursorPosition; }
 
     // Parses a script; bad lines are logged once each and skipped. False when nothing could be read.
@@ -159,6 +165,8 @@ private:
     std::vector<TSharedPtr<IInputProcessor>> PreProcessors;
     FVector2D CursorPosition;
     FVector2D PendingCursor;
+    bool bCursorPending = false;
+    bool bCursorPlaced = false;
     // This frame's mouse buttons, for the viewport's widgets.
     std::vector<FInputEvent> FrameButtons;
     void RoutePointerEvents();

@@ -181,6 +181,11 @@ TEST_F(UIDirectorTest, TheMouseHoversAndClicksTheRows)
     Run.Frames(30);
     const TSharedPtr<SVordelUIScreen> Title = Director()->Screen;
     FInputSystem& Input = FInputSystem::Get();
+    // A pointer resting over the window as it opens has not moved: it selects nothing.
+    const int32 Before = Selected();
+    Input.InjectCursorPosition(Title->GetItemPosition(2, Title->LastPaintSize));
+    Run.Frames(1);
+    EXPECT_EQ(Selected(), Before);
     Input.InjectCursorPosition(Title->GetItemPosition(1, Title->LastPaintSize));
     Run.Frames(1);
     EXPECT_EQ(Selected(), 1);

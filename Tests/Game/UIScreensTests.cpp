@@ -9,11 +9,13 @@
 #include "VordelPlayerCharacter.h"
 #include "VordelUIDirector.h"
 #include "VordelUIScreens.h"
+#include "VordelUISettings.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -89,6 +91,60 @@ void Paint(const SVordelUIScreen& Screen, FSlateWindowElementList& List, FVector
     Screen.PaintScreen(Context, Size, FPlatformTime::Seconds());
 }
 
+struct FPaintedBox
+{
+    std::string Text;
+    FVector2D Min;
+    FVector2D Max;
+};
+
+// The texts and the thin bars (the slider tracks and their fills) of an element list.
+void Collect(const FSlateWindowElementList& List, std::vector<FPaintedBox>& Texts,
+             std::vector<FPaintedBox>& Bars)
+{
+    for (const FSlateDrawElement& Element : List.GetElements())
+    {
+        const FPaintedBox Box{Element.Text, Element.Position, Element.Position + Element.Size};
+        if (Element.Type == ESlateDrawElementType::Text)
+        {
+            Texts.push_back(Box);
+        }
+        else if (Element.Type == ESlateDrawElementType::Box && Element.Size.Y <= 3 && Element.Size.X >= 8)
+        {
+            Bars.push_back(Box);
+        }
+    }
+}
+
+// A text's box holds the font's whole line, its leading below the letters included: boxes that touch
+// by up to two pixels show no overlap.
+bool Overlap(const FPaintedBox& A, const FPaintedBox& B)
+{
+    constexpr double Touch = 2.0;
+    return std::min(A.Max.X, B.Max.X) - std::max(A.Min.X, B.Min.X) > Touch &&
+           std::min(A.Max.Y, B.Max.Y) - std::max(A.Min.Y, B.Min.Y) > Touch;
+}
+
+// Every text clear of every other text (a shadow and its text excepted) and of every bar.
+void ExpectNothingOverlaps(const FSlateWindowElementList& List)
+{
+    std::vector<FPaintedBox> Texts;
+    std::vector<FPaintedBox> Bars;
+    Collect(List, Texts, Bars);
+    ASSERT_FALSE(Texts.empty());
+    for (size_t I = 0; I < Texts.size(); ++I)
+    {
+        for (size_t J = I + 1; J < Texts.size(); ++J)
+        {
+            EXPECT_FALSE(Texts[I].Text != Texts[J].Text && Overlap(Texts[I], Texts[J]))
+                << "\"" << Texts[I].Text << "\" and \"" << Texts[J].Text << "\"";
+        }
+        for (const FPaintedBox& Bar : Bars)
+        {
+            EXPECT_FALSE(Overlap(Texts[I], Bar)) << "\"" << Texts[I].Text << "\" and a slider track";
+        }
+    }
+}
 // A project whose Content/UI/kit is the fixture kit with its serif page, so the kit reports ready.
 class FKitProject
 {
@@ -208,6 +264,70 @@ TEST_F(UIScreensGameTest, ThePauseScreenResumesAsksBeforeARestartAndRestartsTheS
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Flow()->GetTakeNumber(), 2);
     EXPECT_FALSE(Run.World()->IsPaused());
+}
+
+TEST_F(UIScreensGameTest, EveryPlainPageThatTakesInputKeepsItsTextsApart)
+{
+    Boot("?Scene=Title");
+    ASSERT_EQ(Director()->GetActiveScreenName(), FName("Title"));
+    // The longest key names on the longest labels, and the longest button name beside a key.
+    UVordelKeyBindings* Bindings = UVordelKeyBindings::Get(Run.World());
+    Bindings->ApplyRebind(2, EKeys::ThumbMouseButton2);
+    Bindings->ApplyRebind(3, EKeys::RightMouseButton);
+    Bindings->ApplyRebind(7, EKeys::Gamepad_RightThumbstick);
+    Bindings->ApplyRebind(7, EKeys::MiddleMouseButton);
+    Flow()->SetSecretsUnlocked(true);
+    auto* Title = static_cast<SVordelUITitleScreen*>(Screen());
+    Title->RefreshItems();
+    SVordelUIPauseScreen Pause(Flow(), Director());
+    SVordelUISaveSlotsScreen Records(Flow(), Director());
+    for (SVordelUIScreen* Each : {static_cast<SVordelUIScreen*>(Title), static_cast<SVordelUIScreen*>(&Pause),
+                                  static_cast<SVordelUIScreen*>(&Records)})
+    {
+        Each->OpenedAt -= 10.0;
+    }
+    Records.SelectionTime -= 10.0;
+    struct FPage
+    {
+        SVordelUIScreen* Screen;
+        std::function<void()> Open;
+    };
+    const FPage Pages[] = {
+        {Title, [] {}},
+        {Title, [Title] { Title->OpenSettings(); }},
+        {Title, [Title] { Title->OpenBindings(); }},
+        {Title, [Title] { Title->AskRestart(); }},
+        {&Pause, [] {}},
+        {&Records, [] {}},
+    };
+    FSlateWindowElementList List;
+    for (const FVector2D Size : {FVector2D(1280, 720), FVector2D(1920, 1080), FVector2D(1366, 768)})
+    {
+        for (const FPage& Page : Pages)
+        {
+            Title->bSettingsOpen = Title->bBindingsOpen = Title->bConfirmOpen = false;
+            Page.Open();
+            Title->PageChangeTime -= 10.0;
+            FVordelMenu* Menu = Page.Screen->GetActiveMenu();
+            const int32 Rows =
+                Menu ? static_cast<int32>(Menu->Items.size()) : SVordelUISaveSlotsScreen::BackEntry + 1;
+            for (int32 Row = 0; Row < Rows; ++Row)
+            {
+                SCOPED_TRACE(::testing::Message() << Size.X << "x" << Size.Y << " "
+                                                  << Page.Screen->GetPageName().ToString() << " row " << Row);
+                if (Menu)
+                {
+                    Menu->Selected = Row;
+                }
+                else
+                {
+                    Records.Selected = Row;
+                }
+                Paint(*Page.Screen, List, Size);
+                ExpectNothingOverlaps(List);
+            }
+        }
+    }
 }
 
 TEST(UIScreensPaintTest, TheSampleRecordIsHeadedMiravoIV)

@@ -1297,8 +1297,10 @@ void PaintPlainBindingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVor
             : std::string("Choose an action, confirm, then press its new key or button.");
     PaintPlainFrame(Context, Size, "KEY BINDINGS", Prompt, "W / S  SELECT     ENTER  CHANGE     ESC  BACK");
     Context.Opacity = Saved;
+    // Wider than the settings list: the longest label, the longest key name ("Thumb Mouse Button 2")
+    // and the longest button name ("Right Thumbstick Button") side by side, each clear of the next.
     Menu.bCentredRows = false;
-    Menu.RowWidth = 760.f;
+    Menu.RowWidth = 1000.f;
     Menu.RowHeight = 44.f;
     const FVector2D Origin = PlainListOrigin(Size, Menu);
     DrawMenuList(Menu, Context, Origin, Seconds, Alpha);
@@ -1310,8 +1312,9 @@ void PaintPlainBindingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVor
     Context.Opacity *= Alpha;
     const FSlateFontInfo Font = PlainFont(17.f, "Medium", 40);
     const float Right = static_cast<float>(Origin.X) + Menu.RowWidth - 10;
+    const float KeyRight = Right - 310;
     const FSlateFontInfo Heading = PlainFont(14.f, "Regular", 260);
-    DrawText(Context, "KEY", Heading, FVector2D(Right - 300, Origin.Y - 12), SrgbColor(PlainDim), 1.f, 0.5f);
+    DrawText(Context, "KEY", Heading, FVector2D(KeyRight, Origin.Y - 12), SrgbColor(PlainDim), 1.f, 0.5f);
     DrawText(Context, "PAD", Heading, FVector2D(Right, Origin.Y - 12), SrgbColor(PlainDim), 1.f, 0.5f);
     const std::vector<FVordelBindableAction>& Actions = UVordelKeyBindings::GetBindableActions();
     for (int32 I = 0; I < static_cast<int32>(Menu.Items.size()); ++I)
@@ -1337,7 +1340,7 @@ void PaintPlainBindingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVor
         // "Face Button Bottom": the column heading already says it is the gamepad's.
         const std::string PadName = Pad.IsValid() ? Str::Replace(Pad.GetDisplayName(), "Gamepad ", "") : "-";
         DrawText(Context, PadName, Font, FVector2D(Right, Yc), Color, 1.f, 0.5f);
-        DrawText(Context, Key.IsValid() ? Key.GetDisplayName() : "-", Font, FVector2D(Right - 300, Yc), Color,
+        DrawText(Context, Key.IsValid() ? Key.GetDisplayName() : "-", Font, FVector2D(KeyRight, Yc), Color,
                  1.f, 0.5f);
     }
     Context.Opacity = Saved;

@@ -159,8 +159,8 @@ void PaintBindingsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, const AVor
 void PaintRestartConfirmPage(FVordelKitPainter& Painter, FVordelMenu& Menu, double Seconds);
 
 // The same pages in the plain look, laid out on an area of Size local units (1920 x 1080 nominal)
-// from the context's origin, faded by Alpha. The settings and bindings lists are 760 wide, so
-// the longest label ends before the value column.
+// from the context's origin, faded by Alpha. The settings list is 760 wide and the bindings list 1000,
+// so the longest label ends before the value column and a key name before the button name.
 void PaintPlainSettingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVordelMenu& Menu, double Seconds,
                             float Alpha);
 // The controls card as text in two columns over the page's rows.
