@@ -5,6 +5,7 @@
 #include "Input/InputSystem.h"
 #include "VordelFlowSubsystem.h"
 #include "VordelPlayerCharacter.h"
+#include "VordelUIContract.h"
 #include "VordelUIDirector.h"
 #include "VordelUIScreens.h"
 
@@ -91,7 +92,7 @@ TEST_F(UIDirectorTest, TheSceneShownEventReplacesTheScreen)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Director()->GetActiveScreenName(), FName("Victory"));
     EXPECT_TRUE(Director()->bHudHidden);
-    EXPECT_EQ(Director()->FindItemByName("title"), 0);
+    EXPECT_EQ(Director()->FindItemByName("title"), 1);
 }
 
 TEST_F(UIDirectorTest, UIInputIsSetUpOnceWithBothContexts)
@@ -247,8 +248,17 @@ TEST_F(UIDirectorTest, ADeathWithTheDeathScreenCountsOnceAndRetriesTheScene)
     Player()->Health->TakeDamage(10000.f, 0.f, true);
     EXPECT_EQ(Flow()->GetSlot(0)->Deaths, DeathsBefore + 1);
     EXPECT_EQ(Flow()->ContractScreensShown, 1);
-    Run.Frames(2);
-    EXPECT_TRUE(Flow()->IsTransitioning());
+    // The contract brings him back: through its lines to the terms, then renewed.
+    ASSERT_TRUE(Run.RunUntil(
+        [this]
+        {
+            Director()->Overlay->ActivateSelection();
+            return Director()->Overlay->Phase == EVordelContractPhase::Terms;
+        }));
+    Run.Frames(30);
+    Director()->Overlay->Selection = SVordelUIContractScreen::RenewItem;
+    Director()->Overlay->ActivateSelection();
+    ASSERT_TRUE(Run.RunUntil([this] { return Flow()->IsTransitioning(); }, 900));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Flow()->GetTakeNumber(), TakeBefore + 1);
     EXPECT_EQ(Flow()->GetSlot(0)->Deaths, DeathsBefore + 1);

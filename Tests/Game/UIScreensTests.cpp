@@ -7,6 +7,7 @@
 #include "Input/InputSystem.h"
 #include "VordelFlowSubsystem.h"
 #include "VordelPlayerCharacter.h"
+#include "VordelUIContract.h"
 #include "VordelUIDirector.h"
 #include "VordelUIScreens.h"
 #include "VordelUISettings.h"
@@ -229,6 +230,17 @@ TEST_F(UIScreensGameTest, ContinuePlaysRecordOneUnlessAContractIsOwed)
     Flow()->bContractPending = true;
     Confirm("Continue — Miravo IV: The Drumel");
     // The owed contract's refusal comes first and plays nothing.
+    ASSERT_NE(Director()->Overlay, nullptr);
+    ASSERT_TRUE(Run.RunUntil(
+        [this]
+        {
+            if (Director()->Overlay)
+            {
+                Director()->Overlay->ActivateSelection();
+            }
+            return Director()->Overlay == nullptr;
+        },
+        1200));
     EXPECT_FALSE(Flow()->bContractPending);
     EXPECT_FALSE(Flow()->IsTransitioning());
     EXPECT_EQ(Flow()->GetCurrentSlot(), -1);

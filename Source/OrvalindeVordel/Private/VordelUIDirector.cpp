@@ -12,6 +12,7 @@
 #include "VordelDialogue.h"
 #include "VordelFlowSubsystem.h"
 #include "VordelPlayerCharacter.h"
+#include "VordelUIContract.h"
 #include "VordelUIHUD.h"
 #include "VordelUIScreens.h"
 
@@ -572,15 +573,17 @@ void AVordelUIDirector::Resume()
     }
     bPaused = false;
     RemoveScreen();
-    UGameplayStatics::SetGamePaused(this, false);
     if (!Overlay)
     {
         SetMenuMode(false);
     }
+    UGameplayStatics::SetGamePaused(this, false);
+    PlayUISound("ui_resume");
 }
 
 void AVordelUIDirector::ShowDeathScreen(bool bVictory)
 {
+    Resume();
     SetScreen(MakeShared<SVordelUIDeathScreen>(Flow.Get(), this, bVictory));
 }
 
@@ -683,18 +686,79 @@ void AVordelUIDirector::CloseContract()
     }
     Overlay.reset();
     UGameplayStatics::SetGlobalTimeDilation(this, 1.f);
+    if (UGameplayStatics::IsGamePaused(this) && !bPaused)
+    {
+        UGameplayStatics::SetGamePaused(this, false);
+    }
+    if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
+    {
+        Dialogue->ClearLine();
+    }
     if (!Screen)
     {
         SetMenuMode(false);
     }
 }
 
-void AVordelUIDirector::RetryAfterDeath()
+void AVordelUIDirector::FinishContractRefusal()
 {
     if (Flow)
     {
-        Flow->RetryScene();
+        Flow->bContractPending = false;
     }
+    CloseContract();
+}
+
+bool AVordelUIDirector::RetryAfterDeath()
+{
+    if (Flow)
+    {
+        // The scene comes back through a white, dithered fade-in.
+        Flow->FadeColor = FLinearColor::White;
+        Flow->bDitherFadeIn = true;
+        Flow->RetryScene();
+        if (Flow->IsTransitioning())
+        {
+            return false;
+        }
+        Flow->bDitherFadeIn = false;
+    }
+    if (AVordelPlayerCharacter* P = Player.Get())
+    {
+        if (P->Health)
+        {
+            P->Health->ResetToFull();
+        }
+        P->PlaceAt(PlayerStart, 1.f);
+    }
+    UGameplayStatics::SetGamePaused(this, false);
+    return true;
+}
+
+std::string AVordelUIDirector::GetContractText() const
+{
+    return Overlay ? Overlay->Line.Text : std::string();
+}
+
+FName AVordelUIDirector::GetContractPhase() const
+{
+    return Overlay ? SVordelUIContractScreen::GetPhaseName(Overlay->Phase) : FName();
+}
+
+int32 AVordelUIDirector::GetContractTypedCount() const
+{
+    return Overlay ? Overlay->Line.Typed : 0;
+}
+
+bool AVordelUIDirector::GetBossBarRect(FVector2D& OutMin, FVector2D& OutMax) const
+{
+    if (!Hud || Hud->GetVisibility() == EVisibility::Collapsed || !Hud->bBossBarShown)
+    {
+        return false;
+    }
+    OutMin = FVector2D(Hud->BossBarBox.MinX, Hud->BossBarBox.MinY) * Hud->PaintScale;
+    OutMax = FVector2D(Hud->BossBarBox.MaxX, Hud->BossBarBox.MaxY) * Hud->PaintScale;
+    return true;
 }
 
 bool AVordelUIDirector::OnSequenceKey(const FKey& Key, bool bIsRepeat)

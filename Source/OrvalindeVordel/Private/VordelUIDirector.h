@@ -91,7 +91,17 @@ public:
     void OpenContract();
     void OpenContractRefusal();
     void CloseContract();
-    void RetryAfterDeath();
+    // Clears the owed contract and closes the refusal.
+    void FinishContractRefusal();
+    // True when the player was restored in place; false when a scene reload began (the game stays
+    // paused until the reload unpauses it).
+    bool RetryAfterDeath();
+    // For the in-game UI check: the contract's line, phase and typed letters; empty without one.
+    std::string GetContractText() const;
+    FName GetContractPhase() const;
+    int32 GetContractTypedCount() const;
+    // The boss bar in window pixels, when the HUD shows one.
+    bool GetBossBarRect(FVector2D& OutMin, FVector2D& OutMax) const;
 
     // Events.
     void OnSceneShown(FName Scene);

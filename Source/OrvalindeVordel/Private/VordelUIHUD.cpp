@@ -1,42 +1,750 @@
 #include "VordelUIHUD.h"
 
+#include "CombatComponent.h"
+#include "Core/Str.h"
 #include "Core/Time.h"
+#include "Framework/Actor.h"
+#include "Framework/World.h"
+#include "GhostHealthComponent.h"
+#include "RealityComponent.h"
+#include "VordelBoss.h"
 #include "VordelFlowSubsystem.h"
 #include "VordelPlayerCharacter.h"
 #include "VordelUIKit.h"
+#include "VordelUIScreens.h"
 
-SVordelUIHUD::SVordelUIHUD(UVordelFlowSubsystem* InFlow) : Flow(InFlow) {}
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float Clamp01(double X)
+{
+    return static_cast<float>(std::clamp(X, 0.0, 1.0));
+}
+
+float SmoothStep(double X)
+{
+    const double C = std::clamp(X, 0.0, 1.0);
+    return static_cast<float>(C * C * (3.0 - 2.0 * C));
+}
+
+int32 Nearest(double X)
+{
+    return static_cast<int32>(std::floor(X + 0.5));
+}
+
+// Runs a paint in the 1920 x 1080 layout the plain screens use, scaled to the widget.
+template <class FPaint> void PaintInPlainSpace(FVordelUIPaintContext& Context, FPaint&& Paint)
+{
+    const FVector2D LocalSize = Context.Geometry->GetLocalSize();
+    const FVordelPlainSpace Space(LocalSize);
+    const FGeometry Scaled = Context.Geometry->MakeChild(FVector2D(0, 0), Space.Size, Space.Scale);
+    FVordelUIPaintContext Plain = Context;
+    Plain.Geometry = &Scaled;
+    Plain.Offset = Context.Offset * (1.0 / Space.Scale);
+    Paint(Plain, Space.Size);
+    Context.LayerId = Plain.LayerId;
+}
+
+FName MoonPhaseName(int32 Phase)
+{
+    static const std::vector<FName> Names = []
+    {
+        std::vector<FName> Made;
+        for (int32 I = 0; I <= 16; ++I)
+        {
+            Made.emplace_back(Str::Printf("hud/parts/moon_gauge/phase_%02d", I));
+        }
+        return Made;
+    }();
+    return Names[std::clamp(Phase, 0, 16)];
+}
+
+FLinearColor Lerp(const FLinearColor& A, const FLinearColor& B, float T)
+{
+    return FLinearColor(A.R + (B.R - A.R) * T, A.G + (B.G - A.G) * T, A.B + (B.B - A.B) * T,
+                        A.A + (B.A - A.A) * T);
+}
+} // namespace
+
+SVordelUIHUD::SVordelUIHUD(UVordelFlowSubsystem* InFlow) : Flow(InFlow)
+{
+    SetVisibility(EVisibility::HitTestInvisible);
+}
 
 void SVordelUIHUD::SetPlayer(AVordelPlayerCharacter* InPlayer)
 {
     if (Player.Get() != InPlayer)
     {
         Player = InPlayer;
-        PerfectStreak = 0;
-        PopupAt = -1000.0;
+        LastSecureHP = -1.f;
+        DamageFlashTime = -1000.0;
+        BarAlpha = 0.f;
+        BarTrail = 1.f;
     }
 }
 
 void SVordelUIHUD::ShowPopup(const std::string& Text, double Now)
 {
-    PopupText = Text;
-    PopupAt = Now;
+    Banner = Text;
+    BannerTime = Now;
+}
+
+bool SVordelUIHUD::IsReduced() const
+{
+    return Flow.IsValid() && Flow->IsReducedEffects();
 }
 
 int32 SVordelUIHUD::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,
                             const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
                             int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
-    const double Age = FPlatformTime::Seconds() - PopupAt;
-    if (PopupText.empty() || Age < 0.0 || Age > PopupSeconds)
+    const AVordelPlayerCharacter* P = Player.Get();
+    const UWorld* World = P ? P->GetWorld() : nullptr;
+    if (!World)
     {
         return LayerId;
     }
+    const double Now = FPlatformTime::Seconds();
+    const float Dt = static_cast<float>(std::clamp(Now - LastPaintSeconds, 0.0, 0.1));
+    LastPaintSeconds = Now;
+    const double WorldTime = World->GetTimeSeconds();
+
     FVordelUIPaintContext Context{&OutDrawElements, &AllottedGeometry, LayerId};
-    const float Alpha = FMath::Clamp(static_cast<float>((PopupSeconds - Age) / 0.3), 0.f, 1.f);
-    const FVector2D Size = AllottedGeometry.GetLocalSize();
-    VordelUIKit::DrawTextShadowed(Context, PopupText, VordelUIKit::MakeFont(22.f, "Bold"),
-                                  FVector2D(Size.X / 2, Size.Y * 0.12f),
-                                  VordelUIKit::SrgbColor(0xFFF4D0, Alpha), 0.5f, 0.5f);
+    FVordelUIKit* Kit = Flow.IsValid() && Flow->GetKit().bReady ? &Flow->GetKit() : nullptr;
+    FVordelKitPainter Painter;
+    if (Kit)
+    {
+        VordelUIKit::BeginPaint(Painter, Context, Kit, AllottedGeometry, 384, 216);
+        PaintVignette(Painter, Now);
+        PaintBanner(Painter, Now);
+    }
+    PaintPopups(Context, WorldTime);
+    Context.Offset = ComputeShake(Now, WorldTime);
+    PaintScale = AllottedGeometry.Scale;
+    bBossBarShown = false;
+    if (Kit)
+    {
+        VordelUIKit::BeginPaint(Painter, Context, Kit, AllottedGeometry, 384, 216);
+        PaintHealth(Painter, Now);
+        PaintBossBar(Painter, Now, Dt);
+    }
+    else
+    {
+        PaintPlainHealth(Context, Now);
+        PaintPlainBossBar(Context, Now, Dt);
+    }
+    Context.Offset = FVector2D(0, 0);
+    PaintCrosshair(Context);
     return Context.LayerId;
+}
+
+void SVordelUIHUD::PaintVignette(FVordelKitPainter& Painter, double Now) const
+{
+    if (!Flow->IsDreamVignetteEnabled())
+    {
+        return;
+    }
+    const float A =
+        IsReduced() ? 0.86f : 0.86f + 0.14f * static_cast<float>(std::sin(0.7 * std::fmod(Now, 600.0)));
+    static const FName Mist("ui/vignette_mist");
+    const FVordelKitPicture* Picture = VordelUIKit::GetPicture(*Painter.Kit, Mist);
+    if (!Picture || Picture->Width <= 0 || A <= 0.f)
+    {
+        return;
+    }
+    const int32 W = Painter.CanvasWidth;
+    const int32 H = Painter.CanvasHeight;
+    const FLinearColor Edge = VordelUIKit::SrgbColor(0xE4DCC6, A * 208.f / 255.f);
+    VordelUIKit::FillKitRect(Painter, -1, -1, W + 2, 1, Edge);
+    VordelUIKit::FillKitRect(Painter, -1, H, W + 2, 1, Edge);
+    VordelUIKit::FillKitRect(Painter, -1, 0, 1, H, Edge);
+    VordelUIKit::FillKitRect(Painter, W, 0, 1, H, Edge);
+    VordelUIKit::DrawCornerPicture(Painter, Mist, A);
+}
+
+void SVordelUIHUD::PaintBanner(FVordelKitPainter& Painter, double Now) const
+{
+    const double S = Now - BannerTime;
+    if (Banner.empty() || S < 0.0 || S >= 2.2)
+    {
+        return;
+    }
+    static const FName Plate("ui/plates/01_gilded_veil/w200");
+    Painter.Opacity =
+        (1.f - SmoothStep((S - 1.6) * 1.6666667)) * static_cast<float>(std::min(S * 8.333334, 1.0));
+    const int32 W = Painter.CanvasWidth;
+    const int32 Width = (VordelUIKit::MeasurePixelText(Painter, 0, Banner) + 36) & ~1;
+    VordelUIKit::DrawThreeSlice(Painter, Plate, W / 2 - Width / 2, 44, Width, FLinearColor::White);
+    VordelUIKit::DrawPixelText(Painter, 0, Banner, W / 2, 45, VordelUIKit::CreamColor(), 0);
+    Painter.Opacity = 1.f;
+}
+
+float SVordelUIHUD::UpdateDamageFlash(double Now) const
+{
+    const float Secure = Player->Health ? Player->Health->SecureHP : 0.f;
+    if (LastSecureHP >= 0.f && Secure < LastSecureHP - 0.01f)
+    {
+        DamageFlashTime = Now;
+    }
+    LastSecureHP = Secure;
+    const float Fade = 1.f - Clamp01((Now - DamageFlashTime) * 3.3333333);
+    return Fade * Fade;
+}
+
+void SVordelUIHUD::PaintHealth(FVordelKitPainter& Painter, double Now) const
+{
+    static const FName Frame("hud/06_moonglass/parts/bar_health_00");
+    static const FName Full("hud/06_moonglass/parts/bar_health_10");
+    static const FName Struck("hud/06_moonglass/parts/bar_struck_amber");
+    static const FName TwinkleFull("hud/parts/sprites/twinkle_full");
+    static const FName TwinkleGlint("hud/parts/sprites/twinkle_full_glint");
+    static const FName TwinkleEmpty("hud/parts/sprites/twinkle_socket_empty");
+    static const FName MoonFull("hud/parts/moon_gauge/full_all_twinkles");
+
+    const UGhostHealthComponent* Health = Player->Health.Get();
+    const float MaxHP = std::max(Health ? Health->MaxHP : 1.f, 1.f);
+    const float Secure = Health ? Health->SecureHP : 0.f;
+    const float Ghost = Health ? Health->GhostHP : 0.f;
+    const bool bDown = Player->IsHealthDown();
+    const bool bReduced = IsReduced();
+    const float Seen = UpdateDamageFlash(Now);
+    const float Flash = bReduced ? 0.f : Seen;
+    const float Pulse = static_cast<float>(std::sin(5.0 * std::fmod(Now, 100.0)));
+    const int32 X = HudX;
+    const int32 Y = HudY;
+    const FLinearColor White = FLinearColor::White;
+
+    const int32 S = !bDown && Secure > 0.f ? std::clamp(Nearest(Secure * 80.f / MaxHP), 1, 80) : 0;
+    const int32 G = bDown ? 0 : std::max(S, std::min(Nearest((Secure + Ghost) * 80.f / MaxHP), 80));
+    VordelUIKit::DrawPictureAt(Painter, Frame, X + 31, Y + 15, White);
+    if (S > 0)
+    {
+        VordelUIKit::DrawPictureRegionStretched(Painter, Full, {5, 11, 5 + S, 18}, X + 36, Y + 26, S, 7,
+                                                White);
+        VordelUIKit::DrawPictureRegionStretched(Painter, Full, {86, 11, 89, 18}, X + 117, Y + 26, 3, 7,
+                                                White);
+    }
+    if (S < G)
+    {
+        VordelUIKit::DrawPictureRegionStretched(Painter, Struck, {46, 11, 47, 18}, X + 36 + S, Y + 26, G - S,
+                                                7, White);
+        for (const int32 Tick : {16, 32, 48, 64})
+        {
+            if (S <= Tick && Tick < G)
+            {
+                VordelUIKit::DrawPictureRegionStretched(Painter, Struck, {53, 11, 54, 18}, X + 36 + Tick,
+                                                        Y + 26, 1, 7, White);
+            }
+        }
+        if (!bReduced)
+        {
+            VordelUIKit::FillKitRect(Painter, X + 36 + S, Y + 26, G - S, 7,
+                                     VordelUIKit::SrgbColor(0xFFF4D0, 0.15f * (Pulse + 1.f)));
+        }
+    }
+    if (Flash > 0.01f)
+    {
+        VordelUIKit::FillKitRect(Painter, X + 36, Y + 26, 80, 7, FLinearColor(1, 1, 1, 0.65f * Flash));
+    }
+
+    const int32 Streak = std::clamp(PerfectStreak, 0, 3);
+    if (ShownStreak < Streak)
+    {
+        StreakGainTime = Now;
+    }
+    ShownStreak = Streak;
+    for (int32 I = 0; I < 3; ++I)
+    {
+        const bool bNewest = I == Streak - 1 && Now - StreakGainTime < 0.6;
+        const bool bRound = PerfectStreak >= 3 && std::fmod(Now + 0.25 * I, 1.5) < 0.2;
+        const FName& Picture = I < Streak && !bReduced && (bNewest || bRound) ? TwinkleGlint
+                               : I < Streak                                   ? TwinkleFull
+                                                                              : TwinkleEmpty;
+        VordelUIKit::DrawPictureAt(Painter, Picture, X + 60 + 12 * I, Y + 14, White);
+    }
+
+    const float Gauge = Clamp01(Player->SuperGauge);
+    const int32 Phase = std::clamp(static_cast<int32>(std::floor(16.f * Gauge + 0.01f)), 0, 16);
+    const bool bBlink = Phase == 16 && !bReduced && std::fmod(Now, 0.9) < 0.45;
+    VordelUIKit::DrawPictureAt(Painter, bBlink ? MoonFull : MoonPhaseName(Phase), X + 4, Y + 5, White);
+
+    if (Ghost > 0.01f && !bDown)
+    {
+        Painter.Opacity = bReduced ? 0.9f : 0.8f + 0.2f * Pulse;
+        VordelUIKit::DrawPixelText(Painter, 0, "Recovering", X + 37, Y + 37,
+                                   VordelUIKit::SrgbColor(0xFFD884));
+        Painter.Opacity = 1.f;
+    }
+}
+
+void SVordelUIHUD::PaintPlainHealth(FVordelUIPaintContext& Context, double Now) const
+{
+    const float Flash = UpdateDamageFlash(Now);
+    const UGhostHealthComponent* Health = Player->Health.Get();
+    const float MaxHP = std::max(Health ? Health->MaxHP : 1.f, 1.f);
+    const float Secure = Health ? Health->SecureHP : 0.f;
+    const float Ghost = Health ? Health->GhostHP : 0.f;
+    const bool bDown = Player->IsHealthDown();
+    const float Pulse = static_cast<float>(std::sin(5.0 * std::fmod(Now, 100.0)));
+    PaintInPlainSpace(
+        Context,
+        [&](FVordelUIPaintContext& Plain, FVector2D)
+        {
+            const int32 Cells = std::clamp(Nearest(MaxHP), 1, 20);
+            const float Cell = MaxHP / Cells;
+            VordelUIKit::DrawSoftBand(Plain, FVector2D(73 + 21 * Cells, 62), FVector2D(167 + 21 * Cells, 58),
+                                      VordelUIKit::SrgbColor(0x07050C, 0.7f));
+            VordelUIKit::DrawDiamond(Plain, FVector2D(70, 62), 20.f, VordelUIKit::SrgbColor(0x07050C, 0.85f));
+            VordelUIKit::DrawDiamondOutline(Plain, FVector2D(70, 62), 20.f, VordelUIKit::SrgbColor(0xD8B161),
+                                            1.5f);
+            VordelUIKit::DrawDiamond(Plain, FVector2D(70, 62), 9.f,
+                                     VordelUIKit::SrgbColor(bDown ? 0x5A4E6C : 0xD43A52));
+            const FLinearColor Cyan = VordelUIKit::SrgbColor(0x7FE3F5);
+            for (int32 I = 0; I < Cells; ++I)
+            {
+                const float U = 106.f + 42.f * I;
+                VordelUIKit::FillRect(Plain, FVector2D(U, 50), FVector2D(36, 24),
+                                      VordelUIKit::SrgbColor(0x1C1526, 0.94f));
+                const float M = Clamp01((Secure - I * Cell) / Cell);
+                const float O = Clamp01((Secure + Ghost - I * Cell) / Cell);
+                const float D = O - M;
+                if (O < 0.5f)
+                {
+                    VordelUIKit::DrawLine(Plain, FVector2D(U + 29, 55), FVector2D(U + 7, 69),
+                                          VordelUIKit::SrgbColor(0x5A4E6C, 0.9f), 1.4f);
+                }
+                if (M > 0.f)
+                {
+                    VordelUIKit::DrawVerticalGradient(Plain, FVector2D(U, 50), FVector2D(36 * M, 24),
+                                                      VordelUIKit::SrgbColor(0xF0647A),
+                                                      VordelUIKit::SrgbColor(0xD43A52));
+                    VordelUIKit::FillRect(Plain, FVector2D(U, 50), FVector2D(36 * M, 2),
+                                          VordelUIKit::SrgbColor(0xFFC2CC, 0.6f));
+                }
+                if (D > 0.001f)
+                {
+                    const FVector2D At(U + 36 * M, 50);
+                    VordelUIKit::FillRect(Plain, At, FVector2D(36 * D, 24),
+                                          VordelUIKit::SrgbColor(0x0E2A36, 0.85f));
+                    VordelUIKit::FillRect(Plain, At, FVector2D(36 * D, 24),
+                                          VordelUIKit::SrgbColor(0x7FE3F5, 0.35f + 0.13f * Pulse));
+                    VordelUIKit::FillRect(Plain, At, FVector2D(36 * D, 2.5f), Cyan);
+                    VordelUIKit::FillRect(Plain, FVector2D(At.X, 71.5f), FVector2D(36 * D, 2.5f), Cyan);
+                    if (D > 0.5f)
+                    {
+                        VordelUIKit::DrawDiamond(Plain, FVector2D(U + 36 * M + 18 * D, 62),
+                                                 4.25f + 1.25f * Pulse,
+                                                 VordelUIKit::SrgbColor(0x7FE3F5, 0.9f));
+                    }
+                }
+                const FLinearColor Edge = M >= 0.5f   ? VordelUIKit::SrgbColor(0x8C6F3A, 0.95f)
+                                          : D > 0.25f ? Cyan
+                                                      : VordelUIKit::SrgbColor(0x5A4E6C, 0.75f);
+                VordelUIKit::DrawRectOutline(Plain, FVector2D(U - 1.5f, 48.5f), FVector2D(39, 27), Edge,
+                                             1.5f);
+                if (Flash > 0.01f)
+                {
+                    VordelUIKit::FillRect(Plain, FVector2D(U, 50), FVector2D(36, 24),
+                                          VordelUIKit::SrgbColor(0xECEEF6, 0.65f * Flash));
+                }
+            }
+            if (Ghost > 0.01f && !bDown)
+            {
+                VordelUIKit::DrawTextShadowed(Plain, "RECOVERING", VordelUIKit::MakeFont(19.f, "Medium", 420),
+                                              FVector2D(106, 84),
+                                              VordelUIKit::SrgbColor(0x7FE3F5, 0.75f + 0.2f * Pulse));
+            }
+        });
+}
+
+void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime) const
+{
+    const UCombatComponent* Combat = Player->Combat.Get();
+    if (!Combat)
+    {
+        return;
+    }
+    const EDefenseOutcome Outcome = Combat->LastOutcome;
+    const double E = WorldTime - Combat->LastOutcomeTime;
+    const double D = PopupSeconds;
+    if (Outcome == EDefenseOutcome::None || E < 0.0 || E >= D)
+    {
+        return;
+    }
+    const bool bReduced = IsReduced();
+    PaintInPlainSpace(
+        Context,
+        [&](FVordelUIPaintContext& Plain, FVector2D Size)
+        {
+            const FVector2D Centre(0.5 * Size.X, 0.235 * Size.Y);
+            const float B = (1.f - SmoothStep((E - 0.55 * D) * 2.2222222 / D)) *
+                            static_cast<float>(std::min(20.0 * E, 1.0));
+            const float Grow = 1.f - std::pow(1.f - Clamp01(4.5454545 * E), 3.f);
+            const auto Flash = [&](uint32 Rgb, float Alpha, double Width)
+            {
+                VordelUIKit::DrawEdgeFade(Plain, Size, VordelUIKit::SrgbColor(Rgb, Alpha),
+                                          static_cast<float>(Width * Size.Y));
+            };
+            const auto Bars =
+                [&](float TextWidth, float Gap, float Length, float Height, const FLinearColor& Color)
+            {
+                const float Y = static_cast<float>(Centre.Y) - Height / 2;
+                const float Inner = TextWidth / 2 + Gap;
+                VordelUIKit::FillRect(Plain, FVector2D(Centre.X + Inner, Y), FVector2D(Length, Height),
+                                      Color);
+                VordelUIKit::FillRect(Plain, FVector2D(Centre.X - Inner - Length, Y),
+                                      FVector2D(Length, Height), Color);
+                return Inner + Length;
+            };
+            switch (Outcome)
+            {
+            case EDefenseOutcome::Perfect:
+            {
+                if (!bReduced)
+                {
+                    VordelUIKit::FillRect(
+                        Plain, FVector2D(0, 0), Size,
+                        VordelUIKit::SrgbColor(0xECEEF6, 0.16f * (1.f - Clamp01(5.5555553 * E))));
+                }
+                const float Q = Clamp01(2.0 * E);
+                Flash(0xF6E2A8, 0.34f - (1.02f - 0.68f * Q) * Q * Q, 0.16);
+                VordelUIKit::DrawSoftBand(Plain, Centre, FVector2D(260, 37),
+                                          VordelUIKit::SrgbColor(0x07050C, 0.5f * B));
+                const float K = Clamp01(3.3333333 * E);
+                const float Sweep = (1.f - std::pow(1.f - K, 3.f)) * 480.f - 240.f;
+                for (int32 I = -1; I <= 1; ++I)
+                {
+                    const float X = static_cast<float>(Centre.X) + Sweep + 18.f * I;
+                    const float Alpha = (I == 0 ? 0.95f : 0.55f) * (1.f - Clamp01(2.7777777 * E));
+                    VordelUIKit::DrawLine(Plain, FVector2D(X + 30, Centre.Y - 70),
+                                          FVector2D(X - 30, Centre.Y + 70),
+                                          VordelUIKit::SrgbColor(0xECEEF6, Alpha), I == 0 ? 2.5f : 1.5f);
+                }
+                Plain.Opacity = B;
+                const FLinearColor Gold = VordelUIKit::SrgbColor(0xF6E2A8);
+                const FVector2D Text = VordelUIKit::DrawTextShadowed(
+                    Plain, "PERFECT", VordelUIKit::GetKitFont(44.f, 380), Centre,
+                    Lerp(FLinearColor::White, Gold, SmoothStep(K)), 0.5f, 0.5f);
+                const float Reach = Bars(static_cast<float>(Text.X), 34.f, 210.f * Grow, 2.f,
+                                         VordelUIKit::SrgbColor(0xD8B161));
+                VordelUIKit::DrawDiamond(Plain, FVector2D(Centre.X + Reach, Centre.Y), 5.f, Gold);
+                VordelUIKit::DrawDiamond(Plain, FVector2D(Centre.X - Reach, Centre.Y), 5.f, Gold);
+                break;
+            }
+            case EDefenseOutcome::Guarded:
+            {
+                const float Q = Clamp01(2.5 * E);
+                Flash(0x9DBBFF, 0.2f - (0.6f - 0.4f * Q) * Q * Q, 0.12);
+                Plain.Opacity = B;
+                VordelUIKit::DrawSoftBand(Plain, Centre, FVector2D(180, 31),
+                                          VordelUIKit::SrgbColor(0x07050C, 0.5f));
+                const FVector2D Text =
+                    VordelUIKit::DrawTextShadowed(Plain, "GUARD", VordelUIKit::MakeFont(30.f, "Medium", 560),
+                                                  Centre, VordelUIKit::SrgbColor(0x9DBBFF), 0.5f, 0.5f);
+                Bars(static_cast<float>(Text.X), 26.f, 90.f * Grow, 1.f,
+                     VordelUIKit::SrgbColor(0x9DBBFF, 0.8f));
+                break;
+            }
+            case EDefenseOutcome::Evaded:
+                Plain.Opacity = B;
+                VordelUIKit::DrawSoftBand(Plain, Centre, FVector2D(160, 29),
+                                          VordelUIKit::SrgbColor(0x07050C, 0.45f));
+                VordelUIKit::DrawTextShadowed(Plain, "EVADED", VordelUIKit::MakeFont(27.f, "Light", 560),
+                                              Centre, VordelUIKit::SrgbColor(0xBFE8C8), 0.5f, 0.5f);
+                break;
+            case EDefenseOutcome::Hit:
+            {
+                const float Q = Clamp01(2.857143 * E);
+                Flash(0xC01E38, 0.3f - (0.9f - 0.6f * Q) * Q * Q, 0.18);
+                break;
+            }
+            default:
+                break;
+            }
+        });
+}
+
+FVector2D SVordelUIHUD::ComputeShake(double Now, double WorldTime) const
+{
+    const UCombatComponent* Combat = Player->Combat.Get();
+    if (!Combat)
+    {
+        return FVector2D(0, 0);
+    }
+    const double D = WorldTime - Combat->LastOutcomeTime;
+    const bool bAllowed = !Flow.IsValid() || (Flow->IsScreenShakeEnabled() && !Flow->IsReducedEffects());
+    if (D < 0.0 || D >= 0.3 || !bAllowed)
+    {
+        return FVector2D(0, 0);
+    }
+    const float Amplitude = Combat->LastOutcome == EDefenseOutcome::Perfect   ? 3.f
+                            : Combat->LastOutcome == EDefenseOutcome::Guarded ? 4.f
+                            : Combat->LastOutcome == EDefenseOutcome::Hit     ? 10.f
+                                                                              : 0.f;
+    const double K = (1.0 - D * 3.3333333) * (1.0 - D * 3.3333333);
+    const double Phase = std::fmod(Now, 100.0);
+    return FVector2D(std::sin(83.0 * Phase) * Amplitude * K, std::cos(67.0 * Phase) * 0.7 * Amplitude * K);
+}
+
+bool SVordelUIHUD::FindBoss(float Dt, AVordelBoss*& OutBoss, float& OutHealth) const
+{
+    OutBoss = nullptr;
+    const AVordelPlayerCharacter* P = Player.Get();
+    if (P && P->GetWorld())
+    {
+        for (TActorIterator<AVordelBoss> It(P->GetWorld()); It; ++It)
+        {
+            if (!It->bHarmless && It->State != EBossState::Dead)
+            {
+                OutBoss = *It;
+                break;
+            }
+        }
+    }
+    OutHealth = OutBoss ? Clamp01(OutBoss->Health / std::max(OutBoss->MaxHP, 1.f)) : 1.f;
+    float Target = OutBoss ? 1.f : 0.f;
+    const bool bBossScene = Flow.IsValid() && Flow->GetCurrentScene() == FName("Boss");
+    if (OutBoss && !bBossScene && OutHealth >= 0.999f)
+    {
+        const double Distance = (OutBoss->GetActorLocation() - P->GetActorLocation()).Size();
+        Target = Distance < BossBarWakeDistance ? 1.f : 0.f;
+    }
+    BarAlpha = std::abs(Target - BarAlpha) < 1e-4f
+                   ? Target
+                   : BarAlpha + std::clamp(Target - BarAlpha, -2.5f * Dt, 2.5f * Dt);
+    if (OutBoss && BarAlpha > 0.01f)
+    {
+        BarTrail = OutHealth >= BarTrail ? OutHealth : std::max(BarTrail - 0.3f * Dt, OutHealth);
+        return true;
+    }
+    BarTrail = OutHealth;
+    return false;
+}
+
+void SVordelUIHUD::UpdateBarPlace(double Now, float Dt) const
+{
+    const URealityComponent* Reality = Player->Reality.Get();
+    const bool bSideView = !Reality || Reality->GetBlend() < 0.5f;
+    float Target = 0.f;
+    bBarAtTop = false;
+    if (bSideView && Now < BarTopUntil)
+    {
+        Target = 1.f;
+        bBarAtTop = true;
+    }
+    BarTopBlend += std::clamp(Target - BarTopBlend, -BarMoveRate * Dt, BarMoveRate * Dt);
+    WebBarBottom = 0.f;
+}
+
+void SVordelUIHUD::PaintBossBar(FVordelKitPainter& Painter, double Now, float Dt) const
+{
+    AVordelBoss* Boss = nullptr;
+    float Health = 1.f;
+    if (!FindBoss(Dt, Boss, Health))
+    {
+        return;
+    }
+    UpdateBarPlace(Now, Dt);
+    const bool bTop = BarTopBlend >= 0.5f;
+    const float Cross = SmoothStep(std::abs(2.f * BarTopBlend - 1.f) * 1.5f);
+    const int32 W = Painter.CanvasWidth;
+    const int32 H = Painter.CanvasHeight;
+    const int32 X = bTop ? std::max(W / 2, HudX + BarTopGap + 217) : W / 2;
+    const int32 Y = bTop ? BarTopY : H - BarBottomMargin - 22;
+    const int32 L = X - 91;
+
+    const bool bShort = Str::EqualsIgnoreCase(BossName, "THE DRUMEL");
+    const bool bKnown = bShort || Str::EqualsIgnoreCase(BossName, "VORDEL, THE DRUMEL");
+    static const FName ShortEmpty("hud/boss_bar/the_drumel_empty");
+    static const FName ShortFull("hud/boss_bar/the_drumel_full");
+    static const FName ShortTrail("hud/boss_bar/the_drumel_hit_trail");
+    static const FName LongEmpty("hud/boss_bar/vordel_the_drumel_empty");
+    static const FName LongFull("hud/boss_bar/vordel_the_drumel_full");
+    static const FName LongTrail("hud/boss_bar/vordel_the_drumel_hit_trail");
+    const FName& Empty = bShort ? ShortEmpty : LongEmpty;
+    const FName& Full = bShort ? ShortFull : LongFull;
+    const FName& TrailPicture = bShort ? ShortTrail : LongTrail;
+    const FLinearColor White = FLinearColor::White;
+    const FLinearColor Amber = VordelUIKit::AmberColor();
+    const FLinearColor Navy = VordelUIKit::SrgbColor(0x1B2656);
+
+    Painter.Opacity = Cross * BarAlpha;
+    if (bKnown)
+    {
+        VordelUIKit::DrawPictureAt(Painter, Empty, L, Y, White);
+    }
+    else
+    {
+        VordelUIKit::DrawPictureRegionStretched(Painter, Empty, {0, 11, 182, 22}, L, Y + 11, 182, 11, White);
+        VordelUIKit::DrawPixelText(Painter, 0, BossName, X, Y, VordelUIKit::CreamColor(), 0);
+    }
+    const int32 Fill = Health > 0.f ? std::clamp(Nearest(166.f * Health), 1, 166) : 0;
+    if (Fill > 0)
+    {
+        VordelUIKit::DrawPictureRegionStretched(Painter, Full, {8, 14, 8 + Fill, 17}, L + 8, Y + 14, Fill, 3,
+                                                White);
+    }
+    const int32 Trail = std::max(Fill, std::min(Nearest(166.f * BarTrail), 166));
+    if (Fill < Trail)
+    {
+        VordelUIKit::DrawPictureRegionStretched(Painter, TrailPicture, {112, 14, 113, 17}, L + 8 + Fill,
+                                                Y + 14, Trail - Fill, 3, White);
+    }
+    for (const float Mark : Boss->GetStageMarks())
+    {
+        const int32 Px = L + 8 + std::clamp(Nearest(166.f * Mark), 1, 165);
+        const FLinearColor& Color = Health > Mark ? Amber : Navy;
+        VordelUIKit::FillKitRect(Painter, Px, Y + 12, 1, 7, Color);
+        VordelUIKit::FillKitRect(Painter, Px - 1, Y + 12, 3, 1, Color);
+        VordelUIKit::FillKitRect(Painter, Px - 1, Y + 18, 3, 1, Color);
+    }
+    VordelUIKit::FillKitRect(Painter, X - 60, Y + 20, 120, 1, Navy);
+    const bool bStaggered = Boss->State == EBossState::Staggered;
+    const float Posture = bStaggered ? 1.f : Clamp01(Boss->Posture);
+    const int32 N = static_cast<int32>(std::nearbyint(120.f * Posture + 0.5f));
+    const float StaggerPulse = 0.8f + 0.2f * static_cast<float>(std::sin(14.0 * std::fmod(Now, 100.0)));
+    if (N > 1)
+    {
+        const int32 Width = N & ~1;
+        VordelUIKit::FillKitRect(Painter, X - N / 2, Y + 20, Width, 1,
+                                 bStaggered ? VordelUIKit::SrgbColor(0xFFF4D0, StaggerPulse) : Amber);
+    }
+    if (bStaggered)
+    {
+        Painter.Opacity *= StaggerPulse;
+        VordelUIKit::DrawPixelText(Painter, 0, "Open", X, bTop ? Y + 22 : Y - 11, Amber, 0);
+    }
+    Painter.Opacity = 1.f;
+    const int32 Top = bTop ? Y : Y - 11;
+    const FVector2D Min = VordelUIKit::ToScreen(Painter, static_cast<float>(X - 91), static_cast<float>(Top));
+    const FVector2D Max =
+        VordelUIKit::ToScreen(Painter, static_cast<float>(X + 91), static_cast<float>(Top + 33));
+    BossBarBox = {static_cast<float>(Min.X), static_cast<float>(Min.Y), static_cast<float>(Max.X),
+                  static_cast<float>(Max.Y), true};
+    bBossBarShown = Cross * BarAlpha > 0.5f;
+    PaintParryPrompt(Painter, *Boss, Now);
+}
+
+void SVordelUIHUD::PaintParryPrompt(FVordelKitPainter& Painter, const AVordelBoss& Boss, double Now) const
+{
+    if (!Player->GetController<APlayerController>() || !Boss.ShouldShowParryPrompt())
+    {
+        return;
+    }
+    static const FName Plate("ui/plates/01_gilded_veil/w200");
+    const int32 W = Painter.CanvasWidth;
+    const int32 H = Painter.CanvasHeight;
+    const int32 Width = (VordelUIKit::MeasurePixelText(Painter, 0, "PARRY") + 30) & ~1;
+    const int32 X = std::clamp(W / 2, Width / 2 + 4, std::max(Width / 2 + 4, W - Width / 2 - 4));
+    int32 Y = std::min(2 * H / 3, H - 54);
+    if (Y < 31)
+    {
+        Y = 30;
+    }
+    Painter.Opacity = 0.9f + 0.1f * static_cast<float>(std::sin(16.0 * std::fmod(Now, 100.0)));
+    VordelUIKit::DrawThreeSlice(Painter, Plate, X - Width / 2, Y - 1, Width, FLinearColor::White);
+    VordelUIKit::DrawPixelText(Painter, 0, "PARRY", X, Y, VordelUIKit::CreamColor(), 0);
+    Painter.Opacity = 1.f;
+}
+
+void SVordelUIHUD::PaintPlainBossBar(FVordelUIPaintContext& Context, double Now, float Dt) const
+{
+    AVordelBoss* Boss = nullptr;
+    float Health = 1.f;
+    if (!FindBoss(Dt, Boss, Health))
+    {
+        return;
+    }
+    const URealityComponent* Reality = Player->Reality.Get();
+    const float Blend = Reality ? Reality->GetBlend() : 0.f;
+    const float Fade = SmoothStep(std::abs(2.f * Blend - 1.f) * 1.5f);
+    const bool bStaggered = Boss->State == EBossState::Staggered;
+    const float Posture = bStaggered ? 1.f : Clamp01(Boss->Posture);
+    const float Pulse = 0.8f + 0.2f * static_cast<float>(std::sin(14.0 * std::fmod(Now, 100.0)));
+    const FVector2D Local = Context.Geometry->GetLocalSize();
+    const FVordelPlainSpace Space(Local);
+    PaintInPlainSpace(
+        Context,
+        [&](FVordelUIPaintContext& Plain, FVector2D Size)
+        {
+            const float W = static_cast<float>(Size.X);
+            const float Width = std::min(W - 200.f, 880.f);
+            const float L = W / 2 - Width / 2;
+            const float Y = static_cast<float>(Size.Y) - (Blend >= 0.5f ? 118.f : 104.f);
+            const FLinearColor Gold = VordelUIKit::SrgbColor(0xD8B161);
+            const FLinearColor Pale = VordelUIKit::SrgbColor(0xF6E2A8);
+            Plain.Opacity *= BarAlpha * Fade;
+            VordelUIKit::DrawSoftBand(Plain, FVector2D(W / 2, Y - 6), FVector2D(Width / 2 + 150, 66),
+                                      VordelUIKit::SrgbColor(0x07050C, 0.46f));
+            const FSlateFontInfo NameFont = VordelUIKit::GetKitFont(21.f, 260);
+            const FVector2D Name =
+                VordelUIKit::DrawTextShadowed(Plain, BossName, NameFont, FVector2D(W / 2, Y - 30),
+                                              VordelUIKit::SrgbColor(0xECEEF6), 0.5f, 0.5f);
+            VordelUIKit::DrawDiamond(Plain, FVector2D(W / 2 - Name.X / 2 - 26, Y - 30), 4.f, Gold);
+            VordelUIKit::DrawDiamond(Plain, FVector2D(W / 2 + Name.X / 2 + 26, Y - 30), 4.f, Gold);
+            VordelUIKit::FillRect(Plain, FVector2D(L, Y), FVector2D(Width, 12),
+                                  VordelUIKit::SrgbColor(0x1C1526, 0.92f));
+            VordelUIKit::FillRect(Plain, FVector2D(L + Width * Health, Y),
+                                  FVector2D(Width * (BarTrail - Health), 12),
+                                  VordelUIKit::SrgbColor(0xD8B161, 0.95f));
+            VordelUIKit::DrawHorizontalGradient(Plain, FVector2D(L, Y), FVector2D(Width * Health, 12),
+                                                VordelUIKit::SrgbColor(0xB7A2EA),
+                                                VordelUIKit::SrgbColor(0xECEEF6));
+            VordelUIKit::FillRect(Plain, FVector2D(L, Y), FVector2D(Width * Health, 2),
+                                  FLinearColor(1, 1, 1, 0.55f));
+            for (const float Mark : Boss->GetStageMarks())
+            {
+                VordelUIKit::FillRect(Plain, FVector2D(L + Width * Mark - 1, Y - 2), FVector2D(2, 16),
+                                      Health > Mark ? VordelUIKit::AmberColor()
+                                                    : VordelUIKit::SrgbColor(0x1B2656));
+            }
+            VordelUIKit::DrawRectOutline(Plain, FVector2D(L - 3, Y - 3), FVector2D(Width + 6, 18),
+                                         VordelUIKit::SrgbColor(0x8C6F3A), 1.f);
+            VordelUIKit::DrawDiamond(Plain, FVector2D(L - 14, Y + 6), 7.f, Gold);
+            VordelUIKit::DrawDiamond(Plain, FVector2D(L + Width + 14, Y + 6), 7.f, Gold);
+            VordelUIKit::FillRect(Plain, FVector2D(W / 2 - 0.31f * Width, Y + 24),
+                                  FVector2D(0.62f * Width, 4), VordelUIKit::SrgbColor(0x1C1526, 0.9f));
+            VordelUIKit::FillRect(Plain, FVector2D(W / 2 - 0.31f * Width * Posture, Y + 24),
+                                  FVector2D(0.62f * Width * Posture, 4),
+                                  bStaggered ? VordelUIKit::SrgbColor(0xF6E2A8, Pulse)
+                                             : Lerp(Gold, Pale, Posture));
+            VordelUIKit::DrawDiamond(Plain, FVector2D(W / 2, Y + 26), 5.f,
+                                     bStaggered ? Pale : VordelUIKit::SrgbColor(0x8C6F3A));
+            if (bStaggered)
+            {
+                VordelUIKit::DrawTextShadowed(Plain, "OPEN", VordelUIKit::MakeFont(21.f, "Bold", 620),
+                                              FVector2D(W / 2, Y + 52),
+                                              VordelUIKit::SrgbColor(0xF6E2A8, Pulse), 0.5f, 0.5f);
+            }
+            const float Half = static_cast<float>(Name.Y) / 2;
+            BossBarBox = {(L - 21) * Space.Scale, (Y - 30 - Half) * Space.Scale,
+                          (L + Width + 21) * Space.Scale, (Y + 70) * Space.Scale, true};
+        });
+    bBossBarShown = Fade * BarAlpha > 0.5f;
+}
+
+void SVordelUIHUD::PaintCrosshair(FVordelUIPaintContext& Context) const
+{
+    const URealityComponent* Reality = Player->Reality.Get();
+    const float A = Reality ? Clamp01((Reality->GetBlend() - 0.75f) * 4.f) : 0.f;
+    if (A <= 0.01f || Player->IsHealthDown())
+    {
+        return;
+    }
+    const FVector2D Size = Context.Geometry->GetLocalSize();
+    const float Cx = static_cast<float>(Size.X / 2);
+    const float Cy = static_cast<float>(Size.Y / 2);
+    const FLinearColor Shadow = VordelUIKit::SrgbColor(0x07050C, 0.55f * A);
+    VordelUIKit::FillRect(Context, FVector2D(Cx - 2, Cy - 17), FVector2D(4, 11), Shadow);
+    VordelUIKit::FillRect(Context, FVector2D(Cx - 2, Cy + 6), FVector2D(4, 11), Shadow);
+    VordelUIKit::FillRect(Context, FVector2D(Cx - 17, Cy - 2), FVector2D(11, 4), Shadow);
+    VordelUIKit::FillRect(Context, FVector2D(Cx + 6, Cy - 2), FVector2D(11, 4), Shadow);
+    const FLinearColor Light = VordelUIKit::SrgbColor(0xECEEF6, 0.9f * A);
+    VordelUIKit::FillRect(Context, FVector2D(Cx - 1, Cy - 16), FVector2D(2, 9), Light);
+    VordelUIKit::FillRect(Context, FVector2D(Cx - 1, Cy + 7), FVector2D(2, 9), Light);
+    VordelUIKit::FillRect(Context, FVector2D(Cx - 16, Cy - 1), FVector2D(9, 2), Light);
+    VordelUIKit::FillRect(Context, FVector2D(Cx + 7, Cy - 1), FVector2D(9, 2), Light);
+    VordelUIKit::DrawDiamond(Context, FVector2D(Cx, Cy), 2.5f, VordelUIKit::SrgbColor(0xD8B161, A));
 }

@@ -1,5 +1,6 @@
 #include "VordelUIScreens.h"
 
+#include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Framework/Engine.h"
@@ -421,63 +422,6 @@ int32 SVordelUIScreen::OnPaint(const FPaintArgs& Args, const FGeometry& Allotted
     LastPaintSize = AllottedGeometry.GetLocalSize();
     PaintScreen(Context, LastPaintSize, FPlatformTime::Seconds());
     return Context.LayerId;
-}
-
-SVordelUIPlainScreen::SVordelUIPlainScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector,
-                                           FName InPage, std::string InHeading)
-    : Page(InPage), Heading(std::move(InHeading))
-{
-    InitOwners(InFlow, InDirector);
-}
-
-void SVordelUIPlainScreen::AddAction(const std::string& Label, std::function<void()> Deed)
-{
-    FVordelMenuItem Item;
-    Item.Label = Label;
-    Item.OnActivate = std::move(Deed);
-    Menu.Items.push_back(std::move(Item));
-}
-
-void SVordelUIPlainScreen::GoBack()
-{
-    if (OnBack && IsInputReady())
-    {
-        AVordelUIDirector::PlayUISound("ui_menu_back");
-        OnBack();
-    }
-}
-
-void SVordelUIPlainScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize,
-                                       double Seconds) const
-{
-    VordelUIKit::FillRect(Context, FVector2D(0, 0), LocalSize, VordelUIKit::SrgbColor(0x0B0A12, 0.72f));
-    const float Unit = static_cast<float>(std::max(1.0, std::floor(LocalSize.Y / 216.0)));
-    VordelUIKit::DrawTextShadowed(Context, Heading, VordelUIKit::MakeFont(12.f * Unit, "Bold"),
-                                  FVector2D(LocalSize.X / 2, LocalSize.Y * 0.28), VordelUIKit::GoldColor(),
-                                  0.5f, 0.5f);
-    const float RowHeight = 14.f * Unit;
-    const float RowWidth = 140.f * Unit;
-    Menu.RowHeight = RowHeight;
-    Menu.RowWidth = RowWidth;
-    Menu.Origin = FVector2D((LocalSize.X - RowWidth) / 2, LocalSize.Y * 0.45);
-    Menu.ItemRects.assign(Menu.Items.size(), FVordelMenuBox());
-    Menu.SliderTracks.assign(Menu.Items.size(), FVordelMenuBox());
-    const FSlateFontInfo Font = VordelUIKit::MakeFont(7.f * Unit, "Regular");
-    for (size_t I = 0; I < Menu.Items.size(); ++I)
-    {
-        const FVector2D RowAt(Menu.Origin.X, Menu.Origin.Y + I * RowHeight);
-        Menu.ItemRects[I] = {static_cast<float>(RowAt.X), static_cast<float>(RowAt.Y),
-                             static_cast<float>(RowAt.X + RowWidth), static_cast<float>(RowAt.Y + RowHeight)};
-        const bool bSelected = static_cast<int32>(I) == Menu.Selected;
-        if (bSelected)
-        {
-            VordelUIKit::FillRect(Context, RowAt, FVector2D(RowWidth, RowHeight),
-                                  VordelUIKit::SrgbColor(0xCBBF9F, 0.16f));
-        }
-        VordelUIKit::DrawText(Context, Menu.Items[I].GetDisplayText(), Font,
-                              RowAt + FVector2D(RowWidth / 2, RowHeight / 2),
-                              bSelected ? VordelUIKit::AmberColor() : VordelUIKit::CreamColor(), 0.5f, 0.5f);
-    }
 }
 
 FVordelPlainSpace::FVordelPlainSpace(FVector2D LocalSize)
@@ -1457,10 +1401,217 @@ void SVordelUISaveSlotsScreen::PaintCard(FVordelUIPaintContext& C, int32 Index, 
 }
 
 SVordelUICreditsScreen::SVordelUICreditsScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector)
-    : SVordelUIPlainScreen(InFlow, InDirector, "Credits", "CREDITS")
 {
-    AddAction("Back", BackToTitle(*this));
-    OnBack = BackToTitle(*this);
+    InitOwners(InFlow, InDirector);
+    // A missing file reads as no lines, and the built-in credits stand in.
+    std::vector<std::string> Lines;
+    FFileHelper::LoadFileToStringArray(Lines, FPaths::Combine(VordelUIKit::GetUIDir(), "credits.txt"));
+    ReadLines(Lines);
+}
+
+const std::vector<std::string>& SVordelUICreditsScreen::GetBuiltInLines()
+{
+    static const std::vector<std::string> Lines = {
+        "Meshes and pictures made by our own mesh maker",
+        "Built with SDL2, OpenGL, OpenAL Soft, Bullet, stb, tinygltf and nlohmann/json, each under its own "
+        "licence",
+        "Every sound made by our own synthesizer",
+        "Music composed for the game",
+        "Lettering in the Roboto typefaces",
+        "Made by our small team on an engine layer of our own, version 1.0",
+    };
+    return Lines;
+}
+
+void SVordelUICreditsScreen::ReadLines(const std::vector<std::string>& Lines)
+{
+    TeamNames.clear();
+    CreditLines.clear();
+    for (const std::string& Raw : Lines)
+    {
+        const std::string Line = Str::Trim(Raw);
+        if (Line.empty() || Line[0] == '#')
+        {
+            continue;
+        }
+        if (!Str::StartsWithIgnoreCase(Line, "Team:"))
+        {
+            CreditLines.push_back(Line);
+            continue;
+        }
+        for (const std::string& Piece : Str::Split(std::string_view(Line).substr(5), ","))
+        {
+            std::string Name = Str::Trim(Piece);
+            if (!Name.empty())
+            {
+                TeamNames.push_back(std::move(Name));
+            }
+        }
+    }
+    if (CreditLines.empty())
+    {
+        CreditLines = GetBuiltInLines();
+    }
+}
+
+void SVordelUICreditsScreen::ActivateSelection()
+{
+    UVordelFlowSubsystem* F = Flow.Get();
+    if (bEnded || GetAge() < MinPressSeconds || !F || F->IsTransitioning())
+    {
+        return;
+    }
+    bEnded = true;
+    AVordelUIDirector::PlayUISound("ui_back");
+    F->CompleteScene();
+}
+
+void SVordelUICreditsScreen::RefreshItems()
+{
+    if (GetAge() >= ScrollSeconds + HoldSeconds)
+    {
+        ActivateSelection();
+    }
+}
+
+bool SVordelUICreditsScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
+{
+    ActivateSelection();
+    return true;
+}
+
+std::vector<FVordelCreditRow> SVordelUICreditsScreen::BuildRows(double Width) const
+{
+    const FLinearColor Pale = VordelUIKit::SrgbColor(0xECEEF6);
+    const FSlateFontInfo Heading = VordelUIKit::MakeFont(14.f, "Medium", 700);
+    std::vector<FVordelCreditRow> Rows;
+    if (!TeamNames.empty())
+    {
+        Rows.push_back({"A GAME BY", Heading, VordelUIKit::ScreenGoldColor(), 40.f});
+        for (const std::string& Name : TeamNames)
+        {
+            Rows.push_back({Name, VordelUIKit::GetKitFont(27.f, 140), Pale, 46.f});
+        }
+        Rows.back().Gap = 78.f;
+        Rows.push_back({"WITH", Heading, VordelUIKit::ScreenGoldColor(), 40.f});
+    }
+    const FSlateFontInfo LineFont = VordelUIKit::MakeFont(21.f, "Light", 30);
+    const float WrapWidth = static_cast<float>(std::min(Width - 220.0, 1440.0));
+    for (const std::string& Line : CreditLines)
+    {
+        for (const std::string& Piece : VordelUIKit::WrapWords(Line, LineFont, WrapWidth))
+        {
+            Rows.push_back({Piece, LineFont, Pale.CopyWithNewOpacity(0.9f), 32.f});
+        }
+        Rows.back().Gap = 50.f;
+    }
+    return Rows;
+}
+
+void SVordelUICreditsScreen::SetOverflow(float Overflow) const
+{
+    ScrollSeconds = Overflow > 0.f ? Overflow / std::max(ScrollSpeed, 1.f) + ScrollDelay : 0.f;
+}
+
+float SVordelUICreditsScreen::GetScrollOffset(float T, float Overflow) const
+{
+    if (Overflow <= 0.f)
+    {
+        return 0.f;
+    }
+    return std::max(std::min((T - ScrollDelay) * ScrollSpeed, Overflow), 0.f);
+}
+
+void SVordelUICreditsScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize,
+                                         double Seconds) const
+{
+    PaintInPlainSpace(
+        Context, LocalSize,
+        [&](FVordelUIPaintContext& C, FVector2D Size)
+        {
+            const double W = Size.X;
+            const double H = Size.Y;
+            const float T = static_cast<float>(Seconds - OpenedAt);
+            UVordelFlowSubsystem* F = Flow.Get();
+            const FLinearColor Pale = VordelUIKit::SrgbColor(0xECEEF6);
+            const FLinearColor Rule = VordelUIKit::SrgbColor(0x8C6F3A);
+            VordelUIKit::DrawSkyGradient(C, Size);
+            const TSharedPtr<FSlateBrush> Backdrop = F ? F->LoadPicture("title_bg") : nullptr;
+            if (Backdrop)
+            {
+                VordelUIKit::DrawCoverBrush(C, Backdrop.get(), FVector2D(0, 0), Size, FLinearColor::White);
+                VordelUIKit::FillRect(C, FVector2D(0, 0), Size, VordelUIKit::ScreenInkColor(0.86f));
+            }
+            else
+            {
+                VordelUIKit::DrawHalfSun(C, FVector2D(W / 2, 1.02 * H), static_cast<float>(0.8 * H), 0.5f,
+                                         Seconds);
+            }
+            VordelUIKit::DrawEmbers(C, Size, Seconds, 0.6f);
+            VordelUIKit::DrawEdgeFade(C, Size, VordelUIKit::ScreenInkColor(0.9f),
+                                      static_cast<float>(0.22 * H));
+
+            const double H0 = 0.135 * H;
+            C.Opacity = FMath::SmoothStep01((T - 0.1f) * 1.25f);
+            VordelUIKit::DrawText(C, "VORDEL", VordelUIKit::GetKitFont(80.f, 150), FVector2D(W / 2, H0), Pale,
+                                  0.5f, 0.5f);
+            const FSlateFontInfo CutFont = VordelUIKit::GetKitFont(21.f, 520);
+            const FVector2D Cut =
+                VordelUIKit::DrawText(C, "DIRECTOR'S CUT", CutFont, FVector2D(W / 2, H0 + 76),
+                                      VordelUIKit::ScreenGoldColor(), 0.5f, 0.5f);
+            const float S = FMath::Clamp((T - 0.3f) * 1.25f, 0.f, 1.f);
+            const double U = (450.0 - 300.0 * S) * S * S;
+            const double Side = Cut.X / 2 + 30;
+            if (U > 0.0)
+            {
+                VordelUIKit::FillRect(C, FVector2D(W / 2 - Side - U, H0 + 75.5), FVector2D(U, 1), Rule);
+                VordelUIKit::FillRect(C, FVector2D(W / 2 + Side, H0 + 75.5), FVector2D(U, 1), Rule);
+            }
+            C.Opacity = FMath::SmoothStep01((T - 0.5f) * 1.25f);
+            VordelUIKit::DrawText(C, "MADE FOR OUR STUDIO'S WINTER JAM",
+                                  VordelUIKit::MakeFont(19.f, "Medium", 520), FVector2D(W / 2, H0 + 150),
+                                  Pale, 0.5f, 0.5f);
+
+            const std::vector<FVordelCreditRow> Rows = BuildRows(W);
+            const double G = H0 + 212;
+            const double Bottom = 0.865 * H;
+            const double View = Bottom - G;
+            double Content = 0.0;
+            for (const FVordelCreditRow& Row : Rows)
+            {
+                Content += Row.Gap;
+            }
+            if (!Rows.empty())
+            {
+                Content -= Rows.back().Gap - 32.0;
+            }
+            const float Overflow = static_cast<float>(std::max(Content - View, 0.0));
+            SetOverflow(Overflow);
+
+            const float Q = FMath::SmoothStep01((T - 0.8f) * 1.25f);
+            C.Opacity = 1.f;
+            VordelUIKit::DrawOrnamentRule(C, FVector2D(W / 2, G - 26), 130.f * Q,
+                                          Rule.CopyWithNewOpacity(0.8f), 1.f);
+            VordelUIKit::PushClipRect(C, FVector2D(0, G - 6), FVector2D(W, View + 12));
+            double Y = Overflow > 0.f ? G - GetScrollOffset(T, Overflow) : G + 0.42 * (View - Content);
+            C.Opacity = Q;
+            for (const FVordelCreditRow& Row : Rows)
+            {
+                if (G - 60 < Y && Y < Bottom + 10)
+                {
+                    VordelUIKit::DrawText(C, Row.Text, Row.Font, FVector2D(W / 2, Y), Row.Colour, 0.5f, 0.f);
+                }
+                Y += Row.Gap;
+            }
+            C.ElementList->PopClip();
+
+            C.Opacity = FMath::SmoothStep01((T - 1.4f) * 1.25f);
+            VordelUIKit::DrawText(C, "THANK YOU FOR PLAYING", VordelUIKit::MakeFont(15.f, "Medium", 760),
+                                  FVector2D(W / 2, 0.905 * H), VordelUIKit::ScreenGoldColor(), 0.5f, 0.5f);
+            C.Opacity = FMath::SmoothStep01(2.f * (T - MinPressSeconds));
+            VordelUIKit::DrawFooter(C, Size, "ENTER  /  A   RETURN TO TITLE");
+            C.Opacity = 1.f;
+        });
 }
 
 SVordelUIPauseScreen::SVordelUIPauseScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector)
@@ -1622,47 +1773,148 @@ void SVordelUIPauseScreen::PaintPlain(FVordelUIPaintContext& C, FVector2D Size, 
 
 SVordelUIDeathScreen::SVordelUIDeathScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector,
                                            bool bInVictory)
-    : SVordelUIPlainScreen(InFlow, InDirector, "Victory", bInVictory ? "THE END" : "FALLEN"),
-      bVictory(bInVictory)
-{
-    AddAction("Title", BackToTitle(*this));
-}
-
-SVordelUIContractScreen::SVordelUIContractScreen(bool bInFirstDeath, bool bInRefusal,
-                                                 UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector)
-    : bFirstDeath(bInFirstDeath), bRefusal(bInRefusal)
+    : bVictory(bInVictory)
 {
     InitOwners(InFlow, InDirector);
+    FVordelMenuItem Retry;
+    Retry.Label = bVictory ? "Retry boss" : "Retry";
+    Retry.OnActivate = [this] { RetryBoss(); };
+    Menu.Items.push_back(std::move(Retry));
+    FVordelMenuItem Title;
+    Title.Label = "Title";
+    Title.OnActivate = BackToTitle(*this);
+    Menu.Items.push_back(std::move(Title));
+    if (InDirector)
+    {
+        StatsLine = MakeStatsLine(FMath::FloorToInt(InDirector->GetWorldSeconds()), InDirector->HitsTaken,
+                                  InDirector->PerfectParries);
+    }
 }
 
-void SVordelUIContractScreen::RefreshItems()
+std::string SVordelUIDeathScreen::MakeStatsLine(int32 Seconds, int32 Hits, int32 Twinkles)
 {
-    if (bRenewed)
+    return Str::Printf("Time %d:%02d   ·   Hits taken %d   ·   Twinkles %d", Seconds / 60, Seconds % 60, Hits,
+                       Twinkles);
+}
+
+void SVordelUIDeathScreen::RetryBoss()
+{
+    UVordelFlowSubsystem* F = Flow.Get();
+    if (!F)
     {
         return;
     }
-    bRenewed = true;
-    UVordelFlowSubsystem* F = Flow.Get();
-    AVordelUIDirector* D = Director.Get();
-    if (bRefusal)
+    // Over the ending the boss scene is another scene: its takes start again from 1.
+    if (bVictory && F->GetCurrentScene() == FName("Ending"))
     {
-        if (F)
-        {
-            F->bContractPending = false;
-        }
+        F->StartScene("Boss");
     }
-    else if (D)
+    else
     {
-        D->RetryAfterDeath();
-    }
-    if (D)
-    {
-        D->CloseContract();
+        F->RetryScene();
     }
 }
 
-void SVordelUIContractScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize,
-                                          double Seconds) const
+void SVordelUIDeathScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize,
+                                       double Seconds) const
 {
-    VordelUIKit::FillRect(Context, FVector2D(0, 0), LocalSize, VordelUIKit::SrgbColor(0x0B0A12, 0.6f));
+    FVordelUIKit* Kit = ReadyKitOf(*this);
+    if (Kit && Context.Geometry)
+    {
+        FVordelKitPainter Painter;
+        VordelUIKit::BeginPaint(Painter, Context, Kit, *Context.Geometry, 384, 216);
+        PaintKit(Painter, Seconds);
+        return;
+    }
+    PaintInPlainSpace(Context, LocalSize,
+                      [&](FVordelUIPaintContext& Plain, FVector2D Size)
+                      { PaintPlain(Plain, Size, Seconds); });
+}
+
+void SVordelUIDeathScreen::PaintKit(FVordelKitPainter& P, double Seconds) const
+{
+    const UVordelFlowSubsystem* F = Flow.Get();
+    const float T = static_cast<float>(Seconds - OpenedAt);
+    const int32 Ox = P.CanvasOffsetX;
+    const int32 Oy = P.CanvasOffsetY;
+    const int32 Cx = Ox + 192;
+    const float E = FMath::SmoothStep01(T * 1.1111112f);
+    const bool bStill = F && F->IsReducedEffects();
+
+    VordelUIKit::DrawBackdrop(P, FLinearColor::White.CopyWithNewOpacity(E));
+    VordelUIKit::TileBrushRegion(P, "ui/haze_rise", {0, 0, 16, 72}, -1, P.CanvasHeight - 72,
+                                 P.CanvasWidth + 2, 72, VordelUIKit::SrgbColor(0xC89A3C, 0.3f * E));
+    const auto Hash = [](double K)
+    {
+        const double V = std::sin(12.9898 * K + 4.1414) * 43758.547;
+        return V - std::floor(V);
+    };
+    const double M = bStill ? 0.0 : std::fmod(Seconds, 3600.0);
+    const double Width = P.CanvasWidth;
+    const double Height = P.CanvasHeight;
+    for (int32 I = 0; I < 48; ++I)
+    {
+        const double N = 7.0 * I;
+        const int32 X = FMath::FloorToInt(Hash(N + 1) * Width + 5.0 * std::sin(I + 0.4 * M));
+        const int32 Y =
+            P.CanvasHeight - 1 -
+            FMath::FloorToInt(std::fmod((5.0 * Hash(N + 3) + 2.0) * M + Hash(N + 2) * Height, Height));
+        const double Flicker = 0.6 * std::abs(std::sin((Hash(N + 4) + 0.6) * M + 1.7 * I)) + 0.4;
+        VordelUIKit::DrawBrush(P, VordelUIKit::GetWhiteBrush(), X, Y, 1, 1,
+                               VordelUIKit::SrgbColor(0xF0B040, static_cast<float>(Flicker * E)));
+    }
+
+    P.Opacity = FMath::SmoothStep01((T - 0.25f) * 2.f);
+    VordelUIKit::DrawHeading(P, "logo/headings/the_drumel_sleeps", Cx, Oy + 53);
+    VordelUIKit::DrawPixelText(P, 1, "The house settles. Its windows go dark, one by one.", Cx, Oy + 83,
+                               VordelUIKit::SrgbColor(0x7D82A6), 0, true);
+    VordelUIKit::DrawPixelText(P, 0, StatsLine, Cx, Oy + 103, VordelUIKit::GoldColor(), 0, true);
+    P.Opacity = FMath::SmoothStep01((T - 0.5f) * 2.f);
+    VordelUIKit::DrawMenuRows(P, Menu, Cx, Oy + 139, 14, 0, Seconds, 0);
+    P.Opacity = FMath::SmoothStep01((T - 0.8f) * 2.f);
+    VordelUIKit::DrawKeyHints(
+        P, Cx, Oy + 201, {{{"ui/keycaps/w", "ui/keycaps/s"}, "Select"}, {{"ui/keycaps/enter"}, "Confirm"}});
+    P.Opacity = 1.f;
+    if (!F || F->IsDreamVignetteEnabled())
+    {
+        VordelUIKit::DrawCornerPicture(P, "ui/vignette", E);
+    }
+}
+
+void SVordelUIDeathScreen::PaintPlain(FVordelUIPaintContext& C, FVector2D Size, double Seconds) const
+{
+    const double W = Size.X;
+    const double H = Size.Y;
+    const UVordelFlowSubsystem* F = Flow.Get();
+    const float T = static_cast<float>(Seconds - OpenedAt);
+    const float Open = FMath::SmoothStep01(T / 0.9f);
+    const FLinearColor Pale = VordelUIKit::SrgbColor(0xECEEF6);
+
+    VordelUIKit::FillRect(C, FVector2D(0, 0), Size, VordelUIKit::ScreenInkColor(0.84f * Open));
+    VordelUIKit::DrawEdgeFade(C, Size, VordelUIKit::SrgbColor(0x7A1226, 0.36f * Open),
+                              static_cast<float>(0.26 * H));
+    C.Opacity = FMath::SmoothStep01((T - 0.25f) * 2.f);
+    const double Word = 0.36 * H;
+    if (F)
+    {
+        VordelUIKit::DrawText(C, Str::Printf("TAKE %d", F->GetTakeNumber()),
+                              VordelUIKit::MakeFont(17.f, "Medium", 700), FVector2D(W / 2, Word - 128),
+                              VordelUIKit::ScreenGoldColor(), 0.5f, 0.5f);
+    }
+    const float Q = FMath::Clamp((T - 0.3f) / 0.6f, 0.f, 1.f);
+    VordelUIKit::DrawSplitText(C, "CUT.", VordelUIKit::GetKitFont(132.f, 180), FVector2D(W / 2, Word), Pale,
+                               7.f * (1.f - (1.f - Q) * (1.f - Q) * (1.f - Q)),
+                               Pale.CopyWithNewOpacity(0.9f));
+    VordelUIKit::DrawText(C, "The scene ends here. Continue the pact?",
+                          VordelUIKit::MakeFont(22.f, "Italic", 40), FVector2D(W / 2, Word + 132),
+                          VordelUIKit::SrgbColor(0xA29FB8), 0.5f, 0.5f);
+    // The plain look tells the run's numbers too, below the line and clear of the rows.
+    VordelUIKit::DrawText(C, StatsLine, VordelUIKit::MakeFont(16.f, "Medium", 200),
+                          FVector2D(W / 2, Word + 180), VordelUIKit::GoldColor(), 0.5f, 0.5f);
+    C.Opacity = 1.f;
+    VordelUIKit::DrawMenuList(Menu, C, FVector2D(W / 2 - Menu.RowWidth / 2, 0.6 * H), Seconds,
+                              FMath::SmoothStep01((T - 0.5f) * 2.f));
+    C.Opacity = FMath::SmoothStep01((T - 0.8f) * 2.f);
+    VordelUIKit::DrawFooter(C, Size, MenuFooter);
+    C.Opacity = 1.f;
 }

@@ -1,6 +1,5 @@
 // The menu model and the base of the full-viewport screens the UI director shows: the title, the intro
-// card, the save records, the pause screen, and the plain screens of the credits, the ending card and
-// the contract.
+// card, the save records, the pause screen, the credits and the ending card.
 #pragma once
 
 #include "Object/Object.h"
@@ -131,26 +130,6 @@ protected:
     int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
                   FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
                   bool bParentEnabled) const override;
-};
-
-// A plain screen: a heading and one menu of actions over a dimmed game.
-class SVordelUIPlainScreen : public SVordelUIScreen
-{
-public:
-    SVordelUIPlainScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector, FName InPage,
-                         std::string InHeading);
-    FName GetPageName() const override { return Page; }
-    FVordelMenu* GetActiveMenu() override { return &Menu; }
-    void GoBack() override;
-    void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
-
-    void AddAction(const std::string& Label, std::function<void()> Deed);
-
-    FName Page;
-    std::string Heading;
-    // The deed of Back; none keeps the screen.
-    std::function<void()> OnBack;
-    mutable FVordelMenu Menu;
 };
 
 // The screens without the kit paint in units of a fifth of a kit pixel: the 384 x 216 reference scaled
@@ -306,10 +285,52 @@ private:
     float GetEmphasis(int32 Entry, double Seconds) const;
 };
 
-class SVordelUICreditsScreen : public SVordelUIPlainScreen
+// One painted row of the credits; the rows are built anew by every paint.
+struct FVordelCreditRow
+{
+    std::string Text;
+    FSlateFontInfo Font;
+    FLinearColor Colour;
+    // From this row's top to the next row's top.
+    float Gap = 0.f;
+};
+
+// The scrolling credits card: the team of the "Team:" lines of Content/UI/credits.txt and its credit
+// lines, scrolled slowly when they do not fit. A press after a moment, or the clock after a long hold,
+// completes the Credits scene once.
+class SVordelUICreditsScreen : public SVordelUIScreen
 {
 public:
     SVordelUICreditsScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector);
+    FName GetPageName() const override { return "Credits"; }
+    void ActivateSelection() override;
+    void GoBack() override { ActivateSelection(); }
+    // Ends the card by itself once the scroll has finished and the hold has passed.
+    void RefreshItems() override;
+    bool ClickAt(FVector2D LocalPoint, FVector2D LocalSize) override;
+    void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
+
+    // Fills TeamNames and CreditLines from the lines of a credits file; without a credit line the
+    // built-in lines stand in.
+    void ReadLines(const std::vector<std::string>& Lines);
+    // The team and the credit lines as rows, the lines wrapped to a paint of that width.
+    std::vector<FVordelCreditRow> BuildRows(double Width) const;
+    // Sets ScrollSeconds for a list that overflows its view by that much (0 or less: nothing scrolls).
+    void SetOverflow(float Overflow) const;
+    // How far the list has moved up T seconds after opening.
+    float GetScrollOffset(float T, float Overflow) const;
+
+    static const std::vector<std::string>& GetBuiltInLines();
+
+    float MinPressSeconds = 1.5f;
+    float HoldSeconds = 24.f;
+    float ScrollSpeed = 46.f;
+    float ScrollDelay = 2.5f;
+    std::vector<std::string> TeamNames;
+    std::vector<std::string> CreditLines;
+    // When the scroll ends, in seconds after opening, as the last paint found it.
+    mutable float ScrollSeconds = 0.f;
+    bool bEnded = false;
 };
 
 // Over the paused game: resume, settings, controls, restarts and the road back to the title.
@@ -332,26 +353,24 @@ private:
     void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const;
 };
 
-// The ending card; its page is "Victory".
-class SVordelUIDeathScreen : public SVordelUIPlainScreen
+// The ending card over the last world: how the run went, then the boss again or the title.
+class SVordelUIDeathScreen : public SVordelUIScreen
 {
 public:
     SVordelUIDeathScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector, bool bInVictory);
-    bool bVictory = true;
-};
-
-// Opens after a death; for now the contract renews at once by retrying the scene, so a death never
-// strands the player.
-class SVordelUIContractScreen : public SVordelUIScreen
-{
-public:
-    SVordelUIContractScreen(bool bInFirstDeath, bool bInRefusal, UVordelFlowSubsystem* InFlow,
-                            AVordelUIDirector* InDirector);
-    FName GetPageName() const override { return "Contract"; }
-    void RefreshItems() override;
+    FName GetPageName() const override { return bVictory ? FName("Victory") : FName("Death"); }
+    FVordelMenu* GetActiveMenu() override { return &Menu; }
     void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
 
-    bool bFirstDeath = true;
-    bool bRefusal = false;
-    bool bRenewed = false;
+    // "Time m:ss   ·   Hits taken h   ·   Twinkles p".
+    static std::string MakeStatsLine(int32 Seconds, int32 Hits, int32 Twinkles);
+
+    mutable FVordelMenu Menu;
+    std::string StatsLine;
+    bool bVictory = true;
+
+private:
+    void RetryBoss();
+    void PaintKit(FVordelKitPainter& Painter, double Seconds) const;
+    void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const;
 };

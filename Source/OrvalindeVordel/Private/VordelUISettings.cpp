@@ -9,6 +9,7 @@
 #include "OrvalindeVordel.h"
 #include "VordelFlowSubsystem.h"
 #include "VordelPlayerCharacter.h"
+#include "VordelUIContract.h"
 #include "VordelUIDirector.h"
 #include "VordelUIWidgets.h"
 

@@ -1,0 +1,401 @@
+// The in-game HUD on recorded element lists: the health display with its recoverable part, the boss
+// bar's fill, trail and stage marks, the popups that answer each defense outcome, and when the HUD
+// paints nothing. The player and the boss are those of a headless Boss scene; the kit look uses a
+// fixture kit whose pictures are plain blocks.
+#include "TestSupport.h"
+
+#include "CombatComponent.h"
+#include "Core/Paths.h"
+#include "Core/Time.h"
+#include "Framework/World.h"
+#include "GhostHealthComponent.h"
+#include "VordelBoss.h"
+#include "VordelFlowSubsystem.h"
+#include "VordelPlayerCharacter.h"
+#include "VordelUIHUD.h"
+#include "VordelUIKit.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+
+namespace
+{
+// Local units per 1920 x 1080 layout unit at 1280 x 720.
+constexpr float PlainScale = 0.6f;
+
+void WritePicture(const std::filesystem::path& Path, int32 Width, int32 Height)
+{
+    std::filesystem::create_directories(Path.parent_path());
+    std::vector<uint8> Pixels(static_cast<size_t>(Width * Height * 4), 255);
+    stbi_write_png(Path.string().c_str(), Width, Height, 4, Pixels.data(), Width * 4);
+}
+
+class UIHUDTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss"});
+        ASSERT_TRUE(Run.RunUntil([this] { return Player() && FindBoss(); }));
+        Run.Frames(2);
+        Player()->Combat->LastOutcome = EDefenseOutcome::None;
+        Hud = std::make_unique<SVordelUIHUD>(Flow());
+        Hud->SetPlayer(Player());
+    }
+    void TearDown() override
+    {
+        Hud.reset();
+        if (KitFlow)
+        {
+            UObject::FreeObject(KitFlow);
+        }
+        Run.Stop();
+    }
+    UVordelFlowSubsystem* Flow() const
+    {
+        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
+    }
+    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
+    AVordelBoss* FindBoss() const
+    {
+        for (TActorIterator<AVordelBoss> It(Run.World()); It; ++It)
+        {
+            if (!It->bHarmless)
+            {
+                return *It;
+            }
+        }
+        return nullptr;
+    }
+    UGhostHealthComponent* Health() const { return Player()->Health.Get(); }
+    // Hands the HUD a flow of its own whose kit is the fixture kit with the HUD's pictures.
+    void UseKit()
+    {
+        const std::filesystem::path Kit = std::filesystem::path(KitFolder.Path) / "Content" / "UI" / "kit";
+        std::filesystem::create_directories(Kit);
+        std::filesystem::copy(std::filesystem::path(__FILE__).parent_path().parent_path() / "Fixtures" /
+                                  "kit",
+                              Kit, std::filesystem::copy_options::recursive);
+        WritePicture(Kit / "fonts" / "serif_white.png", 176, 66);
+        WritePicture(Kit / "hud/06_moonglass/parts/bar_health_00.png", 96, 20);
+        WritePicture(Kit / "hud/06_moonglass/parts/bar_health_10.png", 96, 20);
+        WritePicture(Kit / "hud/06_moonglass/parts/bar_struck_amber.png", 96, 20);
+        WritePicture(Kit / "hud/boss_bar/vordel_the_drumel_empty.png", 182, 22);
+        WritePicture(Kit / "hud/boss_bar/vordel_the_drumel_full.png", 182, 22);
+        WritePicture(Kit / "hud/boss_bar/vordel_the_drumel_hit_trail.png", 182, 22);
+        const std::string Saved = FPaths::ProjectDir();
+        FPaths::SetProjectDir(KitFolder.Path + "/");
+        KitFlow = NewObject<UVordelFlowSubsystem>();
+        ASSERT_TRUE(KitFlow->GetKit().bReady);
+        FPaths::SetProjectDir(Saved);
+        Hud = std::make_unique<SVordelUIHUD>(KitFlow);
+        Hud->SetPlayer(Player());
+    }
+    // One paint at 1280 x 720 (the kit canvas is then 426 x 240 at scale 3, one pixel in), as if Seconds had
+    // passed since the last one.
+    const FSlateWindowElementList& Paint(double Seconds = 0.0)
+    {
+        Hud->LastPaintSeconds = FPlatformTime::Seconds() - Seconds;
+        List = FSlateWindowElementList();
+        Geometry = FGeometry::MakeRoot({1280, 720});
+        FPaintArgs Args;
+        Hud->Paint(Args, Geometry, FSlateRect(0, 0, 1280, 720), List, 0, FWidgetStyle(), true);
+        return List;
+    }
+    // Elements whose colour is this sRGB colour at full alpha, in paint order.
+    static bool SameColour(const FLinearColor& A, uint32 Rgb)
+    {
+        const FLinearColor Wanted = VordelUIKit::SrgbColor(Rgb);
+        return std::abs(A.R - Wanted.R) < 1e-4f && std::abs(A.G - Wanted.G) < 1e-4f &&
+               std::abs(A.B - Wanted.B) < 1e-4f;
+    }
+    // Boxes and lines of this sRGB colour, in paint order.
+    std::vector<const FSlateDrawElement*> WithColour(uint32 Rgb) const
+    {
+        std::vector<const FSlateDrawElement*> Found;
+        for (const FSlateDrawElement& Element : List.GetElements())
+        {
+            if ((Element.Type == ESlateDrawElementType::Box ||
+                 Element.Type == ESlateDrawElementType::Lines) &&
+                SameColour(Element.Tint, Rgb))
+            {
+                Found.push_back(&Element);
+            }
+        }
+        return Found;
+    }
+    bool HasGradient(uint32 Rgb) const
+    {
+        for (const FSlateDrawElement& Element : List.GetElements())
+        {
+            for (const FSlateGradientStop& Stop : Element.GradientStops)
+            {
+                if (Element.Type == ESlateDrawElementType::Gradient && Stop.Color.A > 0.f &&
+                    SameColour(Stop.Color, Rgb))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    const FSlateDrawElement* Text(const std::string& Wanted) const
+    {
+        for (const FSlateDrawElement& Element : List.GetElements())
+        {
+            if (Element.Type == ESlateDrawElementType::Text && Element.Text == Wanted)
+            {
+                return &Element;
+            }
+        }
+        return nullptr;
+    }
+    void SetHealth(float Max, float Secure, float Ghost) const
+    {
+        Health()->MaxHP = Max;
+        Health()->SecureHP = Secure;
+        Health()->GhostHP = Ghost;
+    }
+    void SetOutcome(EDefenseOutcome Outcome, double SecondsAgo) const
+    {
+        Player()->Combat->LastOutcome = Outcome;
+        Player()->Combat->LastOutcomeTime = static_cast<float>(Run.World()->GetTimeSeconds() - SecondsAgo);
+    }
+    // Lets the boss bar fade fully in.
+    void WakeBar()
+    {
+        for (int32 I = 0; I < 6; ++I)
+        {
+            Paint(0.1);
+        }
+    }
+
+    FTempFolder Saved;
+    FTempFolder KitFolder;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    std::unique_ptr<SVordelUIHUD> Hud;
+    UVordelFlowSubsystem* KitFlow = nullptr;
+    FSlateWindowElementList List;
+    FGeometry Geometry;
+};
+} // namespace
+
+TEST_F(UIHUDTest, WithoutAPlayerNothingIsPainted)
+{
+    Hud->SetPlayer(nullptr);
+    EXPECT_EQ(Paint(0.1).Num(), 0);
+}
+
+TEST_F(UIHUDTest, PlainCellsShowSecureHealthRedAndTheRecoverablePartApart)
+{
+    struct FCase
+    {
+        float Max, Secure, Ghost;
+        size_t Red, Recoverable, Cracked;
+    };
+    // One cell per point of health up to 20; a crack marks every cell less than half held.
+    const FCase Cases[] = {
+        {10, 10, 0, 10, 0, 0}, {10, 4, 3, 4, 3, 3}, {10, 0.5f, 0, 1, 0, 9}, {25, 25, 0, 20, 0, 0}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(::testing::Message() << Case.Secure << "+" << Case.Ghost << " of " << Case.Max);
+        SetHealth(Case.Max, Case.Secure, Case.Ghost);
+        Paint();
+        EXPECT_EQ(WithColour(0xFFC2CC).size(), Case.Red) << "a highlight over every held cell";
+        EXPECT_EQ(WithColour(0x0E2A36).size(), Case.Recoverable);
+        EXPECT_EQ(WithColour(0x5A4E6C).size(), Case.Cracked * 5) << "a crack and a dim four-sided outline";
+        EXPECT_EQ(Text("RECOVERING") != nullptr, Case.Ghost > 0.f);
+    }
+}
+
+TEST_F(UIHUDTest, APlainCellsWidthFollowsItsShareOfHealth)
+{
+    SetHealth(10, 4.5f, 2.f);
+    Paint();
+    const std::vector<const FSlateDrawElement*> Highlights = WithColour(0xFFC2CC);
+    ASSERT_EQ(Highlights.size(), 5u);
+    EXPECT_NEAR(Highlights[3]->Size.X, 36 * PlainScale, 1e-3);
+    EXPECT_NEAR(Highlights[4]->Size.X, 18 * PlainScale, 1e-3) << "half a cell held";
+    const std::vector<const FSlateDrawElement*> Recoverable = WithColour(0x0E2A36);
+    ASSERT_EQ(Recoverable.size(), 3u);
+    EXPECT_NEAR(Recoverable[0]->Position.X, (106 + 42 * 4 + 18) * PlainScale, 1e-3)
+        << "the recoverable part starts where the held part ends";
+}
+
+TEST_F(UIHUDTest, KitHealthBarFillsItsEightyPixelsAndShowsTheRecoverablePartWithTicks)
+{
+    UseKit();
+    struct FCase
+    {
+        float Secure, Ghost;
+        int32 Fill, Recoverable;
+        size_t Ticks;
+    };
+    const FCase Cases[] = {{10, 0, 80, 0, 0}, {0.01f, 0, 1, 0, 0}, {3, 4, 24, 32, 2}, {0, 0, 0, 0, 0}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(::testing::Message() << Case.Secure << "+" << Case.Ghost);
+        SetHealth(10, Case.Secure, Case.Ghost);
+        Hud->LastSecureHP = -1.f;
+        Paint();
+        // The bar's frame is drawn at (HudX + 31, HudY + 15); the fill at kit (40, 29), 3 pixels each.
+        int32 FillWidth = 0;
+        int32 RecoverableWidth = 0;
+        size_t Ticks = 0;
+        for (const FSlateDrawElement& Element : List.GetElements())
+        {
+            if (Element.Type != ESlateDrawElementType::Box || Element.Size.Y != 21)
+            {
+                continue;
+            }
+            const int32 KitX = static_cast<int32>(Element.Position.X) / 3;
+            const int32 Width = static_cast<int32>(Element.Size.X) / 3;
+            if (KitX == 40)
+            {
+                FillWidth = Width;
+            }
+            else if (KitX == 40 + Case.Fill && Width > 1)
+            {
+                RecoverableWidth = Width;
+            }
+            else if (Width == 1 && KitX > 40 + Case.Fill && KitX < 40 + Case.Fill + Case.Recoverable)
+            {
+                ++Ticks;
+            }
+        }
+        EXPECT_EQ(FillWidth, Case.Fill);
+        EXPECT_EQ(RecoverableWidth, Case.Recoverable);
+        EXPECT_EQ(Ticks, Case.Ticks);
+    }
+}
+
+TEST_F(UIHUDTest, AHealthDropFlashesTheBarOnce)
+{
+    SetHealth(10, 10, 0);
+    Paint();
+    SetHealth(10, 6, 4);
+    Paint();
+    EXPECT_EQ(WithColour(0xECEEF6).size(), 10u) << "every cell flashes";
+    Hud->DamageFlashTime -= 0.3;
+    Paint();
+    EXPECT_TRUE(WithColour(0xECEEF6).empty()) << "gone after 0.3 s";
+}
+
+TEST_F(UIHUDTest, KitBossBarFillTrailAndStageMarks)
+{
+    UseKit();
+    AVordelBoss* Boss = FindBoss();
+    WakeBar();
+    ASSERT_TRUE(Hud->bBossBarShown);
+    ASSERT_TRUE(Hud->BossBarBox.bValid);
+    const std::vector<float> Marks = Boss->GetStageMarks();
+    // The bar sits at the bottom: its 166-pixel fill starts at kit (W/2 - 83, H - 13).
+    const int32 Left = 426 / 2 - 83;
+    const int32 FillY = 240 - 5 - 22 + 14;
+    const auto FillWidth = [this, Left, FillY]
+    {
+        for (const FSlateDrawElement& Element : List.GetElements())
+        {
+            if (Element.Type == ESlateDrawElementType::Box &&
+                Element.Position == FVector2D(Left * 3 + 1, FillY * 3) && Element.Size.Y == 9)
+            {
+                return static_cast<int32>(Element.Size.X) / 3;
+            }
+        }
+        return 0;
+    };
+    EXPECT_EQ(FillWidth(), 166);
+    EXPECT_EQ(WithColour(0xE8B850).size(), Marks.size() * 3) << "every mark lit above the health";
+
+    Boss->Health = Boss->MaxHP * 0.25f;
+    Paint(0.1);
+    EXPECT_EQ(FillWidth(), 42);
+    EXPECT_LT(Hud->BarTrail, 1.f);
+    EXPECT_GT(Hud->BarTrail, 0.9f) << "the trail follows at 0.3 of the bar per second";
+    size_t Dim = 0;
+    for (const float Mark : Marks)
+    {
+        Dim += Mark >= 0.25f;
+    }
+    EXPECT_EQ(WithColour(0x1B2656).size(), Dim * 3 + 1)
+        << "marks above the health dim, plus the posture line";
+}
+
+TEST_F(UIHUDTest, ABossFarAwayAtFullHealthShowsNoBarOutsideTheBossScene)
+{
+    UseKit();
+    AVordelBoss* Boss = FindBoss();
+    Boss->SetActorLocation(Player()->GetActorLocation() + FVector(5000, 0, 0));
+    WakeBar();
+    EXPECT_FALSE(Hud->bBossBarShown);
+    Boss->Health = Boss->MaxHP * 0.9f;
+    WakeBar();
+    EXPECT_TRUE(Hud->bBossBarShown) << "once hurt it shows at any distance";
+    Boss->SetState(EBossState::Dead);
+    WakeBar();
+    EXPECT_FALSE(Hud->bBossBarShown);
+}
+
+TEST_F(UIHUDTest, PlainBossBarShowsInTheBossSceneAndFadesIn)
+{
+    Paint(0.1);
+    EXPECT_FALSE(Hud->bBossBarShown) << "fading in";
+    WakeBar();
+    EXPECT_TRUE(Hud->bBossBarShown);
+    EXPECT_NE(Text(Hud->BossName), nullptr);
+    EXPECT_GT(Hud->BossBarBox.MinY, 720 / 2) << "at the bottom in the side view";
+}
+
+TEST_F(UIHUDTest, EachOutcomeHasItsPopupForItsLifeOnly)
+{
+    struct FCase
+    {
+        EDefenseOutcome Outcome;
+        double Age;
+        const char* Word;
+        uint32 EdgeColour;
+    };
+    const FCase Cases[] = {{EDefenseOutcome::Perfect, 0.1, "PERFECT", 0xF6E2A8},
+                           {EDefenseOutcome::Guarded, 0.1, "GUARD", 0x9DBBFF},
+                           {EDefenseOutcome::Evaded, 0.1, "EVADED", 0},
+                           {EDefenseOutcome::Hit, 0.1, nullptr, 0xC01E38},
+                           {EDefenseOutcome::Perfect, 0.9, nullptr, 0},
+                           {EDefenseOutcome::None, 0.1, nullptr, 0}};
+    const char* Words[] = {"PERFECT", "GUARD", "EVADED"};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(Case.Outcome) << " at " << Case.Age);
+        SetOutcome(Case.Outcome, Case.Age);
+        Paint();
+        for (const char* Word : Words)
+        {
+            EXPECT_EQ(Text(Word) != nullptr, Case.Word && std::string(Case.Word) == Word) << Word;
+        }
+        for (const uint32 Edge : {0xF6E2A8u, 0x9DBBFFu, 0xC01E38u})
+        {
+            EXPECT_EQ(HasGradient(Edge), Edge == Case.EdgeColour) << std::hex << Edge;
+        }
+    }
+}
+
+TEST_F(UIHUDTest, AHitShakesTheHealthDisplayButNotThePopups)
+{
+    SetHealth(10, 10, 0);
+    Paint();
+    const FVector2D Still = WithColour(0xFFC2CC)[0]->Position;
+    SetOutcome(EDefenseOutcome::Hit, 0.05);
+    double Moved = 0.0;
+    for (int32 I = 0; I < 5; ++I)
+    {
+        Paint();
+        Moved = std::max(Moved, (WithColour(0xFFC2CC)[0]->Position - Still).Size());
+    }
+    EXPECT_GT(Moved, 0.0);
+    EXPECT_LE(Moved, std::hypot(10.0, 7.0) + 1e-3) << "in local units";
+    SetOutcome(EDefenseOutcome::Evaded, 0.05);
+    Paint();
+    EXPECT_EQ(WithColour(0xFFC2CC)[0]->Position, Still) << "an evade does not shake";
+}
