@@ -750,6 +750,36 @@ int32 AVordelUIDirector::GetContractTypedCount() const
     return Overlay ? Overlay->Line.Typed : 0;
 }
 
+bool AVordelUIDirector::IsDialogueShowing() const
+{
+    return DialogueBox && DialogueBox->IsShowingLine(Now());
+}
+
+std::string AVordelUIDirector::GetDialogueSpeaker() const
+{
+    return IsDialogueShowing() ? DialogueBox->Speaker : std::string();
+}
+
+int32 AVordelUIDirector::GetDialogueLength() const
+{
+    return IsDialogueShowing() ? Str::Utf8Len(DialogueBox->Text) : 0;
+}
+
+int32 AVordelUIDirector::GetDialogueVisibleCount() const
+{
+    return IsDialogueShowing() ? DialogueBox->GetVisibleCount(Now()) : 0;
+}
+
+bool AVordelUIDirector::GetDialogueBoxRect(FVordelDialogueBoxRect& Out) const
+{
+    if (!DialogueBox)
+    {
+        return false;
+    }
+    Out = DialogueBox->GetBoxPixelRect();
+    return Out.bValid;
+}
+
 bool AVordelUIDirector::GetBossBarRect(FVector2D& OutMin, FVector2D& OutMax) const
 {
     if (!Hud || Hud->GetVisibility() == EVisibility::Collapsed || !Hud->bBossBarShown)

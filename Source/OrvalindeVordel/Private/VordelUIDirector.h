@@ -21,6 +21,7 @@ class SVordelUIHUD;
 class SVordelUIScreen;
 class UGhostHealthComponent;
 class UVordelFlowSubsystem;
+struct FVordelDialogueBoxRect;
 struct FVordelDialogueLine;
 
 class UVordelUIWorldSubsystem : public UWorldSubsystem
@@ -102,6 +103,12 @@ public:
     int32 GetContractTypedCount() const;
     // The boss bar in window pixels, when the HUD shows one.
     bool GetBossBarRect(FVector2D& OutMin, FVector2D& OutMax) const;
+    // For the in-game UI check: the dialogue box's line while it shows one; neutral values otherwise.
+    bool IsDialogueShowing() const;
+    std::string GetDialogueSpeaker() const;
+    int32 GetDialogueLength() const;
+    int32 GetDialogueVisibleCount() const;
+    bool GetDialogueBoxRect(FVordelDialogueBoxRect& Out) const;
 
     // Events.
     void OnSceneShown(FName Scene);
