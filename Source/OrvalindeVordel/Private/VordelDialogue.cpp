@@ -153,93 +153,10 @@ int32 Nearest(double V)
     return static_cast<int32>(std::floor(V + 0.5));
 }
 
-// The glyph of a character on the page after the page's folding; -1 when it cannot be drawn.
-int32 FindPageGlyph(const FVordelKitPage& Page, int32 PageIndex, char32_t C)
-{
-    if (PageIndex == 2 && C >= U'a' && C <= U'z')
-    {
-        C = C - U'a' + U'A';
-    }
-    const size_t Index = C == U' ' ? std::u32string::npos : Page.Glyphs.find(C);
-    if (Index == std::u32string::npos || Index >= Page.Widths.size() || Page.Widths[Index] == 0)
-    {
-        return -1;
-    }
-    return static_cast<int32>(Index);
-}
-
-// The code point of one character as the text slicing cuts it; a broken sequence is no glyph.
-char32_t DecodeCharacter(const std::string& Character)
-{
-    const size_t Size = Character.size();
-    const unsigned char Lead = Size > 0 ? static_cast<unsigned char>(Character[0]) : 0;
-    const size_t Expected = Lead < 0x80 ? 1 : Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 0;
-    if (Size == 0 || Expected != Size)
-    {
-        return U'\uFFFD';
-    }
-    char32_t Code = Size == 1 ? Lead : Lead & (0x7F >> Size);
-    for (size_t K = 1; K < Size; ++K)
-    {
-        Code = (Code << 6) | (static_cast<unsigned char>(Character[K]) & 0x3F);
-    }
-    return Code;
-}
-
 const FLinearColor PlateInk(0.0027f, 0.0037f, 0.0137f, 0.86f);
 const FLinearColor TagInk(0.004f, 0.0052f, 0.0252f, 1.f);
-const FLinearColor GlyphShadow(0.0021f, 0.0018f, 0.0048f, 0.9f);
 const FLinearColor MistTwinkle(0.5841f, 0.6445f, 1.f, 1.f);
 } // namespace
-
-namespace VordelUIKit
-{
-int32 DrawTypedPixelText(FVordelKitPainter& Painter, int32 PageIndex, const std::string& Text, int32 X,
-                         int32 Y, const FLinearColor& Color, int32 Count, int32 FirstIndex,
-                         const FTypedGlyphHook& Hook)
-{
-    if (!Painter.Kit || !Painter.Context)
-    {
-        return 0;
-    }
-    const FVordelKitPage& Page = LoadPage(*Painter.Kit, PageIndex);
-    FVordelUIPaintContext& Context = *Painter.Context;
-    const int32 Length = std::min(Count, Str::Utf8Len(Text));
-    int32 Pen = X;
-    for (int32 Position = 0; Position < Length; ++Position)
-    {
-        const int32 Glyph =
-            Page.Glyphs.empty()
-                ? -1
-                : FindPageGlyph(Page, PageIndex, DecodeCharacter(Str::Utf8Slice(Text, Position, 1)));
-        if (Glyph < 0)
-        {
-            Pen += Page.SpaceWidth;
-            continue;
-        }
-        int32 Dx = 0;
-        int32 Dy = 0;
-        FLinearColor GlyphColor = Color;
-        if (Hook)
-        {
-            Hook(FirstIndex + Position, Dx, Dy, GlyphColor);
-        }
-        const int32 Width = Page.Widths[Glyph];
-        const FVordelKitRegion Region{(Glyph % Page.Columns) * Page.CellWidth + Page.Offsets[Glyph],
-                                      (Glyph / Page.Columns) * Page.CellHeight,
-                                      (Glyph % Page.Columns) * Page.CellWidth + Page.Offsets[Glyph] + Width,
-                                      (Glyph / Page.Columns + 1) * Page.CellHeight};
-        const FSlateBrush* Brush = GetBrush(*Painter.Kit, Page.Picture, Region);
-        DrawBrush(Painter, Brush, Pen + Dx + 1, Y + Dy + 1, Width, Page.CellHeight,
-                  GlyphShadow.CopyWithNewOpacity(GlyphShadow.A * GlyphColor.A));
-        ++Context.LayerId;
-        DrawBrush(Painter, Brush, Pen + Dx, Y + Dy, Width, Page.CellHeight, GlyphColor);
-        ++Context.LayerId;
-        Pen += Width + Page.LetterSpacing;
-    }
-    return Pen - X;
-}
-} // namespace VordelUIKit
 
 SVordelUIDialogue::SVordelUIDialogue(UVordelFlowSubsystem* InFlow) : Flow(InFlow)
 {

@@ -102,20 +102,6 @@ struct FVordelDialogueBoxRect
     bool bValid = false;
 };
 
-namespace VordelUIKit
-{
-// Moves a typed glyph (its index in the whole text) and sets its colour.
-using FTypedGlyphHook =
-    std::function<void(int32 GlyphIndex, int32& OffsetX, int32& OffsetY, FLinearColor& Color)>;
-
-// Draws at most Count characters of the text, each glyph shadowed one pixel down and right and passed
-// through the hook first; FirstIndex is the index of the text's first character in the whole line.
-// Answers the width drawn.
-int32 DrawTypedPixelText(FVordelKitPainter& Painter, int32 PageIndex, const std::string& Text, int32 X,
-                         int32 Y, const FLinearColor& Color, int32 Count, int32 FirstIndex,
-                         const FTypedGlyphHook& Hook);
-} // namespace VordelUIKit
-
 // The spoken line on screen: a plate with the speaker's name tag, the text typed out letter by letter in
 // the speaker's look. It times itself on the real clock, so it runs on while the game is paused.
 class SVordelUIDialogue : public SLeafWidget

@@ -1309,4 +1309,51 @@ const FVordelControlsCard& ControlsText()
     }();
     return Card;
 }
+
+// The typed glyphs' drop shadow, a near-black violet.
+const FLinearColor TypedGlyphShadow(0.0021f, 0.0018f, 0.0048f, 0.9f);
+
+int32 DrawTypedPixelText(FVordelKitPainter& Painter, int32 PageIndex, const std::string& Text, int32 X,
+                         int32 Y, const FLinearColor& Color, int32 Count, int32 FirstIndex,
+                         const FTypedGlyphHook& Hook)
+{
+    if (!Painter.Kit || !Painter.Context)
+    {
+        return 0;
+    }
+    const FVordelKitPage& Page = LoadPage(*Painter.Kit, PageIndex);
+    FVordelUIPaintContext& Context = *Painter.Context;
+    const std::u32string Codes = DecodeUtf8(Text);
+    const int32 Length = std::min(Count, static_cast<int32>(Codes.size()));
+    int32 Pen = X;
+    for (int32 Position = 0; Position < Length; ++Position)
+    {
+        const int32 Glyph = Page.Glyphs.empty() ? -1 : FindGlyph(Page, PageIndex, Codes[Position]);
+        if (Glyph < 0)
+        {
+            Pen += Page.SpaceWidth;
+            continue;
+        }
+        int32 Dx = 0;
+        int32 Dy = 0;
+        FLinearColor GlyphColor = Color;
+        if (Hook)
+        {
+            Hook(FirstIndex + Position, Dx, Dy, GlyphColor);
+        }
+        const int32 Width = Page.Widths[Glyph];
+        const FVordelKitRegion Region{(Glyph % Page.Columns) * Page.CellWidth + Page.Offsets[Glyph],
+                                      (Glyph / Page.Columns) * Page.CellHeight,
+                                      (Glyph % Page.Columns) * Page.CellWidth + Page.Offsets[Glyph] + Width,
+                                      (Glyph / Page.Columns + 1) * Page.CellHeight};
+        const FSlateBrush* Brush = GetBrush(*Painter.Kit, Page.Picture, Region);
+        DrawBrush(Painter, Brush, Pen + Dx + 1, Y + Dy + 1, Width, Page.CellHeight,
+                  TypedGlyphShadow.CopyWithNewOpacity(TypedGlyphShadow.A * GlyphColor.A));
+        ++Context.LayerId;
+        DrawBrush(Painter, Brush, Pen + Dx, Y + Dy, Width, Page.CellHeight, GlyphColor);
+        ++Context.LayerId;
+        Pen += Width + Page.LetterSpacing;
+    }
+    return Pen - X;
+}
 } // namespace VordelUIKit

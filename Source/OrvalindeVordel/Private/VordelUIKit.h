@@ -260,4 +260,15 @@ std::unordered_map<FName, FVordelKeyCell> ParseKeyTable(const std::vector<std::s
 FVordelControlsCard ParseControls(const std::vector<std::string>& Lines);
 // The card of Content/UI/controls.txt, read once per run.
 const FVordelControlsCard& ControlsText();
+
+// Moves a typed glyph (its index in the whole text) and sets its colour.
+using FTypedGlyphHook =
+    std::function<void(int32 GlyphIndex, int32& OffsetX, int32& OffsetY, FLinearColor& Color)>;
+
+// Draws at most Count characters of the text, each glyph shadowed one pixel down and right and passed
+// through the hook first; FirstIndex is the index of the text's first character in the whole line.
+// Answers the width drawn.
+int32 DrawTypedPixelText(FVordelKitPainter& Painter, int32 PageIndex, const std::string& Text, int32 X,
+                         int32 Y, const FLinearColor& Color, int32 Count, int32 FirstIndex,
+                         const FTypedGlyphHook& Hook);
 } // namespace VordelUIKit
