@@ -17,6 +17,29 @@ bool GVordelUITestMouseLock = false;
 
 namespace
 {
+// The title's backdrop in the plain look, shared by the title and the records: its picture under
+// an ink wash when there is one, else a low sun; embers and the edge fade over either.
+void PaintTitleBackdrop(FVordelUIPaintContext& C, FVector2D Size, UVordelFlowSubsystem* F, double Seconds,
+                        float InkAlpha, float SunStrength)
+{
+    const double W = Size.X;
+    const double H = Size.Y;
+    VordelUIKit::DrawSkyGradient(C, Size);
+    const TSharedPtr<FSlateBrush> Backdrop = F ? F->LoadPicture("title_bg") : nullptr;
+    if (Backdrop)
+    {
+        VordelUIKit::DrawCoverBrush(C, Backdrop.get(), FVector2D(0, 0), Size, FLinearColor::White);
+        VordelUIKit::FillRect(C, FVector2D(0, 0), Size, VordelUIKit::ScreenInkColor(InkAlpha));
+    }
+    else
+    {
+        VordelUIKit::DrawHalfSun(C, FVector2D(W / 2, 1.02 * H), static_cast<float>(0.8 * H), SunStrength,
+                                 Seconds);
+    }
+    VordelUIKit::DrawEmbers(C, Size, Seconds, 0.6f);
+    VordelUIKit::DrawEdgeFade(C, Size, VordelUIKit::ScreenInkColor(0.9f), static_cast<float>(0.22 * H));
+}
+
 // Keeps the sign of the left operand, as C++ does; callers add the count back.
 int32 Wrap(int32 Value, int32 Count)
 {
@@ -1246,21 +1269,7 @@ void SVordelUISaveSlotsScreen::PaintScreen(FVordelUIPaintContext& Context, FVect
             const double H = Size.Y;
             const float T = static_cast<float>(Seconds - OpenedAt);
             UVordelFlowSubsystem* F = Flow.Get();
-            VordelUIKit::DrawSkyGradient(C, Size);
-            const TSharedPtr<FSlateBrush> Backdrop = F ? F->LoadPicture("title_bg") : nullptr;
-            if (Backdrop)
-            {
-                VordelUIKit::DrawCoverBrush(C, Backdrop.get(), FVector2D(0, 0), Size, FLinearColor::White);
-                VordelUIKit::FillRect(C, FVector2D(0, 0), Size, VordelUIKit::ScreenInkColor(0.80f));
-            }
-            else
-            {
-                VordelUIKit::DrawHalfSun(C, FVector2D(W / 2, 1.02 * H), static_cast<float>(0.8 * H), 0.55f,
-                                         Seconds);
-            }
-            VordelUIKit::DrawEmbers(C, Size, Seconds, 0.6f);
-            VordelUIKit::DrawEdgeFade(C, Size, VordelUIKit::ScreenInkColor(0.9f),
-                                      static_cast<float>(0.22 * H));
+            PaintTitleBackdrop(C, Size, F, Seconds, 0.80f, 0.55f);
 
             C.Opacity = FMath::SmoothStep01(2.f * T);
             VordelUIKit::DrawText(C, "CHOOSE A RECORD", VordelUIKit::MakeFont(21.f, "Medium", 640),
@@ -1535,21 +1544,7 @@ void SVordelUICreditsScreen::PaintScreen(FVordelUIPaintContext& Context, FVector
             UVordelFlowSubsystem* F = Flow.Get();
             const FLinearColor Pale = VordelUIKit::SrgbColor(0xECEEF6);
             const FLinearColor Rule = VordelUIKit::SrgbColor(0x8C6F3A);
-            VordelUIKit::DrawSkyGradient(C, Size);
-            const TSharedPtr<FSlateBrush> Backdrop = F ? F->LoadPicture("title_bg") : nullptr;
-            if (Backdrop)
-            {
-                VordelUIKit::DrawCoverBrush(C, Backdrop.get(), FVector2D(0, 0), Size, FLinearColor::White);
-                VordelUIKit::FillRect(C, FVector2D(0, 0), Size, VordelUIKit::ScreenInkColor(0.86f));
-            }
-            else
-            {
-                VordelUIKit::DrawHalfSun(C, FVector2D(W / 2, 1.02 * H), static_cast<float>(0.8 * H), 0.5f,
-                                         Seconds);
-            }
-            VordelUIKit::DrawEmbers(C, Size, Seconds, 0.6f);
-            VordelUIKit::DrawEdgeFade(C, Size, VordelUIKit::ScreenInkColor(0.9f),
-                                      static_cast<float>(0.22 * H));
+            PaintTitleBackdrop(C, Size, F, Seconds, 0.86f, 0.5f);
 
             const double H0 = 0.135 * H;
             C.Opacity = FMath::SmoothStep01((T - 0.1f) * 1.25f);
