@@ -1,7 +1,8 @@
 // The in-game HUD on recorded element lists: the health display with its recoverable part, the boss
-// bar's fill, trail and stage marks, the popups that answer each defense outcome, and when the HUD
-// paints nothing. The player and the boss are those of a headless Boss scene; the kit look uses a
-// fixture kit whose pictures are plain blocks.
+// bar's fill, trail and stage marks and its move to the top when the fighters stand low, the popups
+// that answer each defense outcome, the hitbox overlay's outlines, and when the HUD paints nothing. The
+// player and the boss are those of a headless Boss scene; the kit look uses a fixture kit whose pictures are
+// plain blocks.
 #include "TestSupport.h"
 
 #include "CombatComponent.h"
@@ -9,6 +10,7 @@
 #include "Core/Time.h"
 #include "Framework/World.h"
 #include "GhostHealthComponent.h"
+#include "VordelAttackData.h"
 #include "VordelBoss.h"
 #include "VordelFlowSubsystem.h"
 #include "VordelPlayerCharacter.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -170,6 +173,35 @@ protected:
         {
             Paint(0.1);
         }
+    }
+
+    // Hitboxes on, with one boss running a one-hit circle attack whose hit comes at 0.5 s.
+    AVordelBoss* StartCircleAttack(float Clock) const
+    {
+        Flow()->SetShowHitboxes(true);
+        AVordelBoss* Boss = FindBoss();
+        FAttackHit Hit;
+        Hit.Shape = "Circle";
+        Hit.RadiusCm = 160.f;
+        Hit.TimeSeconds = 0.5f;
+        Hit.TelegraphSeconds = 0.4f;
+        Boss->CurrentAttack.Hits = {Hit};
+        Boss->HitSlots.clear();
+        Boss->State = EBossState::Active;
+        Boss->RowClock = Clock;
+        return Boss;
+    }
+    // Outlines with the setting on and nothing running: the player's capsule, his cross, and one capsule
+    // per living boss.
+    int32 IdleOutlines() const
+    {
+        int32 Bosses = 0;
+        for (TActorIterator<AVordelBoss> It(Run.World()); It; ++It)
+        {
+            Bosses +=
+                It->State != EBossState::Dead && Cast<UCapsuleComponent>(It->GetRootComponent()) != nullptr;
+        }
+        return 3 + Bosses;
     }
 
     FTempFolder Saved;
@@ -398,4 +430,173 @@ TEST_F(UIHUDTest, AHitShakesTheHealthDisplayButNotThePopups)
     SetOutcome(EDefenseOutcome::Evaded, 0.05);
     Paint();
     EXPECT_EQ(WithColour(0xFFC2CC)[0]->Position, Still) << "an evade does not shake";
+}
+
+TEST_F(UIHUDTest, WebBarDrainHoldsThenFollowsTheFillAndHealingLiftsIt)
+{
+    UseKit();
+    const std::filesystem::path Bar =
+        std::filesystem::path(KitFolder.Path) / "Content/UI/kit/hud/web_boss_bar";
+    WritePicture(Bar / "fill.png", 440, 6);
+    WritePicture(Bar / "drain.png", 440, 6);
+    const AVordelBoss& Boss = *FindBoss();
+    Geometry = FGeometry::MakeRoot({1280, 720});
+    FVordelUIPaintContext Context{&List, &Geometry, 0};
+    FVordelKitPainter Own;
+    FVordelKitPainter Web;
+    VordelUIKit::BeginPaint(Own, Context, &KitFlow->GetKit(), Geometry, 384, 216);
+    VordelUIKit::BeginPaint(Web, Context, &KitFlow->GetKit(), Geometry, 480, 270);
+    // The web canvas is 640 x 360 at scale 2: the 440-pixel track starts at screen (200, 692). Each
+    // track box as (first kit pixel, width), the drain before the fill.
+    using FBoxes = std::vector<std::pair<int32, int32>>;
+    const auto PaintAt = [&](float Health, double Now)
+    {
+        List = FSlateWindowElementList();
+        Hud->PaintWebBossBar(Web, Own, Boss, Health, false, 1.f, Now, 0.1f, false);
+        FBoxes Drawn;
+        for (const FSlateDrawElement& Element : List.GetElements())
+        {
+            if (Element.Type == ESlateDrawElementType::Box && Element.Position.Y == 692 &&
+                Element.Size.Y == 12)
+            {
+                Drawn.emplace_back(static_cast<int32>(Element.Position.X - 200) / 2,
+                                   static_cast<int32>(Element.Size.X) / 2);
+            }
+        }
+        return Drawn;
+    };
+    EXPECT_EQ(PaintAt(1.f, 10.0), (FBoxes{{0, 440}}));
+    EXPECT_EQ(PaintAt(0.5f, 10.1), (FBoxes{{220, 220}, {0, 220}})) << "a hit drops the fill at once";
+    PaintAt(0.5f, 10.5);
+    EXPECT_FLOAT_EQ(Hud->WebDrain, 1.f) << "the drain holds 0.45 s";
+    PaintAt(0.5f, 10.6);
+    EXPECT_NEAR(Hud->WebDrain, 0.955f, 1e-4f) << "then shrinks at 0.45 of the bar per second";
+    FBoxes Met;
+    for (int32 I = 1; I <= 20; ++I)
+    {
+        Met = PaintAt(0.5f, 10.6 + 0.1 * I);
+    }
+    EXPECT_FLOAT_EQ(Hud->WebDrain, 0.5f) << "until it meets the fill";
+    EXPECT_EQ(Met, (FBoxes{{0, 220}}));
+    PaintAt(0.8f, 13.0);
+    EXPECT_FLOAT_EQ(Hud->WebDrain, 0.8f) << "healing lifts the drain with the fill";
+    EXPECT_EQ(PaintAt(0.001f, 14.0), (FBoxes{{0, 352}})) << "below 1/880 only the drain shows";
+}
+
+TEST_F(UIHUDTest, WebStyleBarSitsUnderTheHealthDisplayAtTheTopAndReportsItsBottomEdge)
+{
+    UseKit();
+    const AVordelBoss& Boss = *FindBoss();
+    Geometry = FGeometry::MakeRoot({1280, 720});
+    FVordelUIPaintContext Context{&List, &Geometry, 0};
+    FVordelKitPainter Own;
+    FVordelKitPainter Web;
+    VordelUIKit::BeginPaint(Own, Context, &KitFlow->GetKit(), Geometry, 384, 216);
+    VordelUIKit::BeginPaint(Web, Context, &KitFlow->GetKit(), Geometry, 480, 270);
+    const FVordelHUDBox Top = Hud->PaintWebBossBar(Web, Own, Boss, 1.f, true, 1.f, 1.0, 0.1f, true);
+    ASSERT_TRUE(Top.bValid);
+    EXPECT_GE(Top.MinY, (Hud->HudY + 40) * Own.KitToLocal + Own.ScreenOffsetY) << "under the health display";
+    EXPECT_LT(Top.MinY, (Hud->HudY + 40) * Own.KitToLocal + Own.ScreenOffsetY + Web.KitToLocal);
+    EXPECT_FLOAT_EQ(Top.MaxY, Hud->WebBarBottom);
+    EXPECT_FLOAT_EQ(Top.MaxX - Top.MinX, 463 * Web.KitToLocal);
+    const FVordelHUDBox Bottom = Hud->PaintWebBossBar(Web, Own, Boss, 1.f, false, 1.f, 1.1, 0.1f, true);
+    EXPECT_FLOAT_EQ(Bottom.MaxY, 720 - 5 * Web.KitToLocal);
+    EXPECT_FLOAT_EQ(Hud->WebBarBottom, Top.MaxY) << "the bottom edge is that of the top place";
+
+    KitFlow->Profile = NewObject<UVordelFlowProfileSave>(KitFlow);
+    KitFlow->SetBossBarStyle(1);
+    WakeBar();
+    EXPECT_TRUE(Hud->bBossBarShown);
+    EXPECT_FLOAT_EQ(Hud->BossBarBox.MaxX - Hud->BossBarBox.MinX, 463 * Web.KitToLocal) << "the web bar's box";
+    EXPECT_GT(Hud->WebBarBottom, 0.f);
+}
+
+TEST_F(UIHUDTest, HitboxesAreOutlinedOnlyUnderTheSetting)
+{
+    Paint();
+    EXPECT_EQ(Hud->OutlineCount, 0);
+    EXPECT_EQ(Hud->ZoneCount, 0);
+    Flow()->SetShowHitboxes(true);
+    Paint();
+    EXPECT_EQ(Hud->OutlineCount, IdleOutlines());
+    EXPECT_EQ(WithColour(0x33FF33).size(), 1u) << "the player's plain body colour";
+    Flow()->SetShowHitboxes(false);
+    Paint();
+    EXPECT_EQ(Hud->OutlineCount, 0) << "the setting is followed at once";
+}
+
+TEST_F(UIHUDTest, AnAttackZoneShowsFromItsTelegraphWhileItsHitIsPending)
+{
+    struct FCase
+    {
+        const char* Name;
+        float Clock;
+        EBossHitResult Result;
+        int32 Zones;
+        uint32 Colour;
+        float Alpha;
+    };
+    // The hit comes at 0.5 s, telegraphed 0.4 s before; 0.55 s is still within its duration.
+    const FCase Cases[] = {{"before its telegraph", 0.05f, EBossHitResult::Pending, 0, 0, 0.f},
+                           {"telegraphed", 0.2f, EBossHitResult::Pending, 1, 0xFFFFFF, 0.45f},
+                           {"live", 0.55f, EBossHitResult::Pending, 1, 0xFF4444, 1.f},
+                           {"answered", 0.55f, EBossHitResult::Evaded, 0, 0, 0.f}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        AVordelBoss* Boss = StartCircleAttack(Case.Clock);
+        if (Case.Result != EBossHitResult::Pending)
+        {
+            Boss->HitSlots.resize(1);
+            Boss->HitSlots[0].Result = Case.Result;
+        }
+        Paint();
+        EXPECT_EQ(Hud->ZoneCount, Case.Zones);
+        EXPECT_EQ(Hud->OutlineCount, IdleOutlines() + Case.Zones) << "the plane cuts the circle once";
+        if (Case.Colour)
+        {
+            const auto Zone = [&Case](const FSlateDrawElement* Element)
+            { return std::abs(Element->Tint.A - Case.Alpha) < 1e-3f; };
+            const std::vector<const FSlateDrawElement*> Lines = WithColour(Case.Colour);
+            EXPECT_EQ(std::count_if(Lines.begin(), Lines.end(), Zone), 1);
+        }
+    }
+}
+
+TEST_F(UIHUDTest, TheSwordBoxIsOutlinedAndCountedOnlyWhileTheBladeIsLive)
+{
+    Flow()->SetShowHitboxes(true);
+    Paint();
+    EXPECT_EQ(Hud->SwordCount, 0);
+    Player()->Combat->SwingState = ESwordState::Active;
+    Paint();
+    Paint();
+    EXPECT_EQ(Hud->SwordCount, 2) << "one per painted frame";
+    EXPECT_EQ(Hud->OutlineCount, IdleOutlines() + 1) << "one rectangle in the side view";
+    EXPECT_EQ(WithColour(0xFF3333).size(), 1u);
+    Player()->Combat->SwingState = ESwordState::Recovery;
+    Paint();
+    EXPECT_EQ(Hud->SwordCount, 2);
+}
+
+TEST_F(UIHUDTest, TheKitBossBarGoesToTheTopWhileAFighterStandsWhereItWouldCover)
+{
+    UseKit();
+    WakeBar();
+    ASSERT_TRUE(Hud->bBossBarShown);
+    EXPECT_FALSE(Hud->bBarAtTop);
+    EXPECT_GT(Hud->BossBarBox.MinY, 720 / 2);
+    // Lowered by the height of the picture, the player's feet fall below the bar.
+    Player()->SetActorLocation(Player()->GetActorLocation() - FVector(0, 0, 600));
+    WakeBar();
+    EXPECT_TRUE(Hud->bBarAtTop);
+    EXPECT_FLOAT_EQ(Hud->BarTopBlend, 1.f);
+    EXPECT_LT(Hud->BossBarBox.MaxY, 720 / 4);
+    Player()->SetActorLocation(Player()->GetActorLocation() + FVector(0, 0, 600));
+    WakeBar();
+    EXPECT_TRUE(Hud->bBarAtTop) << "held for a while after the last crowded paint";
+    Hud->BarTopUntil = FPlatformTime::Seconds() - 0.01;
+    WakeBar();
+    EXPECT_FALSE(Hud->bBarAtTop);
+    EXPECT_GT(Hud->BossBarBox.MinY, 720 / 2);
 }

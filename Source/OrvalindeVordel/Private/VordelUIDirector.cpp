@@ -780,6 +780,21 @@ bool AVordelUIDirector::GetDialogueBoxRect(FVordelDialogueBoxRect& Out) const
     return Out.bValid;
 }
 
+int32 AVordelUIDirector::GetHitboxOutlineCount() const
+{
+    return Hud ? Hud->OutlineCount : 0;
+}
+
+int32 AVordelUIDirector::GetHitboxZoneCount() const
+{
+    return Hud ? Hud->ZoneCount : 0;
+}
+
+int32 AVordelUIDirector::GetHitboxSwordCount() const
+{
+    return Hud ? Hud->SwordCount : 0;
+}
+
 bool AVordelUIDirector::GetBossBarRect(FVector2D& OutMin, FVector2D& OutMax) const
 {
     if (!Hud || Hud->GetVisibility() == EVisibility::Collapsed || !Hud->bBossBarShown)

@@ -103,6 +103,10 @@ public:
     int32 GetContractTypedCount() const;
     // The boss bar in window pixels, when the HUD shows one.
     bool GetBossBarRect(FVector2D& OutMin, FVector2D& OutMax) const;
+    // What the HUD's hitbox overlay drew last: outlines, attack zones and sword boxes.
+    int32 GetHitboxOutlineCount() const;
+    int32 GetHitboxZoneCount() const;
+    int32 GetHitboxSwordCount() const;
     // For the in-game UI check: the dialogue box's line while it shows one; neutral values otherwise.
     bool IsDialogueShowing() const;
     std::string GetDialogueSpeaker() const;

@@ -1,20 +1,28 @@
 #include "VordelUIHUD.h"
 
 #include "CombatComponent.h"
+#include "Core/Algo.h"
+#include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Framework/Actor.h"
+#include "Framework/Camera.h"
+#include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "GhostHealthComponent.h"
+#include "OrvalindeVordel.h"
 #include "RealityComponent.h"
+#include "VordelAttackData.h"
 #include "VordelBoss.h"
 #include "VordelFlowSubsystem.h"
+#include "VordelLogoLetters.h"
 #include "VordelPlayerCharacter.h"
 #include "VordelUIKit.h"
 #include "VordelUIScreens.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace
 {
@@ -59,6 +67,124 @@ FName MoonPhaseName(int32 Phase)
         return Made;
     }();
     return Names[std::clamp(Phase, 0, 16)];
+}
+
+// The horizontal unit vector of a direction; Fallback when it has no length on the ground.
+FVector FlatUnit(const FVector& V, const FVector& Fallback)
+{
+    const double Length2 = V.X * V.X + V.Y * V.Y;
+    return Length2 < 1e-4 ? Fallback : FVector(V.X, V.Y, 0) * (1.0 / std::sqrt(Length2));
+}
+
+// The ground shape of one attack zone: a disc, a band between two radii, or a cone from Centre.
+struct FVordelZoneShape
+{
+    enum class EKind : uint8
+    {
+        Circle,
+        Band,
+        Cone,
+    };
+    EKind Kind = EKind::Circle;
+    FVector2D Centre{0, 0};
+    double Inner = 0.0;
+    double Outer = 0.0;
+    FVector Aim{1, 0, 0};
+    double HalfAngle = 0.0; // radians
+};
+
+bool IsInsideZone(const FVordelZoneShape& Zone, double X, double Y)
+{
+    const double Dx = X - Zone.Centre.X;
+    const double Dy = Y - Zone.Centre.Y;
+    const double D = std::sqrt(Dx * Dx + Dy * Dy);
+    switch (Zone.Kind)
+    {
+    case FVordelZoneShape::EKind::Circle:
+        return D <= Zone.Outer;
+    case FVordelZoneShape::EKind::Band:
+        return D >= Zone.Inner && D <= Zone.Outer;
+    case FVordelZoneShape::EKind::Cone:
+        return D <= Zone.Outer &&
+               (D <= 80.0 || (Dx * Zone.Aim.X + Dy * Zone.Aim.Y) / D >= std::cos(Zone.HalfAngle));
+    }
+    return false;
+}
+
+// The side view sees a zone where the player's plane cuts it: one outline per run of 4 cm samples inside,
+// boxed up to the height that clears it, or open at the top when it cannot be jumped.
+void OutlineZoneCut(FVordelWorldOutlineContext& Outline, const FVordelZoneShape& Zone, double PlaneY,
+                    double Z0, float JumpClearCm, const FLinearColor& Color)
+{
+    const double R = Zone.Outer;
+    const double First = Zone.Centre.X - R - 4.0;
+    const int32 Samples = static_cast<int32>(std::floor((2.0 * R + 10.0) / 4.0)) + 1;
+    bool bInRun = false;
+    double RunStart = 0.0;
+    double RunEnd = 0.0;
+    const auto Flush = [&]
+    {
+        if (!bInRun)
+        {
+            return;
+        }
+        bInRun = false;
+        if (JumpClearCm > 0.f)
+        {
+            const double Top = Z0 + JumpClearCm;
+            VordelUIKit::DrawWorldPath(Outline,
+                                       {FVector(RunStart, PlaneY, Z0), FVector(RunEnd, PlaneY, Z0),
+                                        FVector(RunEnd, PlaneY, Top), FVector(RunStart, PlaneY, Top)},
+                                       Color, true);
+            return;
+        }
+        VordelUIKit::DrawWorldPath(Outline,
+                                   {FVector(RunStart, PlaneY, Z0 + 420.0), FVector(RunStart, PlaneY, Z0),
+                                    FVector(RunEnd, PlaneY, Z0), FVector(RunEnd, PlaneY, Z0 + 420.0)},
+                                   Color, false);
+    };
+    for (int32 I = 0; I < Samples; ++I)
+    {
+        const double X = First + 4.0 * I;
+        if (X <= Zone.Centre.X + R + 4.0 && IsInsideZone(Zone, X, PlaneY))
+        {
+            RunStart = bInRun ? RunStart : X;
+            RunEnd = X;
+            bInRun = true;
+        }
+        else
+        {
+            Flush();
+        }
+    }
+    Flush();
+}
+
+// The first-person view sees a zone on the floor: rings for discs and bands, a fan for a cone.
+void OutlineZoneFloor(FVordelWorldOutlineContext& Outline, const FVordelZoneShape& Zone, double Z,
+                      const FLinearColor& Color)
+{
+    const float Height = static_cast<float>(Z);
+    if (Zone.Kind != FVordelZoneShape::EKind::Cone)
+    {
+        VordelUIKit::DrawWorldRing(Outline, Zone.Centre, static_cast<float>(Zone.Outer), Height, Color);
+        if (Zone.Kind == FVordelZoneShape::EKind::Band && Zone.Inner > 1.0)
+        {
+            VordelUIKit::DrawWorldRing(Outline, Zone.Centre, static_cast<float>(Zone.Inner), Height, Color);
+        }
+        return;
+    }
+    std::vector<FVector> Fan{FVector(Zone.Centre.X, Zone.Centre.Y, Z)};
+    const double AimAngle = std::atan2(Zone.Aim.Y, Zone.Aim.X);
+    for (int32 I = -8; I <= 8; ++I)
+    {
+        const double A = AimAngle + Zone.HalfAngle * I / 8.0;
+        Fan.emplace_back(Zone.Centre.X + Zone.Outer * std::cos(A), Zone.Centre.Y + Zone.Outer * std::sin(A),
+                         Z);
+    }
+    VordelUIKit::DrawWorldPath(Outline, Fan, Color, true);
+    VordelUIKit::DrawWorldRing(Outline, Zone.Centre, static_cast<float>(std::min(Zone.Outer, 80.0)), Height,
+                               Color);
 }
 
 FLinearColor Lerp(const FLinearColor& A, const FLinearColor& B, float T)
@@ -121,6 +247,7 @@ int32 SVordelUIHUD::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeo
         PaintBanner(Painter, Now);
     }
     PaintPopups(Context, WorldTime);
+    PaintHitboxes(Context);
     Context.Offset = ComputeShake(Now, WorldTime);
     PaintScale = AllottedGeometry.Scale;
     bBossBarShown = false;
@@ -424,9 +551,9 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
                 }
                 Plain.Opacity = B;
                 const FLinearColor Gold = VordelUIKit::SrgbColor(0xF6E2A8);
-                const FVector2D Text = VordelUIKit::DrawTextShadowed(
-                    Plain, "PERFECT", VordelUIKit::GetKitFont(44.f, 380), Centre,
-                    Lerp(FLinearColor::White, Gold, SmoothStep(K)), 0.5f, 0.5f);
+                const FVector2D Text = VordelUIKit::DrawLogoText(
+                    Plain, Size, Centre, "PERFECT", 1.f, VordelUIKit::GetKitFont(44.f, 380),
+                    Lerp(FLinearColor::White, Gold, SmoothStep(K)));
                 const float Reach = Bars(static_cast<float>(Text.X), 34.f, 210.f * Grow, 2.f,
                                          VordelUIKit::SrgbColor(0xD8B161));
                 VordelUIKit::DrawDiamond(Plain, FVector2D(Centre.X + Reach, Centre.Y), 5.f, Gold);
@@ -440,9 +567,9 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
                 Plain.Opacity = B;
                 VordelUIKit::DrawSoftBand(Plain, Centre, FVector2D(180, 31),
                                           VordelUIKit::SrgbColor(0x07050C, 0.5f));
-                const FVector2D Text =
-                    VordelUIKit::DrawTextShadowed(Plain, "GUARD", VordelUIKit::MakeFont(30.f, "Medium", 560),
-                                                  Centre, VordelUIKit::SrgbColor(0x9DBBFF), 0.5f, 0.5f);
+                const FVector2D Text = VordelUIKit::DrawLogoText(Plain, Size, Centre, "GUARD", 0.7f,
+                                                                 VordelUIKit::MakeFont(30.f, "Medium", 560),
+                                                                 VordelUIKit::SrgbColor(0x9DBBFF));
                 Bars(static_cast<float>(Text.X), 26.f, 90.f * Grow, 1.f,
                      VordelUIKit::SrgbColor(0x9DBBFF, 0.8f));
                 break;
@@ -451,8 +578,9 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
                 Plain.Opacity = B;
                 VordelUIKit::DrawSoftBand(Plain, Centre, FVector2D(160, 29),
                                           VordelUIKit::SrgbColor(0x07050C, 0.45f));
-                VordelUIKit::DrawTextShadowed(Plain, "EVADED", VordelUIKit::MakeFont(27.f, "Light", 560),
-                                              Centre, VordelUIKit::SrgbColor(0xBFE8C8), 0.5f, 0.5f);
+                VordelUIKit::DrawLogoText(Plain, Size, Centre, "EVADED", 0.7f,
+                                          VordelUIKit::MakeFont(27.f, "Light", 560),
+                                          VordelUIKit::SrgbColor(0xBFE8C8));
                 break;
             case EDefenseOutcome::Hit:
             {
@@ -520,13 +648,47 @@ bool SVordelUIHUD::FindBoss(float Dt, AVordelBoss*& OutBoss, float& OutHealth) c
         return true;
     }
     BarTrail = OutHealth;
+    WebLastHealth = OutHealth;
+    WebDrain = OutHealth;
+    WebClockStart = -1.0;
     return false;
 }
 
-void SVordelUIHUD::UpdateBarPlace(double Now, float Dt) const
+void SVordelUIHUD::UpdateBarPlace(const FVordelKitPainter& Painter, const AVordelBoss& Boss, double Now,
+                                  float Dt) const
 {
     const URealityComponent* Reality = Player->Reality.Get();
     const bool bSideView = !Reality || Reality->GetBlend() < 0.5f;
+    const APlayerController* Controller = Player->GetController<APlayerController>();
+    if (bSideView && Controller)
+    {
+        // The fighters' feet: when either stands where the bar would cover it, the bar goes up.
+        float FeetY = 0.f;
+        const UCapsuleComponent* Capsule = Player->GetCapsuleComponent();
+        const double PlayerHalf = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
+        FVector2D Screen;
+        if (FScreenProjection::ProjectWorldToScreen(
+                Controller, Player->GetActorLocation() - FVector(0, 0, PlayerHalf), Screen, false))
+        {
+            FeetY = std::max(FeetY, static_cast<float>(Screen.Y));
+        }
+        const UPrimitiveComponent* Body = Cast<UPrimitiveComponent>(Boss.GetRootComponent());
+        const FBox Bounds =
+            Body ? Body->GetWorldBounds() : FBox(Boss.GetActorLocation(), Boss.GetActorLocation());
+        if (FScreenProjection::ProjectWorldToScreen(
+                Controller, Bounds.GetCenter() - FVector(0, 0, Bounds.GetExtent().Z), Screen, false))
+        {
+            FeetY = std::max(FeetY, static_cast<float>(Screen.Y));
+        }
+        const float Scale = Painter.KitToLocal;
+        const float BarTop = (Painter.CanvasHeight - BarBottomMargin - 33) * Scale + Painter.ScreenOffsetY;
+        const float Bottom = (Painter.CanvasHeight * Scale + Painter.ScreenOffsetY) * PaintScale;
+        const float Margin = bBarAtTop ? 0.07f : 0.015f;
+        if (FeetY > PaintScale * BarTop - Bottom * Margin && FeetY < 1.2f * Bottom)
+        {
+            BarTopUntil = Now + BarTopHoldSeconds;
+        }
+    }
     float Target = 0.f;
     bBarAtTop = false;
     if (bSideView && Now < BarTopUntil)
@@ -546,9 +708,19 @@ void SVordelUIHUD::PaintBossBar(FVordelKitPainter& Painter, double Now, float Dt
     {
         return;
     }
-    UpdateBarPlace(Now, Dt);
+    UpdateBarPlace(Painter, *Boss, Now, Dt);
     const bool bTop = BarTopBlend >= 0.5f;
     const float Cross = SmoothStep(std::abs(2.f * BarTopBlend - 1.f) * 1.5f);
+    if (const int32 Style = Flow.IsValid() ? Flow->GetBossBarStyle() : 0; Style != 0)
+    {
+        FVordelKitPainter Web;
+        VordelUIKit::BeginPaint(Web, *Painter.Context, Painter.Kit, *Painter.Context->Geometry, 480, 270);
+        BossBarBox =
+            PaintWebBossBar(Web, Painter, *Boss, Health, bTop, Cross * BarAlpha, Now, Dt, Style == 2);
+        bBossBarShown = Cross * BarAlpha > 0.5f;
+        PaintParryPrompt(Painter, *Boss, Now);
+        return;
+    }
     const int32 W = Painter.CanvasWidth;
     const int32 H = Painter.CanvasHeight;
     const int32 X = bTop ? std::max(W / 2, HudX + BarTopGap + 217) : W / 2;
@@ -637,8 +809,24 @@ void SVordelUIHUD::PaintParryPrompt(FVordelKitPainter& Painter, const AVordelBos
     const int32 W = Painter.CanvasWidth;
     const int32 H = Painter.CanvasHeight;
     const int32 Width = (VordelUIKit::MeasurePixelText(Painter, 0, "PARRY") + 30) & ~1;
-    const int32 X = std::clamp(W / 2, Width / 2 + 4, std::max(Width / 2 + 4, W - Width / 2 - 4));
-    int32 Y = std::min(2 * H / 3, H - 54);
+    // Over the player's sword arm, on the side that faces the boss.
+    const FVector Toward = Boss.GetActorLocation() - Player->GetActorLocation();
+    const double Ground = std::sqrt(Toward.X * Toward.X + Toward.Y * Toward.Y);
+    const FVector Dir = Ground < 1e-4 ? FVector(0, 0, 0) : FVector(Toward.X, Toward.Y, 0) * (1.0 / Ground);
+    const FVector Anchor = Player->GetActorLocation() + Dir * 75.0 + FVector(0, 0, 70);
+    int32 X = W / 2;
+    int32 Y = 2 * H / 3;
+    FVector2D Screen;
+    if (FScreenProjection::ProjectWorldToScreen(Player->GetController<APlayerController>(), Anchor, Screen,
+                                                false))
+    {
+        const double Scale = std::max(PaintScale, 1e-4f);
+        const double KitScale = std::max(Painter.KitToLocal, 1e-4f);
+        X = Nearest((Screen.X / Scale - Painter.ScreenOffsetX) / KitScale);
+        Y = Nearest((Screen.Y / Scale - Painter.ScreenOffsetY) / KitScale) + 20;
+    }
+    X = std::clamp(X, Width / 2 + 4, std::max(Width / 2 + 4, W - Width / 2 - 4));
+    Y = std::min(Y, H - 54);
     if (Y < 31)
     {
         Y = 30;
@@ -647,6 +835,213 @@ void SVordelUIHUD::PaintParryPrompt(FVordelKitPainter& Painter, const AVordelBos
     VordelUIKit::DrawThreeSlice(Painter, Plate, X - Width / 2, Y - 1, Width, FLinearColor::White);
     VordelUIKit::DrawPixelText(Painter, 0, "PARRY", X, Y, VordelUIKit::CreamColor(), 0);
     Painter.Opacity = 1.f;
+}
+
+FVordelWebFrames FVordelWebFrames::Parse(const std::vector<std::string>& Lines)
+{
+    const auto IsNumber = [](const std::string& Field)
+    {
+        size_t I = Field[0] == '+' || Field[0] == '-' ? 1 : 0;
+        int32 Digits = 0;
+        int32 Points = 0;
+        for (; I < Field.size(); ++I)
+        {
+            const char C = Field[I];
+            Digits += C >= '0' && C <= '9';
+            Points += C == '.';
+            if ((C < '0' || C > '9') && C != '.')
+            {
+                return false;
+            }
+        }
+        return Digits > 0 && Points <= 1;
+    };
+    FVordelWebFrames Table;
+    for (const std::string& Line : Lines)
+    {
+        std::vector<std::string> Fields;
+        for (const std::string& Field : Str::Split(Line, ","))
+        {
+            std::string Trimmed = Str::Trim(Field);
+            if (!Trimmed.empty())
+            {
+                Fields.push_back(std::move(Trimmed));
+            }
+        }
+        if (Fields.size() < 6 || !IsNumber(Fields[0]))
+        {
+            continue;
+        }
+        const int32 X = Str::ToInt(Fields[1]);
+        const int32 Y = Str::ToInt(Fields[2]);
+        Table.Frames.push_back({X, Y, X + Str::ToInt(Fields[3]), Y + Str::ToInt(Fields[4])});
+        Table.TotalSeconds += Str::ToDouble(Fields[5]) * 0.001;
+        Table.EndTimes.push_back(Table.TotalSeconds);
+    }
+    return Table;
+}
+
+const FVordelWebFrames& FVordelWebFrames::Load(const std::string& SpriteName)
+{
+    static std::unordered_map<std::string, FVordelWebFrames> Tables;
+    if (const auto Found = Tables.find(SpriteName); Found != Tables.end())
+    {
+        return Found->second;
+    }
+    FVordelWebFrames& Table = Tables[SpriteName];
+    const std::string Path =
+        FPaths::Combine(VordelUIKit::GetKitFolder(), "hud/web_boss_bar/" + SpriteName + "_frames.csv");
+    std::vector<std::string> Lines;
+    if (!FFileHelper::LoadFileToStringArray(Lines, Path))
+    {
+        UE_LOG(LogVordel, Warning, "UI: the web boss bar's %s is missing", Path.c_str());
+        return Table;
+    }
+    Table = Parse(Lines);
+    return Table;
+}
+
+bool FVordelWebFrames::Sample(const FVordelWebFrames& Table, double Clock, FVordelKitRegion& OutFrame)
+{
+    if (Table.Frames.empty() || Table.TotalSeconds <= 0.0)
+    {
+        return false;
+    }
+    const double Looped = std::fmod(std::max(Clock, 0.0), Table.TotalSeconds);
+    const size_t Count = Table.Frames.size();
+    size_t Index = Count - 1;
+    for (size_t I = 0; I + 1 < Count; ++I)
+    {
+        if (Looped < Table.EndTimes[I])
+        {
+            Index = I;
+            break;
+        }
+    }
+    OutFrame = Table.Frames[Index];
+    return true;
+}
+
+FVordelHUDBox SVordelUIHUD::PaintWebBossBar(FVordelKitPainter& Web, const FVordelKitPainter& Hud,
+                                            const AVordelBoss& Boss, float Health, bool bAtTop, float Opacity,
+                                            double Now, float Dt, bool bOurLettering) const
+{
+    static const FName FrameFull("hud/web_boss_bar/frame_full");
+    static const FName FillEmpty("hud/web_boss_bar/fill_empty");
+    static const FName Drain("hud/web_boss_bar/drain");
+    static const FName Fill("hud/web_boss_bar/fill");
+    static const FName Shimmer("hud/web_boss_bar/fill_shimmer");
+    static const FName Specks("hud/web_boss_bar/fill_specks");
+    static const FName GemLit("hud/web_boss_bar/gem_lit");
+    static const FName GemDim("hud/web_boss_bar/gem_dim");
+    static const FName Crescent("hud/web_boss_bar/crescent");
+    static const FName Sparkle("hud/web_boss_bar/sparkle");
+    static const FName TitleRule("hud/web_boss_bar/title_rule");
+    static const FName TitleRuleBlank("hud/web_boss_bar/title_rule_blank");
+    const FLinearColor White = FLinearColor::White;
+
+    if (WebClockStart < 0.0)
+    {
+        WebClockStart = Now;
+    }
+    const double Clock = Now - WebClockStart;
+    // A hit drops the fill at once; the drain behind it waits, then follows.
+    if (Health < WebLastHealth - 1e-4f)
+    {
+        WebDrainHoldUntil = Now + 0.45;
+    }
+    if (Health >= WebDrain)
+    {
+        WebDrain = Health;
+    }
+    else if (Now >= WebDrainHoldUntil)
+    {
+        WebDrain = std::max(WebDrain - 0.45f * Dt, Health);
+    }
+    WebLastHealth = Health;
+
+    const int32 Cx = Web.CanvasWidth / 2;
+    const float S5 = Web.KitToLocal;
+    const int32 TopPlace = static_cast<int32>(std::ceil(
+                               ((HudY + 40) * Hud.KitToLocal + Hud.ScreenOffsetY - Web.ScreenOffsetY) / S5)) -
+                           239;
+    const float Shown = SmoothStep(std::clamp(Opacity, 0.f, 1.f));
+    const int32 T = Nearest(8.0 * (1.0 - Shown)) + (bAtTop ? TopPlace : Web.CanvasHeight - 270);
+    WebBarBottom = (TopPlace + 265) * S5 + Web.ScreenOffsetY;
+    Web.Opacity = Shown;
+
+    VordelUIKit::DrawPictureAt(Web, FrameFull, Cx - 223, T + 253, White);
+    VordelUIKit::DrawPictureAt(Web, FillEmpty, Cx - 220, T + 256, White);
+    const int32 X0 = Cx - 220;
+    const int32 Y0 = T + 256;
+    const int32 J = std::min(Nearest(440.0 * Health), 440);
+    const int32 K = std::max(J, std::min(Nearest(440.0 * WebDrain), 440));
+    if (J < K)
+    {
+        VordelUIKit::DrawPictureRegionStretched(Web, Drain, {J, 0, K, 6}, X0 + J, Y0, K - J, 6, White);
+    }
+    if (J >= 1)
+    {
+        VordelUIKit::DrawPictureRegionStretched(Web, Fill, {0, 0, J, 6}, X0, Y0, J, 6, White);
+        // The animated layers are cut to the filled width.
+        const std::pair<const char*, const FName*> Layers[] = {{"fill_shimmer", &Shimmer},
+                                                               {"fill_specks", &Specks}};
+        for (const auto& [Sprite, Picture] : Layers)
+        {
+            FVordelKitRegion Frame;
+            if (FVordelWebFrames::Sample(FVordelWebFrames::Load(Sprite), Clock, Frame))
+            {
+                VordelUIKit::DrawPictureRegionStretched(Web, *Picture,
+                                                        {Frame.X0, Frame.Y0, Frame.X0 + J, Frame.Y1}, X0, Y0,
+                                                        J, Frame.Y1 - Frame.Y0, White);
+            }
+        }
+    }
+    std::vector<float> Gems = Boss.GetStageMarks();
+    if (Gems.empty())
+    {
+        Gems = {2.f / 3.f, 1.f / 3.f};
+    }
+    for (const float Gem : Gems)
+    {
+        const int32 O = std::clamp(Nearest(440.0 * Gem), 4, 436);
+        VordelUIKit::DrawPictureAt(Web, O - 1 < J ? GemLit : GemDim, Cx - 224 + O, T + 255, White);
+    }
+    VordelUIKit::DrawPictureAt(Web, Crescent, Cx - 231, T + 255, White);
+    FVordelKitRegion Spark;
+    if (FVordelWebFrames::Sample(FVordelWebFrames::Load("sparkle"), Clock, Spark))
+    {
+        VordelUIKit::DrawPictureRegionStretched(Web, Sparkle, Spark, Cx + 223, T + 255, Spark.X1 - Spark.X0,
+                                                Spark.Y1 - Spark.Y0, White);
+    }
+
+    const int32 R = T + 239;
+    if (!bOurLettering)
+    {
+        VordelUIKit::DrawPictureAt(Web, TitleRule, Cx - 220, R, White);
+    }
+    else
+    {
+        std::string Name = BossName;
+        for (char& C : Name)
+        {
+            C = C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+        }
+        // The rule opens around the name: 103 pixels, wider by the name's extra width up to 203.
+        const int32 Gap = std::clamp((VordelUIKit::MeasurePixelText(Web, 0, Name) - 104) / 2, 0, 50);
+        VordelUIKit::DrawPictureRegionStretched(Web, TitleRuleBlank, {0, 0, 100, 11}, Cx - 220, R, 100, 11,
+                                                White);
+        VordelUIKit::DrawPictureRegionStretched(Web, TitleRuleBlank, {Gap + 100, 0, 168, 11}, Cx - 120, R,
+                                                68 - Gap, 11, White);
+        VordelUIKit::DrawPictureRegionStretched(Web, TitleRuleBlank, {271, 0, 341 - Gap, 11}, Cx + 51 + Gap,
+                                                R, 70 - Gap, 11, White);
+        VordelUIKit::DrawPictureRegionStretched(Web, TitleRuleBlank, {341, 0, 441, 11}, Cx + 121, R, 100, 11,
+                                                White);
+        VordelUIKit::DrawPixelText(Web, 0, Name, Cx, R, VordelUIKit::SrgbColor(0xF2C86A), 0);
+    }
+    Web.Opacity = 1.f;
+    return {(Cx - 231) * S5 + Web.ScreenOffsetX, R * S5 + Web.ScreenOffsetY,
+            (Cx + 232) * S5 + Web.ScreenOffsetX, (T + 265) * S5 + Web.ScreenOffsetY, true};
 }
 
 void SVordelUIHUD::PaintPlainBossBar(FVordelUIPaintContext& Context, double Now, float Dt) const
@@ -747,4 +1142,187 @@ void SVordelUIHUD::PaintCrosshair(FVordelUIPaintContext& Context) const
     VordelUIKit::FillRect(Context, FVector2D(Cx - 16, Cy - 1), FVector2D(9, 2), Light);
     VordelUIKit::FillRect(Context, FVector2D(Cx + 7, Cy - 1), FVector2D(9, 2), Light);
     VordelUIKit::DrawDiamond(Context, FVector2D(Cx, Cy), 2.5f, VordelUIKit::SrgbColor(0xD8B161, A));
+}
+
+void SVordelUIHUD::PaintHitboxes(FVordelUIPaintContext& Context) const
+{
+    OutlineCount = 0;
+    ZoneCount = 0;
+    APlayerController* Controller = Player->GetController<APlayerController>();
+    const APlayerCameraManager* Camera = Controller ? Controller->GetPlayerCameraManager() : nullptr;
+    if (!Camera || !Flow.IsValid() || !Flow->IsShowHitboxes())
+    {
+        return;
+    }
+    FVordelWorldOutlineContext Outline;
+    Outline.PlayerController = Controller;
+    Outline.GeometryScale = std::max(Context.Geometry->Scale, 1e-4f);
+    Outline.Context = &Context;
+    Outline.Thickness = 1.5f;
+    Outline.Counter = &OutlineCount;
+    Outline.SideAxis = FlatUnit(Camera->GetCameraRotation().RotateVector(FVector(0, 1, 0)), FVector(1, 0, 0));
+    const URealityComponent* Reality = Player->Reality.Get();
+    const bool bSideView = !Reality || Reality->GetBlend() < 0.5f;
+
+    const FVector Root = Player->GetActorLocation();
+    if (const UCapsuleComponent* Capsule = Player->GetCapsuleComponent())
+    {
+        const FVector Scale = Capsule->GetComponentScale();
+        const UCombatComponent* Combat = Player->Combat.Get();
+        const uint32 Body = Player->IsDashInvulnerable()   ? 0x66CCFF
+                            : Combat && Combat->bGuardHeld ? 0xFFF27A
+                                                           : 0x33FF33;
+        VordelUIKit::DrawWorldCapsule(Outline, Root,
+                                      Capsule->GetUnscaledCapsuleRadius() *
+                                          static_cast<float>(std::min(Scale.X, Scale.Y)),
+                                      Capsule->GetUnscaledCapsuleHalfHeight() * static_cast<float>(Scale.Z),
+                                      VordelUIKit::SrgbColor(Body));
+    }
+    const FLinearColor Cross = VordelUIKit::SrgbColor(0xFFFFFF, 0.9f);
+    VordelUIKit::DrawWorldPath(Outline, {Root - Outline.SideAxis * 12.0, Root + Outline.SideAxis * 12.0},
+                               Cross, false);
+    VordelUIKit::DrawWorldPath(Outline, {Root - FVector(0, 0, 12), Root + FVector(0, 0, 12)}, Cross, false);
+    PaintSwordBox(Outline, bSideView);
+    for (TActorIterator<AVordelBoss> It(Player->GetWorld()); It; ++It)
+    {
+        if (It->State != EBossState::Dead)
+        {
+            PaintBossShapes(Outline, **It, bSideView);
+        }
+    }
+}
+
+void SVordelUIHUD::PaintSwordBox(FVordelWorldOutlineContext& Outline, bool bSideView) const
+{
+    const UCombatComponent* Combat = Player->Combat.Get();
+    if (!Combat || Combat->SwingState != ESwordState::Active)
+    {
+        return;
+    }
+    // The same box the swing tests, with the web scene's shorter blade there.
+    const bool bDream = Combat->WebAttackReach > 0.f && Combat->IsInDreamScene();
+    const double Reach = bDream ? Combat->WebAttackReach : Combat->AttackReach;
+    const double Offset = bDream ? Combat->WebAttackStartOffset : Combat->AttackStartOffset;
+    const double HalfHeight = bDream ? Combat->WebAttackHalfHeight : Combat->AttackHalfHeight;
+    const double CentreUp = bDream ? Combat->WebAttackCenterUp : Combat->AttackCenterUp;
+    const FVector Facing = Player->GetFacingVector();
+    const FRotator Rotation = Facing.Rotation();
+    const FVector Forward = Rotation.RotateVector(FVector(1, 0, 0)) * (Reach / 2);
+    const FVector Side =
+        Rotation.RotateVector(FVector(0, 1, 0)) * static_cast<double>(Combat->AttackHalfWidth);
+    const FVector Up = Rotation.RotateVector(FVector(0, 0, 1)) * HalfHeight;
+    const FVector Centre =
+        Player->GetActorLocation() + Facing * (Reach / 2 + Offset) + FVector(0, 0, CentreUp);
+    const FLinearColor Red = VordelUIKit::SrgbColor(0xFF3333);
+    const auto Face = [&](const FVector& Middle)
+    {
+        return std::vector<FVector>{Middle + Forward + Up, Middle - Forward + Up, Middle - Forward - Up,
+                                    Middle + Forward - Up};
+    };
+    if (bSideView)
+    {
+        VordelUIKit::DrawWorldPath(Outline, Face(Centre), Red, true);
+    }
+    else
+    {
+        const std::vector<FVector> Near = Face(Centre - Side);
+        const std::vector<FVector> Far = Face(Centre + Side);
+        VordelUIKit::DrawWorldPath(Outline, Near, Red, true);
+        VordelUIKit::DrawWorldPath(Outline, Far, Red, true);
+        for (size_t I = 0; I < Near.size(); ++I)
+        {
+            VordelUIKit::DrawWorldPath(Outline, {Near[I], Far[I]}, Red, false);
+        }
+    }
+    ++SwordCount;
+}
+
+void SVordelUIHUD::PaintBossShapes(FVordelWorldOutlineContext& Outline, const AVordelBoss& Boss,
+                                   bool bSideView) const
+{
+    if (const auto* Capsule = Cast<UCapsuleComponent>(Boss.GetRootComponent()))
+    {
+        VordelUIKit::DrawWorldCapsule(Outline, Capsule->GetComponentLocation(),
+                                      Capsule->GetScaledCapsuleRadius(),
+                                      Capsule->GetScaledCapsuleHalfHeight(),
+                                      VordelUIKit::SrgbColor(Boss.bShieldUp ? 0x88CCFF : 0x33FF66));
+    }
+    if (Boss.State != EBossState::Windup && Boss.State != EBossState::Active)
+    {
+        return;
+    }
+    const float Clock = Boss.RowClock;
+    const std::vector<FAttackHit>& Hits = Boss.CurrentAttack.Hits;
+    for (int32 I = 0; I < Num(Hits); ++I)
+    {
+        const FAttackHit& Hit = Hits[I];
+        if (Boss.GetHitResult(I) != EBossHitResult::Pending)
+        {
+            continue;
+        }
+        const int32 Before = OutlineCount;
+        if (Str::EqualsIgnoreCase(Hit.Follow, "Umbrella"))
+        {
+            FVector Top, Velocity;
+            float Size = 0.f, Spin = 0.f, Lean = 0.f;
+            const int32 Crossing = Boss.GetUmbrellaTopCrossing();
+            if (Boss.GetUmbrellaTopFlight(Top, Velocity, Size, Spin, Lean) && Crossing >= 0 &&
+                Crossing <= Hit.TopCrossing)
+            {
+                PaintZone(Outline, Boss, Hit, Top, Crossing == Hit.TopCrossing ? 0.f : -1.f, true, bSideView);
+            }
+        }
+        else if (Clock >= Hit.TimeSeconds - Hit.TelegraphSeconds &&
+                 Clock - Hit.TimeSeconds <= Hit.GetDuration())
+        {
+            PaintZone(Outline, Boss, Hit, Boss.GetSlotAt(I), Clock - Hit.TimeSeconds, false, bSideView);
+        }
+        if (OutlineCount > Before)
+        {
+            ++ZoneCount;
+        }
+    }
+}
+
+void SVordelUIHUD::PaintZone(FVordelWorldOutlineContext& Outline, const AVordelBoss& Boss,
+                             const FAttackHit& Hit, const FVector& Place, float Clock, bool bFollowsTop,
+                             bool bSideView) const
+{
+    // Clock is the time since the hit's moment: below 0 it is still telegraphed.
+    const bool bLive = Clock >= 0.f;
+    FVordelZoneShape Zone;
+    Zone.Centre = FVector2D(Place.X, Place.Y);
+    if (Hit.TravelCm > 0.f || bFollowsTop || Str::EqualsIgnoreCase(Hit.Shape, "Circle"))
+    {
+        Zone.Outer = Hit.RadiusCm;
+    }
+    else if (Str::EqualsIgnoreCase(Hit.Shape, "Ring"))
+    {
+        const double R =
+            std::min(Hit.RadiusCm + std::max(Clock, 0.f) * Hit.RingSpeedCmPerSec, Hit.RingMaxRadiusCm);
+        Zone.Kind = FVordelZoneShape::EKind::Band;
+        Zone.Inner = std::max(R - Hit.RingThicknessCm / 2.0, 0.0);
+        Zone.Outer = R + Hit.RingThicknessCm / 2.0;
+    }
+    else
+    {
+        const FVector At = Boss.GetActorLocation();
+        Zone.Kind = FVordelZoneShape::EKind::Cone;
+        Zone.Centre = FVector2D(At.X, At.Y);
+        Zone.Outer = Hit.RangeCm > 0.f ? Hit.RangeCm : Boss.AttackRange;
+        Zone.HalfAngle = std::max(Hit.ConeDegrees / 2.0, 15.0) * 3.14159265358979 / 180.0;
+        Zone.Aim = FlatUnit(Boss.GetActorForwardVector(), FVector(1, 0, 0));
+    }
+    const FLinearColor Color = !bLive          ? VordelUIKit::SrgbColor(0xFFFFFF, 0.45f)
+                               : Hit.Parryable ? VordelUIKit::SrgbColor(0xFF4444)
+                                               : VordelUIKit::SrgbColor(0xFF33FF);
+    const double Z0 = Boss.GetGroundHeight();
+    if (bSideView)
+    {
+        OutlineZoneCut(Outline, Zone, Player->GetActorLocation().Y, Z0, Hit.JumpClearCm, Color);
+    }
+    else
+    {
+        OutlineZoneFloor(Outline, Zone, Z0 + 2.0, Color);
+    }
 }

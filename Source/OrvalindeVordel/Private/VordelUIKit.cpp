@@ -5,6 +5,7 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Framework/Assets.h"
+#include "Framework/ScreenProjection.h"
 #include "OrvalindeVordel.h"
 #include "VordelFlowSubsystem.h"
 
@@ -521,6 +522,70 @@ void DrawEdgeFade(FVordelUIPaintContext& Context, FVector2D AreaSize, const FLin
     DrawVerticalGradient(Context, FVector2D(0, H - D), FVector2D(W, D), Clear, Color);
     DrawHorizontalGradient(Context, FVector2D(0, 0), FVector2D(D, H), Color, Clear);
     DrawHorizontalGradient(Context, FVector2D(W - D, 0), FVector2D(D, H), Clear, Color);
+}
+
+void DrawWorldPath(FVordelWorldOutlineContext& Outline, const std::vector<FVector>& Points,
+                   const FLinearColor& Color, bool bClosed)
+{
+    if (!Outline.Context)
+    {
+        return;
+    }
+    const double Scale = std::max(Outline.GeometryScale, 1e-4f);
+    std::vector<FVector2D> Local;
+    Local.reserve(Points.size() + 1);
+    for (const FVector& Point : Points)
+    {
+        FVector2D Screen;
+        if (!FScreenProjection::ProjectWorldToScreen(Outline.PlayerController.Get(), Point, Screen, false))
+        {
+            return;
+        }
+        Local.push_back(Screen * (1.0 / Scale));
+    }
+    if (bClosed && Local.size() > 2)
+    {
+        Local.push_back(Local.front());
+    }
+    DrawLines(*Outline.Context, Local, Color, Outline.Thickness);
+    if (Outline.Counter)
+    {
+        ++*Outline.Counter;
+    }
+}
+
+void DrawWorldCapsule(FVordelWorldOutlineContext& Outline, const FVector& Centre, float Radius,
+                      float HalfHeight, const FLinearColor& Color)
+{
+    const double Straight = std::max(HalfHeight - Radius, 0.f);
+    const FVector& Side = Outline.SideAxis;
+    const FVector Up(0, 0, 1);
+    std::vector<FVector> Points;
+    Points.reserve(26);
+    for (int32 I = 0; I <= 12; ++I)
+    {
+        const float A = static_cast<float>(I) * 0.2617994f;
+        Points.push_back(Centre + Side * (Radius * std::cos(A)) + Up * (Radius * std::sin(A) + Straight));
+    }
+    for (int32 J = 0; J <= 12; ++J)
+    {
+        const float A = 3.1415927f + static_cast<float>(J) * 0.2617994f;
+        Points.push_back(Centre + Side * (Radius * std::cos(A)) + Up * (Radius * std::sin(A) - Straight));
+    }
+    DrawWorldPath(Outline, Points, Color, true);
+}
+
+void DrawWorldRing(FVordelWorldOutlineContext& Outline, FVector2D Centre, float Radius, float Height,
+                   const FLinearColor& Color)
+{
+    std::vector<FVector> Points;
+    Points.reserve(40);
+    for (int32 I = 0; I < 40; ++I)
+    {
+        const float A = static_cast<float>(I) * 0.15707964f;
+        Points.emplace_back(Centre.X + Radius * std::cos(A), Centre.Y + Radius * std::sin(A), Height);
+    }
+    DrawWorldPath(Outline, Points, Color, true);
 }
 
 const FSlateBrush* GetWhiteBrush()

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+class APlayerController;
 class UTexture2D;
 class UVordelFlowSubsystem;
 
@@ -36,6 +37,21 @@ struct FVordelUIPaintContext
     float Opacity = 1.f;
     // Added to every local position.
     FVector2D Offset{0, 0};
+};
+
+// What the world-space outlines of one paint share: the camera that projects them and where their
+// lines go.
+struct FVordelWorldOutlineContext
+{
+    TObjectPtr<APlayerController> PlayerController;
+    // The geometry's scale: window pixels per local unit.
+    float GeometryScale = 1.f;
+    FVordelUIPaintContext* Context = nullptr;
+    float Thickness = 1.5f;
+    // Raised by one for every path drawn, when set.
+    int32* Counter = nullptr;
+    // The horizontal axis in whose vertical plane capsules are outlined.
+    FVector SideAxis{1, 0, 0};
 };
 
 // A rectangle of texels, end exclusive.
@@ -172,6 +188,15 @@ void DrawDiamondOutline(FVordelUIPaintContext& Context, FVector2D Centre, float 
 void DrawSoftBand(FVordelUIPaintContext& Context, FVector2D Centre, FVector2D HalfSize,
                   const FLinearColor& Color);
 void DrawEdgeFade(FVordelUIPaintContext& Context, FVector2D AreaSize, const FLinearColor& Color, float Width);
+
+// World-space outlines, projected through the outline context's camera. A path with a point that does
+// not project (behind the camera) draws nothing and is not counted.
+void DrawWorldPath(FVordelWorldOutlineContext& Outline, const std::vector<FVector>& Points,
+                   const FLinearColor& Color, bool bClosed);
+void DrawWorldCapsule(FVordelWorldOutlineContext& Outline, const FVector& Centre, float Radius,
+                      float HalfHeight, const FLinearColor& Color);
+void DrawWorldRing(FVordelWorldOutlineContext& Outline, FVector2D Centre, float Radius, float Height,
+                   const FLinearColor& Color);
 
 // One colour brush for every fill.
 const FSlateBrush* GetWhiteBrush();
