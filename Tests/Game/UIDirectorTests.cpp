@@ -176,6 +176,32 @@ TEST_F(UIDirectorTest, AHeldDirectionRepeatsOnTheFixedClock)
     EXPECT_NEAR(MoveTimes[3], 37.0 / 60, 1e-6);
 }
 
+TEST_F(UIDirectorTest, ItemQueriesNameScreenPointsAndAnswerNothingWithoutAScreen)
+{
+    Boot("?Graybox");
+    ASSERT_TRUE(Run.RunUntil([this] { return Player() != nullptr; }));
+    FVector2D Point(-1, -1);
+    EXPECT_FALSE(Director()->GetItemScreenPosition(0, Point));
+    EXPECT_FALSE(Director()->GetItemPointAt(0, 0.5f, Point));
+    EXPECT_EQ(Point, FVector2D(-1, -1));
+    EXPECT_EQ(Director()->FindItemByName("Resume"), -1);
+
+    Tap(EKeys::Escape);
+    Run.Frames(2);
+    const TSharedPtr<SVordelUIScreen> Pause = Director()->Screen;
+    ASSERT_NE(Pause, nullptr);
+    EXPECT_EQ(Director()->FindItemByName("resume"), 0);
+    ASSERT_TRUE(Director()->GetItemScreenPosition(1, Point));
+    EXPECT_EQ(Point, Pause->LastGeometry.LocalToAbsolute(Pause->GetItemPosition(1, Pause->LastPaintSize)));
+    // The point across a row lies on that row: a click there selects it.
+    ASSERT_TRUE(Director()->GetItemPointAt(1, 0.5f, Point));
+    FInputSystem::Get().InjectCursorPosition(FVector2D(0, 0));
+    Run.Frames(1);
+    FInputSystem::Get().InjectCursorPosition(Point);
+    Run.Frames(1);
+    EXPECT_EQ(Selected(), 1);
+}
+
 TEST_F(UIDirectorTest, TheMouseHoversAndClicksTheRows)
 {
     Boot("?Scene=Title");

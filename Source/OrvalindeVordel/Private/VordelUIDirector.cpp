@@ -890,6 +890,28 @@ int32 AVordelUIDirector::FindItemByName(const std::string& Name) const
     return -1;
 }
 
+bool AVordelUIDirector::GetItemScreenPosition(int32 Index, FVector2D& OutPoint) const
+{
+    const SVordelUIScreen* Active = GetActiveScreen();
+    if (!Active)
+    {
+        return false;
+    }
+    OutPoint = Active->LastGeometry.LocalToAbsolute(Active->GetItemPosition(Index, Active->LastPaintSize));
+    return true;
+}
+
+bool AVordelUIDirector::GetItemPointAt(int32 Index, float Fraction, FVector2D& OutPoint) const
+{
+    if (!Screen)
+    {
+        return false;
+    }
+    const SVordelUIScreen& Shown = *Screen;
+    OutPoint = Shown.LastGeometry.LocalToAbsolute(Shown.GetItemPointAt(Index, Fraction, Shown.LastPaintSize));
+    return true;
+}
+
 bool AVordelUIDirector::IsHudVisible() const
 {
     return Hud && Hud->GetVisibility() != EVisibility::Collapsed;

@@ -127,6 +127,10 @@ public:
     std::string GetSelectedItemLabel() const;
     std::string GetSelectedItemText() const;
     int32 FindItemByName(const std::string& Name) const;
+    // Screen-space points of the active screen's item, and across an item of the screen (not the
+    // contract) at a fraction; false, the point untouched, without such a screen.
+    bool GetItemScreenPosition(int32 Index, FVector2D& OutPoint) const;
+    bool GetItemPointAt(int32 Index, float Fraction, FVector2D& OutPoint) const;
     bool IsHudVisible() const;
     float GetWorldSeconds() const;
 

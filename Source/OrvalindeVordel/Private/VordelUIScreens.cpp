@@ -289,6 +289,17 @@ void FVordelMenu::SetSliderFromX(int32 Index, float X)
     Items[Index].SetValue(FMath::Clamp(static_cast<float>(Value), 0.f, 1.f));
 }
 
+FVector2D FVordelMenu::GetPointAt(int32 Index, float Fraction) const
+{
+    const float T = FMath::Clamp(Fraction, 0.f, 1.f);
+    const FVordelMenuBox* Track = HasRecordedBoxes() ? FindSliderTrack(Index) : nullptr;
+    if (Track)
+    {
+        return FVector2D(Track->MinX + T * (Track->MaxX - Track->MinX), (Track->MinY + Track->MaxY) / 2);
+    }
+    return FVector2D(Origin.X + RowWidth - 330 + 230 * T, Origin.Y + (Index + 0.5) * RowHeight);
+}
+
 const FVordelMenuBox* FVordelMenu::FindSliderTrack(int32 Index) const
 {
     if (Index < 0 || Index >= static_cast<int32>(SliderTracks.size()))
@@ -381,6 +392,12 @@ bool SVordelUIScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
     return true;
 }
 
+FVector2D SVordelUIScreen::GetItemPointAt(int32 Index, float Fraction, FVector2D LocalSize) const
+{
+    const FVordelMenu* Menu = GetActiveMenu();
+    return Menu ? Menu->GetPointAt(Index, Fraction) : LocalSize * 0.5;
+}
+
 FVector2D SVordelUIScreen::GetItemPosition(int32 Index, FVector2D LocalSize) const
 {
     const FVordelMenu* Menu = GetActiveMenu();
@@ -443,6 +460,7 @@ int32 SVordelUIScreen::OnPaint(const FPaintArgs& Args, const FGeometry& Allotted
     GVordelMenuKeys = F ? F->GetMenuKeys() : 0;
     FVordelUIPaintContext Context{&OutDrawElements, &AllottedGeometry, LayerId};
     LastPaintSize = AllottedGeometry.GetLocalSize();
+    LastGeometry = AllottedGeometry;
     PaintScreen(Context, LastPaintSize, FPlatformTime::Seconds());
     return Context.LayerId;
 }
@@ -550,6 +568,16 @@ bool SVordelUIPagedScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
     }
     return SVordelUIScreen::ClickAt(
         bPaintedPlain ? FVordelPlainSpace(LocalSize).FromLocal(LocalPoint) : LocalPoint, LocalSize);
+}
+
+FVector2D SVordelUIPagedScreen::GetItemPointAt(int32 Index, float Fraction, FVector2D LocalSize) const
+{
+    if (!bPaintedPlain)
+    {
+        return SVordelUIScreen::GetItemPointAt(Index, Fraction, LocalSize);
+    }
+    const FVordelPlainSpace Space(LocalSize);
+    return Space.ToLocal(SVordelUIScreen::GetItemPointAt(Index, Fraction, Space.Size));
 }
 
 FVector2D SVordelUIPagedScreen::GetItemPosition(int32 Index, FVector2D LocalSize) const

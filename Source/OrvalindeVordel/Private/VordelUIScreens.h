@@ -85,6 +85,9 @@ struct FVordelMenu
     // Selects the first row of that label (case ignored) without a sound or a time stamp; without one the
     // selection is clamped into the rows and the answer is false.
     bool SelectByLabel(const std::string& Label);
+    // A point across row Index at Fraction (0..1) in local units: along its slider's recorded track, or
+    // where the fallback layout puts the value column.
+    FVector2D GetPointAt(int32 Index, float Fraction) const;
 
 private:
     bool HasRecordedBoxes() const;
@@ -110,6 +113,8 @@ public:
     virtual void HoverAt(FVector2D LocalPoint, FVector2D LocalSize);
     virtual bool ClickAt(FVector2D LocalPoint, FVector2D LocalSize);
     virtual FVector2D GetItemPosition(int32 Index, FVector2D LocalSize) const;
+    // A point across row Index at Fraction, in local units (the middle without a menu).
+    virtual FVector2D GetItemPointAt(int32 Index, float Fraction, FVector2D LocalSize) const;
     virtual FVordelMenu* GetActiveMenu() { return nullptr; }
     const FVordelMenu* GetActiveMenu() const { return const_cast<SVordelUIScreen*>(this)->GetActiveMenu(); }
     virtual void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const = 0;
@@ -125,6 +130,8 @@ public:
     double OpenedAt = 0.0;
     int32 DragRow = -1;
     mutable FVector2D LastPaintSize{1920, 1080};
+    // Where the screen was last painted, so its local points can be named in screen space.
+    mutable FGeometry LastGeometry;
 
 protected:
     int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
@@ -159,6 +166,7 @@ public:
     void HoverAt(FVector2D LocalPoint, FVector2D LocalSize) override;
     bool ClickAt(FVector2D LocalPoint, FVector2D LocalSize) override;
     FVector2D GetItemPosition(int32 Index, FVector2D LocalSize) const override;
+    FVector2D GetItemPointAt(int32 Index, float Fraction, FVector2D LocalSize) const override;
 
     // Fills the settings and key-binding rows again, keeping the cursor on the row it was on.
     void BuildSettingsPages();
