@@ -267,25 +267,32 @@ void AVordelAutoTest::RunStart()
     NextStep();
 }
 
-void AVordelAutoTest::RunMove2D()
+bool AVordelAutoTest::RunTimedMove()
 {
     if (SubStep == 0 && StepClock() >= 0.5f)
     {
         SaveLocation();
         Stamp();
         SubStep = 1;
+        return false;
     }
-    else if (SubStep == 1)
+    if (SubStep != 1)
     {
-        const bool bRunning = StampClock() < 0.6f;
-        HoldAction(Player->MoveAction.Get(), bRunning);
-        if (!bRunning)
-        {
-            const FVector D = Moved();
-            Check(D.X > 150 && std::fabs(D.Y) < 1, "2D move runs along the lane only",
-                  Str::Printf("dX=%.0f dY=%.2f", D.X, D.Y));
-            NextStep();
-        }
+        return false;
+    }
+    const bool bRunning = StampClock() < 0.6f;
+    HoldAction(Player->MoveAction.Get(), bRunning);
+    return !bRunning;
+}
+
+void AVordelAutoTest::RunMove2D()
+{
+    if (RunTimedMove())
+    {
+        const FVector D = Moved();
+        Check(D.X > 150 && std::fabs(D.Y) < 1, "2D move runs along the lane only",
+              Str::Printf("dX=%.0f dY=%.2f", D.X, D.Y));
+        NextStep();
     }
 }
 
@@ -417,22 +424,11 @@ void AVordelAutoTest::RunCut()
 
 void AVordelAutoTest::RunDepth3D()
 {
-    if (SubStep == 0 && StepClock() >= 0.5f)
+    if (RunTimedMove())
     {
-        SaveLocation();
-        Stamp();
-        SubStep = 1;
-    }
-    else if (SubStep == 1)
-    {
-        const bool bRunning = StampClock() < 0.6f;
-        HoldAction(Player->MoveAction.Get(), bRunning);
-        if (!bRunning)
-        {
-            const double DY = Moved().Y;
-            Check(std::fabs(DY) > 100, "3D unlocks movement in depth", Str::Printf("dY=%.0f", DY));
-            NextStep();
-        }
+        const double DY = Moved().Y;
+        Check(std::fabs(DY) > 100, "3D unlocks movement in depth", Str::Printf("dY=%.0f", DY));
+        NextStep();
     }
 }
 

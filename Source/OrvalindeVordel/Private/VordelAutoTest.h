@@ -75,6 +75,9 @@ private:
     // The player's own keys, pressed through the engine's input queue, so the run passes every gate
     // that a person's input passes.
     void HoldAction(const UInputAction* Action, bool bDown);
+    // From half a second into the step, holds the move for 0.6 s from the saved place; true in the
+    // frame it lets go.
+    bool RunTimedMove();
     void TapAction(const UInputAction* Action);
     FKey KeyOf(const UInputAction* Action);
     void ReleaseMoveAndParry();

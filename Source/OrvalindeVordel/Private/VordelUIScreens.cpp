@@ -570,6 +570,23 @@ bool SVordelUIPagedScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
         bPaintedPlain ? FVordelPlainSpace(LocalSize).FromLocal(LocalPoint) : LocalPoint, LocalSize);
 }
 
+void SVordelUIPagedScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize,
+                                       double Seconds) const
+{
+    FVordelUIKit* Kit = GetReadyKit();
+    bPaintedPlain = Kit == nullptr || Context.Geometry == nullptr;
+    if (!bPaintedPlain)
+    {
+        FVordelKitPainter Painter;
+        VordelUIKit::BeginPaint(Painter, Context, Kit, *Context.Geometry, 384, 216);
+        PaintKit(Painter, Seconds);
+        return;
+    }
+    PaintInPlainSpace(Context, LocalSize,
+                      [&](FVordelUIPaintContext& Plain, FVector2D Size)
+                      { PaintPlain(Plain, Size, Seconds); });
+}
+
 FVector2D SVordelUIPagedScreen::GetItemPointAt(int32 Index, float Fraction, FVector2D LocalSize) const
 {
     if (!bPaintedPlain)
@@ -828,23 +845,6 @@ std::string SVordelUITitleScreen::GetFakeRecordText() const
         Text += Label[I] == ' ' ? " " : "·";
     }
     return Text + Tail;
-}
-
-void SVordelUITitleScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize,
-                                       double Seconds) const
-{
-    FVordelUIKit* Kit = GetReadyKit();
-    bPaintedPlain = Kit == nullptr || Context.Geometry == nullptr;
-    if (!bPaintedPlain)
-    {
-        FVordelKitPainter Painter;
-        VordelUIKit::BeginPaint(Painter, Context, Kit, *Context.Geometry, 384, 216);
-        PaintKit(Painter, Seconds);
-        return;
-    }
-    PaintInPlainSpace(Context, LocalSize,
-                      [&](FVordelUIPaintContext& Plain, FVector2D Size)
-                      { PaintPlain(Plain, Size, Seconds); });
 }
 
 void SVordelUITitleScreen::PaintKit(FVordelKitPainter& P, double Seconds) const
@@ -1702,23 +1702,6 @@ std::string SVordelUIPauseScreen::MakeSceneTitle(const UVordelFlowSubsystem* InF
         Shown = "The Void";
     }
     return "Miravo IV · " + Shown;
-}
-
-void SVordelUIPauseScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize,
-                                       double Seconds) const
-{
-    FVordelUIKit* Kit = GetReadyKit();
-    bPaintedPlain = Kit == nullptr || Context.Geometry == nullptr;
-    if (!bPaintedPlain)
-    {
-        FVordelKitPainter Painter;
-        VordelUIKit::BeginPaint(Painter, Context, Kit, *Context.Geometry, 384, 216);
-        PaintKit(Painter, Seconds);
-        return;
-    }
-    PaintInPlainSpace(Context, LocalSize,
-                      [&](FVordelUIPaintContext& Plain, FVector2D Size)
-                      { PaintPlain(Plain, Size, Seconds); });
 }
 
 void SVordelUIPauseScreen::PaintKit(FVordelKitPainter& P, double Seconds) const

@@ -197,6 +197,10 @@ protected:
     virtual void AddOwnSettingsRows() {}
     bool HasReadyKit() const;
     FVordelUIKit* GetReadyKit() const;
+    // Paints on the kit canvas when the kit is ready, else in the plain space.
+    void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
+    virtual void PaintKit(FVordelKitPainter& Painter, double Seconds) const = 0;
+    virtual void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const = 0;
     // The open page over the main one, on the kit canvas; false on the main page.
     bool PaintKitPage(FVordelKitPainter& Painter, double Seconds) const;
     // The open page over the main one without the kit; false on the main page.
@@ -216,7 +220,6 @@ class SVordelUITitleScreen : public SVordelUIPagedScreen
 public:
     SVordelUITitleScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector);
     void RefreshItems() override;
-    void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
 
     // The fake second record, coming apart into dots once the cursor rests on it.
     std::string GetFakeRecordText() const;
@@ -235,8 +238,8 @@ protected:
 private:
     void Continue();
     void ResetRecords();
-    void PaintKit(FVordelKitPainter& Painter, double Seconds) const;
-    void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const;
+    void PaintKit(FVordelKitPainter& Painter, double Seconds) const override;
+    void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const override;
 };
 
 // The card between the title and the first scene: the record's name over the logo while the music
@@ -346,7 +349,6 @@ class SVordelUIPauseScreen : public SVordelUIPagedScreen
 {
 public:
     SVordelUIPauseScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector);
-    void PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize, double Seconds) const override;
 
     // "Miravo IV · " and the shown name of the current scene.
     static std::string MakeSceneTitle(const UVordelFlowSubsystem* InFlow);
@@ -357,8 +359,8 @@ protected:
 
 private:
     void ResumeGame();
-    void PaintKit(FVordelKitPainter& Painter, double Seconds) const;
-    void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const;
+    void PaintKit(FVordelKitPainter& Painter, double Seconds) const override;
+    void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const override;
 };
 
 // The ending card over the last world: how the run went, then the boss again or the title.
