@@ -1,6 +1,7 @@
-// Frame cost of the renderer at 1280 x 720 offscreen: the gray-box room as the game draws it, and a
-// stress scene of arena size (300 meshes, 70 point lights, fog, bloom, 6,000 instanced glow planes
-// and a full-screen post-process material).
+// Frame cost of the renderer at 1280 x 720 offscreen: the gray-box room and the Boss scene as the game
+// draws them, and a stress scene of arena size (300 meshes, 70 point lights, fog, bloom, 6,000
+// instanced glow planes and a full-screen post-process material).
+#include "BenchSupport.h"
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,14 +37,25 @@ std::string MakeTempDir()
     return mkdtemp(Pattern.data()) ? Pattern : std::string("/tmp");
 }
 
-// The whole game frame (world, widgets, drawing, present) with the renderer waited for.
-void BM_RenderGrayboxRoom(benchmark::State& State)
+// The whole game frame (world, widgets, drawing, present) with the renderer waited for, timed on the
+// wall clock: llvmpipe draws on its own threads, so the main thread's CPU time would miss most of it.
+// A fixed count of frames, so two builds compared in one run draw the same game.
+void RunGameFrames(benchmark::State& State, const std::string& MapURL)
 {
     UseOffscreenWithoutDisplay();
     const std::string Saved = MakeTempDir();
+    std::vector<std::string> Arguments = {MapURL,
+                                          "-fps=60",
+                                          "-ResX=1280",
+                                          "-ResY=720",
+                                          "-SavedDir=" + Saved,
+                                          "-LogCmds=LogVordel Warning, LogEngine Warning"};
+    for (const std::string& Extra : BenchSupport::ExtraEngineArguments())
+    {
+        Arguments.push_back(Extra);
+    }
     FEngineLoop Loop;
-    Loop.PreInit({"/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere", "-fps=60", "-ResX=1280", "-ResY=720",
-                  "-SavedDir=" + Saved, "-LogCmds=LogVordel Warning, LogEngine Warning"});
+    Loop.PreInit(Arguments);
     Loop.Init();
     if (!GEngine->CanCapture())
     {
@@ -54,15 +67,37 @@ void BM_RenderGrayboxRoom(benchmark::State& State)
     {
         Loop.Tick();
     }
+    glFinish();
+    std::vector<double> Milliseconds;
     for (auto _ : State)
     {
+        const auto Start = std::chrono::steady_clock::now();
         Loop.Tick();
         glFinish();
+        Milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
     }
+    State.counters["p50_ms"] = BenchSupport::Percentile(Milliseconds, 0.5);
+    State.counters["p95_ms"] = BenchSupport::Percentile(Milliseconds, 0.95);
+    // The driver's own choice (one thread a core) shows as 0.
+    const char* Threads = std::getenv("LP_NUM_THREADS");
+    State.counters["lp_threads"] = Threads ? std::atoi(Threads) : 0;
     Loop.Exit();
     std::filesystem::remove_all(Saved);
 }
-BENCHMARK(BM_RenderGrayboxRoom)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_RenderGrayboxRoom(benchmark::State& State)
+{
+    RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere");
+}
+BENCHMARK(BM_RenderGrayboxRoom)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+// The boss fight on its deck, the player standing still.
+void BM_RenderBossScene(benchmark::State& State)
+{
+    RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss");
+}
+BENCHMARK(BM_RenderBossScene)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 void BM_RenderStressScene(benchmark::State& State)
 {
@@ -171,5 +206,5 @@ void BM_RenderStressScene(benchmark::State& State)
     FPaths::SetProjectDir(OldProject);
     std::filesystem::remove_all(Project);
 }
-BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 } // namespace
