@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace
 {
@@ -29,6 +30,14 @@ void UseOffscreenWithoutDisplay()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
+}
+
+double ProcessCpuSeconds()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+           static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) * 1e-6;
 }
 
 std::string MakeTempDir()
@@ -69,6 +78,7 @@ void RunGameFrames(benchmark::State& State, const std::string& MapURL)
     }
     glFinish();
     std::vector<double> Milliseconds;
+    const double CpuStart = ProcessCpuSeconds();
     for (auto _ : State)
     {
         const auto Start = std::chrono::steady_clock::now();
@@ -77,6 +87,9 @@ void RunGameFrames(benchmark::State& State, const std::string& MapURL)
         Milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
     }
+    // The CPU all threads spent a frame, llvmpipe's included: steadier than wall time on a busy machine.
+    State.counters["cpu_ms"] =
+        (ProcessCpuSeconds() - CpuStart) * 1000.0 / std::max<size_t>(Milliseconds.size(), 1);
     State.counters["p50_ms"] = BenchSupport::Percentile(Milliseconds, 0.5);
     State.counters["p95_ms"] = BenchSupport::Percentile(Milliseconds, 0.95);
     // The driver's own choice (one thread a core) shows as 0.
