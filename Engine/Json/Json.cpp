@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 DEFINE_LOG_CATEGORY(LogJson, Log);
@@ -76,6 +77,46 @@ size_t FindTooDeep(std::string_view Text)
         else if (C == '}' || C == ']')
         {
             --Depth;
+        }
+    }
+    return Text.size();
+}
+
+// The parser position of the first number outside a string that a double cannot hold.
+size_t FindHugeNumber(std::string_view Text)
+{
+    bool bInString = false;
+    bool bEscaped = false;
+    for (size_t I = 0; I < Text.size(); ++I)
+    {
+        const char C = Text[I];
+        if (bEscaped)
+        {
+            bEscaped = false;
+        }
+        else if (bInString)
+        {
+            bEscaped = C == '\\';
+            bInString = C != '"';
+        }
+        else if (C == '"')
+        {
+            bInString = true;
+        }
+        else if (C == '-' || (C >= '0' && C <= '9'))
+        {
+            size_t End = I + 1;
+            while (End < Text.size() &&
+                   std::string_view("0123456789.eE+-").find(Text[End]) != std::string_view::npos)
+            {
+                ++End;
+            }
+            const std::string Token(Text.substr(I, End - I));
+            if (std::isinf(std::strtod(Token.c_str(), nullptr)))
+            {
+                return I + 1;
+            }
+            I = End - 1;
         }
     }
     return Text.size();
@@ -237,7 +278,7 @@ bool ReadComponents(const FJsonValue& Value, const std::array<const char*, N>& N
         {
             if (const FJsonValue* Component = Value.Find(Names[I]))
             {
-                if (!Component->IsNumber())
+                if (!Component->IsNumber() || !std::isfinite(Component->AsNumber()))
                 {
                     return false;
                 }
@@ -254,7 +295,7 @@ bool ReadComponents(const FJsonValue& Value, const std::array<const char*, N>& N
         }
         for (size_t I = 0; I < Array.size(); ++I)
         {
-            if (!Array[I].IsNumber())
+            if (!Array[I].IsNumber() || !std::isfinite(Array[I].AsNumber()))
             {
                 return false;
             }
@@ -449,8 +490,15 @@ public:
     {
         return Place(FJsonValue(static_cast<double>(Number))) != nullptr;
     }
+    // A number too large for a double reads as infinity; it is refused here, so no NaN or infinity
+    // ever enters a document.
     bool number_float(number_float_t Number, const string_t&) override
     {
+        if (!std::isfinite(Number))
+        {
+            bNotFinite = true;
+            return false;
+        }
         return Place(FJsonValue(Number)) != nullptr;
     }
     bool string(string_t& Text) override { return Place(FJsonValue(std::move(Text))) != nullptr; }
@@ -468,15 +516,18 @@ public:
     bool parse_error(std::size_t Position, const std::string&,
                      const nlohmann::detail::exception& Exception) override
     {
-        SetError(Position, ParserMessage(Exception.what()));
+        // The parser quotes what it last read, which in a broken file can be any length.
+        SetError(Position, Str::Excerpt(ParserMessage(Exception.what())));
         return false;
     }
 
     void TooDeep() { SetError(FindTooDeep(Text), Str::Printf("nesting deeper than %d levels", MaxDepth)); }
+    void HugeNumber() { SetError(FindHugeNumber(Text), "a number too large to hold"); }
 
     FJsonValue Root;
     std::string Error;
     bool bTooDeep = false;
+    bool bNotFinite = false;
 
 private:
     FJsonValue* Place(FJsonValue&& Value)
@@ -551,6 +602,10 @@ bool FJson::Parse(std::string_view Text, FJsonValue& Out, std::string& Error)
         {
             Builder.TooDeep();
         }
+        else if (Builder.bNotFinite)
+        {
+            Builder.HugeNumber();
+        }
         Error = Builder.Error.empty() ? std::string("line 1, column 0: not a JSON document") : Builder.Error;
         Out = FJsonValue();
         return false;
@@ -594,6 +649,66 @@ bool FJson::SaveFile(const FJsonValue& Value, const std::string& Path)
     return true;
 }
 
+const char* FJson::TypeName(EJsonType Type)
+{
+    switch (Type)
+    {
+    case EJsonType::Null:
+        return "null";
+    case EJsonType::Bool:
+        return "a boolean";
+    case EJsonType::Number:
+        return "a number";
+    case EJsonType::String:
+        return "a string";
+    case EJsonType::Array:
+        return "an array";
+    case EJsonType::Object:
+        return "an object";
+    }
+    return "a value";
+}
+
+bool FJson::LoadDataFile(const std::string& Path, EJsonType RootType, const char* What, FJsonValue& Out)
+{
+    std::string Error;
+    if (!LoadFile(Path, Out, Error))
+    {
+        // LoadFile's errors name the path already.
+        UE_LOG(LogJson, Error, "%s: %s; keeping the built-in values", What, Error.c_str());
+        return false;
+    }
+    if (Out.Type() != RootType)
+    {
+        UE_LOG(LogJson, Error, "%s: %s: the root is %s, expected %s; keeping the built-in values", What,
+               Path.c_str(), TypeName(Out.Type()), TypeName(RootType));
+        Out = FJsonValue();
+        return false;
+    }
+    return true;
+}
+
+const FJsonValue* FJson::FindRequired(const FJsonValue& Parent, std::string_view Key, EJsonType Type,
+                                      const char* What, const std::string& Path,
+                                      const std::string& ParentPath)
+{
+    const std::string Where = ParentPath.empty() ? std::string(Key) : ParentPath + "." + std::string(Key);
+    const FJsonValue* Found = Parent.Find(Key);
+    if (!Found)
+    {
+        UE_LOG(LogJson, Error, "%s: %s: %s is missing (expected %s); keeping the built-in values", What,
+               Path.c_str(), Where.c_str(), TypeName(Type));
+        return nullptr;
+    }
+    if (Found->Type() != Type)
+    {
+        UE_LOG(LogJson, Error, "%s: %s: %s is %s, expected %s; keeping the built-in values", What,
+               Path.c_str(), Where.c_str(), TypeName(Found->Type()), TypeName(Type));
+        return nullptr;
+    }
+    return Found;
+}
+
 FJsonReadSite FJsonReadSite::Field(const char* Name) const
 {
     return {Context, Path.empty() ? std::string(Name) : Path + "." + Name};
@@ -624,6 +739,55 @@ void VordelJson::WarnIgnored(const FJsonReadSite& Site, const char* Kind)
     ++IgnoredValues;
     UE_LOG(LogJson, Warning, "%s: field %s expects %s; the value is ignored", Site.Context, Site.Path.c_str(),
            Kind);
+}
+
+const FJsonRange* VordelJson::FindRange(std::span<const FJsonRange> Ranges, const char* Field)
+{
+    for (const FJsonRange& Range : Ranges)
+    {
+        if (Str::EqualsIgnoreCase(Range.Field, Field))
+        {
+            return &Range;
+        }
+    }
+    return nullptr;
+}
+
+bool VordelJson::ApplyRange(double Value, const FJsonRange& Range, const FJsonReadSite& Site, double& Out)
+{
+    if (!std::isfinite(Value))
+    {
+        ++IgnoredValues;
+        UE_LOG(LogJson, Warning, "%s: field %s is not a finite number; the value is ignored", Site.Context,
+               Site.Path.c_str());
+        return false;
+    }
+    if (Value >= Range.Min && Value <= Range.Max)
+    {
+        Out = Value;
+        return true;
+    }
+    if (Range.Rule == EJsonRangeRule::Refuse)
+    {
+        ++IgnoredValues;
+        UE_LOG(LogJson, Warning, "%s: field %s is %g, outside its range %g to %g; the value is refused",
+               Site.Context, Site.Path.c_str(), Value, Range.Min, Range.Max);
+        return false;
+    }
+    Out = Value < Range.Min ? Range.Min : Range.Max;
+    UE_LOG(LogJson, Warning, "%s: field %s is %g, outside its range %g to %g; clamped to %g", Site.Context,
+           Site.Path.c_str(), Value, Range.Min, Range.Max, Out);
+    return true;
+}
+
+bool JsonReadNumber(const FJsonValue& Value, const FJsonRange& Range, const FJsonReadSite& Site, double& Out)
+{
+    if (!Value.IsNumber())
+    {
+        VordelJson::WarnIgnored(Site, "a number");
+        return false;
+    }
+    return VordelJson::ApplyRange(Value.AsNumber(), Range, Site, Out);
 }
 
 double VordelJson::FloatToNumber(float Value)
