@@ -10,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 DEFINE_LOG_CATEGORY(LogJson, Log);
@@ -77,46 +76,6 @@ size_t FindTooDeep(std::string_view Text)
         else if (C == '}' || C == ']')
         {
             --Depth;
-        }
-    }
-    return Text.size();
-}
-
-// The parser position of the first number outside a string that a double cannot hold.
-size_t FindHugeNumber(std::string_view Text)
-{
-    bool bInString = false;
-    bool bEscaped = false;
-    for (size_t I = 0; I < Text.size(); ++I)
-    {
-        const char C = Text[I];
-        if (bEscaped)
-        {
-            bEscaped = false;
-        }
-        else if (bInString)
-        {
-            bEscaped = C == '\\';
-            bInString = C != '"';
-        }
-        else if (C == '"')
-        {
-            bInString = true;
-        }
-        else if (C == '-' || (C >= '0' && C <= '9'))
-        {
-            size_t End = I + 1;
-            while (End < Text.size() &&
-                   std::string_view("0123456789.eE+-").find(Text[End]) != std::string_view::npos)
-            {
-                ++End;
-            }
-            const std::string Token(Text.substr(I, End - I));
-            if (std::isinf(std::strtod(Token.c_str(), nullptr)))
-            {
-                return I + 1;
-            }
-            I = End - 1;
         }
     }
     return Text.size();
@@ -490,15 +449,10 @@ public:
     {
         return Place(FJsonValue(static_cast<double>(Number))) != nullptr;
     }
-    // A number too large for a double reads as infinity; it is refused here, so no NaN or infinity
+    // The parser refuses numbers too large for a double ("number overflow"), so no NaN or infinity
     // ever enters a document.
     bool number_float(number_float_t Number, const string_t&) override
     {
-        if (!std::isfinite(Number))
-        {
-            bNotFinite = true;
-            return false;
-        }
         return Place(FJsonValue(Number)) != nullptr;
     }
     bool string(string_t& Text) override { return Place(FJsonValue(std::move(Text))) != nullptr; }
@@ -522,12 +476,10 @@ public:
     }
 
     void TooDeep() { SetError(FindTooDeep(Text), Str::Printf("nesting deeper than %d levels", MaxDepth)); }
-    void HugeNumber() { SetError(FindHugeNumber(Text), "a number too large to hold"); }
 
     FJsonValue Root;
     std::string Error;
     bool bTooDeep = false;
-    bool bNotFinite = false;
 
 private:
     FJsonValue* Place(FJsonValue&& Value)
@@ -602,10 +554,6 @@ bool FJson::Parse(std::string_view Text, FJsonValue& Out, std::string& Error)
         {
             Builder.TooDeep();
         }
-        else if (Builder.bNotFinite)
-        {
-            Builder.HugeNumber();
-        }
         Error = Builder.Error.empty() ? std::string("line 1, column 0: not a JSON document") : Builder.Error;
         Out = FJsonValue();
         return false;
@@ -675,12 +623,12 @@ bool FJson::LoadDataFile(const std::string& Path, EJsonType RootType, const char
     if (!LoadFile(Path, Out, Error))
     {
         // LoadFile's errors name the path already.
-        UE_LOG(LogJson, Error, "%s: %s; keeping the built-in values", What, Error.c_str());
+        UE_LOG(LogJson, Error, "%s: %s; keeping the current values", What, Error.c_str());
         return false;
     }
     if (Out.Type() != RootType)
     {
-        UE_LOG(LogJson, Error, "%s: %s: the root is %s, expected %s; keeping the built-in values", What,
+        UE_LOG(LogJson, Error, "%s: %s: the root is %s, expected %s; keeping the current values", What,
                Path.c_str(), TypeName(Out.Type()), TypeName(RootType));
         Out = FJsonValue();
         return false;
@@ -696,13 +644,13 @@ const FJsonValue* FJson::FindRequired(const FJsonValue& Parent, std::string_view
     const FJsonValue* Found = Parent.Find(Key);
     if (!Found)
     {
-        UE_LOG(LogJson, Error, "%s: %s: %s is missing (expected %s); keeping the built-in values", What,
+        UE_LOG(LogJson, Error, "%s: %s: %s is missing (expected %s); keeping the current values", What,
                Path.c_str(), Where.c_str(), TypeName(Type));
         return nullptr;
     }
     if (Found->Type() != Type)
     {
-        UE_LOG(LogJson, Error, "%s: %s: %s is %s, expected %s; keeping the built-in values", What,
+        UE_LOG(LogJson, Error, "%s: %s: %s is %s, expected %s; keeping the current values", What,
                Path.c_str(), Where.c_str(), TypeName(Found->Type()), TypeName(Type));
         return nullptr;
     }
@@ -741,9 +689,9 @@ void VordelJson::WarnIgnored(const FJsonReadSite& Site, const char* Kind)
            Kind);
 }
 
-const FJsonRange* VordelJson::FindRange(std::span<const FJsonRange> Ranges, const char* Field)
+const FFieldRange* VordelJson::FindRange(std::span<const FFieldRange> Ranges, const char* Field)
 {
-    for (const FJsonRange& Range : Ranges)
+    for (const FFieldRange& Range : Ranges)
     {
         if (Str::EqualsIgnoreCase(Range.Field, Field))
         {
@@ -753,7 +701,7 @@ const FJsonRange* VordelJson::FindRange(std::span<const FJsonRange> Ranges, cons
     return nullptr;
 }
 
-bool VordelJson::ApplyRange(double Value, const FJsonRange& Range, const FJsonReadSite& Site, double& Out)
+bool VordelJson::ApplyRange(double Value, const FFieldRange& Range, const FJsonReadSite& Site, double& Out)
 {
     if (!std::isfinite(Value))
     {
@@ -767,7 +715,7 @@ bool VordelJson::ApplyRange(double Value, const FJsonRange& Range, const FJsonRe
         Out = Value;
         return true;
     }
-    if (Range.Rule == EJsonRangeRule::Refuse)
+    if (Range.Rule == EFieldRangeRule::Refuse)
     {
         ++IgnoredValues;
         UE_LOG(LogJson, Warning, "%s: field %s is %g, outside its range %g to %g; the value is refused",
@@ -780,7 +728,7 @@ bool VordelJson::ApplyRange(double Value, const FJsonRange& Range, const FJsonRe
     return true;
 }
 
-bool JsonReadNumber(const FJsonValue& Value, const FJsonRange& Range, const FJsonReadSite& Site, double& Out)
+bool JsonReadNumber(const FJsonValue& Value, const FFieldRange& Range, const FJsonReadSite& Site, double& Out)
 {
     if (!Value.IsNumber())
     {

@@ -98,7 +98,7 @@ bool LoadFile(const std::string& Path, FJsonValue& Out, std::string& Error);
 bool SaveFile(const FJsonValue& Value, const std::string& Path);
 
 // The one rule for data files. A data file that is missing, does not parse or whose root is not of
-// RootType logs one error, "<What>: <path>: <what is wrong>; keeping the built-in values", and
+// RootType logs one error, "<What>: <path>: <what is wrong>; keeping the current values", and
 // answers false, so the loader keeps its built-in values. What names the loader ("Audio cues").
 bool LoadDataFile(const std::string& Path, EJsonType RootType, const char* What, FJsonValue& Out);
 // The container a loader needs under Key of Parent (whose JSON path in the file is ParentPath, "" for

@@ -49,30 +49,6 @@ template <class T> struct TJsonField
 {
 };
 
-// What a number outside its range becomes: the nearest bound, or nothing (the field keeps its value).
-enum class EJsonRangeRule : uint8
-{
-    Clamp,
-    Refuse,
-};
-
-// A number's sane range, bounds included. Field names the record field it guards.
-struct FJsonRange
-{
-    const char* Field = "";
-    double Min = -std::numeric_limits<double>::max();
-    double Max = std::numeric_limits<double>::max();
-    EJsonRangeRule Rule = EJsonRangeRule::Clamp;
-};
-
-// Declared in a record beside UPROPERTIES: UPROPERTY_RANGES({"Speed", 0, 5000}, {"Seconds", 0, 60}).
-#define UPROPERTY_RANGES(...)                                                                                \
-    static std::span<const FJsonRange> JsonRanges()                                                          \
-    {                                                                                                        \
-        static const FJsonRange Ranges[] = {__VA_ARGS__};                                                    \
-        return Ranges;                                                                                       \
-    }
-
 template <class T>
 concept CJsonReads = requires(const FJsonValue& Value, T& Out)
 {
@@ -106,14 +82,15 @@ double FloatToNumber(float Value);
 bool ReadEnumIndex(const FJsonValue& Value, const std::vector<std::string>& Names, size_t& OutIndex);
 std::string EnumKind(const char* TypeName, const std::vector<std::string>& Names);
 std::string IntegerKind(long long Min, unsigned long long Max);
-const FJsonRange* FindRange(std::span<const FJsonRange> Ranges, const char* Field);
+const FFieldRange* FindRange(std::span<const FFieldRange> Ranges, const char* Field);
 // The number to store for Value under Range: false (with a warning) when it is refused.
-bool ApplyRange(double Value, const FJsonRange& Range, const FJsonReadSite& Site, double& Out);
+bool ApplyRange(double Value, const FFieldRange& Range, const FJsonReadSite& Site, double& Out);
 } // namespace VordelJson
 
 // A number for a free-form table: true with Out set when Value is a finite number (clamped into
 // Range when the range clamps); otherwise a warning names the site and Out is untouched.
-bool JsonReadNumber(const FJsonValue& Value, const FJsonRange& Range, const FJsonReadSite& Site, double& Out);
+bool JsonReadNumber(const FJsonValue& Value, const FFieldRange& Range, const FJsonReadSite& Site,
+                    double& Out);
 
 // Reads one value into Out, or warns at Site and leaves Out unchanged.
 template <CJsonField T> bool JsonReadValue(const FJsonValue& Value, T& Out, const FJsonReadSite& Site)
@@ -136,11 +113,11 @@ template <CJsonField T> bool JsonReadValue(const FJsonValue& Value, T& Out, cons
 
 namespace VordelJson
 {
-template <class T> std::span<const FJsonRange> RangesOf()
+template <class T> std::span<const FFieldRange> RangesOf()
 {
-    if constexpr (requires { T::JsonRanges(); })
+    if constexpr (requires { T::FieldRanges(); })
     {
-        return T::JsonRanges();
+        return T::FieldRanges();
     }
     else
     {
@@ -150,7 +127,7 @@ template <class T> std::span<const FJsonRange> RangesOf()
 
 template <class T> void ReadFields(const FJsonValue& Object, T& Record, const FJsonReadSite& Site)
 {
-    const std::span<const FJsonRange> Ranges = RangesOf<T>();
+    const std::span<const FFieldRange> Ranges = RangesOf<T>();
     Record.VisitFields(
         [&](const char* Name, auto& Member)
         {
@@ -164,7 +141,7 @@ template <class T> void ReadFields(const FJsonValue& Object, T& Record, const FJ
                 }
                 if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
                 {
-                    const FJsonRange* Range = FindRange(Ranges, Name);
+                    const FFieldRange* Range = FindRange(Ranges, Name);
                     if (Range && Value->IsNumber())
                     {
                         double Number = 0;

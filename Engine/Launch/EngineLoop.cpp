@@ -11,6 +11,7 @@
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Input/InputSystem.h"
+#include "Object/Object.h"
 #include "Render/RenderModule.h"
 
 #include <chrono>
@@ -247,6 +248,11 @@ bool FEngineLoop::Tick()
         LastWall = WallSeconds();
     }
     return !FPlatformMisc::IsExitRequested();
+}
+
+void FEngineLoop::ShutdownProcess()
+{
+    UObject::FreeAllObjects();
 }
 
 int32 FEngineLoop::Exit()
