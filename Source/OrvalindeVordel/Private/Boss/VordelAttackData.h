@@ -303,7 +303,7 @@ struct FBossFightSettings
                 ArenaCenterY, ArenaRadius, BossMaxHP, IdleSeconds, FalseVictoryAttackID,
                 FalseVictoryBeatSeconds, CompleteSceneAfterFalseVictory, StopLoopsOnFalseVictory,
                 StopLoopFadeSeconds)
-    UPROPERTY_RANGES({"ArenaRadius", 1, 1e6}, {"BossMaxHP", 1, 1e6}, {"IdleSeconds", 0, 60},
+    UPROPERTY_RANGES({"ArenaRadius", 1, 1e6}, {"BossMaxHP", 0, 1e6}, {"IdleSeconds", 0, 60},
                      {"FalseVictoryBeatSeconds", 0, 60}, {"StopLoopFadeSeconds", 0, 60})
 };
 
