@@ -4,6 +4,8 @@
 #include "Boss/VordelBoss.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Flow/VordelGameMode.h"
+#include "Flow/VordelTutorialTravel.h"
+#include "Flow/VordelUIMenuScene.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "OrvalindeVordel.h"

@@ -5,7 +5,7 @@
 #include "Input/InputSystem.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelUIContract.h"
 #include "UI/VordelUIDirector.h"
 

@@ -3,7 +3,7 @@
 // refusal mode it only says the last line over the title and closes.
 #pragma once
 
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUIScreen.h"
 
 #include <array>
 #include <string>

@@ -11,9 +11,14 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "UI/Screens/VordelUIScreens.h"
-#include "UI/VordelDialogue.h"
+#include "UI/Screens/VordelUICreditsScreen.h"
+#include "UI/Screens/VordelUIDeathScreen.h"
+#include "UI/Screens/VordelUIIntroScreen.h"
+#include "UI/Screens/VordelUIPauseScreen.h"
+#include "UI/Screens/VordelUISaveSlotsScreen.h"
+#include "UI/Screens/VordelUITitleScreen.h"
 #include "UI/VordelUIContract.h"
+#include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "UI/Menu/VordelUISettings.h"
+#include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelUIDirector.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,8 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUICreditsScreen.h"
+#include "UI/Screens/VordelUIDeathScreen.h"
 #include "UI/VordelUIDirector.h"
 
 #include <gtest/gtest.h>

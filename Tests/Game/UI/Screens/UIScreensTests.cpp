@@ -8,7 +8,9 @@
 #include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "UI/Menu/VordelUISettings.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUIPauseScreen.h"
+#include "UI/Screens/VordelUISaveSlotsScreen.h"
+#include "UI/Screens/VordelUITitleScreen.h"
 #include "UI/VordelUIContract.h"
 #include "UI/VordelUIDirector.h"
 

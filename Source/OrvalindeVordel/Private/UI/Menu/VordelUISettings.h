@@ -7,7 +7,7 @@
 #include "Framework/Subsystems.h"
 #include "Input/Keys.h"
 #include "Object/Delegates.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Menu/VordelMenu.h"
 #include "UI/VordelUIKit.h"
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include <vector>
 
 class AVordelUIDirector;
+class SVordelUIScreen;
 class UInputMappingContext;
 class UVordelFlowSubsystem;
 
