@@ -163,7 +163,7 @@ TEST_F(GameModeTest, TheDebugHUDDrawsOnlyWhenToggledWithARowPerBoss)
     GEngine->PaintHUD(Canvas);
     EXPECT_EQ(Canvas.Num(), 0);
 
-    AVordelUIDirector::Get(Run.World())->bDebugHUD = true;
+    AVordelUIDirector::Get(Run.World())->ToggleDebugHUD();
     Run.Frames(1);
     GEngine->PaintHUD(Canvas);
     std::vector<std::string> Texts;

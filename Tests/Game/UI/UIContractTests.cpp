@@ -233,8 +233,8 @@ protected:
         return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
     }
     AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    SVordelUIContractScreen* Contract() const { return Director() ? Director()->Overlay.get() : nullptr; }
-    AVordelPlayerCharacter* Player() const { return Director() ? Director()->Player.Get() : nullptr; }
+    SVordelUIContractScreen* Contract() const { return Director() ? Director()->GetContract() : nullptr; }
+    AVordelPlayerCharacter* Player() const { return Director() ? Director()->GetPlayer() : nullptr; }
     bool Settle()
     {
         return Run.RunUntil([this]

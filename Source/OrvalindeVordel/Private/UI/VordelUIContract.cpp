@@ -766,13 +766,13 @@ void SVordelUIContractScreen::FinishWhite()
     {
         F->bDitherFadeIn = false;
     }
-    if (AVordelPlayerCharacter* P = D->Player.Get())
+    if (AVordelPlayerCharacter* P = D->GetPlayer())
     {
         if (P->Health)
         {
             P->Health->ResetToFull();
         }
-        P->PlaceAt(D->PlayerStart, 1.f);
+        P->PlaceAt(D->GetPlayerStart(), 1.f);
     }
     UGameplayStatics::SetGamePaused(D, false);
     SetPhase(EVordelContractPhase::Reveal);
@@ -789,7 +789,7 @@ void SVordelUIContractScreen::Close()
     {
         Dialogue->ClearLine();
     }
-    if (!D->bPaused && UGameplayStatics::IsGamePaused(D))
+    if (!D->IsPaused() && UGameplayStatics::IsGamePaused(D))
     {
         UGameplayStatics::SetGamePaused(D, false);
     }

@@ -11,6 +11,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/Menu/VordelUISettings.h"
 #include "UI/Screens/VordelUICreditsScreen.h"
 #include "UI/Screens/VordelUIDeathScreen.h"
 #include "UI/Screens/VordelUIIntroScreen.h"
@@ -419,7 +420,8 @@ SVordelUIScreen* AVordelUIDirector::GetActiveScreen() const
 
 bool AVordelUIDirector::IsNavigationBlocked() const
 {
-    return RebindRow != -1 || Now() < InputBlockedUntil;
+    const UVordelKeyBindings* Bindings = UVordelKeyBindings::Get(this);
+    return Bindings && Bindings->IsInputBlocked();
 }
 
 void AVordelUIDirector::OnUIAccept()
@@ -814,8 +816,9 @@ bool AVordelUIDirector::GetBossBarRect(FVector2D& OutMin, FVector2D& OutMax) con
 bool AVordelUIDirector::OnSequenceKey(const FKey& Key, bool bIsRepeat)
 {
     const SVordelUIScreen* Active = GetActiveScreen();
-    const bool bWatching = Flow && !Flow->AreSecretsUnlocked() && RebindRow == -1 && Active &&
-                           Active->GetPageName() == FName("Settings");
+    const UVordelKeyBindings* Bindings = UVordelKeyBindings::Get(this);
+    const bool bWatching = Flow && !Flow->AreSecretsUnlocked() && !(Bindings && Bindings->IsWaiting()) &&
+                           Active && Active->GetPageName() == FName("Settings");
     if (!bWatching)
     {
         SequenceHistory.clear();
@@ -984,20 +987,25 @@ void AVordelUIDirector::CarrySettings()
     if (P->Combat && P->Combat->LastOutcomeTime != LastOutcomeTime)
     {
         LastOutcomeTime = P->Combat->LastOutcomeTime;
-        if (P->Combat->LastOutcome == EDefenseOutcome::Hit)
-        {
-            ++HitsTaken;
-            PerfectStreak = 0;
-        }
-        else if (P->Combat->LastOutcome == EDefenseOutcome::Perfect)
-        {
-            ++PerfectParries;
-            PerfectStreak = std::min(PerfectStreak + 1, 3);
-        }
+        CountOutcome(P->Combat->LastOutcome);
     }
     if (Flow->IsGodMode() && !P->IsHealthDown() && P->Health && P->Health->SecureHP < P->Health->MaxHP)
     {
         P->Health->Refill();
+    }
+}
+
+void AVordelUIDirector::CountOutcome(EDefenseOutcome Outcome)
+{
+    if (Outcome == EDefenseOutcome::Hit)
+    {
+        ++HitsTaken;
+        PerfectStreak = 0;
+    }
+    else if (Outcome == EDefenseOutcome::Perfect)
+    {
+        ++PerfectParries;
+        PerfectStreak = std::min(PerfectStreak + 1, 3);
     }
 }
 

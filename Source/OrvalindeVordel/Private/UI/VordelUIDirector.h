@@ -9,6 +9,7 @@
 #include "Input/InputSystem.h"
 #include "Object/Delegates.h"
 #include "Object/Fields.h"
+#include "VordelFighting.h"
 
 #include <cstdint>
 #include <string>
@@ -133,6 +134,29 @@ public:
     bool GetItemPointAt(int32 Index, float Fraction, FVector2D& OutPoint) const;
     bool IsHudVisible() const;
     float GetWorldSeconds() const;
+    // The contract over the screen when one is open, else the screen; null without either.
+    SVordelUIScreen* GetActiveScreen() const;
+    const TSharedPtr<SVordelUIScreen>& GetScreen() const { return Screen; }
+    AVordelPlayerCharacter* GetPlayer() const { return Player.Get(); }
+    // Where the followed player stood when the director first saw him.
+    const FVector& GetPlayerStart() const { return PlayerStart; }
+    bool IsPaused() const { return bPaused; }
+    // The contract over the screen, or null.
+    SVordelUIContractScreen* GetContract() const { return Overlay.get(); }
+    bool IsInputReady() const { return bInputReady; }
+    bool IsMenuMode() const { return bMenuMode; }
+    bool IsDebugHUD() const { return bDebugHUD; }
+    bool IsHudHidden() const { return bHudHidden; }
+    // The run's numbers for the ending card.
+    int32 GetHitsTaken() const { return HitsTaken; }
+    int32 GetPerfectParries() const { return PerfectParries; }
+
+    // Counts a defense outcome of the player into the run's numbers and the perfect streak.
+    void CountOutcome(EDefenseOutcome Outcome);
+    // Shows the developer overlay (AVordelHUD) instead of the painted HUD, or back; off at start.
+    void ToggleDebugHUD() { bDebugHUD = !bDebugHUD; }
+    // For tests: forgets the followed player, so that the next tick finds him again.
+    void ForgetPlayer() { Player.Reset(); }
 
     float DeathScreenDelaySeconds = 0.9f;
     float NavRepeatDelaySeconds = 0.38f;
@@ -153,14 +177,28 @@ public:
     TObjectPtr<UVordelFlowSubsystem> Flow;
     UPROPERTIES(DeathScreenDelaySeconds, NavRepeatDelaySeconds, NavRepeatIntervalSeconds)
 
+private:
+    void FollowPlayer();
+    void CarrySettings();
+    void UpdateWidgets();
+    void SayScriptedLines();
+    bool IsNavigationBlocked() const;
+    void OnVignetteKey();
+    void OnGodKey();
+    void OnVoiceKey();
+
+    TObjectPtr<UEnhancedInputComponent> UIInput;
+    TWeakObjectPtr<UGhostHealthComponent> WatchedHealth;
+    FDelegateHandle DeathHandle;
+    FDelegateHandle SceneShownHandle;
+    FDelegateHandle SettingsHandle;
+    FDelegateHandle LineHandle;
+
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
     TSharedPtr<SVordelUIScreen> Screen;
     TSharedPtr<SVordelUIHUD> Hud;
     TSharedPtr<SVordelUIDialogue> DialogueBox;
     TSharedPtr<SVordelUIContractScreen> Overlay;
-    int32 RebindRow = -1;
-    double RebindAt = 0.0;
-    double InputBlockedUntil = 0.0;
     std::vector<uint8> SequenceHistory;
     int32 SequenceMatch = 0;
     TSharedPtr<FVordelKeySequenceProcessor> KeyProcessor;
@@ -168,7 +206,6 @@ public:
     bool bInputReady = false;
     bool bMenuMode = false;
     bool bPaused = false;
-    // Shows the developer overlay (AVordelHUD) instead of the painted HUD; off at start.
     bool bDebugHUD = false;
     bool bHudHidden = false;
     bool bLastDeathScreenFlag = false;
@@ -186,23 +223,4 @@ public:
     std::vector<std::string> SayIds;
     int32 SayIndex = 0;
     double NextSayTime = 0.0;
-
-private:
-    void FollowPlayer();
-    void CarrySettings();
-    void UpdateWidgets();
-    void SayScriptedLines();
-    SVordelUIScreen* GetActiveScreen() const;
-    bool IsNavigationBlocked() const;
-    void ToggleDebugHUD() { bDebugHUD = !bDebugHUD; }
-    void OnVignetteKey();
-    void OnGodKey();
-    void OnVoiceKey();
-
-    TObjectPtr<UEnhancedInputComponent> UIInput;
-    TWeakObjectPtr<UGhostHealthComponent> WatchedHealth;
-    FDelegateHandle DeathHandle;
-    FDelegateHandle SceneShownHandle;
-    FDelegateHandle SettingsHandle;
-    FDelegateHandle LineHandle;
 };

@@ -250,7 +250,7 @@ TEST_F(KeyBindingsTest, TheWaitTakesOneKeyOnItsPageAndEndsWhenThePageGoes)
 
     Page.Selected = Jump;
     Page.Activate();
-    EXPECT_EQ(D->RebindRow, Jump);
+    EXPECT_EQ(B->GetRebindRow(), Jump);
     Tap(EKeys::K);
     EXPECT_TRUE(B->IsWaiting()) << "the confirming moment does not count";
     Row(Page, "Reset to defaults");

@@ -143,7 +143,7 @@ TEST_F(MenuRoadTest, AControllerChangesSettingsContinuesThroughTheIntroAndPauses
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(Log.Has("Scene 'Prologue' has no builder; using the gray-box room"));
     ASSERT_TRUE(Run.RunUntil([this] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }));
-    EXPECT_EQ(Director()->Screen, nullptr);
+    EXPECT_EQ(Director()->GetScreen(), nullptr);
 
     Run.Frames(10);
     Press(EControllerButton::Start);
@@ -152,7 +152,7 @@ TEST_F(MenuRoadTest, AControllerChangesSettingsContinuesThroughTheIntroAndPauses
     Run.Frames(20);
     EXPECT_EQ(Selected(), "Resume");
     Press(EControllerButton::A);
-    EXPECT_EQ(Director()->Screen, nullptr);
+    EXPECT_EQ(Director()->GetScreen(), nullptr);
     EXPECT_FALSE(Run.World()->IsPaused());
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
     ASSERT_TRUE(Run.RunUntil([Player] { return Player->GetCharacterMovement()->IsMovingOnGround(); }));

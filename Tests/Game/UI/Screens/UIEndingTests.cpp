@@ -31,7 +31,7 @@ protected:
         return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
     }
     AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    SVordelUIScreen* Screen() const { return Director()->Screen.get(); }
+    SVordelUIScreen* Screen() const { return Director()->GetScreen().get(); }
     bool Settle()
     {
         return Run.RunUntil([this]
@@ -314,8 +314,12 @@ TEST_F(UIEndingGameTest, ACardOpenedInAnotherSceneRetriesThatSceneWithTheDirecto
 {
     Boot("?Graybox");
     ASSERT_TRUE(Run.RunUntil([this] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }));
-    Director()->HitsTaken = 3;
-    Director()->PerfectParries = 2;
+    for (const EDefenseOutcome Outcome :
+         {EDefenseOutcome::Hit, EDefenseOutcome::Perfect, EDefenseOutcome::Hit, EDefenseOutcome::Perfect,
+          EDefenseOutcome::Hit})
+    {
+        Director()->CountOutcome(Outcome);
+    }
     Director()->ShowDeathScreen(true);
     ASSERT_EQ(Director()->GetActiveScreenName(), FName("Victory"));
     auto* Card = static_cast<SVordelUIDeathScreen*>(Screen());

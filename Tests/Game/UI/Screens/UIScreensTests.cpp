@@ -42,7 +42,7 @@ protected:
         return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
     }
     AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    SVordelUIScreen* Screen() const { return Director()->Screen.get(); }
+    SVordelUIScreen* Screen() const { return Director()->GetScreen().get(); }
     bool Settle()
     {
         return Run.RunUntil([this]
@@ -231,15 +231,15 @@ TEST_F(UIScreensGameTest, ContinuePlaysRecordOneUnlessAContractIsOwed)
     Flow()->bContractPending = true;
     Confirm("Continue — Miravo IV: The Drumel");
     // The owed contract's refusal comes first and plays nothing.
-    ASSERT_NE(Director()->Overlay, nullptr);
+    ASSERT_NE(Director()->GetContract(), nullptr);
     ASSERT_TRUE(Run.RunUntil(
         [this]
         {
-            if (Director()->Overlay)
+            if (Director()->GetContract())
             {
-                Director()->Overlay->ActivateSelection();
+                Director()->GetContract()->ActivateSelection();
             }
-            return Director()->Overlay == nullptr;
+            return Director()->GetContract() == nullptr;
         },
         1200));
     EXPECT_FALSE(Flow()->bContractPending);
@@ -261,7 +261,7 @@ TEST_F(UIScreensGameTest, ThePauseScreenResumesAsksBeforeARestartAndRestartsTheS
     ASSERT_EQ(Director()->GetActiveScreenName(), FName("Pause"));
     EXPECT_EQ(Director()->GetSelectedItemLabel(), "Resume");
     Confirm("Resume");
-    EXPECT_EQ(Director()->Screen, nullptr);
+    EXPECT_EQ(Director()->GetScreen(), nullptr);
     EXPECT_FALSE(Run.World()->IsPaused());
 
     Tap(EKeys::Escape);

@@ -89,11 +89,6 @@ void AddVolumeRow(std::vector<FVordelMenuItem>& Items, const std::string& Label,
     Items.push_back(std::move(Item));
 }
 
-SVordelUIScreen* ActiveScreenOf(const AVordelUIDirector& Director)
-{
-    return Director.Overlay ? static_cast<SVordelUIScreen*>(Director.Overlay.get()) : Director.Screen.get();
-}
-
 FLinearColor RowColor(bool bSelected, bool bAlt)
 {
     if (bAlt)
@@ -258,36 +253,31 @@ void UVordelKeyBindings::BeginRebind(int32 Index)
     {
         return;
     }
-    Director->RebindRow = Index;
-    Director->RebindAt = Now() + RebindDelaySeconds;
+    RebindRow = Index;
+    RebindAt = Now() + RebindDelaySeconds;
     RebindMessage = "Press the new key or button. Esc leaves it as it was.";
-    SVordelUIScreen* Active = ActiveScreenOf(*Director);
+    SVordelUIScreen* Active = Director->GetActiveScreen();
     WaitScreen.reset();
-    if (Active == Director->Screen.get())
+    if (Active == Director->GetScreen().get())
     {
-        WaitScreen = Director->Screen;
+        WaitScreen = Director->GetScreen();
     }
 }
 
 bool UVordelKeyBindings::IsWaiting() const
 {
-    const AVordelUIDirector* Director = GetDirector();
-    return Director && Director->RebindRow != -1;
+    return RebindRow != -1;
 }
 
 bool UVordelKeyBindings::IsInputBlocked() const
 {
-    const AVordelUIDirector* Director = GetDirector();
-    return Director && (Director->RebindRow != -1 || Now() < Director->InputBlockedUntil);
+    return RebindRow != -1 || Now() < InputBlockedUntil;
 }
 
 void UVordelKeyBindings::EndWait()
 {
-    if (AVordelUIDirector* Director = GetDirector())
-    {
-        Director->RebindRow = -1;
-        Director->InputBlockedUntil = Now() + AfterRebindBlockSeconds;
-    }
+    RebindRow = -1;
+    InputBlockedUntil = Now() + AfterRebindBlockSeconds;
     WaitScreen.reset();
 }
 
@@ -347,7 +337,7 @@ void UVordelKeyBindings::ResetBindings()
 UInputMappingContext* UVordelKeyBindings::FindPlayerContext() const
 {
     const AVordelUIDirector* Director = GetDirector();
-    const AVordelPlayerCharacter* Player = Director ? Director->Player.Get() : nullptr;
+    const AVordelPlayerCharacter* Player = Director ? Director->GetPlayer() : nullptr;
     UInputMappingContext* Context = Player ? Player->MappingContext.Get() : nullptr;
     return Context && Context->GetFName() == FName("IMC_VordelDefault") ? Context : nullptr;
 }
@@ -422,18 +412,18 @@ void UVordelKeyBindings::Deinitialize()
 void UVordelKeyBindings::TickWait()
 {
     AVordelUIDirector* Director = GetDirector();
-    if (!Director || Director->RebindRow == -1)
+    if (!Director || RebindRow == -1)
     {
         return;
     }
     // The wait belongs to its page: once the page or its screen is gone, no key anywhere is taken.
-    const SVordelUIScreen* Active = ActiveScreenOf(*Director);
+    const SVordelUIScreen* Active = Director->GetActiveScreen();
     if (!Active || Active != WaitScreen.lock().get() || Active->GetPageName() != FName(BindingsPage))
     {
         CancelRebind();
         return;
     }
-    if (Now() < Director->RebindAt)
+    if (Now() < RebindAt)
     {
         return;
     }
@@ -444,7 +434,7 @@ void UVordelKeyBindings::TickWait()
         {
             continue;
         }
-        const int32 Row = Director->RebindRow;
+        const int32 Row = RebindRow;
         EndWait();
         if (Key == EKeys::Escape)
         {
@@ -773,7 +763,7 @@ void PaintBindingValue(FVordelKitPainter& Painter, TWeakObjectPtr<AVordelUIDirec
     {
         return;
     }
-    if (D->RebindRow == Index)
+    if (Bindings->GetRebindRow() == Index)
     {
         Text(Painter, 0, "Press a key...", X, Y, VordelUIKit::AmberColor(), 1);
         return;
@@ -1330,7 +1320,7 @@ void PaintPlainBindingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVor
         const float Yc = static_cast<float>(Origin.Y + (I + 0.5) * Menu.RowHeight);
         const bool bSelected = I == Menu.Selected;
         const FLinearColor Color = SrgbColor(bSelected ? PlainBright : PlainDim);
-        if (Director && Director->RebindRow == Index)
+        if (Bindings->GetRebindRow() == Index)
         {
             DrawText(Context, "Press a key...", Font, FVector2D(Right, Yc), SrgbColor(PlainAccent), 1.f,
                      0.5f);

@@ -53,6 +53,8 @@ public:
     // Ends a running wait without binding: "Left as it was."
     void CancelRebind();
     bool IsWaiting() const;
+    // The row whose new key is awaited, or -1.
+    int32 GetRebindRow() const { return RebindRow; }
     // While a key is awaited and for 0.3 s after, the menus ignore keys and clicks.
     bool IsInputBlocked() const;
     void ResetBindings();
@@ -83,6 +85,10 @@ private:
     TWeakObjectPtr<UInputMappingContext> AppliedPlayer;
     // The screen whose bindings page started the wait; the wait ends when it no longer shows that page.
     TWeakPtr<SVordelUIScreen> WaitScreen;
+    int32 RebindRow = -1;
+    // Real-clock seconds from which the wait takes a key, and until which input stays blocked after it.
+    double RebindAt = 0.0;
+    double InputBlockedUntil = 0.0;
 };
 
 namespace VordelUIMenus

@@ -43,8 +43,8 @@ SVordelUIDeathScreen::SVordelUIDeathScreen(UVordelFlowSubsystem* InFlow, AVordel
     Menu.Items.push_back(std::move(Title));
     if (InDirector)
     {
-        StatsLine = MakeStatsLine(FMath::FloorToInt(InDirector->GetWorldSeconds()), InDirector->HitsTaken,
-                                  InDirector->PerfectParries);
+        StatsLine = MakeStatsLine(FMath::FloorToInt(InDirector->GetWorldSeconds()),
+                                  InDirector->GetHitsTaken(), InDirector->GetPerfectParries());
     }
 }
 
