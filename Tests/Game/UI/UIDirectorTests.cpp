@@ -280,7 +280,7 @@ TEST_F(UIDirectorTest, ADeathWithTheDeathScreenCountsOnceAndRetriesTheScene)
         [this]
         {
             Director()->GetContract()->ActivateSelection();
-            return Director()->GetContract()->Phase == EVordelContractPhase::Terms;
+            return Director()->GetContract()->GetPhase() == EVordelContractPhase::Terms;
         }));
     Run.Frames(30);
     Director()->GetContract()->Selection = SVordelUIContractScreen::RenewItem;

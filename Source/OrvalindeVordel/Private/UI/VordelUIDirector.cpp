@@ -749,7 +749,7 @@ std::string AVordelUIDirector::GetContractText() const
 
 FName AVordelUIDirector::GetContractPhase() const
 {
-    return Overlay ? SVordelUIContractScreen::GetPhaseName(Overlay->Phase) : FName();
+    return Overlay ? SVordelUIContractScreen::GetPhaseName(Overlay->GetPhase()) : FName();
 }
 
 int32 AVordelUIDirector::GetContractTypedCount() const
