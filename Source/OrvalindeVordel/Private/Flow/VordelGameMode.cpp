@@ -15,6 +15,7 @@
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/CutSeam.h"
+#include "Visuals/VordelBasicShapes.h"
 
 IMPLEMENT_CLASS(AVordelGameMode)
 
@@ -25,14 +26,14 @@ const char* const GameModeConfigSection = "/Script/OrvalindeVordel.VordelGameMod
 // Looked up once per run and shared by every game mode after.
 UStaticMesh* GrayboxCube()
 {
-    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
+    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath);
     return Mesh;
 }
 
 UMaterialInterface* GrayboxMaterial()
 {
     static UMaterialInterface* Material =
-        LoadObject<UMaterialInterface>(nullptr, "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial");
+        LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath);
     return Material;
 }
 } // namespace

@@ -342,3 +342,30 @@ TEST_F(UIEndingGameTest, TitleOnTheCardGoesToTheTitle)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Director()->GetActiveScreenName(), FName("Title"));
 }
+
+TEST_F(UIEndingGameTest, AClickOnTheCardsPlainRowAtASmallerWindowPicksThatRow)
+{
+    Boot("?Scene=Ending");
+    auto* Card = static_cast<SVordelUIDeathScreen*>(Screen());
+    Age(1.0);
+    // The plain look scales its layout by a whole factor: at 1280 x 720 a row is not where 1920 x 1080
+    // would put it.
+    const FVector2D Size(1280, 720);
+    const FGeometry Geometry = FGeometry::MakeRoot(Size);
+    FSlateWindowElementList List;
+    FVordelUIPaintContext Context{&List, &Geometry, 0};
+    Card->PaintScreen(Context, Size, Card->OpenedAt + 2.0);
+    const FSlateDrawElement* Row = nullptr;
+    for (const FSlateDrawElement& Element : List.GetElements())
+    {
+        if (Element.Type == ESlateDrawElementType::Text && Element.Text == "Title")
+        {
+            Row = &Element;
+        }
+    }
+    ASSERT_NE(Row, nullptr);
+    EXPECT_TRUE(Card->ClickAt(Row->Position + Row->Size * 0.5, Size));
+    EXPECT_EQ(Card->Menu.GetSelectedLabel(), "Title");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Director()->GetActiveScreenName(), FName("Title"));
+}

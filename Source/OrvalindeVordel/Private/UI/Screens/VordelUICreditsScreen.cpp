@@ -66,14 +66,7 @@ void SVordelUICreditsScreen::ReadLines(const std::vector<std::string>& Lines)
 
 void SVordelUICreditsScreen::ActivateSelection()
 {
-    UVordelFlowSubsystem* F = Flow.Get();
-    if (bEnded || GetAge() < MinPressSeconds || !F || F->IsTransitioning())
-    {
-        return;
-    }
-    bEnded = true;
-    AVordelUIDirector::PlayUISound("ui_back");
-    F->CompleteScene();
+    CompleteSceneOnce(bEnded, MinPressSeconds, "ui_back");
 }
 
 void SVordelUICreditsScreen::RefreshItems()

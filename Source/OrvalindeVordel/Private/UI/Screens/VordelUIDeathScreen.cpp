@@ -9,25 +9,6 @@
 
 #include <cmath>
 
-namespace
-{
-UVordelFlowSubsystem* FlowOf(const SVordelUIScreen& Screen)
-{
-    return Screen.Flow.Get();
-}
-
-std::function<void()> BackToTitle(const SVordelUIScreen& Screen)
-{
-    return [&Screen]
-    {
-        if (UVordelFlowSubsystem* F = FlowOf(Screen))
-        {
-            F->ReturnToTitle();
-        }
-    };
-}
-} // namespace
-
 SVordelUIDeathScreen::SVordelUIDeathScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector,
                                            bool bInVictory)
     : bVictory(bInVictory)
@@ -39,7 +20,7 @@ SVordelUIDeathScreen::SVordelUIDeathScreen(UVordelFlowSubsystem* InFlow, AVordel
     Menu.Items.push_back(std::move(Retry));
     FVordelMenuItem Title;
     Title.Label = "Title";
-    Title.OnActivate = BackToTitle(*this);
+    Title.OnActivate = MakeFlowDeed(&UVordelFlowSubsystem::ReturnToTitle);
     Menu.Items.push_back(std::move(Title));
     if (InDirector)
     {
@@ -75,17 +56,9 @@ void SVordelUIDeathScreen::RetryBoss()
 void SVordelUIDeathScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize,
                                        double Seconds) const
 {
-    FVordelUIKit* Kit = GetReadyKit();
-    if (Kit && Context.Geometry)
-    {
-        FVordelKitPainter Painter;
-        VordelUIKit::BeginPaint(Painter, Context, Kit, *Context.Geometry, 384, 216);
-        PaintKit(Painter, Seconds);
-        return;
-    }
-    PaintInPlainSpace(Context, LocalSize,
-                      [&](FVordelUIPaintContext& Plain, FVector2D Size)
-                      { PaintPlain(Plain, Size, Seconds); });
+    PaintKitOrPlain(
+        Context, LocalSize, [&](FVordelKitPainter& Painter) { PaintKit(Painter, Seconds); },
+        [&](FVordelUIPaintContext& Plain, FVector2D Size) { PaintPlain(Plain, Size, Seconds); });
 }
 
 void SVordelUIDeathScreen::PaintKit(FVordelKitPainter& P, double Seconds) const

@@ -18,14 +18,7 @@ SVordelUIIntroScreen::SVordelUIIntroScreen(UVordelFlowSubsystem* InFlow, AVordel
 
 void SVordelUIIntroScreen::ActivateSelection()
 {
-    UVordelFlowSubsystem* F = Flow.Get();
-    if (bAdvanced || GetAge() < MinPressSeconds || !F || F->IsTransitioning())
-    {
-        return;
-    }
-    bAdvanced = true;
-    AVordelUIDirector::PlayUISound("ui_menu_select");
-    F->CompleteScene();
+    CompleteSceneOnce(bAdvanced, MinPressSeconds, "ui_menu_select");
 }
 
 void SVordelUIIntroScreen::RefreshItems()
@@ -73,52 +66,48 @@ void SVordelUIIntroScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D
     const float Fade = FMath::SmoothStep01(2.5f * T);
     const std::string Name = GetRecordName();
     const std::string Loading = GetLoadingText(Seconds);
-    FVordelUIKit* Kit = GetReadyKit();
-    if (Kit && Context.Geometry)
-    {
-        const UVordelFlowSubsystem* F = Flow.Get();
-        const bool bStill = F && F->IsReducedEffects();
-        const FLinearColor White = FLinearColor::White;
-        FVordelKitPainter P;
-        VordelUIKit::BeginPaint(P, Context, Kit, *Context.Geometry, 384, 216);
-        const int32 Ox = P.CanvasOffsetX;
-        const int32 Oy = P.CanvasOffsetY;
-        VordelUIKit::DrawBrush(P, VordelUIKit::GetWhiteBrush(), -1, -1, P.CanvasWidth + 2, P.CanvasHeight + 2,
-                               VordelUIKit::SrgbColor(0x0D102C));
-        P.Opacity = Fade;
-        const int32 Emblem = bStill ? 0 : FMath::FloorToInt(10.0 * std::fmod(Seconds, 840.0));
-        VordelUIKit::DrawSheetFrame(P, "ui/emblem/emblem_anim_sheet", 40, 40, Emblem, Ox + 172, Oy + 44,
-                                    White);
-        const int32 Sheen = FMath::FloorToInt(32.0 * (T - 0.5));
-        if (!bStill && Sheen >= 0 && Sheen <= 51)
-        {
-            VordelUIKit::DrawSheetFrame(P, "logo/orvalinde_sheen_sheet", 240, 36, Sheen / 2, Ox + 72, Oy + 88,
-                                        White);
-        }
-        else
-        {
-            VordelUIKit::DrawPictureAt(P, "logo/orvalinde", Ox + 72, Oy + 88, White);
-        }
-        if (bStill)
-        {
-            VordelUIKit::DrawPictureAt(P, "ui/divider/divider", Ox + 100, Oy + 130, White);
-        }
-        else
-        {
-            VordelUIKit::DrawSheetFrame(P, "ui/divider/divider_glint_sheet", 184, 11,
-                                        FMath::FloorToInt(16.0 * T) % 45, Ox + 100, Oy + 130, White);
-        }
-        VordelUIKit::DrawPixelText(P, 0, Name, Ox + 192, Oy + 148, VordelUIKit::CreamColor(), 0, true);
-        // The word stays put while its dots come and go.
-        const int32 Full = VordelUIKit::MeasurePixelText(P, 1, "Loading...");
-        VordelUIKit::DrawPixelText(P, 1, Loading, Ox + 192 - Full / 2, Oy + 164, VordelUIKit::DuskColor(), -1,
-                                   true);
-        P.Opacity = 1.f;
-        VordelUIKit::DrawCornerPicture(P, "ui/vignette", 1.f);
-        return;
-    }
-    PaintInPlainSpace(
+    PaintKitOrPlain(
         Context, LocalSize,
+        [&](FVordelKitPainter& P)
+        {
+            const UVordelFlowSubsystem* F = Flow.Get();
+            const bool bStill = F && F->IsReducedEffects();
+            const FLinearColor White = FLinearColor::White;
+            const int32 Ox = P.CanvasOffsetX;
+            const int32 Oy = P.CanvasOffsetY;
+            VordelUIKit::DrawBrush(P, VordelUIKit::GetWhiteBrush(), -1, -1, P.CanvasWidth + 2,
+                                   P.CanvasHeight + 2, VordelUIKit::SrgbColor(0x0D102C));
+            P.Opacity = Fade;
+            const int32 Emblem = bStill ? 0 : FMath::FloorToInt(10.0 * std::fmod(Seconds, 840.0));
+            VordelUIKit::DrawSheetFrame(P, "ui/emblem/emblem_anim_sheet", 40, 40, Emblem, Ox + 172, Oy + 44,
+                                        White);
+            const int32 Sheen = FMath::FloorToInt(32.0 * (T - 0.5));
+            if (!bStill && Sheen >= 0 && Sheen <= 51)
+            {
+                VordelUIKit::DrawSheetFrame(P, "logo/orvalinde_sheen_sheet", 240, 36, Sheen / 2, Ox + 72,
+                                            Oy + 88, White);
+            }
+            else
+            {
+                VordelUIKit::DrawPictureAt(P, "logo/orvalinde", Ox + 72, Oy + 88, White);
+            }
+            if (bStill)
+            {
+                VordelUIKit::DrawPictureAt(P, "ui/divider/divider", Ox + 100, Oy + 130, White);
+            }
+            else
+            {
+                VordelUIKit::DrawSheetFrame(P, "ui/divider/divider_glint_sheet", 184, 11,
+                                            FMath::FloorToInt(16.0 * T) % 45, Ox + 100, Oy + 130, White);
+            }
+            VordelUIKit::DrawPixelText(P, 0, Name, Ox + 192, Oy + 148, VordelUIKit::CreamColor(), 0, true);
+            // The word stays put while its dots come and go.
+            const int32 Full = VordelUIKit::MeasurePixelText(P, 1, "Loading...");
+            VordelUIKit::DrawPixelText(P, 1, Loading, Ox + 192 - Full / 2, Oy + 164, VordelUIKit::DuskColor(),
+                                       -1, true);
+            P.Opacity = 1.f;
+            VordelUIKit::DrawCornerPicture(P, "ui/vignette", 1.f);
+        },
         [&](FVordelUIPaintContext& C, FVector2D Size)
         {
             const double W = Size.X;

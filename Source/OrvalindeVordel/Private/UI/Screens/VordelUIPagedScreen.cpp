@@ -91,8 +91,7 @@ void SVordelUIPagedScreen::HoverAt(FVector2D LocalPoint, FVector2D LocalSize)
     {
         return;
     }
-    SVordelUIScreen::HoverAt(bPaintedPlain ? FVordelPlainSpace(LocalSize).FromLocal(LocalPoint) : LocalPoint,
-                             LocalSize);
+    SVordelUIScreen::HoverAt(LocalPoint, LocalSize);
 }
 
 bool SVordelUIPagedScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
@@ -101,45 +100,15 @@ bool SVordelUIPagedScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
     {
         return false;
     }
-    return SVordelUIScreen::ClickAt(
-        bPaintedPlain ? FVordelPlainSpace(LocalSize).FromLocal(LocalPoint) : LocalPoint, LocalSize);
+    return SVordelUIScreen::ClickAt(LocalPoint, LocalSize);
 }
 
 void SVordelUIPagedScreen::PaintScreen(FVordelUIPaintContext& Context, FVector2D LocalSize,
                                        double Seconds) const
 {
-    FVordelUIKit* Kit = GetReadyKit();
-    bPaintedPlain = Kit == nullptr || Context.Geometry == nullptr;
-    if (!bPaintedPlain)
-    {
-        FVordelKitPainter Painter;
-        VordelUIKit::BeginPaint(Painter, Context, Kit, *Context.Geometry, 384, 216);
-        PaintKit(Painter, Seconds);
-        return;
-    }
-    PaintInPlainSpace(Context, LocalSize,
-                      [&](FVordelUIPaintContext& Plain, FVector2D Size)
-                      { PaintPlain(Plain, Size, Seconds); });
-}
-
-FVector2D SVordelUIPagedScreen::GetItemPointAt(int32 Index, float Fraction, FVector2D LocalSize) const
-{
-    if (!bPaintedPlain)
-    {
-        return SVordelUIScreen::GetItemPointAt(Index, Fraction, LocalSize);
-    }
-    const FVordelPlainSpace Space(LocalSize);
-    return Space.ToLocal(SVordelUIScreen::GetItemPointAt(Index, Fraction, Space.Size));
-}
-
-FVector2D SVordelUIPagedScreen::GetItemPosition(int32 Index, FVector2D LocalSize) const
-{
-    if (!bPaintedPlain)
-    {
-        return SVordelUIScreen::GetItemPosition(Index, LocalSize);
-    }
-    const FVordelPlainSpace Space(LocalSize);
-    return Space.ToLocal(SVordelUIScreen::GetItemPosition(Index, Space.Size));
+    PaintKitOrPlain(
+        Context, LocalSize, [&](FVordelKitPainter& Painter) { PaintKit(Painter, Seconds); },
+        [&](FVordelUIPaintContext& Plain, FVector2D Size) { PaintPlain(Plain, Size, Seconds); });
 }
 
 void SVordelUIPagedScreen::BuildSettingsPages()

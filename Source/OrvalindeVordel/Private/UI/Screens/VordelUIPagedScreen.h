@@ -11,6 +11,8 @@
 class SVordelUIPagedScreen : public SVordelUIScreen
 {
 public:
+    // Until its first paint the screen answers in the plain space, the look it has without the kit.
+    SVordelUIPagedScreen() { bPaintedPlain = true; }
     FName GetPageName() const override;
     FVordelMenu* GetActiveMenu() override;
     // Closes the topmost page with "ui_back"; on the main page the screen decides.
@@ -19,8 +21,6 @@ public:
     void RefreshItems() override;
     void HoverAt(FVector2D LocalPoint, FVector2D LocalSize) override;
     bool ClickAt(FVector2D LocalPoint, FVector2D LocalSize) override;
-    FVector2D GetItemPosition(int32 Index, FVector2D LocalSize) const override;
-    FVector2D GetItemPointAt(int32 Index, float Fraction, FVector2D LocalSize) const override;
 
     // Fills the settings and key-binding rows again, keeping the cursor on the row it was on.
     void BuildSettingsPages();
@@ -61,8 +61,6 @@ protected:
     bool IsMouseBlocked() const;
     void AddPageAction(FVordelMenu& Menu, const std::string& Label, FName Sound, std::function<void()> Deed);
 
-    // Whether the last paint was the plain one, whose menus lie in plain units.
-    mutable bool bPaintedPlain = true;
     // The confirmation was painted since it opened: only then can "Restart game" act.
     mutable bool bConfirmPainted = false;
 };

@@ -18,22 +18,10 @@ SVordelUIPauseScreen::SVordelUIPauseScreen(UVordelFlowSubsystem* InFlow, AVordel
         AddPageAction(MainMenu, "Controls", "ui_menu_select", [this] { OpenControls(); });
     }
     AddPageAction(MainMenu, "Restart scene", "ui_menu_select",
-                  [this]
-                  {
-                      if (UVordelFlowSubsystem* F = Flow.Get())
-                      {
-                          F->RetryScene();
-                      }
-                  });
+                  MakeFlowDeed(&UVordelFlowSubsystem::RetryScene));
     AddPageAction(MainMenu, "Restart game", "ui_menu_select", [this] { AskRestart(); });
     AddPageAction(MainMenu, "Quit to title", "ui_menu_select",
-                  [this]
-                  {
-                      if (UVordelFlowSubsystem* F = Flow.Get())
-                      {
-                          F->ReturnToTitle();
-                      }
-                  });
+                  MakeFlowDeed(&UVordelFlowSubsystem::ReturnToTitle));
     BuildSharedPages();
 }
 

@@ -68,12 +68,13 @@ void SVordelUIScreen::HoverAt(FVector2D LocalPoint, FVector2D LocalSize)
     {
         return;
     }
+    const FVector2D Point = ToMenuSpace(LocalPoint, LocalSize);
     if (DragRow != -1)
     {
-        Menu->SetSliderFromX(DragRow, static_cast<float>(LocalPoint.X));
+        Menu->SetSliderFromX(DragRow, static_cast<float>(Point.X));
         return;
     }
-    Menu->Select(Menu->HitTest(LocalPoint));
+    Menu->Select(Menu->HitTest(Point));
 }
 
 bool SVordelUIScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
@@ -83,7 +84,8 @@ bool SVordelUIScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
     {
         return false;
     }
-    const int32 Index = Menu->HitTest(LocalPoint);
+    const FVector2D Point = ToMenuSpace(LocalPoint, LocalSize);
+    const int32 Index = Menu->HitTest(Point);
     if (Index == -1)
     {
         return false;
@@ -93,26 +95,49 @@ bool SVordelUIScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
     {
         Menu->Activate();
     }
-    else if (Menu->IsOnSliderTrack(Index, static_cast<float>(LocalPoint.X)))
+    else if (Menu->IsOnSliderTrack(Index, static_cast<float>(Point.X)))
     {
         DragRow = Index;
-        Menu->SetSliderFromX(Index, static_cast<float>(LocalPoint.X));
+        Menu->SetSliderFromX(Index, static_cast<float>(Point.X));
     }
     return true;
+}
+
+FVector2D SVordelUIScreen::ToMenuSpace(FVector2D LocalPoint, FVector2D LocalSize) const
+{
+    return bPaintedPlain ? FVordelPlainSpace(LocalSize).FromLocal(LocalPoint) : LocalPoint;
 }
 
 FVector2D SVordelUIScreen::GetItemPointAt(int32 Index, float Fraction, FVector2D LocalSize) const
 {
     const FVordelMenu* Menu = GetActiveMenu();
-    return Menu ? Menu->GetPointAt(Index, Fraction) : LocalSize * 0.5;
+    if (!Menu)
+    {
+        return LocalSize * 0.5;
+    }
+    if (!bPaintedPlain)
+    {
+        return Menu->GetPointAt(Index, Fraction);
+    }
+    return FVordelPlainSpace(LocalSize).ToLocal(Menu->GetPointAt(Index, Fraction));
 }
 
 FVector2D SVordelUIScreen::GetItemPosition(int32 Index, FVector2D LocalSize) const
 {
+    if (!bPaintedPlain)
+    {
+        return GetMenuItemPosition(Index, LocalSize);
+    }
+    const FVordelPlainSpace Space(LocalSize);
+    return Space.ToLocal(GetMenuItemPosition(Index, Space.Size));
+}
+
+FVector2D SVordelUIScreen::GetMenuItemPosition(int32 Index, FVector2D MenuSize) const
+{
     const FVordelMenu* Menu = GetActiveMenu();
     if (!Menu)
     {
-        return LocalSize * 0.5;
+        return MenuSize * 0.5;
     }
     if (Menu->ItemRects.size() == Menu->Items.size() && Index >= 0 &&
         Index < static_cast<int32>(Menu->ItemRects.size()))
@@ -179,6 +204,29 @@ FVordelPlainSpace::FVordelPlainSpace(FVector2D LocalSize)
     const double Fit = std::min(LocalSize.X / 384.0, LocalSize.Y / 216.0);
     Scale = static_cast<float>(std::max(1.0, std::floor(Fit))) / 5.f;
     Size = LocalSize * (1.0 / Scale);
+}
+
+std::function<void()> SVordelUIScreen::MakeFlowDeed(void (UVordelFlowSubsystem::*Step)()) const
+{
+    return [InFlow = Flow, Step]
+    {
+        if (UVordelFlowSubsystem* F = InFlow.Get())
+        {
+            (F->*Step)();
+        }
+    };
+}
+
+void SVordelUIScreen::CompleteSceneOnce(bool& bDone, float MinSeconds, FName Cue)
+{
+    UVordelFlowSubsystem* F = Flow.Get();
+    if (bDone || GetAge() < MinSeconds || !F || F->IsTransitioning())
+    {
+        return;
+    }
+    bDone = true;
+    AVordelUIDirector::PlayUISound(Cue);
+    F->CompleteScene();
 }
 
 FVordelUIKit* SVordelUIScreen::GetReadyKit() const

@@ -8,6 +8,7 @@
 #include "UI/Menu/VordelMenu.h"
 #include "UI/VordelUIKit.h"
 
+#include <functional>
 #include <string>
 
 class AVordelUIDirector;
@@ -75,6 +76,11 @@ protected:
     // The shared kit while it is ready; the screens paint their plain look otherwise.
     FVordelUIKit* GetReadyKit() const;
     bool HasReadyKit() const { return GetReadyKit() != nullptr; }
+    // A row's deed that takes one step of the flow, when there is a flow.
+    std::function<void()> MakeFlowDeed(void (UVordelFlowSubsystem::*Step)()) const;
+    // The press of a card that goes on by itself: completes the scene once, with the cue, when the card
+    // has been open MinSeconds and no scene transition runs.
+    void CompleteSceneOnce(bool& bDone, float MinSeconds, FName Cue);
     // Paints in plain units: a child geometry scaled by the whole factor of the reference canvas.
     template <class FPaint>
     static void PaintInPlainSpace(FVordelUIPaintContext& Context, FVector2D LocalSize, FPaint&& Paint)
@@ -88,7 +94,32 @@ protected:
         Context.LayerId = Plain.LayerId;
     }
 
+    // Paints on the kit canvas when the kit is ready, else in the plain space, and remembers which.
+    template <class FKitPaint, class FPlainPaint>
+    void PaintKitOrPlain(FVordelUIPaintContext& Context, FVector2D LocalSize, FKitPaint&& KitPaint,
+                         FPlainPaint&& PlainPaint) const
+    {
+        FVordelUIKit* Kit = GetReadyKit();
+        bPaintedPlain = Kit == nullptr || Context.Geometry == nullptr;
+        if (!bPaintedPlain)
+        {
+            FVordelKitPainter Painter;
+            VordelUIKit::BeginPaint(Painter, Context, Kit, *Context.Geometry, 384, 216);
+            KitPaint(Painter);
+            return;
+        }
+        PaintInPlainSpace(Context, LocalSize, PlainPaint);
+    }
+
+    // Whether the last paint was the plain one of PaintKitOrPlain: the menus then lie in plain units, and
+    // the mouse and the item points go through the plain space.
+    mutable bool bPaintedPlain = false;
+
     int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
                   FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
                   bool bParentEnabled) const override;
+
+private:
+    FVector2D ToMenuSpace(FVector2D LocalPoint, FVector2D LocalSize) const;
+    FVector2D GetMenuItemPosition(int32 Index, FVector2D MenuSize) const;
 };

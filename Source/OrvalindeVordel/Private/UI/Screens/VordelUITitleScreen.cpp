@@ -30,14 +30,7 @@ SVordelUITitleScreen::SVordelUITitleScreen(UVordelFlowSubsystem* InFlow, AVordel
     {
         AddPageAction(MainMenu, "Controls", "ui_menu_select", [this] { OpenControls(); });
     }
-    AddPageAction(MainMenu, "Quit", "ui_menu_select",
-                  [this]
-                  {
-                      if (UVordelFlowSubsystem* F = Flow.Get())
-                      {
-                          F->QuitGame();
-                      }
-                  });
+    AddPageAction(MainMenu, "Quit", "ui_menu_select", MakeFlowDeed(&UVordelFlowSubsystem::QuitGame));
     BuildSharedPages();
 }
 
