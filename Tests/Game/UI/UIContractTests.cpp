@@ -1,6 +1,6 @@
 // The contract after a death: its phases on the fixed clock, the clauses it signs and strikes, its
 // plain look on every page that takes input, and the roads out of it in whole headless games.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
@@ -219,27 +219,16 @@ std::vector<std::string> PaintedTexts(const SVordelUIContractScreen& Contract)
 }
 
 // The roads out of a contract in a whole game: the scene retried, or the title and the refusal after it.
-class UIContractGameTest : public ::testing::Test
+class UIContractGameTest : public FVordelUIGameTest
 {
 protected:
     void TearDown() override
     {
-        Run.Stop();
-        FInputSystem::Get().Reset();
+        FVordelUIGameTest::TearDown();
         VordelContract::ClauseFlags() = {true, true, false};
     }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
     SVordelUIContractScreen* Contract() const { return Director() ? Director()->GetContract() : nullptr; }
     AVordelPlayerCharacter* Player() const { return Director() ? Director()->GetPlayer() : nullptr; }
-    bool Settle()
-    {
-        return Run.RunUntil([this]
-                            { return Flow() && !Flow()->IsTransitioning() && Flow()->FadeAlpha <= 0.001f; });
-    }
     // Dies in the gray box of record 1 and waits for the contract's terms.
     void DieIntoTheTerms()
     {
@@ -263,10 +252,6 @@ protected:
             }));
         Run.Frames(30);
     }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 TEST_F(UIContractGameTest, RenewingRetriesTheSceneWithTheStruckClauseApplied)

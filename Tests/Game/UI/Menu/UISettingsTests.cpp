@@ -1,6 +1,6 @@
 // The settings rows, the key bindings with their wait for a key, and the kit row painter's scroll window
 // and boxes. Rows run on a bare flow with a profile; bindings in whole headless games.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/EnhancedInput.h"
@@ -130,14 +130,9 @@ public:
     void PaintScreen(FVordelUIPaintContext&, FVector2D, double) const override {}
 };
 
-class KeyBindingsTest : public ::testing::Test
+class KeyBindingsTest : public FVordelUIGameTest
 {
 protected:
-    void TearDown() override
-    {
-        Run.Stop();
-        FInputSystem::Get().Reset();
-    }
     void Boot(const std::string& Options = "?Graybox")
     {
         Run.Start({MapURL + Options});
@@ -147,20 +142,7 @@ protected:
                                  { return Flow() && !Flow()->IsTransitioning() && (Player() || !bPlay); }));
         Run.Frames(2);
     }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
     UVordelKeyBindings* Bindings() const { return UVordelKeyBindings::Get(Run.World()); }
-    void Tap(const FKey& Key)
-    {
-        FInputSystem::Get().InjectKey(Key, true);
-        Run.Frames(1);
-        FInputSystem::Get().InjectKey(Key, false);
-        Run.Frames(1);
-    }
     // The keys the context maps to the action, in mapping order.
     static std::vector<FKey> KeysOf(const UInputMappingContext* Context, const char* Action)
     {
@@ -174,10 +156,6 @@ protected:
         }
         return Keys;
     }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 constexpr int32 Jump = 4;

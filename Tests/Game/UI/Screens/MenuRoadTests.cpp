@@ -1,7 +1,7 @@
 // The menu road as a player with a game controller walks it, in a whole headless game: from the title
 // through the settings and the key bindings, back out, Continue through the intro into the Prologue,
 // a pause and a resume; then a new start of the game that shows what was changed.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
@@ -18,7 +18,7 @@ constexpr int32 Jump = 4;
 constexpr int32 Super = 8;
 constexpr int16 StickFull = 32767;
 
-class MenuRoadTest : public ::testing::Test
+class MenuRoadTest : public FVordelUIGameTest
 {
 protected:
     void TearDown() override
@@ -27,8 +27,7 @@ protected:
         {
             FInputSystem::Get().DetachVirtualController(Pad);
         }
-        Run.Stop();
-        FInputSystem::Get().Reset();
+        FVordelUIGameTest::TearDown();
     }
     // Boots onto the title and plugs the controller in; false when SDL has no virtual controllers.
     bool Boot()
@@ -37,16 +36,6 @@ protected:
         Pad = FInputSystem::Get().AttachVirtualController();
         return Pad >= 0 && Settle() && Director() && Director()->GetActiveScreenName() == FName("Title");
     }
-    bool Settle()
-    {
-        return Run.RunUntil([this]
-                            { return Flow() && !Flow()->IsTransitioning() && Flow()->FadeAlpha <= 0.001f; });
-    }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
     std::string Selected() const { return Director()->GetSelectedItemLabel(); }
     FName Page() const { return Director()->GetActiveScreenName(); }
     // A press and release a quarter second apart, as a thumb gives them, then a rest.
@@ -75,9 +64,6 @@ protected:
     float MusicVolume() const { return Flow()->GetVolumeChannel(0); }
     UVordelKeyBindings* Bindings() const { return UVordelKeyBindings::Get(Run.World()); }
 
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
     int32 Pad = -1;
 };
 } // namespace

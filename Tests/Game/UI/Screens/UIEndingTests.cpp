@@ -1,6 +1,6 @@
 // The ending card and the credits: how they read, fade in, scroll and end, on the fixed clock, in whole
 // headless games and on recorded element lists.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
@@ -15,28 +15,9 @@
 
 namespace
 {
-const std::string MapURL = "/Game/VordelDemo/Maps/M_Graybox";
-
-class UIEndingGameTest : public ::testing::Test
+class UIEndingGameTest : public FVordelUIGameTest
 {
 protected:
-    void TearDown() override { Run.Stop(); }
-    void Boot(const std::string& Options)
-    {
-        Run.Start({MapURL + Options});
-        ASSERT_TRUE(Settle());
-    }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    SVordelUIScreen* Screen() const { return Director()->GetScreen().get(); }
-    bool Settle()
-    {
-        return Run.RunUntil([this]
-                            { return Flow() && !Flow()->IsTransitioning() && Flow()->FadeAlpha <= 0.001f; });
-    }
     // The credits world is not a menu scene: its director shows the card as the flow's scene event would.
     void BootCredits()
     {
@@ -47,10 +28,6 @@ protected:
     }
     // Makes the shown screen that many seconds old.
     void Age(double Seconds) { Screen()->OpenedAt = FPlatformTime::Seconds() - Seconds; }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 // The texts of a paint T seconds after the screen opened, at 1920 x 1080, with their tops.

@@ -1,6 +1,6 @@
 // The title, intro, save records and pause screens: what their rows and entries do in whole headless
 // games, and how they lay themselves out, with and without the UI kit, on recorded element lists.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Core/Paths.h"
 #include "Core/Time.h"
@@ -22,39 +22,9 @@
 
 namespace
 {
-const std::string MapURL = "/Game/VordelDemo/Maps/M_Graybox";
-
-class UIScreensGameTest : public ::testing::Test
+class UIScreensGameTest : public FVordelUIGameTest
 {
 protected:
-    void TearDown() override
-    {
-        Run.Stop();
-        FInputSystem::Get().Reset();
-    }
-    void Boot(const std::string& Options)
-    {
-        Run.Start({MapURL + Options});
-        ASSERT_TRUE(Settle());
-    }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    SVordelUIScreen* Screen() const { return Director()->GetScreen().get(); }
-    bool Settle()
-    {
-        return Run.RunUntil([this]
-                            { return Flow() && !Flow()->IsTransitioning() && Flow()->FadeAlpha <= 0.001f; });
-    }
-    void Tap(const FKey& Key)
-    {
-        FInputSystem::Get().InjectKey(Key, true);
-        Run.Frames(1);
-        FInputSystem::Get().InjectKey(Key, false);
-        Run.Frames(1);
-    }
     // Selects the row of that label on the active page and confirms it, past the input guard.
     void Confirm(const std::string& Label)
     {
@@ -65,10 +35,6 @@ protected:
         Screen()->ActivateSelection();
         Run.Frames(1);
     }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 std::vector<std::string> Texts(const FSlateWindowElementList& List)
