@@ -11,6 +11,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelUISettings.h"
 #include "UI/Screens/VordelUICreditsScreen.h"
 #include "UI/Screens/VordelUIDeathScreen.h"

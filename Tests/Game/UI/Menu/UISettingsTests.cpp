@@ -6,6 +6,7 @@
 #include "Input/EnhancedInput.h"
 #include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelUISettings.h"
 #include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelUIDirector.h"

@@ -7,6 +7,7 @@
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelUISettings.h"
 #include "UI/Screens/VordelUIPauseScreen.h"
 #include "UI/Screens/VordelUISaveSlotsScreen.h"

@@ -2,6 +2,7 @@
 
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelUISettings.h"
 #include "UI/VordelUIDirector.h"
 
