@@ -1,4 +1,3 @@
-// A screen whose main page stands over the pages the title and the pause screen share.
 #pragma once
 
 #include "UI/Screens/VordelUIScreen.h"

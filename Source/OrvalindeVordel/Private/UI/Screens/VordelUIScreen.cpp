@@ -2,7 +2,6 @@
 
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
-#include "UI/Menu/VordelUISettings.h"
 #include "UI/VordelUIDirector.h"
 
 #include <algorithm>
