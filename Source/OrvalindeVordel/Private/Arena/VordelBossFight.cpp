@@ -17,6 +17,7 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelVfx.h"
 #include "Visuals/VordelVisuals.h"
 
@@ -90,9 +91,8 @@ AVordelAttackTarget::AVordelAttackTarget()
     PrimaryActorTick.bCanEverTick = true;
     Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
     SetRootComponent(Mesh.Get());
-    Mesh->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube"));
-    Mesh->SetMaterial(0, LoadObject<UMaterialInterface>(
-                             nullptr, "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"));
+    Mesh->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath));
+    Mesh->SetMaterial(0, LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath));
     Mesh->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
     Mesh->SetCollisionObjectType(ECC_WorldDynamic);
     Mesh->SetCollisionResponseToAllChannels(ECR_Overlap);

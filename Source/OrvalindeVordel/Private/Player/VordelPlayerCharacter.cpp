@@ -15,6 +15,7 @@
 #include "Player/VordelSuperMove.h"
 #include "Reality/CutSeam.h"
 #include "Reality/RealityComponent.h"
+#include "Visuals/VordelBasicShapes.h"
 
 #include <cmath>
 
@@ -35,10 +36,10 @@ struct FBasicShapes
 const FBasicShapes& BasicShapes()
 {
     static const FBasicShapes Shapes{
-        LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube"),
-        LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Sphere.Sphere"),
-        LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder"),
-        LoadObject<UMaterialInterface>(nullptr, "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"),
+        LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath),
+        LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::SpherePath),
+        LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CylinderPath),
+        LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath),
     };
     return Shapes;
 }

@@ -16,7 +16,7 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelLogoLetters.h"
 #include "UI/VordelUIKit.h"
 
