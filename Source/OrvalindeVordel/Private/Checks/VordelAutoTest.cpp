@@ -43,7 +43,7 @@ bool Near(double A, double B, double Tolerance)
 
 bool IsInParryWindow(const AVordelBoss* Boss)
 {
-    if (!Boss || Boss->State != EBossState::Windup)
+    if (!Boss || Boss->GetState() != EBossState::Windup)
     {
         return false;
     }
@@ -355,7 +355,7 @@ void AVordelAutoTest::RunDummyParry()
         const EDefenseOutcome Outcome = Player->Combat->LastOutcome;
         Check(Outcome == EDefenseOutcome::Perfect, "parry just before impact is a perfect parry (2D, dummy)",
               VordelNameOfDefenseOutcome(Outcome));
-        Check(Target->State == EBossState::Staggered, "perfect parry staggers the attacker");
+        Check(Target->GetState() == EBossState::Staggered, "perfect parry staggers the attacker");
         Check(Near(Health->SecureHP, SavedSecure, 1e-8), "perfect parry costs no health");
         HoldAction(Player->ParryAction.Get(), false);
         NextStep();
@@ -461,7 +461,7 @@ void AVordelAutoTest::RunBossHit()
         if (HasDefenseSince(Target, StepStartSeconds) && Player->Combat->LastOutcomeTime > StepStartSeconds)
         {
             const UCombatComponent* Combat = Player->Combat.Get();
-            const FAttackTiming& Attack = Target->CurrentAttack;
+            const FAttackTiming& Attack = Target->GetCurrentAttack();
             const float Damage = Combat->LastOutcomeDamage;
             Check(Combat->LastOutcome == EDefenseOutcome::Hit,
                   "undefended boss attack from attack_timing.json lands",
@@ -524,7 +524,7 @@ void AVordelAutoTest::RunGuard()
     else if (HasDefenseSince(Target, StepStartSeconds) && Player->Combat->LastOutcomeTime > StepStartSeconds)
     {
         const UCombatComponent* Combat = Player->Combat.Get();
-        const FAttackTiming& Attack = Target->CurrentAttack;
+        const FAttackTiming& Attack = Target->GetCurrentAttack();
         const float Damage = Combat->LastOutcomeDamage;
         Check(Combat->LastOutcome == EDefenseOutcome::Guarded, "held parry is a guard",
               VordelNameOfDefenseOutcome(Combat->LastOutcome));
@@ -546,7 +546,7 @@ void AVordelAutoTest::RunBossParry()
     AVordelBoss* Target = Boss.Get();
     if (SubStep == 0 && StepClock() >= 0.4f && IsInParryWindow(Target))
     {
-        SavedValue = Target->Health;
+        SavedValue = Target->GetHealth();
         SavedSecure = Health->SecureHP;
         SavedGauge = Player->SuperGauge;
         HoldAction(Player->ParryAction.Get(), true);
@@ -560,7 +560,7 @@ void AVordelAutoTest::RunBossParry()
               VordelNameOfDefenseOutcome(Outcome));
         Check(Health->SecureHP >= SavedSecure - 0.001f, "perfect parry in 3D costs no health",
               Str::Printf("secure %.3f -> %.3f", SavedSecure, Health->SecureHP));
-        Check(Target->State == EBossState::Staggered, "boss is staggered and open to a counter");
+        Check(Target->GetState() == EBossState::Staggered, "boss is staggered and open to a counter");
         const float Fed = FMath::Min(1.f, SavedGauge + Super->ChargePerPerfectParry);
         Check(Near(Player->SuperGauge, Fed, 0.001), "a perfect parry feeds the super",
               Str::Printf("%.2f -> %.2f", SavedGauge, Player->SuperGauge));
@@ -573,8 +573,8 @@ void AVordelAutoTest::RunBossParry()
     else if (SubStep == 2 && StampClock() >= 0.45f)
     {
         const float Expected = SavedValue - Player->Combat->AttackDamage * Target->CounterDamageMultiplier;
-        Check(Near(Target->Health, Expected, 0.05), "counter hit lands once with the stagger bonus",
-              Str::Printf("boss HP %.1f -> %.1f, expected %.1f", SavedValue, Target->Health, Expected));
+        Check(Near(Target->GetHealth(), Expected, 0.05), "counter hit lands once with the stagger bonus",
+              Str::Printf("boss HP %.1f -> %.1f, expected %.1f", SavedValue, Target->GetHealth(), Expected));
         const float Fed = FMath::Min(1.f, SavedGauge + Super->ChargePerHit);
         Check(Near(Player->SuperGauge, Fed, 0.001), "a sword hit feeds the super",
               Str::Printf("%.2f -> %.2f", SavedGauge, Player->SuperGauge));
@@ -645,7 +645,7 @@ void AVordelAutoTest::RunSuper()
               "no super without a full gauge");
         Player->SuperGauge = 1.f;
         SaveLocation();
-        SavedValue = Target->Health;
+        SavedValue = Target->GetHealth();
         TapAction(Player->SuperAction.Get());
         SubStep = 3;
         break;
@@ -686,9 +686,9 @@ void AVordelAutoTest::RunSuper()
         if (StampClock() >= 0.6f)
         {
             const float Expected = FMath::Max(SavedValue - Super->ShotDamage, 0.f);
-            Check(Near(Target->Health, Expected, 0.05),
+            Check(Near(Target->GetHealth(), Expected, 0.05),
                   "the shot cuts her once, from 10 m off, for heavy damage",
-                  Str::Printf("boss HP %.1f -> %.1f", SavedValue, Target->Health));
+                  Str::Printf("boss HP %.1f -> %.1f", SavedValue, Target->GetHealth()));
             Check(!Player->IsSwitchingOrSuper() && Super->Phase == ESuperPhase::None,
                   "the super is over and he can be hit again");
             Check(Near(Player->SuperGauge, 0, 1e-8), "the shot does not feed the gauge it was paid from");

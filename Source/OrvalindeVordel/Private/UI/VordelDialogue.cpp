@@ -141,12 +141,6 @@ const FVordelDialogueLine* UVordelDialogueSubsystem::GetActiveLine(const UObject
 
 namespace
 {
-float Smooth(float V)
-{
-    V = std::clamp(V, 0.f, 1.f);
-    return V * V * (3.f - 2.f * V);
-}
-
 // Halves go up, as the box's layout wants it.
 int32 Nearest(double V)
 {
@@ -246,7 +240,7 @@ float SVordelUIDialogue::GetOpacity(double Now) const
     const float Age = static_cast<float>(Now - LineStart);
     const float In = Age / std::max(FadeInSeconds, 0.01f);
     const float Out = (Age - GetHoldSeconds()) / std::max(FadeOutSeconds, 0.01f);
-    return Smooth(In) * (1.f - Smooth(Out));
+    return FMath::SmoothStep01(In) * (1.f - FMath::SmoothStep01(Out));
 }
 
 FVordelDialogueBoxRect SVordelUIDialogue::GetBoxPixelRect() const
@@ -367,7 +361,7 @@ void SVordelUIDialogue::PaintKit(FVordelUIPaintContext& Context, const FGeometry
         {
             X = 138 + std::max(0, (CW - W - 144) / 2);
         }
-        Y = 11 + Nearest(Smooth(Blend) * (Top - 11));
+        Y = 11 + Nearest(FMath::SmoothStep01(Blend) * (Top - 11));
     }
     else
     {
@@ -375,7 +369,7 @@ void SVordelUIDialogue::PaintKit(FVordelUIPaintContext& Context, const FGeometry
         Y = CH - H - 16;
     }
     const float In = Age / std::max(FadeInSeconds, 0.01f);
-    Y -= Nearest(3.0 * (1.f - Smooth(In)));
+    Y -= Nearest(3.0 * (1.f - FMath::SmoothStep01(In)));
     if (!bReduced && Style.ShakePixels > 0 && Age < 0.3f)
     {
         X += std::sin(80.0 * Age) > 0.0 ? Style.ShakePixels : -Style.ShakePixels;

@@ -41,12 +41,6 @@ int32 ClauseIndex(int32 Clause)
     return FMath::Clamp(Clause, 0, 2);
 }
 
-float Smooth(float V)
-{
-    const float X = FMath::Clamp(V, 0.f, 1.f);
-    return X * X * (3.f - 2.f * X);
-}
-
 void MoveToward(float& Value, float Target, float Rate, float Dt)
 {
     const float Gap = Target - Value;
@@ -357,7 +351,7 @@ void SVordelUIContractScreen::StepPhase(float Dt)
     switch (Phase)
     {
     case EVordelContractPhase::Fall:
-        Fade = Smooth((PhaseTime - 0.15f) / std::max(FallSeconds - 0.25f, 0.01f));
+        Fade = FMath::SmoothStep01((PhaseTime - 0.15f) / std::max(FallSeconds - 0.25f, 0.01f));
         if (PhaseTime >= FallSeconds)
         {
             FinishFall();
@@ -436,10 +430,10 @@ void SVordelUIContractScreen::StepPhase(float Dt)
         Wither = std::min(1.f, Wither + 0.625f * Dt);
         break;
     case EVordelContractPhase::Refuse:
-        Fade = Smooth(PhaseTime / std::max(RefuseFadeSeconds, 0.01f));
+        Fade = FMath::SmoothStep01(PhaseTime / std::max(RefuseFadeSeconds, 0.01f));
         break;
     case EVordelContractPhase::RefuseOut:
-        Fade = 1.f - Smooth(PhaseTime / std::max(RefuseOutSeconds, 0.01f));
+        Fade = 1.f - FMath::SmoothStep01(PhaseTime / std::max(RefuseOutSeconds, 0.01f));
         if (PhaseTime >= RefuseOutSeconds && D)
         {
             if (F)
@@ -983,7 +977,7 @@ void SVordelUIContractScreen::PaintKit(FVordelKitPainter& Painter) const
     {
         FillCanvas(Painter, FLinearColor::Black);
     }
-    const float C = Smooth(TermsBlend);
+    const float C = FMath::SmoothStep01(TermsBlend);
     const float D = 158.f - 26.f * C;
     if (Phase != EP::Fall && Phase != EP::White && Phase != EP::Wait && Phase != EP::Reveal)
     {
@@ -1050,7 +1044,7 @@ void SVordelUIContractScreen::PaintKit(FVordelKitPainter& Painter) const
     }
     else if (Phase == EP::Reveal)
     {
-        CornerDither(Painter, FLinearColor::White, 1.3f * Smooth(Progress) - 0.3f);
+        CornerDither(Painter, FLinearColor::White, 1.3f * FMath::SmoothStep01(Progress) - 0.3f);
     }
 }
 
@@ -1083,7 +1077,7 @@ void SVordelUIContractScreen::DrawLotus(FVordelKitPainter& Painter, float X, flo
     if (!bWhite)
     {
         const float Base = Wither > 0.f ? 0.08f * (1.f - Wither) : 0.16f + 0.05f * std::sin(1.7f * TotalTime);
-        const float Glow = Base * Alpha * Smooth(1.3f * LotusOpen + 0.2f);
+        const float Glow = Base * Alpha * FMath::SmoothStep01(1.3f * LotusOpen + 0.2f);
         if (Glow > 0.005f)
         {
             const auto Falloff = [Glow](float V) {
@@ -1124,7 +1118,7 @@ void SVordelUIContractScreen::DrawLine(FVordelKitPainter& Painter) const
     {
         return;
     }
-    const float Blend = Smooth(TermsBlend);
+    const float Blend = FMath::SmoothStep01(TermsBlend);
     const float Alpha = (Line.bLarge ? 1.f - Blend : Blend) * Line.Alpha;
     if (Alpha <= 0.01f)
     {
@@ -1163,7 +1157,7 @@ void SVordelUIContractScreen::DrawLine(FVordelKitPainter& Painter) const
 
 void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
 {
-    const float A = Smooth(TermsPanel);
+    const float A = FMath::SmoothStep01(TermsPanel);
     if (A <= 0.01f)
     {
         return;
@@ -1286,7 +1280,7 @@ void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
 
 void SVordelUIContractScreen::DrawWarning(FVordelKitPainter& Painter) const
 {
-    const float A = Smooth(WarnBlend);
+    const float A = FMath::SmoothStep01(WarnBlend);
     if (A <= 0.01f)
     {
         return;
