@@ -178,7 +178,8 @@ public:
     bool ChooseNextAttack(AVordelPlayerCharacter* Player, FAttackTiming& OutAttack);
     // The end of a row's active part: a punishing stagger, a follow-up, or Recovery.
     void EndActive();
-    void TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player);
+    // True when a listener ended or replaced the row.
+    bool TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player);
 
     // Queries (neutral answers outside the states and indices they serve).
 
@@ -410,20 +411,21 @@ private:
 
     // Rows and hit slots: VordelBossRows.cpp
 
-    // The row started as Serial (AttackCount) still runs in Windup or Active.
-    bool IsRowStillRunning(int32 Serial) const;
+    // The row started as Serial (AttackCount) no longer runs in Windup or Active. The steps below that
+    // can reach a listener answer it for the row they began on: true when the row ended.
+    bool RowEnded(int32 Serial) const;
     void UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSeconds);
     void UpdateFalseVictory();
-    void EmitDueCues();
+    bool EmitDueCues();
     void SayAttackLine();
-    void UpdateGlintTarget();
+    bool UpdateGlintTarget();
     // The screen points of a snap cut, for the giant's weapon.
     void FindCutLine();
-    bool TickHits(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    // One ordinary hit window; false when a callback ended or replaced the row.
+    bool TickHits(AVordelPlayerCharacter* Player, float DeltaSeconds, bool& bOutAwaiting);
+    // One ordinary hit window.
     bool TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, float DeltaSeconds, bool bStrikeLive,
                        bool& bInOutSteered, bool& bInOutAwaiting);
-    void FollowUmbrellaHit(int32 HitIndex, AVordelPlayerCharacter* Player);
+    bool FollowUmbrellaHit(int32 HitIndex, AVordelPlayerCharacter* Player);
     void SetHitResult(int32 HitIndex, EBossHitResult Result, AVordelPlayerCharacter* Player);
     FVector GetHitCenter(int32 HitIndex, AVordelPlayerCharacter* Player) const;
     float GetAimLockTime(const FAttackHit& Hit) const;
@@ -468,7 +470,7 @@ private:
 
     // Motion: VordelBossMotion.cpp
 
-    void TickMoves(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    bool TickMoves(AVordelPlayerCharacter* Player, float DeltaSeconds);
     bool RunMove(const FAttackMove& Move, FBossMoveState& MoveState, float Elapsed,
                  AVordelPlayerCharacter* Player, float DeltaSeconds);
     bool GetMoveTarget(int32 MoveIndex, AVordelPlayerCharacter* Player, FVector& OutTarget) const;
@@ -531,7 +533,7 @@ private:
     void BuildShell();
     void LayoutShellTiles(bool bRing);
     void UpdateShellShieldRow(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void RaiseShield(AVordelPlayerCharacter* Player);
+    bool RaiseShield(AVordelPlayerCharacter* Player);
     void LowerShield();
     void BreakSeam();
     void DrawShellShield();
@@ -563,7 +565,7 @@ private:
 
     void StartViewForAttack(AVordelPlayerCharacter* Player);
     void TickForceReality(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void DreamShift();
+    bool DreamShift();
     // Takes the attack camera off the player's view and gives the view flags back; EndPlay calls it,
     // so a boss that goes away mid-attack never leaves its hook behind.
     void ReleaseAttackCamera();
@@ -589,7 +591,7 @@ private:
     UStaticMeshComponent* GetThrownMesh(int32 Index, const std::string& Weapon);
     bool HasHitWithWeapon(EAttackWeapon Weapon) const;
     void SetVfxStyle(int32 Style);
-    void SetLegsOut(bool bOut);
+    bool SetLegsOut(bool bOut);
     bool TryLegsOut();
 
     // Components, in the order the constructor makes them.
@@ -632,10 +634,11 @@ private:
 
     // Cues and lines: VordelBossCues.cpp
 
-    void EmitCue(FName CueTag);
-    void EmitCueString(const std::string& Cue);
+    // The cue steps answer, like the row steps, whether the row running before them ended.
+    bool EmitCue(FName CueTag);
+    bool EmitCueString(const std::string& Cue);
     void EmitCueAt(const std::string& Cue, const FVector& Location);
-    void EmitEventCue(const std::string& EventName);
+    bool EmitEventCue(const std::string& EventName);
     // The attack data's tag for one of the boss's own cue names.
     void EmitNamedCue(const std::string& CueName);
     void PlayCueSound(AVordelBoss* Boss, FName CueTag, const FAttackTiming& Attack);

@@ -100,10 +100,12 @@ void AVordelBoss::TickForceReality(AVordelPlayerCharacter* Player, float DeltaSe
     }
 }
 
-void AVordelBoss::DreamShift()
+bool AVordelBoss::DreamShift()
 {
+    const int32 Serial = AttackCount;
     EmitNamedCue("DreamShift");
     UVordelDreamShift::Shift(this, 1.f, false);
+    return RowEnded(Serial);
 }
 
 void AVordelBoss::UpdateAttackCamera(AVordelPlayerCharacter* Player, float DeltaSeconds)

@@ -12,23 +12,22 @@ using namespace VordelBoss;
 // ---------------------------------------------------------------------------------------------------
 // Cues and lines
 
-void AVordelBoss::EmitCue(FName CueTag)
+bool AVordelBoss::EmitCue(FName CueTag)
 {
-    if (CueTag.IsNone())
+    const int32 Serial = AttackCount;
+    if (!CueTag.IsNone())
     {
-        return;
+        EmittedCues.push_back(CueTag);
+        UE_LOG(LogVordel, Verbose, "%s cue %s (%s)", GetName().c_str(), *CueTag,
+               CurrentAttack.AttackID.c_str());
+        OnCue.Broadcast(this, CueTag, CurrentAttack);
     }
-    EmittedCues.push_back(CueTag);
-    UE_LOG(LogVordel, Verbose, "%s cue %s (%s)", GetName().c_str(), *CueTag, CurrentAttack.AttackID.c_str());
-    OnCue.Broadcast(this, CueTag, CurrentAttack);
+    return RowEnded(Serial);
 }
 
-void AVordelBoss::EmitCueString(const std::string& Cue)
+bool AVordelBoss::EmitCueString(const std::string& Cue)
 {
-    if (!Cue.empty())
-    {
-        EmitCue(FName(Cue));
-    }
+    return Cue.empty() ? RowEnded(AttackCount) : EmitCue(FName(Cue));
 }
 
 void AVordelBoss::EmitCueAt(const std::string& Cue, const FVector& Location)
@@ -39,17 +38,17 @@ void AVordelBoss::EmitCueAt(const std::string& Cue, const FVector& Location)
     bUseCueLocation = false;
 }
 
-void AVordelBoss::EmitEventCue(const std::string& EventName)
+bool AVordelBoss::EmitEventCue(const std::string& EventName)
 {
     for (const auto& [Event, Cue] : CurrentAttack.EventCues)
     {
         if (Same(Event, EventName))
         {
             const std::string Tag = Cue;
-            EmitCueString(Tag);
-            return;
+            return EmitCueString(Tag);
         }
     }
+    return RowEnded(AttackCount);
 }
 
 void AVordelBoss::EmitNamedCue(const std::string& CueName)

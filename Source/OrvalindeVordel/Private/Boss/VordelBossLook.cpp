@@ -425,19 +425,20 @@ bool AVordelBoss::IsUntouchable() const
     return Found && Found->Untouchable;
 }
 
-void AVordelBoss::SetLegsOut(bool bOut)
+bool AVordelBoss::SetLegsOut(bool bOut)
 {
-    if (bOut == bLegsOut)
+    const int32 Serial = AttackCount;
+    if (bOut != bLegsOut)
     {
-        return;
+        bLegsOut = bOut;
+        if (bOut)
+        {
+            LegsOutTime = GetWorldSeconds();
+            UE_LOG(LogVordel, Log, "%s: the legs come out", GetName().c_str());
+            EmitNamedCue("LegsOut");
+        }
     }
-    bLegsOut = bOut;
-    if (bOut)
-    {
-        LegsOutTime = GetWorldSeconds();
-        UE_LOG(LogVordel, Log, "%s: the legs come out", GetName().c_str());
-        EmitNamedCue("LegsOut");
-    }
+    return RowEnded(Serial);
 }
 
 bool AVordelBoss::TryLegsOut()

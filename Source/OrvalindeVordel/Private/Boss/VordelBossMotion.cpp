@@ -17,13 +17,13 @@ using namespace VordelBoss;
 // ---------------------------------------------------------------------------------------------------
 // Moves
 
-void AVordelBoss::TickMoves(AVordelPlayerCharacter* Player, float DeltaSeconds)
+bool AVordelBoss::TickMoves(AVordelPlayerCharacter* Player, float DeltaSeconds)
 {
     const int32 Serial = AttackCount;
     const size_t Count = CurrentAttack.Moves.size();
     if (Count == 0 || MoveStates.size() != Count)
     {
-        return;
+        return RowEnded(Serial);
     }
     for (size_t I = 0; I < Count && AttackCount == Serial; ++I)
     {
@@ -39,6 +39,7 @@ void AVordelBoss::TickMoves(AVordelPlayerCharacter* Player, float DeltaSeconds)
             }
         }
     }
+    return RowEnded(Serial);
 }
 
 bool AVordelBoss::RunMove(const FAttackMove& Move, FBossMoveState& MoveState, float Elapsed,

@@ -220,14 +220,15 @@ void AVordelBoss::CancelAttack()
     }
 }
 
-bool AVordelBoss::IsRowStillRunning(int32 Serial) const
+bool AVordelBoss::RowEnded(int32 Serial) const
 {
-    return AttackCount == Serial && IsAttacking(GetState());
+    return AttackCount != Serial || !IsAttacking(GetState());
 }
 
 void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSeconds)
 {
-    const int32 Serial = AttackCount;
+    // Every step that can reach a listener answers whether the row ended: a listener may end the
+    // row or start another, and then this row's step stops.
     const FAttackTiming& Row = CurrentAttack;
 
     // Time-hold gate: the clock stands still while the player is held.
@@ -277,8 +278,7 @@ void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSecond
                 }
                 const bool bInCameraWindow =
                     RowClock >= Row.CameraFromSeconds && RowClock < Row.CameraToSeconds;
-                DreamShift();
-                if (!IsRowStillRunning(Serial))
+                if (DreamShift())
                 {
                     return;
                 }
@@ -295,8 +295,7 @@ void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSecond
         }
     }
 
-    EmitDueCues();
-    if (!IsRowStillRunning(Serial))
+    if (EmitDueCues())
     {
         return;
     }
@@ -325,23 +324,15 @@ void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSecond
                     Audio->PlayCue(this, "breakout_crack_single");
                 }
             }
-            else
+            else if (DreamShift())
             {
-                DreamShift();
-                if (!IsRowStillRunning(Serial))
-                {
-                    return;
-                }
+                return;
             }
         }
     }
 
-    if (Row.LegsOutSeconds >= 0.f && RowClock >= Row.LegsOutSeconds)
-    {
-        SetLegsOut(true);
-    }
-    TickMoves(Player, DeltaSeconds);
-    if (!IsRowStillRunning(Serial))
+    if ((Row.LegsOutSeconds >= 0.f && RowClock >= Row.LegsOutSeconds && SetLegsOut(true)) ||
+        TickMoves(Player, DeltaSeconds))
     {
         return;
     }
@@ -349,9 +340,9 @@ void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSecond
     if (!bTimedHazardDone && !Row.Hazard.empty() && RowClock >= Row.HazardSeconds)
     {
         bTimedHazardDone = true;
-        if (RequestHazard(Row.Hazard))
+        if (RequestHazard(Row.Hazard) && EmitEventCue("HazardStart"))
         {
-            EmitEventCue("HazardStart");
+            return;
         }
     }
 
@@ -368,13 +359,8 @@ void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSecond
         }
     }
 
-    UpdateGlintTarget();
-    if (!IsRowStillRunning(Serial))
-    {
-        return;
-    }
-    const bool bAwaiting = TickHits(Player, DeltaSeconds);
-    if (!IsRowStillRunning(Serial))
+    bool bAwaiting = false;
+    if (UpdateGlintTarget() || TickHits(Player, DeltaSeconds, bAwaiting))
     {
         return;
     }
@@ -397,11 +383,9 @@ void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSecond
 
 void AVordelBoss::UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSeconds)
 {
-    const int32 Serial = AttackCount;
     const FAttackTiming& Row = CurrentAttack;
     RowClock += DeltaSeconds;
-    EmitDueCues();
-    if (!IsRowStillRunning(Serial))
+    if (EmitDueCues())
     {
         return;
     }
@@ -420,8 +404,7 @@ void AVordelBoss::UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSec
             HazardElapsed = 0.f;
             SetState(EBossState::Active);
             const std::string Line = Row.Line;
-            EmitEventCue("HazardStart");
-            if (IsRowStillRunning(Serial) && !Line.empty())
+            if (!EmitEventCue("HazardStart") && !Line.empty())
             {
                 Speak(FName(Line), false);
             }
@@ -430,8 +413,7 @@ void AVordelBoss::UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSec
         UE_LOG(LogVordel, Log, "%s: the arena has no %s now; %s instead", GetName().c_str(),
                Row.Hazard.c_str(), Row.FallbackAttackID.c_str());
         const std::string FallbackID = Row.FallbackAttackID;
-        EmitEventCue("HazardFallback");
-        if (!IsRowStillRunning(Serial))
+        if (EmitEventCue("HazardFallback"))
         {
             return;
         }
@@ -474,8 +456,7 @@ void AVordelBoss::UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSec
     }
     if ((HazardElapsed > 0.5f && !bBusy) || HazardElapsed >= Row.HazardMaxSeconds)
     {
-        EmitEventCue("HazardEnd");
-        if (IsRowStillRunning(Serial) && !StartFollowUp())
+        if (!EmitEventCue("HazardEnd") && !StartFollowUp())
         {
             SetState(EBossState::Recovery);
         }
@@ -489,8 +470,9 @@ void AVordelBoss::UpdateFalseVictory()
     TickMoves(GetPlayer(), World ? World->GetDeltaSeconds() * CustomTimeDilation : 0.f);
 }
 
-void AVordelBoss::EmitDueCues()
+bool AVordelBoss::EmitDueCues()
 {
+    const int32 Serial = AttackCount;
     while (NextCueIndex >= 0 && NextCueIndex < static_cast<int32>(CurrentAttack.Cues.size()) &&
            RowClock >= CurrentAttack.Cues[static_cast<size_t>(NextCueIndex)].TimeSeconds)
     {
@@ -498,6 +480,7 @@ void AVordelBoss::EmitDueCues()
         ++NextCueIndex;
         EmitCueString(Cue);
     }
+    return RowEnded(Serial);
 }
 
 void AVordelBoss::SayAttackLine()
@@ -509,11 +492,12 @@ void AVordelBoss::SayAttackLine()
     }
 }
 
-void AVordelBoss::UpdateGlintTarget()
+bool AVordelBoss::UpdateGlintTarget()
 {
+    const int32 Serial = AttackCount;
     if (!GlintTarget)
     {
-        return;
+        return RowEnded(Serial);
     }
     const FAttackTiming& Row = CurrentAttack;
     const bool bShow = Row.ReflectionLeadSeconds > 0.f && !bGlintStruck &&
@@ -529,6 +513,7 @@ void AVordelBoss::UpdateGlintTarget()
         GlintTarget->SetActive(bShow);
         EmitEventCue(bShow ? "GlintShow" : "GlintHide");
     }
+    return RowEnded(Serial);
 }
 
 void AVordelBoss::FindCutLine()
@@ -569,9 +554,8 @@ void AVordelBoss::FindCutLine()
 // ---------------------------------------------------------------------------------------------------
 // Hit windows
 
-bool AVordelBoss::TickHits(AVordelPlayerCharacter* Player, float DeltaSeconds)
+bool AVordelBoss::TickHits(AVordelPlayerCharacter* Player, float DeltaSeconds, bool& bOutAwaiting)
 {
-    const int32 Serial = AttackCount;
     const int32 Count = static_cast<int32>(FMath::Min(CurrentAttack.Hits.size(), HitSlots.size()));
     bool bStrikeLive = false;
     for (int32 I = 0; I < Count; ++I)
@@ -583,24 +567,23 @@ bool AVordelBoss::TickHits(AVordelPlayerCharacter* Player, float DeltaSeconds)
             bStrikeLive = true;
         }
     }
-    bool bAwaiting = false;
+    bOutAwaiting = false;
     bool bSteered = false;
     for (int32 I = 0; I < Count; ++I)
     {
         if (CurrentAttack.Hits[static_cast<size_t>(I)].HitFollow == EAttackFollow::Umbrella)
         {
-            FollowUmbrellaHit(I, Player);
-            if (!IsRowStillRunning(Serial))
+            if (FollowUmbrellaHit(I, Player))
             {
-                return false;
+                return true;
             }
         }
-        else if (!TickHitWindow(I, Player, DeltaSeconds, bStrikeLive, bSteered, bAwaiting))
+        else if (TickHitWindow(I, Player, DeltaSeconds, bStrikeLive, bSteered, bOutAwaiting))
         {
-            return false;
+            return true;
         }
     }
-    return bAwaiting;
+    return false;
 }
 
 bool AVordelBoss::TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, float DeltaSeconds,
@@ -639,16 +622,15 @@ bool AVordelBoss::TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, 
     }
     if (Clock < Hit.TimeSeconds - Hit.TelegraphSeconds)
     {
-        return true;
+        return false;
     }
 
     if (!HitSlots[I].bWindupCued)
     {
         HitSlots[I].bWindupCued = true;
-        EmitCueString(Hit.WindupCue);
-        if (!IsRowStillRunning(Serial))
+        if (EmitCueString(Hit.WindupCue))
         {
-            return false;
+            return true;
         }
     }
 
@@ -674,10 +656,9 @@ bool AVordelBoss::TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, 
             Slot.Result = EBossHitResult::Cancelled;
             Slot.bLogged = true;
         }
-        EmitCueString(Hit.ImpactCue);
-        if (!IsRowStillRunning(Serial))
+        if (EmitCueString(Hit.ImpactCue))
         {
-            return false;
+            return true;
         }
         if (Hit.Look >= 0)
         {
@@ -693,16 +674,15 @@ bool AVordelBoss::TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, 
 
     if (!HitSlots[I].bFired || HitSlots[I].Result != EBossHitResult::Pending)
     {
-        return true;
+        return false;
     }
     const float Age = Clock - Hit.TimeSeconds;
     const float Duration = Hit.GetDuration();
     if (!HitSlots[I].bReachedPlayer)
     {
-        TestHitOnPlayer(HitIndex, Player);
-        if (!IsRowStillRunning(Serial))
+        if (TestHitOnPlayer(HitIndex, Player))
         {
-            return false;
+            return true;
         }
     }
     if (!HitSlots[I].bLogged)
@@ -715,7 +695,7 @@ bool AVordelBoss::TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, 
     }
     if (HitSlots[I].Result != EBossHitResult::Pending)
     {
-        return true;
+        return false;
     }
     if (!HitSlots[I].bReachedPlayer && Age >= Duration)
     {
@@ -730,20 +710,21 @@ bool AVordelBoss::TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, 
     {
         bInOutAwaiting = true;
     }
-    return IsRowStillRunning(Serial);
+    return RowEnded(Serial);
 }
 
-void AVordelBoss::FollowUmbrellaHit(int32 HitIndex, AVordelPlayerCharacter* Player)
+bool AVordelBoss::FollowUmbrellaHit(int32 HitIndex, AVordelPlayerCharacter* Player)
 {
+    const int32 Serial = AttackCount;
     const size_t I = static_cast<size_t>(HitIndex);
     if (I >= HitSlots.size() || I >= CurrentAttack.Hits.size())
     {
-        return;
+        return RowEnded(Serial);
     }
     HitSlots[I].StartPoint = GetHitCenter(HitIndex, Player);
     if (HitSlots[I].Result != EBossHitResult::Pending || !bTopLaunched)
     {
-        return;
+        return RowEnded(Serial);
     }
     const FAttackHit& Hit = CurrentAttack.Hits[I];
     const int32 Crossing = GetUmbrellaTopCrossing();
@@ -762,7 +743,7 @@ void AVordelBoss::FollowUmbrellaHit(int32 HitIndex, AVordelPlayerCharacter* Play
         {
             TestHitOnPlayer(HitIndex, Player);
         }
-        return;
+        return RowEnded(Serial);
     }
     if (Crossing == Hit.TopCrossing)
     {
@@ -774,17 +755,18 @@ void AVordelBoss::FollowUmbrellaHit(int32 HitIndex, AVordelPlayerCharacter* Play
     {
         Slot.Result = EBossHitResult::Cancelled;
     }
+    return RowEnded(Serial);
 }
 
-void AVordelBoss::TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player)
+bool AVordelBoss::TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player)
 {
+    const int32 Serial = AttackCount;
     const size_t I = static_cast<size_t>(HitIndex);
     if (!Player || Player->IsHealthDown() || HitIndex < 0 || I >= HitSlots.size() ||
         I >= CurrentAttack.Hits.size())
     {
-        return;
+        return RowEnded(Serial);
     }
-    const int32 Serial = AttackCount;
     const FAttackHit& Hit = CurrentAttack.Hits[I];
     FBossHitSlot& Slot = HitSlots[I];
     const FVector P = Player->GetActorLocation();
@@ -819,7 +801,7 @@ void AVordelBoss::TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player
         const double A = FVector::Dist2D(B, P);
         if (A > Range)
         {
-            return;
+            return RowEnded(Serial);
         }
         const double HalfCone = FMath::DegreesToRadians(FMath::Max(Hit.ConeDegrees * 0.5f, 15.f));
         bInside = A <= 80.0 || FVector::DotProduct(FlatForward(this, FVector::ZeroVector, 1e-6),
@@ -827,7 +809,7 @@ void AVordelBoss::TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player
     }
     if (!bInside)
     {
-        return;
+        return RowEnded(Serial);
     }
     if (Hit.JumpClearCm > 0.f)
     {
@@ -840,7 +822,7 @@ void AVordelBoss::TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player
             {
                 SetHitResult(HitIndex, EBossHitResult::Jumped, Player);
             }
-            return;
+            return RowEnded(Serial);
         }
     }
     Slot.bReachedPlayer = true;
@@ -855,6 +837,7 @@ void AVordelBoss::TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player
     {
         SetHitResult(HitIndex, EBossHitResult::Suppressed, Player);
     }
+    return RowEnded(Serial);
 }
 
 void AVordelBoss::SetHitResult(int32 HitIndex, EBossHitResult Result, AVordelPlayerCharacter* Player)

@@ -136,11 +136,9 @@ void AVordelBoss::LayoutShellTiles(bool bRing)
 
 void AVordelBoss::UpdateShellShieldRow(AVordelPlayerCharacter* Player, float DeltaSeconds)
 {
-    const int32 Serial = AttackCount;
     const FAttackTiming& Row = CurrentAttack;
     RowClock += DeltaSeconds;
-    EmitDueCues();
-    if (!IsRowStillRunning(Serial))
+    if (EmitDueCues())
     {
         return;
     }
@@ -155,8 +153,7 @@ void AVordelBoss::UpdateShellShieldRow(AVordelPlayerCharacter* Player, float Del
         {
             return;
         }
-        RaiseShield(Player);
-        if (!IsRowStillRunning(Serial))
+        if (RaiseShield(Player))
         {
             return;
         }
@@ -185,16 +182,16 @@ void AVordelBoss::UpdateShellShieldRow(AVordelPlayerCharacter* Player, float Del
     if (bDown)
     {
         LowerShield();
-        EmitEventCue("ShieldDown");
-        if (IsRowStillRunning(Serial))
+        if (!EmitEventCue("ShieldDown"))
         {
             SetState(EBossState::Recovery);
         }
     }
 }
 
-void AVordelBoss::RaiseShield(AVordelPlayerCharacter* Player)
+bool AVordelBoss::RaiseShield(AVordelPlayerCharacter* Player)
 {
+    const int32 Serial = AttackCount;
     bShieldUp = true;
     ShieldSeconds = 0.f;
     const FVector Scale = GetActorScale3D();
@@ -260,6 +257,7 @@ void AVordelBoss::RaiseShield(AVordelPlayerCharacter* Player)
         SeamTarget->SetActive(true);
     }
     EmitEventCue("ShieldUp");
+    return RowEnded(Serial);
 }
 
 void AVordelBoss::LowerShield()
