@@ -255,34 +255,49 @@ public:
     UVordelBossSprite* GetSprite() const;
     AVordelPlayerCharacter* GetPlayer() const;
 
-    // Tuning, read from data.
+    // Tuning, read from data, grouped by the file that reads it.
 
-    // Fight and attack choice.
+    // The fight, her states and her reactions: VordelBoss.cpp
     float MaxHP = 12.f;
     bool bHarmless = false;
     // When not empty, the only rows that may be chosen.
     std::vector<std::string> AttackIDs;
     bool bAutoAttack = true;
-    bool bForceReality = true;
-    float ForceRealityTimeoutSeconds = 3.f;
     bool bUsePhaseDirector = false;
     bool bFalseVictoryEnding = false;
     float AggroRange = 1100.f;
-    float AttackRange = 420.f;
     float IdleSeconds = 1.1f;
     float RespawnSeconds = 3.f;
-    float DamageScale = 1.f;
-    float KeepIn3DUntil = -1.f;
-    float FlipEverySeconds = 0.f;
-
-    // Movement.
     bool bChasePlayer = false;
     float ChaseSpeed = 260.f;
     float PreferredRange = 300.f;
-    bool bHopAround = false;
+    float LaneAlignSpeed = 2400.f;
+    bool bLegsFromStart = false;
+    float LegsOutHealthFraction = 0.333f;
+    std::string LegsOutAttackID = "B20_legs_out";
+    float HurtLineSeconds = 6.f;
+    float ParriedLineSeconds = 9.f;
+    float LowHealthFraction = 0.2f;
+    float CounterWindowSeconds = 0.6f;
+    float PostureBreakSeconds = 2.f;
+    float CounterDamageMultiplier = 2.f;
+
+    // Rows and hit slots: VordelBossRows.cpp
+    float AttackRange = 420.f;
+    float DamageScale = 1.f;
     float TurnInDegrees = 25.f;
     float TurnInSeconds = 0.26f;
     float TurnInHeight = 36.f;
+    float FacingLockFraction = 0.6f;
+    float ThrowOffsetCm = 90.f;
+    std::vector<float> LegsFlickerSeconds = {0.42f, 0.58f, 0.7f, 0.81f, 0.92f};
+    float SnapCrackLeadSeconds = 0.45f;
+    float LegsCrackSeconds = 0.1f;
+    float SeamMinAngle = 110.f;
+    std::vector<std::string> WaterHazards = {"Wave"};
+
+    // Motion: VordelBossMotion.cpp
+    bool bHopAround = false;
     float AimTurnRate = 240.f;
     float HopCrouchSeconds = 0.13f;
     float LandSeconds = 0.18f;
@@ -304,20 +319,29 @@ public:
     FVector MoveCenter = FVector::ZeroVector;
     float MoveRadius = 1500.f;
     bool bUseSpawnAsMoveCenter = true;
-    float LaneAlignSpeed = 2400.f;
     float LaneMinGap = 260.f;
-
-    // Crab legs, thrown weapons and camera.
-    bool bLegsFromStart = false;
-    float LegsOutHealthFraction = 0.333f;
-    std::string LegsOutAttackID = "B20_legs_out";
     float LegsSpeedScale = 1.25f;
-    float LegsCrackSeconds = 0.1f;
-    std::vector<float> LegsFlickerSeconds = {0.42f, 0.58f, 0.7f, 0.81f, 0.92f};
-    float SnapCrackLeadSeconds = 0.45f;
-    float ThrownSpinDegreesPerSec = 1100.f;
-    float FlyCueSeconds = 0.28f;
-    float ThrowOffsetCm = 90.f;
+    float FlinchSeconds = 0.32f;
+    float WaterFloatHeightCm = 480.f;
+    float WaterRiseRate = 4.f;
+    float WaterDriftCmPerSec = 90.f;
+
+    // Shell shield and time hold: VordelBossShield.cpp
+    float ShieldDistance = 170.f;
+    float ShieldHalfWidth = 240.f;
+    float ShieldHeight = 700.f;
+    int32 ShellColumns = 2;
+    int32 ShellRows = 2;
+    float ShieldRadius = 300.f;
+    float ShieldStandOff = 60.f;
+    float SeamDistance = 300.f;
+    float FractureDistance = 170.f;
+
+    // View changes and the attack camera: VordelBossCamera.cpp
+    bool bForceReality = true;
+    float ForceRealityTimeoutSeconds = 3.f;
+    float KeepIn3DUntil = -1.f;
+    float FlipEverySeconds = 0.f;
     float ShoulderBackCm = 250.f;
     float ShoulderSideCm = 105.f;
     float ShoulderHeightCm = 42.f;
@@ -325,37 +349,18 @@ public:
     float ShoulderFOV = 94.f;
     float ShoulderGiantShare = 0.25f;
 
-    // Reactions, shield and look.
-    float FlinchSeconds = 0.32f;
-    float HurtLineSeconds = 6.f;
-    float ParriedLineSeconds = 9.f;
-    float LowHealthFraction = 0.2f;
-    float PlayerLowFraction = 0.3f;
-    bool bSpeaks = true;
-    float FacingLockFraction = 0.6f;
-    float CounterWindowSeconds = 0.6f;
-    float PostureBreakSeconds = 2.f;
-    float CounterDamageMultiplier = 2.f;
-    float ShieldDistance = 170.f;
-    float ShieldHalfWidth = 240.f;
-    float ShieldHeight = 700.f;
-    int32 ShellColumns = 2;
-    int32 ShellRows = 2;
-    float ShieldRadius = 300.f;
-    float SeamMinAngle = 110.f;
-    float ShieldStandOff = 60.f;
-    float SeamDistance = 300.f;
-    float FractureDistance = 170.f;
+    // Weapons and body look: VordelBossLook.cpp
+    float ThrownSpinDegreesPerSec = 1100.f;
+    float FlyCueSeconds = 0.28f;
     float TelegraphBrightness = 1.4f;
-    float FloorWarningScale = 1.f;
+
+    // Cues and lines: VordelBossCues.cpp
+    bool bSpeaks = true;
+    float PlayerLowFraction = 0.3f;
+
+    // Telegraphs: VordelBossTelegraphs.cpp
     bool bDrawHitWarnings = true;
-
-    // Water.
-    std::vector<std::string> WaterHazards = {"Wave"};
-    float WaterFloatHeightCm = 480.f;
-    float WaterRiseRate = 4.f;
-    float WaterDriftCmPerSec = 90.f;
-
+    float FloorWarningScale = 1.f;
     UPROPERTIES(MaxHP, bHarmless, AttackIDs, bAutoAttack, bForceReality, ForceRealityTimeoutSeconds,
                 bUsePhaseDirector, bFalseVictoryEnding, AggroRange, AttackRange, IdleSeconds, RespawnSeconds,
                 DamageScale, KeepIn3DUntil, FlipEverySeconds, bChasePlayer, ChaseSpeed, PreferredRange,
