@@ -114,11 +114,11 @@ void AVordelHUD::DrawHUD()
         const AVordelBoss* Boss = *It;
         DrawRect(FLinearColor(0, 0, 0, 0.6f), X - 3, Y - 3, 306, 20);
         DrawRect(Boss->bHarmless ? FLinearColor(0.2f, 0.7f, 0.3f, 1) : FLinearColor(0.6f, 0.2f, 0.9f, 1), X,
-                 Y, 300.f * Boss->Health / FMath::Max(Boss->MaxHP, 1.f), 14);
-        DrawRect(FLinearColor(1, 0.85f, 0.2f, 1), X, Y + 16, 300.f * FMath::Clamp(Boss->Posture, 0.f, 1.f),
+                 Y, 300.f * Boss->GetHealthFraction(), 14);
+        DrawRect(FLinearColor(1, 0.85f, 0.2f, 1), X, Y + 16, 300.f * FMath::Clamp(Boss->GetPosture(), 0.f, 1.f),
                  4);
         DrawText(Str::Printf("%s: %s", Boss->bHarmless ? "Parry dummy" : "Vordel",
-                             StateWords[FMath::Clamp(static_cast<int32>(Boss->State), 0, 5)]),
+                             StateWords[FMath::Clamp(static_cast<int32>(Boss->GetState()), 0, 5)]),
                  White, X, Y + 24, 1.1f);
         Y += 60;
     }
