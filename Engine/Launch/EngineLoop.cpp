@@ -116,6 +116,8 @@ bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
         FMath::RandInit(Switches.RandomSeed);
     }
 
+    // A value set in an earlier run of this process (tests run several) must not outrank this one's.
+    ConsoleVariables::ResetToDefaults();
     GConfig->LoadAll();
     ConsoleVariables::ApplyCommandLine(FCommandLine::GetArguments());
     UE_LOG(LogEngine, Log, "Engine: project %s, saved folder %s", FPaths::ProjectDir().c_str(),

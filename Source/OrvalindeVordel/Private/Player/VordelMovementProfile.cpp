@@ -5,6 +5,7 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Flow/VordelConsoleVariables.h"
+#include "Framework/GameplayStatics.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
@@ -34,29 +35,24 @@ FProfileFile& ProfileFile()
     return File;
 }
 
-// The exact mode's numbers when the profile leaves a key out.
-float BuiltInExact(FName Key)
+// The automated run plays in ThreeD unless its command line chooses. Decided once per game, so a
+// profile chosen later in the run stands, and again for the next game a test process starts.
+void ChooseAutoTestProfile(const UGameInstance* Game)
 {
-    static const OrderedMap<FName, float> Numbers = []
+    static bool bDecided = false;
+    static TWeakObjectPtr<const UGameInstance> DecidedFor;
+    if (bDecided && DecidedFor.Get() == Game)
     {
-        OrderedMap<FName, float> M;
-        const std::pair<const char*, float> List[] = {
-            {"runSpeed", 512},    {"groundAccel", 10500},  {"groundDecel", 13500},  {"airAccel", 7800},
-            {"airDecel", 4800},   {"jumpVel", 1396},       {"gravityUp", 4352},     {"gravityDown", 6600},
-            {"maxFall", 1724},    {"jumpCut", 0.35f},      {"coyote", 0.1f},        {"jumpBuffer", 0.12f},
-            {"dashSpeed", 1620},  {"dashTime", 0.16f},     {"dashCooldown", 0.42f}, {"wallJumpVx", 632},
-            {"wallJumpVy", 1352}, {"wallJumpLock", 0.14f}, {"wallSlide", 208},      {"wallCoyote", 0.08f},
-            {"wallJump", 1},      {"dashBuffer", 0.08f},   {"sprintMult", 1.5f},    {"knockDrag", 1200},
-            {"analog3D", 0},
-        };
-        for (const auto& [Name, Value] : List)
-        {
-            M.Add(FName(Name), Value);
-        }
-        return M;
-    }();
-    const float* Found = Numbers.Find(Key);
-    return Found ? *Found : 0.f;
+        return;
+    }
+    bDecided = true;
+    DecidedFor = Game;
+    const std::string& CommandLine = FCommandLine::Get();
+    if (FParse::Param(CommandLine, "VordelAutoTest") &&
+        !Str::ContainsIgnoreCase(CommandLine, "vordel.Movement.Profile"))
+    {
+        VordelCVars::MovementProfile->Set(1, ECVF_SetByConsole);
+    }
 }
 
 // Moves V toward Target by at most Amount.
@@ -115,6 +111,67 @@ template <class T> bool HasFloatNamed(T& Object, const char* Name)
     return bFound;
 }
 } // namespace
+
+FVordelExactMovement FVordelExactMovement::Read(const FMovementProfileValues& Values)
+{
+    FVordelExactMovement Numbers;
+    using F = FVordelExactMovement;
+    const std::pair<const char*, float F::*> Keys[] = {
+        {"runSpeed", &F::RunSpeed},
+        {"groundAccel", &F::GroundAccel},
+        {"groundDecel", &F::GroundDecel},
+        {"airAccel", &F::AirAccel},
+        {"airDecel", &F::AirDecel},
+        {"jumpVel", &F::JumpVelocity},
+        {"gravityUp", &F::GravityUp},
+        {"gravityDown", &F::GravityDown},
+        {"maxFall", &F::MaxFall},
+        {"jumpCut", &F::JumpCut},
+        {"coyote", &F::CoyoteSeconds},
+        {"jumpBuffer", &F::JumpBufferSeconds},
+        {"dashSpeed", &F::DashSpeed},
+        {"dashTime", &F::DashSeconds},
+        {"dashCooldown", &F::DashCooldownSeconds},
+        {"wallJumpVx", &F::WallJumpAwaySpeed},
+        {"wallJumpVy", &F::WallJumpUpSpeed},
+        {"wallJumpLock", &F::WallJumpLockSeconds},
+        {"wallSlide", &F::WallSlideSpeed},
+        {"wallCoyote", &F::WallCoyoteSeconds},
+        {"dashBuffer", &F::DashBufferSeconds},
+        {"sprintMult", &F::SprintMultiplier},
+        {"knockDrag", &F::KnockDrag},
+    };
+    for (const auto& [Key, Field] : Keys)
+    {
+        if (const float* Value = Values.Find(FName(Key)))
+        {
+            Numbers.*Field = *Value;
+        }
+    }
+    const std::pair<const char*, bool F::*> Switches[] = {{"wallJump", &F::bWallJump},
+                                                          {"analog3D", &F::bAnalog3D}};
+    for (const auto& [Key, Field] : Switches)
+    {
+        if (const float* Value = Values.Find(FName(Key)))
+        {
+            Numbers.*Field = *Value > 0.5f;
+        }
+    }
+    return Numbers;
+}
+
+FVordelTunedFall FVordelTunedFall::Read(const FMovementProfileValues& Values)
+{
+    FVordelTunedFall Fall;
+    const float G = FMath::Max(FMath::Abs(DefaultGravityZ), 1.f);
+    const float* Up = Values.Find(FName("gravityUp"));
+    const float* Down = Values.Find(FName("gravityDown"));
+    const float* Cap = Values.Find(FName("maxFall"));
+    Fall.GravityUp = Up ? *Up : G;
+    Fall.GravityDown = Down ? *Down : G;
+    Fall.MaxFall = Cap ? *Cap : 0.f;
+    return Fall;
+}
 
 UVordelMovementProfile::UVordelMovementProfile()
 {
@@ -210,12 +267,6 @@ float UVordelMovementProfile::GetValue(FName Key, float Default) const
     return Found ? *Found : Default;
 }
 
-float UVordelMovementProfile::Exact(const char* Key) const
-{
-    const FName Name(Key);
-    return GetValue(Name, BuiltInExact(Name));
-}
-
 void UVordelMovementProfile::ApplyProfile()
 {
     AVordelPlayerCharacter* Player = GetPlayerOwner();
@@ -223,17 +274,7 @@ void UVordelMovementProfile::ApplyProfile()
     {
         return;
     }
-    static bool bAutoTestChecked = false;
-    if (!bAutoTestChecked)
-    {
-        bAutoTestChecked = true;
-        const std::string& CommandLine = FCommandLine::Get();
-        if (FParse::Param(CommandLine, "VordelAutoTest") &&
-            !Str::ContainsIgnoreCase(CommandLine, "vordel.Movement.Profile"))
-        {
-            VordelCVars::MovementProfile->Set(1, ECVF_SetByConsole);
-        }
-    }
+    ChooseAutoTestProfile(UGameplayStatics::GetGameInstance(this));
     ProfileIndex = FMath::Clamp(VordelCVars::MovementProfile.GetValueOnGameThread(), 0, 2);
     ProfileName = GetProfileName();
     const FMovementProfileValues* Profile = LoadProfiles().Find(ProfileName);
@@ -244,6 +285,8 @@ void UVordelMovementProfile::ApplyProfile()
         return;
     }
     Values = *Profile;
+    ExactNumbers = FVordelExactMovement::Read(Values);
+    TunedFall = FVordelTunedFall::Read(Values);
     UCharacterMovementComponent* Movement = Player->GetCharacterMovement();
     if (!Movement)
     {
@@ -362,9 +405,9 @@ void UVordelMovementProfile::TickComponent(float DeltaTime, ELevelTick TickType,
         return;
     }
     const float G = FMath::Max(FMath::Abs(DefaultGravityZ), 1.f);
-    const float Gravity = Movement->Velocity.Z > 0 ? GetValue("gravityUp", G) : GetValue("gravityDown", G);
+    const float Gravity = Movement->Velocity.Z > 0 ? TunedFall.GravityUp : TunedFall.GravityDown;
     Movement->GravityScale = Gravity / G;
-    const float MaxFall = GetValue("maxFall", 0.f);
+    const float MaxFall = TunedFall.MaxFall;
     if (MaxFall > 0.f)
     {
         Movement->Velocity.Z = FMath::Max(Movement->Velocity.Z, -static_cast<double>(MaxFall));
@@ -505,7 +548,7 @@ FVector2D UVordelMovementProfile::SampleInput(bool bBusy)
             const FVector Sum = Right * A + Forward * B;
             Direction = Sum.X * Sum.X + Sum.Y * Sum.Y > 1e-8 ? Normal2(FVector2D(Sum.X, Sum.Y)) : FVector2D();
         }
-        if (Exact("analog3D") > 0.5f && Dot2(Direction, Direction) > 0)
+        if (ExactNumbers.bAnalog3D && Dot2(Direction, Direction) > 0)
         {
             AnalogScale = static_cast<float>(FMath::Clamp(std::sqrt(A * A + B * B), 0.35, 1.0));
         }
@@ -659,9 +702,9 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
             if (!bDashing && WallJumpLockTime <= StepSeconds && RecoilTime <= StepSeconds &&
                 KnockTime <= StepSeconds)
             {
-                const double Target =
-                    Exact("runSpeed") * (bSprintCarry ? Exact("sprintMult") : 1.f) * AnalogScale;
-                const double Amount = Exact("airAccel") / 120.0;
+                const double Target = ExactNumbers.RunSpeed *
+                                      (bSprintCarry ? ExactNumbers.SprintMultiplier : 1.f) * AnalogScale;
+                const double Amount = ExactNumbers.AirAccel / 120.0;
                 U = FMath::Abs(Target - U) <= Amount ? Target : U + FMath::Sign(Target - U) * Amount;
             }
             const double Distance =
@@ -742,7 +785,7 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
     AVordelPlayerCharacter* Player = GetPlayerOwner();
     UCombatComponent* Combat = Player ? Player->Combat.Get() : nullptr;
     const float S = StepSeconds;
-    const float R = Exact("runSpeed");
+    const float R = ExactNumbers.RunSpeed;
     const bool bHasInput = FMath::Abs(Direction.X) > 1e-4 || FMath::Abs(Direction.Y) > 1e-4;
     const bool bGuarding =
         Combat && (Combat->bGuardHeld || (Combat->TimeSinceGuard() >= 0.f &&
@@ -761,7 +804,7 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
     }
     SimClock += S;
 
-    if (!bDashPressUsed && SimClock - LastDashPressTime <= Exact("dashBuffer") + 1e-6 && bCanAct &&
+    if (!bDashPressUsed && SimClock - LastDashPressTime <= ExactNumbers.DashBufferSeconds + 1e-6 && bCanAct &&
         !bDashing && DashCooldownTime <= 0.f && (bGrounded || bAirDashReady || bWallSliding))
     {
         bDashPressUsed = true;
@@ -794,7 +837,7 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         DashDirection = Dash;
         bDashing = true;
         DashElapsed = 0.f;
-        DashCooldownTime = Exact("dashCooldown");
+        DashCooldownTime = ExactNumbers.DashCooldownSeconds;
         if (!bGrounded && !bWallSliding)
         {
             bAirDashReady = false;
@@ -812,7 +855,7 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         }
     }
 
-    if (!bJumpPressUsed && SimClock - LastJumpPressTime <= Exact("jumpBuffer") + 1e-6 && bCanAct)
+    if (!bJumpPressUsed && SimClock - LastJumpPressTime <= ExactNumbers.JumpBufferSeconds + 1e-6 && bCanAct)
     {
         auto GroundJump = [&]()
         {
@@ -825,11 +868,11 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
             {
                 bDashing = false;
                 bSprintCarry = true;
-                Velocity2D = DashDirection * (R * Exact("sprintMult"));
+                Velocity2D = DashDirection * (R * ExactNumbers.SprintMultiplier);
             }
-            VerticalSpeed = Exact("jumpVel");
+            VerticalSpeed = ExactNumbers.JumpVelocity;
             bJumpCutPending = true;
-            JumpCutFactor = Exact("jumpCut");
+            JumpCutFactor = ExactNumbers.JumpCut;
             CoyoteTime = 0.f;
             bGrounded = false;
             bJumped = true;
@@ -840,13 +883,13 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         {
             GroundJump();
         }
-        else if (!bAirDashing && Exact("wallJump") > 0.5f && (bWallSliding || WallCoyoteTime > 0.f))
+        else if (!bAirDashing && ExactNumbers.bWallJump && (bWallSliding || WallCoyoteTime > 0.f))
         {
             bJumpPressUsed = true;
             const FVector2D N = bWallSliding ? WallNormal : LastWallNormal;
-            Velocity2D = N * Exact("wallJumpVx");
-            VerticalSpeed = Exact("wallJumpVy");
-            WallJumpLockTime = Exact("wallJumpLock");
+            Velocity2D = N * ExactNumbers.WallJumpAwaySpeed;
+            VerticalSpeed = ExactNumbers.WallJumpUpSpeed;
+            WallJumpLockTime = ExactNumbers.WallJumpLockSeconds;
             bJumpCutPending = true;
             JumpCutFactor = 1.f;
             bWallSliding = false;
@@ -880,14 +923,14 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
 
     if (bDashing)
     {
-        Velocity2D = DashDirection * Exact("dashSpeed");
+        Velocity2D = DashDirection * ExactNumbers.DashSpeed;
         VerticalSpeed = 0.f;
         DashElapsed += S;
-        if (DashElapsed >= Exact("dashTime"))
+        if (DashElapsed >= ExactNumbers.DashSeconds)
         {
             bDashing = false;
             bSprintCarry = bDashHeld;
-            Velocity2D = DashDirection * (R * (bDashHeld ? Exact("sprintMult") : 1.f));
+            Velocity2D = DashDirection * (R * (bDashHeld ? ExactNumbers.SprintMultiplier : 1.f));
         }
     }
     else if (RecoilTime > 0.f)
@@ -896,18 +939,18 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
     }
     else if (KnockTime > 0.f)
     {
-        Velocity2D = MoveToward(Velocity2D, FVector2D(), Exact("knockDrag") * S);
+        Velocity2D = MoveToward(Velocity2D, FVector2D(), ExactNumbers.KnockDrag * S);
     }
     else if (bSuper || bBusy)
     {
-        Velocity2D = MoveToward(Velocity2D, FVector2D(), Exact("groundDecel") * S);
+        Velocity2D = MoveToward(Velocity2D, FVector2D(), ExactNumbers.GroundDecel * S);
     }
     else if (WallJumpLockTime <= 0.f)
     {
         const double Guard = bGuarding ? (bGrounded ? 0.3 : 0.5) : 1.0;
-        const double Carry = bSprintCarry ? Exact("sprintMult") : 1.0;
-        const double Accel = bGrounded ? (bHasInput ? Exact("groundAccel") : Exact("groundDecel"))
-                                       : (bHasInput ? Exact("airAccel") : Exact("airDecel"));
+        const double Carry = bSprintCarry ? ExactNumbers.SprintMultiplier : 1.0;
+        const double Accel = bGrounded ? (bHasInput ? ExactNumbers.GroundAccel : ExactNumbers.GroundDecel)
+                                       : (bHasInput ? ExactNumbers.AirAccel : ExactNumbers.AirDecel);
         Velocity2D = MoveToward(Velocity2D, Direction * (R * AnalogScale * Guard * Carry), Accel * S);
     }
 
@@ -930,38 +973,38 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
                 bJumpCutPending = false;
                 VerticalSpeed *= JumpCutFactor;
             }
-            float Gravity = Exact("gravityUp");
+            float Gravity = ExactNumbers.GravityUp;
             if (VerticalSpeed <= 0.f)
             {
                 bJumpCutPending = false;
-                Gravity = Exact("gravityDown");
+                Gravity = ExactNumbers.GravityDown;
             }
             VerticalSpeed -= Gravity * S;
             if (bWallSliding)
             {
-                VerticalSpeed = FMath::Max(VerticalSpeed, -Exact("wallSlide"));
+                VerticalSpeed = FMath::Max(VerticalSpeed, -ExactNumbers.WallSlideSpeed);
             }
-            VerticalSpeed = FMath::Max(VerticalSpeed, -Exact("maxFall"));
+            VerticalSpeed = FMath::Max(VerticalSpeed, -ExactNumbers.MaxFall);
         }
     }
     StepVerticalSpeed = VerticalSpeed;
 
     if (bGrounded)
     {
-        CoyoteTime = Exact("coyote");
+        CoyoteTime = ExactNumbers.CoyoteSeconds;
         bAirDashReady = true;
     }
 
     bWallSliding = false;
-    if (Exact("wallJump") > 0.5f && !bGrounded && !bDashing && bSwingIdle && bCanAct && bWallAhead &&
+    if (ExactNumbers.bWallJump && !bGrounded && !bDashing && bSwingIdle && bCanAct && bWallAhead &&
         bHasInput && Dot2(Direction, Normal) < -0.5)
     {
         bWallSliding = true;
         WallNormal = Normal;
         LastWallNormal = Normal;
         bAirDashReady = true;
-        WallCoyoteTime = Exact("wallCoyote");
-        VerticalSpeed = FMath::Max(VerticalSpeed, -Exact("wallSlide"));
+        WallCoyoteTime = ExactNumbers.WallCoyoteSeconds;
+        VerticalSpeed = FMath::Max(VerticalSpeed, -ExactNumbers.WallSlideSpeed);
         if (Player && !b3D && FMath::Abs(Normal.X) > 0.3)
         {
             Player->FacingSign = Normal.X > 0 ? 1.f : -1.f;
