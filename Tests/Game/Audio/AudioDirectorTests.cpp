@@ -4,6 +4,8 @@
 // scripted run through the room.
 #include "TestSupport.h"
 
+#include "Game/PlayerTestAccess.h"
+
 #include "Arena/VordelPropKit.h"
 #include "Audio/AudioComponent.h"
 #include "Audio/AudioDevice.h"
@@ -154,9 +156,8 @@ TEST_F(AudioDirectorTest, EachChangeOfThePlayerSoundsItsCueOnce)
     {
         return [this, Combat, What, Damage]
         {
-            Combat->LastOutcome = What;
-            Combat->LastOutcomeTime = Now();
-            Combat->LastOutcomeDamage = Damage;
+            FVordelPlayerTestAccess::SetOutcome(*Combat, What, Now());
+            FVordelPlayerTestAccess::SetOutcomeDamage(*Combat, Damage);
         };
     };
     const struct
@@ -274,7 +275,7 @@ TEST_F(AudioDirectorTest, ASwordHitSoundsAsWhatItStruckInTheSameTick)
     for (const auto& Case : Cases)
     {
         const std::vector<int32> Before = Counts();
-        Combat->HitCount += Case.bSwordHit ? 1 : 0;
+        FVordelPlayerTestAccess::CountSwordHits(*Combat, Case.bSwordHit ? 1 : 0);
         if (Case.Loses)
         {
             Case.Loses->Health -= 1.f;

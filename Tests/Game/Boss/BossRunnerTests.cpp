@@ -3,6 +3,8 @@
 // replaced from inside its own hit step, and the attack camera's hook on the player's view.
 #include "TestSupport.h"
 
+#include "Game/PlayerTestAccess.h"
+
 #include "Boss/VordelBoss.h"
 #include "Player/VordelPlayerCharacter.h"
 
@@ -267,7 +269,7 @@ TEST_F(BossRunnerTest, TheTimeHoldStopsTheClockBeforeTheHitUntilItTimesOut)
     Step(45);
     EXPECT_FLOAT_EQ(Boss->RowClock, 0.7f);
     EXPECT_TRUE(Boss->bTimeHold);
-    EXPECT_TRUE(Player()->bFrozen);
+    EXPECT_TRUE(Player()->IsFrozen());
     EXPECT_TRUE(Emitted("Test.HoldStart"));
     Step(20);
     EXPECT_TRUE(Boss->bTimeHold);
@@ -279,7 +281,7 @@ TEST_F(BossRunnerTest, TheTimeHoldStopsTheClockBeforeTheHitUntilItTimesOut)
     EXPECT_FLOAT_EQ(Boss->RowClock, 0.7f);
     EXPECT_FALSE(Boss->bTimeHold);
     EXPECT_TRUE(Emitted("Test.HoldTimeout"));
-    EXPECT_FALSE(Player()->bFrozen);
+    EXPECT_FALSE(Player()->IsFrozen());
     Step(17);
     EXPECT_FALSE(Boss->HitSlots[0].bFired);
     Step(2);
@@ -287,9 +289,9 @@ TEST_F(BossRunnerTest, TheTimeHoldStopsTheClockBeforeTheHitUntilItTimesOut)
 
     // A player who is down is never held: the clock runs through.
     Boss->StartAttack(Row);
-    Player()->Health->bDown = true;
+    FVordelPlayerTestAccess::SetDown(*Player()->Health, true);
     Step(50);
-    Player()->Health->bDown = false;
+    FVordelPlayerTestAccess::SetDown(*Player()->Health, false);
     EXPECT_FALSE(Boss->bTimeHold);
     EXPECT_TRUE(Boss->bHoldDone);
     EXPECT_GT(Boss->RowClock, 0.8f);
@@ -352,8 +354,8 @@ TEST_F(BossRunnerTest, ARowRunsWindupActiveRecoveryAndItsHitReachesThePlayer)
     EXPECT_NEAR(ActiveAt, 0.6, 1.5 / 60.0);
     EXPECT_EQ(Boss->HitSlots[0].Result, EBossHitResult::Hit);
     EXPECT_EQ(Boss->ImpactHits, std::vector<int32>{0});
-    EXPECT_EQ(Player()->Combat->LastOutcome, EDefenseOutcome::Hit);
-    EXPECT_EQ(Player()->Combat->LastAttacker.Get(), Boss);
+    EXPECT_EQ(Player()->Combat->GetLastOutcome(), EDefenseOutcome::Hit);
+    EXPECT_EQ(Player()->Combat->GetLastAttacker(), Boss);
     EXPECT_TRUE(Log.Has("runner_chop hit 0 (chop): Hit"));
 }
 

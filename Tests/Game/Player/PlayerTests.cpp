@@ -72,7 +72,7 @@ TEST_F(PlayerTest, TheProfileFollowsTheConsoleVariableClampedToTheThree)
 {
     Boot(Balanced);
     EXPECT_EQ(Profile()->ProfileName, FName("Balanced"));
-    EXPECT_FALSE(Player()->bWebMovement);
+    EXPECT_FALSE(Player()->IsWebMovement());
     const std::pair<int32, const char*> Cases[] = {
         {7, "Balanced"}, {-3, "Classic2D"}, {1, "ThreeD"}, {0, "Classic2D"}};
     for (const auto& [Value, Name] : Cases)
@@ -81,7 +81,7 @@ TEST_F(PlayerTest, TheProfileFollowsTheConsoleVariableClampedToTheThree)
         Run.Frames(1);
         EXPECT_EQ(Profile()->ProfileName, FName(Name)) << Value;
     }
-    EXPECT_TRUE(Player()->bWebMovement);
+    EXPECT_TRUE(Player()->IsWebMovement());
     EXPECT_TRUE(Log.Has("Movement profile Classic2D: run 100000, jump 1396"));
     EXPECT_FLOAT_EQ(Profile()->GetValue("runSpeed", 0), 512.f); // written in art pixels of 4 cm
 }
@@ -188,25 +188,25 @@ TEST_F(PlayerTest, PressingIntoAWallSlidesDownSlowlyAndAWallJumpThrowsHimClear)
     const FVector BesideWall(4413, P->GetActorLocation().Y, 760);
     P->PlaceAt(BesideWall, 1.f);
     Seconds(0.45f);
-    EXPECT_FALSE(P->bWallSliding);
+    EXPECT_FALSE(P->IsWallSliding());
     EXPECT_LT(Movement()->Velocity.Z, -P->WallSlideSpeed - 100);
 
     P->PlaceAt(BesideWall, 1.f);
     P->SetMoveInput(FVector2D(1, 0));
     Seconds(0.6f);
-    EXPECT_TRUE(P->bWallSliding);
+    EXPECT_TRUE(P->IsWallSliding());
     EXPECT_GE(Movement()->Velocity.Z, -P->WallSlideSpeed - 1);
     EXPECT_LT(Movement()->Velocity.Z, -50);
-    EXPECT_LT(P->WallNormal.X, -0.9);
+    EXPECT_LT(P->GetWallNormal().X, -0.9);
 
-    const int32 Jumps = P->WallJumpCount;
+    const int32 Jumps = P->GetWallJumpCount();
     const double StartX = P->GetActorLocation().X;
     P->InputJumpPressed();
     Seconds(0.12f);
-    EXPECT_EQ(P->WallJumpCount, Jumps + 1);
+    EXPECT_EQ(P->GetWallJumpCount(), Jumps + 1);
     EXPECT_LT(Movement()->Velocity.X, -300);
     EXPECT_GT(Movement()->Velocity.Z, 200);
-    EXPECT_LT(P->FacingSign, 0);
+    EXPECT_LT(P->GetFacingSign(), 0);
     P->SetMoveInput(FVector2D(0, 0));
     P->InputJumpReleased();
     ASSERT_TRUE(Run.RunUntil([this] { return Movement()->IsMovingOnGround(); }));
@@ -219,9 +219,9 @@ TEST_F(PlayerTest, ADashCoversItsLengthFastestAtTheStart)
     AVordelPlayerCharacter* P = Player();
     const double StartX = P->GetActorLocation().X;
     P->InputDash();
-    EXPECT_TRUE(P->bDashing);
+    EXPECT_TRUE(P->IsDashing());
     std::vector<double> Speeds;
-    while (P->DashRemaining > 0.0001f && Speeds.size() < 60)
+    while (P->GetDashRemaining() > 0.0001f && Speeds.size() < 60)
     {
         const double Before = P->GetActorLocation().X;
         Run.Frames(1);
@@ -237,11 +237,11 @@ TEST_F(PlayerTest, ADashCoversItsLengthFastestAtTheStart)
         EXPECT_LT(Speeds[I], Speeds[I - 1]);
     }
     Run.Frames(1);
-    EXPECT_FALSE(P->bDashing);
+    EXPECT_FALSE(P->IsDashing());
     // It hands over at walking speed, which then brakes without input.
     EXPECT_NEAR(Movement()->Velocity.X, 560 - 5200 / 60.0, 1);
     P->InputDash();
-    EXPECT_FALSE(P->bDashing); // the cooldown counts from the start
+    EXPECT_FALSE(P->IsDashing()); // the cooldown counts from the start
 }
 
 TEST_F(PlayerTest, TheAutomatedRunsMovesPassInThreeD)
@@ -339,18 +339,18 @@ TEST_F(PlayerTest, KeysHeldTogetherAddUpAndTheMoveInputStaysWithinOne)
     Boot(Balanced);
     FInputSystem::Get().InjectKey(EKeys::D, true);
     Key(EKeys::W, true);
-    EXPECT_NEAR(Player()->MoveInput.X, 0.7071, 1e-3);
-    EXPECT_NEAR(Player()->MoveInput.Y, 0.7071, 1e-3);
+    EXPECT_NEAR(Player()->GetMoveInput().X, 0.7071, 1e-3);
+    EXPECT_NEAR(Player()->GetMoveInput().Y, 0.7071, 1e-3);
     Key(EKeys::W, false);
     Key(EKeys::A, true);
-    EXPECT_EQ(Player()->MoveInput, FVector2D(0, 0));
+    EXPECT_EQ(Player()->GetMoveInput(), FVector2D(0, 0));
     FInputSystem::Get().InjectKey(EKeys::A, false);
     Key(EKeys::D, false);
-    EXPECT_EQ(Player()->MoveInput, FVector2D(0, 0));
+    EXPECT_EQ(Player()->GetMoveInput(), FVector2D(0, 0));
     Key(EKeys::F, true);
-    EXPECT_TRUE(Player()->Combat->bGuardHeld);
+    EXPECT_TRUE(Player()->Combat->IsGuardHeld());
     Key(EKeys::F, false);
-    EXPECT_FALSE(Player()->Combat->bGuardHeld);
+    EXPECT_FALSE(Player()->Combat->IsGuardHeld());
 }
 
 // The whole road through the room from a script: run, jump onto both steps, dash, strike the seam.
@@ -391,13 +391,13 @@ TEST_F(PlayerTest, AVirtualControllerPlaysTheSameRoad)
     Input.SetVirtualControllerAxis(Pad, EControllerAxis::LeftX, 32767);
     Seconds(0.5f);
     EXPECT_GT(Player()->GetActorLocation().X - StartX, 150);
-    EXPECT_NEAR(Player()->MoveInput.X, 1, 1e-6);
+    EXPECT_NEAR(Player()->GetMoveInput().X, 1, 1e-6);
     Button(EControllerButton::A, true);
     EXPECT_TRUE(Movement()->IsFalling());
     Button(EControllerButton::A, false);
     Input.SetVirtualControllerAxis(Pad, EControllerAxis::LeftX, 0);
     Run.Frames(1);
-    EXPECT_EQ(Player()->MoveInput, FVector2D(0, 0));
+    EXPECT_EQ(Player()->GetMoveInput(), FVector2D(0, 0));
     ASSERT_TRUE(Run.RunUntil([this] { return Movement()->IsMovingOnGround(); }));
     Player()->PlaceAt(FVector(-16, 0, 92), 1.f);
     Run.Frames(2);

@@ -1996,7 +1996,7 @@ void AVordelBoss::CheckPlayerLow(AVordelPlayerCharacter* Player)
 {
     const UGhostHealthComponent* PlayerHealth = Player ? Player->Health.Get() : nullptr;
     if (bHarmless || State == EBossState::Dead || !PlayerHealth || PlayerHealth->MaxHP <= 0.f ||
-        PlayerHealth->bDown)
+        PlayerHealth->IsDown())
     {
         return;
     }

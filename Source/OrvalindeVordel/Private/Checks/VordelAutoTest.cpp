@@ -249,8 +249,8 @@ bool AVordelAutoTest::IsOnGround() const
 bool AVordelAutoTest::HasDefenseSince(const AActor* Attacker, float Since) const
 {
     const UCombatComponent* Combat = Player->Combat.Get();
-    return Combat->LastOutcome != EDefenseOutcome::None && Combat->LastOutcomeTime >= Since &&
-           Combat->LastAttacker.Get() == Attacker;
+    return Combat->GetLastOutcome() != EDefenseOutcome::None && Combat->GetLastOutcomeTime() >= Since &&
+           Combat->GetLastAttacker() == Attacker;
 }
 
 void AVordelAutoTest::RunStart()
@@ -352,7 +352,7 @@ void AVordelAutoTest::RunDummyParry()
     }
     else if (SubStep == 2 && HasDefenseSince(Target, StampSeconds))
     {
-        const EDefenseOutcome Outcome = Player->Combat->LastOutcome;
+        const EDefenseOutcome Outcome = Player->Combat->GetLastOutcome();
         Check(Outcome == EDefenseOutcome::Perfect, "parry just before impact is a perfect parry (2D, dummy)",
               VordelNameOfDefenseOutcome(Outcome));
         Check(Target->State == EBossState::Staggered, "perfect parry staggers the attacker");
@@ -458,14 +458,15 @@ void AVordelAutoTest::RunBossHit()
         SubStep = 1;
         break;
     case 1:
-        if (HasDefenseSince(Target, StepStartSeconds) && Player->Combat->LastOutcomeTime > StepStartSeconds)
+        if (HasDefenseSince(Target, StepStartSeconds) &&
+            Player->Combat->GetLastOutcomeTime() > StepStartSeconds)
         {
             const UCombatComponent* Combat = Player->Combat.Get();
             const FAttackTiming& Attack = Target->CurrentAttack;
-            const float Damage = Combat->LastOutcomeDamage;
-            Check(Combat->LastOutcome == EDefenseOutcome::Hit,
+            const float Damage = Combat->GetLastOutcomeDamage();
+            Check(Combat->GetLastOutcome() == EDefenseOutcome::Hit,
                   "undefended boss attack from attack_timing.json lands",
-                  Str::Printf("%s, attack %s", VordelNameOfDefenseOutcome(Combat->LastOutcome),
+                  Str::Printf("%s, attack %s", VordelNameOfDefenseOutcome(Combat->GetLastOutcome()),
                               Attack.AttackID.c_str()));
             Check(Damage > 0 && Near(Health->SecureHP, Health->MaxHP - Damage, 0.05),
                   "hit removes its damage from secure HP once",
@@ -521,15 +522,16 @@ void AVordelAutoTest::RunGuard()
         SavedValue = Health->GhostHP;
         SubStep = 1;
     }
-    else if (HasDefenseSince(Target, StepStartSeconds) && Player->Combat->LastOutcomeTime > StepStartSeconds)
+    else if (HasDefenseSince(Target, StepStartSeconds) &&
+             Player->Combat->GetLastOutcomeTime() > StepStartSeconds)
     {
         const UCombatComponent* Combat = Player->Combat.Get();
         const FAttackTiming& Attack = Target->CurrentAttack;
-        const float Damage = Combat->LastOutcomeDamage;
-        Check(Combat->LastOutcome == EDefenseOutcome::Guarded, "held parry is a guard",
-              VordelNameOfDefenseOutcome(Combat->LastOutcome));
+        const float Damage = Combat->GetLastOutcomeDamage();
+        Check(Combat->GetLastOutcome() == EDefenseOutcome::Guarded, "held parry is a guard",
+              VordelNameOfDefenseOutcome(Combat->GetLastOutcome()));
         const float Share = Combat->GuardedGhostFraction * Damage;
-        Check(Near(Health->GhostHP, SavedValue + Share, 0.05) && Health->TimeSinceDamage < 0.1f,
+        Check(Near(Health->GhostHP, SavedValue + Share, 0.05) && Health->GetTimeSinceDamage() < 0.1f,
               "a guarded hit keeps the ghost health already held, and restarts its wait",
               Str::Printf("ghost %.2f -> %.2f, %.2f from this guard", SavedValue, Health->GhostHP, Share));
         Check(Near(Damage, Attack.GuardMultiplier * Attack.BaseDamageHP, 0.05),
@@ -548,23 +550,23 @@ void AVordelAutoTest::RunBossParry()
     {
         SavedValue = Target->Health;
         SavedSecure = Health->SecureHP;
-        SavedGauge = Player->SuperGauge;
+        SavedGauge = Player->GetSuperGauge();
         HoldAction(Player->ParryAction.Get(), true);
         Stamp();
         SubStep = 1;
     }
     else if (SubStep == 1 && HasDefenseSince(Target, StampSeconds))
     {
-        const EDefenseOutcome Outcome = Player->Combat->LastOutcome;
+        const EDefenseOutcome Outcome = Player->Combat->GetLastOutcome();
         Check(Outcome == EDefenseOutcome::Perfect, "perfect parry works in 3D against the boss",
               VordelNameOfDefenseOutcome(Outcome));
         Check(Health->SecureHP >= SavedSecure - 0.001f, "perfect parry in 3D costs no health",
               Str::Printf("secure %.3f -> %.3f", SavedSecure, Health->SecureHP));
         Check(Target->State == EBossState::Staggered, "boss is staggered and open to a counter");
         const float Fed = FMath::Min(1.f, SavedGauge + Super->ChargePerPerfectParry);
-        Check(Near(Player->SuperGauge, Fed, 0.001), "a perfect parry feeds the super",
-              Str::Printf("%.2f -> %.2f", SavedGauge, Player->SuperGauge));
-        SavedGauge = Player->SuperGauge;
+        Check(Near(Player->GetSuperGauge(), Fed, 0.001), "a perfect parry feeds the super",
+              Str::Printf("%.2f -> %.2f", SavedGauge, Player->GetSuperGauge()));
+        SavedGauge = Player->GetSuperGauge();
         HoldAction(Player->ParryAction.Get(), false);
         TapAction(Player->AttackAction.Get());
         Stamp();
@@ -576,8 +578,8 @@ void AVordelAutoTest::RunBossParry()
         Check(Near(Target->Health, Expected, 0.05), "counter hit lands once with the stagger bonus",
               Str::Printf("boss HP %.1f -> %.1f, expected %.1f", SavedValue, Target->Health, Expected));
         const float Fed = FMath::Min(1.f, SavedGauge + Super->ChargePerHit);
-        Check(Near(Player->SuperGauge, Fed, 0.001), "a sword hit feeds the super",
-              Str::Printf("%.2f -> %.2f", SavedGauge, Player->SuperGauge));
+        Check(Near(Player->GetSuperGauge(), Fed, 0.001), "a sword hit feeds the super",
+              Str::Printf("%.2f -> %.2f", SavedGauge, Player->GetSuperGauge()));
         NextStep();
     }
 }
@@ -630,7 +632,7 @@ void AVordelAutoTest::RunSuper()
     case 1:
         if (StepClock() >= 0.6f)
         {
-            Player->SuperGauge = 0.9f;
+            Super->SetGauge(0.9f);
             TapAction(Player->SuperAction.Get());
             SubStep = 2;
         }
@@ -641,9 +643,9 @@ void AVordelAutoTest::RunSuper()
         {
             break;
         }
-        Check(Super->Phase == ESuperPhase::None && Near(Player->SuperGauge, 0.9f, 1e-8),
+        Check(Super->GetPhase() == ESuperPhase::None && Near(Player->GetSuperGauge(), 0.9f, 1e-8),
               "no super without a full gauge");
-        Player->SuperGauge = 1.f;
+        Super->SetGauge(1.f);
         SaveLocation();
         SavedValue = Target->Health;
         TapAction(Player->SuperAction.Get());
@@ -651,7 +653,7 @@ void AVordelAutoTest::RunSuper()
         break;
     case 3:
         // The press was read in this frame's input step, before this tick.
-        Check(Super->Phase == ESuperPhase::Raise && Player->SuperGauge <= 0.f,
+        Check(Super->GetPhase() == ESuperPhase::Raise && Player->GetSuperGauge() <= 0.f,
               "a full gauge starts the super and is spent");
         TapAction(Player->AttackAction.Get());
         TapAction(Player->DashAction.Get());
@@ -661,10 +663,10 @@ void AVordelAutoTest::RunSuper()
         SubStep = 4;
         break;
     case 4:
-        if (Super->Phase == ESuperPhase::Strike)
+        if (Super->GetPhase() == ESuperPhase::Strike)
         {
             const double Distance = Moved().Size();
-            Check(Player->Combat->SwingState == ESwordState::Idle && !Player->bDashing &&
+            Check(Player->Combat->GetSwingState() == ESwordState::Idle && !Player->IsDashing() &&
                       Distance * Distance < 4,
                   "he holds still through the raise: no swing, no dash, no step",
                   Str::Printf("moved %.1f cm", Distance));
@@ -676,7 +678,7 @@ void AVordelAutoTest::RunSuper()
         }
         break;
     case 5:
-        if (const AVordelSuperShot* Shot = Super->LastShot.Get(); Shot && !Shot->HitActors.empty())
+        if (const AVordelSuperShot* Shot = Super->GetLastShot(); Shot && !Shot->HitActors.empty())
         {
             Stamp();
             SubStep = 6;
@@ -689,9 +691,10 @@ void AVordelAutoTest::RunSuper()
             Check(Near(Target->Health, Expected, 0.05),
                   "the shot cuts her once, from 10 m off, for heavy damage",
                   Str::Printf("boss HP %.1f -> %.1f", SavedValue, Target->Health));
-            Check(!Player->IsSwitchingOrSuper() && Super->Phase == ESuperPhase::None,
+            Check(!Player->IsSwitchingOrSuper() && Super->GetPhase() == ESuperPhase::None,
                   "the super is over and he can be hit again");
-            Check(Near(Player->SuperGauge, 0, 1e-8), "the shot does not feed the gauge it was paid from");
+            Check(Near(Player->GetSuperGauge(), 0, 1e-8),
+                  "the shot does not feed the gauge it was paid from");
             TakeShot("06_super_2d");
             NextStep();
         }
@@ -716,7 +719,7 @@ void AVordelAutoTest::RunWallJump()
     case 1:
         if (StampClock() >= 0.45f)
         {
-            Check(!Player->bWallSliding && Velocity.Z < -Player->WallSlideSpeed - 100,
+            Check(!Player->IsWallSliding() && Velocity.Z < -Player->WallSlideSpeed - 100,
                   "beside a wall without pressing into it he falls freely",
                   Str::Printf("falling at %.0f cm/s", -Velocity.Z));
             PlaceAt(4413, Player->GetActorLocation().Y, 760);
@@ -728,11 +731,11 @@ void AVordelAutoTest::RunWallJump()
     case 2:
         if (StampClock() >= 0.6f)
         {
-            Check(Player->bWallSliding && Velocity.Z >= -Player->WallSlideSpeed - 1 && Velocity.Z < -50,
+            Check(Player->IsWallSliding() && Velocity.Z >= -Player->WallSlideSpeed - 1 && Velocity.Z < -50,
                   "pressing into the wall while falling, he clings and slides down slowly",
                   Str::Printf("sliding at %.0f cm/s", -Velocity.Z));
-            Check(Player->WallNormal.X < -0.9, "the wall he clings to is the one in front of him");
-            SavedValue = static_cast<float>(Player->WallJumpCount);
+            Check(Player->GetWallNormal().X < -0.9, "the wall he clings to is the one in front of him");
+            SavedValue = static_cast<float>(Player->GetWallJumpCount());
             SaveLocation();
             TakeShot("07_wall_slide");
             HoldAction(Player->JumpAction.Get(), true);
@@ -743,8 +746,8 @@ void AVordelAutoTest::RunWallJump()
     case 3:
         if (StampClock() >= 0.12f)
         {
-            Check(Player->WallJumpCount == static_cast<int32>(std::lround(SavedValue)) + 1 &&
-                      Velocity.X < -300 && Velocity.Z > 200 && Player->FacingSign < 0,
+            Check(Player->GetWallJumpCount() == static_cast<int32>(std::lround(SavedValue)) + 1 &&
+                      Velocity.X < -300 && Velocity.Z > 200 && Player->GetFacingSign() < 0,
                   "a jump off the wall throws him up and away from it, turned to where he goes",
                   Str::Printf("velocity x %.0f z %.0f", Velocity.X, Velocity.Z));
             HoldAction(Player->MoveAction.Get(), false);

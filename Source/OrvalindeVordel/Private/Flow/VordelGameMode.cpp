@@ -293,11 +293,11 @@ void AVordelHUD::DrawHUD()
     DrawText(DescribeControls(*Player), FLinearColor(0.8f, 0.8f, 0.8f, 1), 40, H - 40, 1.f);
 
     const UCombatComponent* Combat = Player->Combat.Get();
-    if (Combat && Combat->LastOutcome != EDefenseOutcome::None &&
-        GetWorld()->GetTimeSeconds() - Combat->LastOutcomeTime < 0.9)
+    if (Combat && Combat->GetLastOutcome() != EDefenseOutcome::None &&
+        GetWorld()->GetTimeSeconds() - Combat->GetLastOutcomeTime() < 0.9)
     {
         FLinearColor Color(1, 0.2f, 0.2f, 1);
-        switch (Combat->LastOutcome)
+        switch (Combat->GetLastOutcome())
         {
         case EDefenseOutcome::Perfect:
             Color = FLinearColor(0.3f, 1, 1, 1);
@@ -311,9 +311,9 @@ void AVordelHUD::DrawHUD()
         default:
             break;
         }
-        DrawText(VordelNameOfDefenseOutcome(Combat->LastOutcome), Color, W * 0.5f - 130, H * 0.22f, 3.f);
+        DrawText(VordelNameOfDefenseOutcome(Combat->GetLastOutcome()), Color, W * 0.5f - 130, H * 0.22f, 3.f);
     }
-    if (Player->Health && Player->Health->bDown)
+    if (Player->Health && Player->Health->IsDown())
     {
         DrawText("DEAD", FLinearColor(1, 0.1f, 0.1f, 1), W * 0.5f - 60, H * 0.4f, 4.f);
     }

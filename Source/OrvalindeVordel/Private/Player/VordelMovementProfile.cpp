@@ -310,7 +310,7 @@ void UVordelMovementProfile::ApplyProfile()
     Movement->AirControl = FMath::Clamp(AirAccel / FMath::Max(Movement->MaxAcceleration, 1.f), 0.f, 1.f);
     Set("airDecel", Movement->BrakingDecelerationFalling);
     Set("jumpVel", Movement->JumpZVelocity);
-    if (!Player->bDashing)
+    if (!Player->IsDashing())
     {
         if (const float* Down = Values.Find(FName("gravityDown")))
         {
@@ -340,7 +340,7 @@ void UVordelMovementProfile::ApplyProfile()
     Player->bWebMovement = bExact;
     if (bExact)
     {
-        Player->bDashing = false;
+        Player->LeaveMoveState(EVordelMoveState::Dash);
         Movement->bUseSeparateBrakingFriction = false;
         Movement->MaxWalkSpeed = 100000.f;
         Movement->MaxAcceleration = 0.f;
@@ -390,7 +390,7 @@ void UVordelMovementProfile::TickComponent(float DeltaTime, ELevelTick TickType,
         }
         return;
     }
-    if (Wanted != ProfileIndex && !Player->bDashing)
+    if (Wanted != ProfileIndex && !Player->IsDashing())
     {
         ApplyProfile();
     }
@@ -400,7 +400,7 @@ void UVordelMovementProfile::TickComponent(float DeltaTime, ELevelTick TickType,
         return;
     }
     UCharacterMovementComponent* Movement = Player->GetCharacterMovement();
-    if (!Movement || Player->bDashing || Movement->MovementMode == MOVE_None)
+    if (!Movement || Player->IsDashing() || Movement->MovementMode == MOVE_None)
     {
         return;
     }
@@ -417,20 +417,17 @@ void UVordelMovementProfile::TickComponent(float DeltaTime, ELevelTick TickType,
 void UVordelMovementProfile::ResetMovement()
 {
     VerticalSpeed = 0.f;
-    bWallSliding = false;
     KnockTime = CoyoteTime = WallCoyoteTime = DashCooldownTime = WallJumpLockTime = RecoilTime = 0.f;
     bJumpPressUsed = true;
     bDashPressUsed = true;
     bJumpCutPending = false;
     bAirDashReady = true;
-    bDashing = false;
     bSprintCarry = false;
     StepRemainder = 0.f;
     Velocity2D = FVector2D();
     if (AVordelPlayerCharacter* Player = GetPlayerOwner())
     {
-        Player->bDashing = false;
-        Player->bWallSliding = false;
+        Player->LeaveMoveState(Player->GetMoveState());
     }
 }
 
@@ -471,7 +468,8 @@ void UVordelMovementProfile::Launch(const FVector& Velocity, float KnockSeconds)
     }
     Velocity2D = FVector2D(Velocity.X, Velocity.Y);
     WallJumpLockTime = RecoilTime = 0.f;
-    bDashing = bWallSliding = bSprintCarry = bJumpCutPending = false;
+    Player->LeaveMoveState(Player->GetMoveState());
+    bSprintCarry = bJumpCutPending = false;
     KnockTime = KnockSeconds;
     VerticalSpeed = static_cast<float>(Velocity.Z);
     if (!Player->IsIn3D())
@@ -501,7 +499,8 @@ void UVordelMovementProfile::StartPogo(float Speed, const FVector& HorizontalVel
     KnockTime = 0.f;
     bJumpCutPending = false;
     bAirDashReady = true;
-    bGrounded = bWallSliding = false;
+    bGrounded = false;
+    Player->LeaveMoveState(EVordelMoveState::WallSlide);
     CoyoteTime = 0.f;
     if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
     {
@@ -606,8 +605,7 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
     {
         VerticalSpeed = 0.f;
         Velocity2D = FVector2D();
-        bDashing = false;
-        Player->bDashing = false;
+        Player->LeaveMoveState(EVordelMoveState::Dash);
         bNeedsSync = true;
         return;
     }
@@ -625,7 +623,8 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
             Velocity2D = FVector2D(Movement->Velocity.X, Movement->Velocity.Y);
             VerticalSpeed = static_cast<float>(Movement->Velocity.Z);
             KnockTime = WallJumpLockTime = RecoilTime = 0.f;
-            bDashing = bWallSliding = bSprintCarry = bJumpCutPending = false;
+            Player->LeaveMoveState(Player->GetMoveState());
+            bSprintCarry = bJumpCutPending = false;
             if (!Player->IsIn3D())
             {
                 Velocity2D.Y = 0;
@@ -649,8 +648,7 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
     }
     const bool bBusy = Player->IsBusy() || Player->bFrozen;
     FVector2D Direction = SampleInput(bBusy);
-    const bool bWasDashing = bDashing;
-    const bool bWasSliding = bWallSliding;
+    const bool bWasSliding = Player->IsWallSliding();
 
     if (FMath::Abs(Velocity2D.X) > 1 || FMath::Abs(Velocity2D.Y) > 1)
     {
@@ -699,7 +697,7 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
         if (bHasDirection && !bGrounded)
         {
             double U = Dot2(Direction, Velocity2D);
-            if (!bDashing && WallJumpLockTime <= StepSeconds && RecoilTime <= StepSeconds &&
+            if (!Player->IsDashing() && WallJumpLockTime <= StepSeconds && RecoilTime <= StepSeconds &&
                 KnockTime <= StepSeconds)
             {
                 const double Target = ExactNumbers.RunSpeed *
@@ -754,16 +752,8 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
         }
     }
 
-    Player->bDashing = bDashing;
-    Player->DashElapsed = DashElapsed;
-    if (bDashing || bWasDashing)
+    if (Player->IsWallSliding())
     {
-        Player->DashDirection = FVector(DashDirection.X, DashDirection.Y, 0);
-    }
-    Player->bWallSliding = bWallSliding;
-    if (bWallSliding)
-    {
-        Player->WallNormal = FVector(WallNormal.X, WallNormal.Y, 0);
         Player->LastWallTime = World ? static_cast<float>(World->GetTimeSeconds()) : 0.f;
         if (!bWasSliding)
         {
@@ -783,17 +773,22 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
                                   const FVector2D& Normal)
 {
     AVordelPlayerCharacter* Player = GetPlayerOwner();
-    UCombatComponent* Combat = Player ? Player->Combat.Get() : nullptr;
+    if (!Player)
+    {
+        return false;
+    }
+    TVordelStateMachine<EVordelMoveState>& Move = Player->MoveState;
+    UCombatComponent* Combat = Player->Combat.Get();
     const float S = StepSeconds;
     const float R = ExactNumbers.RunSpeed;
     const bool bHasInput = FMath::Abs(Direction.X) > 1e-4 || FMath::Abs(Direction.Y) > 1e-4;
     const bool bGuarding =
-        Combat && (Combat->bGuardHeld || (Combat->TimeSinceGuard() >= 0.f &&
-                                          Combat->TimeSinceGuard() < Combat->PerfectParryWindowSeconds));
+        Combat && (Combat->IsGuardHeld() || (Combat->TimeSinceGuard() >= 0.f &&
+                                             Combat->TimeSinceGuard() < Combat->PerfectParryWindowSeconds));
     const bool bSuper = Player && Player->IsSuperActive();
     const bool bCanAct = !bBusy && !bGuarding && !bSuper;
     const bool b3D = Player && Player->IsIn3D();
-    const bool bSwingIdle = !Combat || Combat->SwingState == ESwordState::Idle;
+    const bool bSwingIdle = !Combat || Combat->GetSwingState() == ESwordState::Idle;
     bool bJumped = false;
 
     ++StepCount;
@@ -805,7 +800,8 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
     SimClock += S;
 
     if (!bDashPressUsed && SimClock - LastDashPressTime <= ExactNumbers.DashBufferSeconds + 1e-6 && bCanAct &&
-        !bDashing && DashCooldownTime <= 0.f && (bGrounded || bAirDashReady || bWallSliding))
+        !Player->IsDashing() && DashCooldownTime <= 0.f &&
+        (bGrounded || bAirDashReady || Player->IsWallSliding()))
     {
         bDashPressUsed = true;
         if (Combat)
@@ -813,9 +809,9 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
             Combat->CancelSwing();
         }
         FVector2D Dash;
-        if (bWallSliding)
+        if (Player->IsWallSliding())
         {
-            Dash = WallNormal;
+            Dash = FVector2D(Player->WallNormal.X, Player->WallNormal.Y);
         }
         else if (bHasInput)
         {
@@ -834,15 +830,14 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         {
             Dash = FVector2D(1, 0);
         }
-        DashDirection = Dash;
-        bDashing = true;
-        DashElapsed = 0.f;
+        const bool bFromWall = Player->IsWallSliding();
+        Player->DashDirection = FVector(Dash.X, Dash.Y, 0);
+        Move.ChangeTo(EVordelMoveState::Dash);
         DashCooldownTime = ExactNumbers.DashCooldownSeconds;
-        if (!bGrounded && !bWallSliding)
+        if (!bGrounded && !bFromWall)
         {
             bAirDashReady = false;
         }
-        bWallSliding = false;
         VerticalSpeed = 0.f;
         WallJumpLockTime = 0.f;
         if (Player)
@@ -860,15 +855,16 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         auto GroundJump = [&]()
         {
             bJumpPressUsed = true;
-            if (Combat && Combat->SwingState == ESwordState::Recovery)
+            if (Combat && Combat->GetSwingState() == ESwordState::Recovery)
             {
                 Combat->CancelSwing();
             }
-            if (bDashing)
+            if (Player->IsDashing())
             {
-                bDashing = false;
+                Player->LeaveMoveState(EVordelMoveState::Dash);
                 bSprintCarry = true;
-                Velocity2D = DashDirection * (R * ExactNumbers.SprintMultiplier);
+                Velocity2D = FVector2D(Player->DashDirection.X, Player->DashDirection.Y) *
+                             (R * ExactNumbers.SprintMultiplier);
             }
             VerticalSpeed = ExactNumbers.JumpVelocity;
             bJumpCutPending = true;
@@ -878,27 +874,27 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
             bJumped = true;
         };
         // An air dash with no coyote time left allows no jump.
-        const bool bAirDashing = bDashing && !bGrounded && CoyoteTime <= 0.f;
+        const bool bAirDashing = Player->IsDashing() && !bGrounded && CoyoteTime <= 0.f;
         if (!bAirDashing && bGrounded)
         {
             GroundJump();
         }
-        else if (!bAirDashing && ExactNumbers.bWallJump && (bWallSliding || WallCoyoteTime > 0.f))
+        else if (!bAirDashing && ExactNumbers.bWallJump && (Player->IsWallSliding() || WallCoyoteTime > 0.f))
         {
             bJumpPressUsed = true;
-            const FVector2D N = bWallSliding ? WallNormal : LastWallNormal;
+            // The wall slid on last, also within the wall coyote time after leaving it.
+            const FVector2D N(Player->WallNormal.X, Player->WallNormal.Y);
             Velocity2D = N * ExactNumbers.WallJumpAwaySpeed;
             VerticalSpeed = ExactNumbers.WallJumpUpSpeed;
             WallJumpLockTime = ExactNumbers.WallJumpLockSeconds;
             bJumpCutPending = true;
             JumpCutFactor = 1.f;
-            bWallSliding = false;
+            Player->LeaveMoveState(EVordelMoveState::WallSlide);
             CoyoteTime = WallCoyoteTime = 0.f;
             bJumped = true;
             if (Player)
             {
                 ++Player->WallJumpCount;
-                Player->WallNormal = FVector(N.X, N.Y, 0);
                 Player->LastWallTime = -1000.f;
                 if (!b3D && FMath::Abs(N.X) > 0.3)
                 {
@@ -921,16 +917,17 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         bSprintCarry = false;
     }
 
-    if (bDashing)
+    Move.Tick(S);
+    if (Player->IsDashing())
     {
-        Velocity2D = DashDirection * ExactNumbers.DashSpeed;
+        const FVector2D Along(Player->DashDirection.X, Player->DashDirection.Y);
+        Velocity2D = Along * ExactNumbers.DashSpeed;
         VerticalSpeed = 0.f;
-        DashElapsed += S;
-        if (DashElapsed >= ExactNumbers.DashSeconds)
+        if (Move.SecondsInState() >= ExactNumbers.DashSeconds)
         {
-            bDashing = false;
+            Player->LeaveMoveState(EVordelMoveState::Dash);
             bSprintCarry = bDashHeld;
-            Velocity2D = DashDirection * (R * (bDashHeld ? ExactNumbers.SprintMultiplier : 1.f));
+            Velocity2D = Along * (R * (bDashHeld ? ExactNumbers.SprintMultiplier : 1.f));
         }
     }
     else if (RecoilTime > 0.f)
@@ -954,13 +951,13 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         Velocity2D = MoveToward(Velocity2D, Direction * (R * AnalogScale * Guard * Carry), Accel * S);
     }
 
-    if (Player && !b3D && bHasInput && bSwingIdle && !bSuper && !bDashing && WallJumpLockTime <= 0.f &&
-        !bGuarding && FMath::Abs(Direction.X) > 0.3)
+    if (Player && !b3D && bHasInput && bSwingIdle && !bSuper && !Player->IsDashing() &&
+        WallJumpLockTime <= 0.f && !bGuarding && FMath::Abs(Direction.X) > 0.3)
     {
         Player->FacingSign = Direction.X > 0 ? 1.f : -1.f;
     }
 
-    if (!bDashing)
+    if (!Player->IsDashing())
     {
         if (bSuper || bGrounded)
         {
@@ -980,7 +977,7 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
                 Gravity = ExactNumbers.GravityDown;
             }
             VerticalSpeed -= Gravity * S;
-            if (bWallSliding)
+            if (Player->IsWallSliding())
             {
                 VerticalSpeed = FMath::Max(VerticalSpeed, -ExactNumbers.WallSlideSpeed);
             }
@@ -995,17 +992,16 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         bAirDashReady = true;
     }
 
-    bWallSliding = false;
-    if (ExactNumbers.bWallJump && !bGrounded && !bDashing && bSwingIdle && bCanAct && bWallAhead &&
-        bHasInput && Dot2(Direction, Normal) < -0.5)
+    const bool bSlides = ExactNumbers.bWallJump && !bGrounded && !Player->IsDashing() && bSwingIdle &&
+                         bCanAct && bWallAhead && bHasInput && Dot2(Direction, Normal) < -0.5;
+    Player->SetWallSliding(bSlides);
+    if (bSlides)
     {
-        bWallSliding = true;
-        WallNormal = Normal;
-        LastWallNormal = Normal;
+        Player->WallNormal = FVector(Normal.X, Normal.Y, 0);
         bAirDashReady = true;
         WallCoyoteTime = ExactNumbers.WallCoyoteSeconds;
         VerticalSpeed = FMath::Max(VerticalSpeed, -ExactNumbers.WallSlideSpeed);
-        if (Player && !b3D && FMath::Abs(Normal.X) > 0.3)
+        if (!b3D && FMath::Abs(Normal.X) > 0.3)
         {
             Player->FacingSign = Normal.X > 0 ? 1.f : -1.f;
         }

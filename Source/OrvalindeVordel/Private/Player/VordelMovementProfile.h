@@ -101,9 +101,6 @@ public:
     FVector2D Velocity2D;
     float VerticalSpeed = 0.f;
     bool bGrounded = true;
-    bool bWallSliding = false;
-    FVector2D WallNormal;
-    FVector2D LastWallNormal;
     float CoyoteTime = 0.f;
     float WallCoyoteTime = 0.f;
     float DashCooldownTime = 0.f;
@@ -124,9 +121,6 @@ public:
     bool bJumpCutPending = false;
     float JumpCutFactor = 0.35f;
     bool bAirDashReady = true;
-    bool bDashing = false;
-    float DashElapsed = 0.f;
-    FVector2D DashDirection = FVector2D(1, 0);
     bool bSprintCarry = false;
     float StepRemainder = 0.f;
     int32 StepCount = 0;

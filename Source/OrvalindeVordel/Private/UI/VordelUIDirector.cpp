@@ -597,7 +597,7 @@ void AVordelUIDirector::OnSceneShown(FName Scene)
         {
             P->SetMoveInput(FVector2D());
             P->InputParryReleased();
-            P->HeldBy = this;
+            P->SetHeldBy(this);
             P->bManualCutEnabled = false;
         }
         if (Scene == FName("Ending"))
@@ -949,7 +949,7 @@ void AVordelUIDirector::FollowPlayer()
     PlayerStart = Pawn->GetActorLocation();
     if (Pawn->Combat)
     {
-        LastOutcomeTime = Pawn->Combat->LastOutcomeTime;
+        LastOutcomeTime = Pawn->Combat->GetLastOutcomeTime();
     }
     if (Pawn->Health)
     {
@@ -976,15 +976,15 @@ void AVordelUIDirector::CarrySettings()
         bLastDeathScreenFlag = Flow->bDeathScreenEnabled;
         P->RespawnDelaySeconds = bLastDeathScreenFlag ? ContractRespawnDelay : BaseRespawnDelay;
     }
-    if (P->Combat && P->Combat->LastOutcomeTime != LastOutcomeTime)
+    if (P->Combat && P->Combat->GetLastOutcomeTime() != LastOutcomeTime)
     {
-        LastOutcomeTime = P->Combat->LastOutcomeTime;
-        if (P->Combat->LastOutcome == EDefenseOutcome::Hit)
+        LastOutcomeTime = P->Combat->GetLastOutcomeTime();
+        if (P->Combat->GetLastOutcome() == EDefenseOutcome::Hit)
         {
             ++HitsTaken;
             PerfectStreak = 0;
         }
-        else if (P->Combat->LastOutcome == EDefenseOutcome::Perfect)
+        else if (P->Combat->GetLastOutcome() == EDefenseOutcome::Perfect)
         {
             ++PerfectParries;
             PerfectStreak = std::min(PerfectStreak + 1, 3);
