@@ -4,6 +4,7 @@
 
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
+#include "Player/VordelMovementProfile.h"
 #include "Player/VordelPlayerCharacter.h"
 
 struct FVordelPlayerTestAccess
@@ -19,6 +20,10 @@ struct FVordelPlayerTestAccess
     }
     static void SetSwingState(UCombatComponent& Combat, ESwordState State) { Combat.Swing.Reset(State); }
     static void CountSwordHits(UCombatComponent& Combat, int32 Hits) { Combat.HitCount += Hits; }
+    static void SetStepRemainder(UVordelMovementProfile& Profile, float Seconds)
+    {
+        Profile.StepRemainder = Seconds;
+    }
     static void SetDown(UGhostHealthComponent& Health, bool bDown) { Health.bDown = bDown; }
     // As if the player had been in the air that long and now touches down at that speed.
     static void SetLanding(AVordelPlayerCharacter& Player, float AirSeconds, float FallSpeed)

@@ -2,6 +2,8 @@
 // the seam, its input through keyboard, script and controller, and the controls line of the HUD.
 #include "TestSupport.h"
 
+#include "Game/PlayerTestAccess.h"
+
 #include "Flow/VordelConsoleVariables.h"
 #include "Flow/VordelGameMode.h"
 #include "Input/InputSystem.h"
@@ -46,7 +48,7 @@ protected:
             [this, Profile]
             {
                 return Player() && Movement()->IsMovingOnGround() &&
-                       (Profile < 0 || this->Profile()->ProfileIndex == Profile);
+                       (Profile < 0 || this->Profile()->GetProfileIndex() == Profile);
             }));
     }
     AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
@@ -71,7 +73,7 @@ protected:
 TEST_F(PlayerTest, TheProfileFollowsTheConsoleVariableClampedToTheThree)
 {
     Boot(Balanced);
-    EXPECT_EQ(Profile()->ProfileName, FName("Balanced"));
+    EXPECT_EQ(Profile()->GetAppliedProfileName(), FName("Balanced"));
     EXPECT_FALSE(Player()->IsWebMovement());
     const std::pair<int32, const char*> Cases[] = {
         {7, "Balanced"}, {-3, "Classic2D"}, {1, "ThreeD"}, {0, "Classic2D"}};
@@ -79,7 +81,7 @@ TEST_F(PlayerTest, TheProfileFollowsTheConsoleVariableClampedToTheThree)
     {
         VordelCVars::MovementProfile->Set(Value, ECVF_SetByConsole);
         Run.Frames(1);
-        EXPECT_EQ(Profile()->ProfileName, FName(Name)) << Value;
+        EXPECT_EQ(Profile()->GetAppliedProfileName(), FName(Name)) << Value;
     }
     EXPECT_TRUE(Player()->IsWebMovement());
     EXPECT_TRUE(Log.Has("Movement profile Classic2D: run 100000, jump 1396"));
@@ -90,13 +92,13 @@ TEST_F(PlayerTest, TheCommandLineChoosesTheProfile)
 {
     // Unattended, the settings profile leaves the console variables to the command line.
     Boot(-1, {"-unattended", "-vordel.Movement.Profile=1"});
-    EXPECT_EQ(Profile()->ProfileName, FName("ThreeD"));
+    EXPECT_EQ(Profile()->GetAppliedProfileName(), FName("ThreeD"));
 }
 
 TEST_F(PlayerTest, TheAutomatedRunUsesThreeDUnlessTheCommandLineSaysOtherwise)
 {
     Boot(-1, {"-VordelAutoTest"});
-    EXPECT_EQ(Profile()->ProfileName, FName("ThreeD"));
+    EXPECT_EQ(Profile()->GetAppliedProfileName(), FName("ThreeD"));
     EXPECT_EQ(VordelCVars::MovementProfile.GetValueOnGameThread(), 1);
 }
 
@@ -115,17 +117,17 @@ TEST_F(PlayerTest, ExactMovementStepsAt120HzAndDropsTimeBeyondTheCap)
     const FCase Cases[] = {{1.f / 60.f, 2, 0.f}, {0.05f, 6, 0.f}, {1.f, 24, 0.f}, {0.004f, 0, 0.004f}};
     for (const FCase& Case : Cases)
     {
-        P->StepRemainder = 0.f;
-        const int32 Before = P->StepCount;
+        FVordelPlayerTestAccess::SetStepRemainder(*P, 0.f);
+        const int32 Before = P->GetStepCount();
         P->ExactTick(Case.Delta);
-        EXPECT_EQ(P->StepCount - Before, Case.Steps) << Case.Delta;
-        EXPECT_NEAR(P->StepRemainder, Case.Remainder, 1e-6) << Case.Delta;
+        EXPECT_EQ(P->GetStepCount() - Before, Case.Steps) << Case.Delta;
+        EXPECT_NEAR(P->GetStepRemainder(), Case.Remainder, 1e-6) << Case.Delta;
     }
-    P->StepRemainder = 0.f;
+    FVordelPlayerTestAccess::SetStepRemainder(*P, 0.f);
     P->ExactTick(1.f);
-    const int32 Before = P->StepCount;
+    const int32 Before = P->GetStepCount();
     P->ExactTick(1.f / 60.f);
-    EXPECT_EQ(P->StepCount - Before, 2);
+    EXPECT_EQ(P->GetStepCount() - Before, 2);
 }
 
 TEST_F(PlayerTest, ExactMovementRunsAtItsRunSpeedAndJumpsWithTheBuffer)

@@ -89,7 +89,20 @@ public:
     bool IsExact() const { return bExact; }
     FVector GetExactVelocity() const { return FVector(Velocity2D.X, Velocity2D.Y, VerticalSpeed); }
 
+    // The applied profile's index (0..2, -1 before any) and name.
+    int32 GetProfileIndex() const { return ProfileIndex; }
+    FName GetAppliedProfileName() const { return ProfileName; }
+    const FVordelExactMovement& GetExactNumbers() const { return ExactNumbers; }
+    // Fixed steps run so far, and the time short of the next one.
+    int32 GetStepCount() const { return StepCount; }
+    float GetStepRemainder() const { return StepRemainder; }
+
+    // Runs before each fixed step with the step's number.
     std::function<void(int32)> StepHook;
+
+private:
+    friend struct FVordelPlayerTestAccess;
+
     FMovementProfileValues Values;
     FVordelExactMovement ExactNumbers;
     FVordelTunedFall TunedFall;
@@ -125,7 +138,6 @@ public:
     float StepRemainder = 0.f;
     int32 StepCount = 0;
 
-private:
     AVordelPlayerCharacter* GetPlayerOwner() const;
     FVector2D SampleInput(bool bBusy);
     bool FindWebWall(const FVector2D& Direction, double Distance, FVector2D& OutNormal) const;
