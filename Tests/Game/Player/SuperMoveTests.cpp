@@ -101,8 +101,8 @@ TEST_F(SuperMoveTest, TheMoveRaisesStrikesAndShootsAlongTheFacing)
     EXPECT_FLOAT_EQ(Player()->GetCharacterMovement()->GravityScale, GravityScale);
     AVordelSuperShot* Shot = Super()->GetLastShot();
     ASSERT_NE(Shot, nullptr);
-    EXPECT_NEAR(Shot->Direction.X, -1.0, 1e-6);
-    EXPECT_NEAR(Shot->GetActorLocation().X, Root.X - 90.0 - Shot->Traveled, 1.0);
+    EXPECT_NEAR(Shot->GetDirection().X, -1.0, 1e-6);
+    EXPECT_NEAR(Shot->GetActorLocation().X, Root.X - 90.0 - Shot->GetTraveled(), 1.0);
     EXPECT_NEAR(Shot->GetActorLocation().Z, Root.Z + 20.0, 1.0);
 
     ASSERT_TRUE(Run.RunUntil([this] { return !Super()->GetLastShot(); }, 120));

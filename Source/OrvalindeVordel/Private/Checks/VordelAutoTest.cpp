@@ -678,7 +678,7 @@ void AVordelAutoTest::RunSuper()
         }
         break;
     case 5:
-        if (const AVordelSuperShot* Shot = Super->GetLastShot(); Shot && !Shot->HitActors.empty())
+        if (const AVordelSuperShot* Shot = Super->GetLastShot(); Shot && Shot->GetHitActorCount() > 0)
         {
             Stamp();
             SubStep = 6;

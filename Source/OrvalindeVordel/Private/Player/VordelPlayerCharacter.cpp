@@ -42,12 +42,6 @@ const FBasicShapes& BasicShapes()
     };
     return Shapes;
 }
-
-float SmoothStep(float A, float B, float X)
-{
-    const float T = FMath::Clamp((X - A) / (B - A), 0.f, 1.f);
-    return T * T * (3.f - 2.f * T);
-}
 } // namespace
 
 void UVordelCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView)
@@ -187,7 +181,8 @@ float AVordelPlayerCharacter::GetFlatViewAlpha(const UObject* WorldContext)
     {
         return 1.f;
     }
-    return 1.f - SmoothStep(0.1f, 0.45f, Player->Reality->GetBlend());
+    // The side view fades out between a tenth and 0.45 of the Cut's blend.
+    return 1.f - FMath::SmoothStep01((Player->Reality->GetBlend() - 0.1f) / (0.45f - 0.1f));
 }
 
 void AVordelPlayerCharacter::ReleaseHold(AActor* Holder, AVordelPlayerCharacter* Player)

@@ -251,7 +251,6 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
         Destroy();
         return;
     }
-    Age += DeltaSeconds;
     const float Step = FMath::Min(DeltaSeconds * Speed, Range - Traveled);
     const FVector Start = GetActorLocation();
     const FVector End = Start + Direction * Step;

@@ -93,6 +93,13 @@ public:
     void Launch(AVordelPlayerCharacter* InShooter, const FVector& Start, const FVector& InDirection,
                 float InSpeed, float InRange, float InDamage, const FVector& InHalfSize);
 
+    FVector GetDirection() const { return Direction; }
+    // Centimetres flown so far.
+    float GetTraveled() const { return Traveled; }
+    // Actors struck so far; each once.
+    int32 GetHitActorCount() const { return static_cast<int32>(HitActors.size()); }
+
+private:
     TWeakObjectPtr<AVordelPlayerCharacter> Shooter;
     FVector Direction = FVector(1, 0, 0);
     float Speed = 3000.f;
@@ -100,9 +107,6 @@ public:
     float Damage = 6.f;
     FVector HalfSize = FVector(60, 90, 150);
     float Traveled = 0.f;
-    float Age = 0.f;
-    int32 EffectHandle = 0;
     bool bLaunched = false;
-    // Actors already struck.
     std::vector<TWeakObjectPtr<AActor>> HitActors;
 };
