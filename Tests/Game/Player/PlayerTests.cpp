@@ -143,6 +143,28 @@ TEST_F(PlayerTest, ExactMovementRunsAtItsRunSpeedAndJumpsWithTheBuffer)
     EXPECT_TRUE(Movement()->IsFalling());
 }
 
+TEST_F(PlayerTest, TheExactDashIsTheCharactersOwnMoveStateForItsTime)
+{
+    Boot(Classic2D);
+    AVordelPlayerCharacter* P = Player();
+    const FVordelExactMovement& Numbers = Profile()->GetExactNumbers();
+    // Read once from the profile in centimetres (4 per art pixel); a key it leaves out keeps its default.
+    EXPECT_FLOAT_EQ(Numbers.DashSpeed, 1620.f);
+    EXPECT_FLOAT_EQ(Numbers.DashSeconds, 0.16f);
+    EXPECT_FALSE(Numbers.bAnalog3D);
+    const double StartX = P->GetActorLocation().X;
+    P->InputDash();
+    Run.Frames(1);
+    EXPECT_EQ(P->GetMoveState(), EVordelMoveState::Dash);
+    EXPECT_GT(P->GetDashAlpha(), 0.f);
+    EXPECT_NEAR(Movement()->Velocity.X, Numbers.DashSpeed, 1);
+    ASSERT_TRUE(Run.RunUntil([P] { return !P->IsDashing(); }, 30));
+    EXPECT_EQ(P->GetMoveState(), EVordelMoveState::Free);
+    EXPECT_FLOAT_EQ(P->GetDashAlpha(), 0.f);
+    // 20 steps of 1/120 s reach the dash time; the last of them already runs.
+    EXPECT_NEAR(P->GetActorLocation().X - StartX, Numbers.DashSpeed * 19 / 120.0, Numbers.RunSpeed / 60.0);
+}
+
 TEST_F(PlayerTest, AJumpAnswersAtOnceAndABufferedPressJumpsOnLanding)
 {
     Boot(Balanced);
