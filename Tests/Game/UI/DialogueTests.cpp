@@ -8,7 +8,7 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/World.h"
-#include "UI/VordelDialogue.h"
+#include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
 #include "UI/VordelUIKit.h"
 #include "Json/Json.h"
