@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace
 {
 class GameModeTest : public ::testing::Test
@@ -84,6 +87,34 @@ TEST_F(GameModeTest, AnUnknownSceneWarnsAndGetsTheRoom)
     Boot("?Scene=UITestNoSuchScene");
     EXPECT_TRUE(Log.Has("Scene 'UITestNoSuchScene' has no builder; using the gray-box room"));
     EXPECT_EQ(CountOf<ACutSeam>(), 1);
+}
+
+TEST_F(GameModeTest, ABrokenDefaultSceneNamesTheFileAndTheKeyAndGetsTheRoom)
+{
+    const std::pair<const char*, const char*> Cases[] = {
+        {"[/Script/OrvalindeVordel.VordelGameMode]\nbBuildGrayboxRoom=True\n", "names no DefaultScene in ["},
+        {"[/Script/OrvalindeVordel.VordelGameMode]\nDefaultScene=\nbBuildGrayboxRoom=True\n",
+         "names no DefaultScene in ["},
+        {"[/Script/OrvalindeVordel.VordelGameMode]\nDefaultScene=Nowhere\nbBuildGrayboxRoom=True\n",
+         "DefaultScene=Nowhere in "},
+    };
+    for (const auto& [Ini, Logged] : Cases)
+    {
+        SCOPED_TRACE(Ini);
+        FTempFolder Project;
+        std::filesystem::create_directory_symlink(RepoRoot() / "Content", Project.Path + "/Content");
+        std::filesystem::create_directories(Project.Path + "/Config");
+        std::filesystem::copy_file(RepoRoot() / "Config" / "DefaultEngine.ini",
+                                   Project.Path + "/Config/DefaultEngine.ini");
+        std::ofstream(Project.Path + "/Config/DefaultGame.ini") << Ini;
+        Boot("", {"-ProjectDir=" + Project.Path});
+        const std::string File = Project.Path + "/Config/DefaultGame.ini";
+        EXPECT_EQ(Log.Count(Logged), 1);
+        EXPECT_EQ(Log.Count(File), 1) << "the error names the file";
+        EXPECT_EQ(CountOf<ACutSeam>(), 1) << "the gray-box room stands";
+        Run.Stop();
+        Log.Clear();
+    }
 }
 
 TEST_F(GameModeTest, TheGrayboxRoomStandsAsDesigned)

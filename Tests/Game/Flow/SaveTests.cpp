@@ -115,6 +115,26 @@ TEST_F(SaveTest, AnUnreadableOrForeignRecordIsMovedAsideNotOverwritten)
     EXPECT_FALSE(std::filesystem::exists(SlotFile("VordelSlot2")));
 }
 
+TEST_F(SaveTest, AnEmptyProfileIsKeptAsideAndValuesOutOfRangeAreClamped)
+{
+    std::filesystem::create_directories(Saved.Path + "/SaveGames");
+    std::ofstream(SlotFile("VordelProfile")) << R"({"Class": "UVordelFlowProfileSave", "Fields": {}})";
+    std::ofstream(SlotFile("VordelSlot1"))
+        << R"({"Class": "UVordelFlowSlotSave", "Fields": {"RecordName": "ODD", "PlaySeconds": -5, "Deaths": -3}})";
+    std::ofstream(SlotFile("VordelSlot2") + ".tmp") << "half";
+    Boot();
+    EXPECT_TRUE(std::filesystem::exists(SlotFile("VordelProfile") + ".corrupt")) << "a copy is kept";
+    EXPECT_FALSE(std::filesystem::exists(SlotFile("VordelSlot2") + ".tmp"));
+    EXPECT_TRUE(Log.Has("VordelSlot2.sav.tmp, left by a run that stopped while saving"));
+    const UVordelFlowSlotSave* Record = Flow()->GetSlot(0);
+    ASSERT_NE(Record, nullptr);
+    EXPECT_EQ(Record->RecordName, "ODD");
+    EXPECT_EQ(Record->PlaySeconds, 0.f);
+    EXPECT_EQ(Record->Deaths, 0);
+    EXPECT_TRUE(Log.Has("field PlaySeconds is -5, outside its range"));
+    EXPECT_TRUE(Log.Has("field Deaths is -3, outside its range"));
+}
+
 TEST_F(SaveTest, AFailedWriteWarnsOnceAndIsTriedAgainLater)
 {
     Boot();
