@@ -73,7 +73,7 @@ protected:
             [&]
             {
                 const AVordelBoss* Her = Boss();
-                if (Plan == EDefenseOutcome::Perfect && Her->State == EBossState::Windup)
+                if (Plan == EDefenseOutcome::Perfect && Her->GetState() == EBossState::Windup)
                 {
                     const float Seconds = Her->GetSecondsToFirstHit();
                     if (Seconds >= 0.f && Seconds <= ParryLeadSeconds)
@@ -92,7 +92,7 @@ protected:
     // Lets a row and any stagger play out, so the next row starts from idle.
     void WaitForIdle()
     {
-        Run.RunUntil([this] { return Boss()->State == EBossState::Idle; }, 60 * 8);
+        Run.RunUntil([this] { return Boss()->GetState() == EBossState::Idle; }, 60 * 8);
         Run.Frames(10);
     }
 
@@ -109,7 +109,7 @@ TEST_F(PlayerFeelTest, APerfectParryOfEveryPlainRowStaggersHer)
         FaceHer();
         EXPECT_EQ(DefendRow(Row, EDefenseOutcome::Perfect), EDefenseOutcome::Perfect) << Row;
         Run.Frames(2);
-        EXPECT_EQ(Boss()->State, EBossState::Staggered) << Row;
+        EXPECT_EQ(Boss()->GetState(), EBossState::Staggered) << Row;
         WaitForIdle();
     }
 }
@@ -130,11 +130,11 @@ TEST_F(PlayerFeelTest, FourPerfectParriesFillTheSuperAndItFiresAtHer)
     // From 10 m, where no sword reaches her.
     Hero->PlaceAt(Boss()->GetActorLocation() - FVector(1000, 0, 55), 1.f);
     Run.Frames(30);
-    const float HealthBefore = Boss()->Health;
+    const float HealthBefore = Boss()->GetHealth();
     Input.TapAction(Hero->SuperAction.Get());
     Run.Frames(2);
     EXPECT_NE(Hero->SuperMove->Phase, ESuperPhase::None) << "a full gauge starts the super";
-    EXPECT_TRUE(Run.RunUntil([&] { return Boss()->Health < HealthBefore; }, 60 * 3))
+    EXPECT_TRUE(Run.RunUntil([&] { return Boss()->GetHealth() < HealthBefore; }, 60 * 3))
         << "the shot reaches her";
     EXPECT_LE(Hero->SuperGauge, 0.f);
 }

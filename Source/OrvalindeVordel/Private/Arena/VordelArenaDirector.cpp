@@ -6,6 +6,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Visuals/VordelBasicShapes.h"
 
 IMPLEMENT_CLASS(AVordelArenaDirector)
 
@@ -22,9 +23,8 @@ void AVordelArenaDirector::BuildArena()
         return;
     }
     bBuilt = true;
-    UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder");
-    UMaterialInterface* Material =
-        LoadObject<UMaterialInterface>(nullptr, "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial");
+    UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CylinderPath);
+    UMaterialInterface* Material = LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath);
     if (!Cylinder)
     {
         UE_LOG(LogVordel, Warning, "Arena: no cylinder to lay the deck with; the fight has no floor");

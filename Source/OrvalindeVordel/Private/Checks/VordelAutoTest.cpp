@@ -41,7 +41,7 @@ bool Near(double A, double B, double Tolerance)
 
 bool IsInParryWindow(const AVordelBoss* Boss)
 {
-    if (!Boss || Boss->State != EBossState::Windup)
+    if (!Boss || Boss->GetState() != EBossState::Windup)
     {
         return false;
     }
@@ -206,31 +206,31 @@ AVordelCheck::FStep AVordelAutoTest::Dash()
 
 AVordelCheck::FStep AVordelAutoTest::DummyParry()
 {
-    return {"parry the dummy",
-            {Do(
-                 [this]
-                 {
-                     PlaceAt(XBefore(Dummy.Get(), 260), 0, 95);
-                     SavedSecure = Player->Health->SecureHP;
-                 }),
-             When([this] { return StepClock() > 0.5f && IsInParryWindow(Dummy.Get()); },
-                  [this]
-                  {
-                      Input.HoldAction(Player->ParryAction.Get(), true);
-                      Stamp();
-                  }),
-             When([this] { return HasDefenseSince(Dummy.Get(), GetStampSeconds()); },
-                  [this]
-                  {
-                      const EDefenseOutcome Outcome = Player->Combat->LastOutcome;
-                      Check(Outcome == EDefenseOutcome::Perfect,
-                            "parry just before impact is a perfect parry (2D, dummy)",
-                            VordelNameOfDefenseOutcome(Outcome));
-                      Check(Dummy->State == EBossState::Staggered, "perfect parry staggers the attacker");
-                      Check(Near(Player->Health->SecureHP, SavedSecure, 1e-8),
-                            "perfect parry costs no health");
-                      Input.HoldAction(Player->ParryAction.Get(), false);
-                  })}};
+    return {
+        "parry the dummy",
+        {Do(
+             [this]
+             {
+                 PlaceAt(XBefore(Dummy.Get(), 260), 0, 95);
+                 SavedSecure = Player->Health->SecureHP;
+             }),
+         When([this] { return StepClock() > 0.5f && IsInParryWindow(Dummy.Get()); },
+              [this]
+              {
+                  Input.HoldAction(Player->ParryAction.Get(), true);
+                  Stamp();
+              }),
+         When([this] { return HasDefenseSince(Dummy.Get(), GetStampSeconds()); },
+              [this]
+              {
+                  const EDefenseOutcome Outcome = Player->Combat->LastOutcome;
+                  Check(Outcome == EDefenseOutcome::Perfect,
+                        "parry just before impact is a perfect parry (2D, dummy)",
+                        VordelNameOfDefenseOutcome(Outcome));
+                  Check(Dummy->GetState() == EBossState::Staggered, "perfect parry staggers the attacker");
+                  Check(Near(Player->Health->SecureHP, SavedSecure, 1e-8), "perfect parry costs no health");
+                  Input.HoldAction(Player->ParryAction.Get(), false);
+              })}};
 }
 
 AVordelCheck::FStep AVordelAutoTest::Cut()
@@ -313,7 +313,7 @@ AVordelCheck::FStep AVordelAutoTest::BossHit()
              {
                  UGhostHealthComponent* Health = Player->Health.Get();
                  const UCombatComponent* Combat = Player->Combat.Get();
-                 const FAttackTiming& Attack = Boss->CurrentAttack;
+                 const FAttackTiming& Attack = Boss->GetCurrentAttack();
                  const float Damage = Combat->LastOutcomeDamage;
                  Check(Combat->LastOutcome == EDefenseOutcome::Hit,
                        "undefended boss attack from attack_timing.json lands",
@@ -379,7 +379,7 @@ AVordelCheck::FStep AVordelAutoTest::Guard()
                  {
                      const UGhostHealthComponent* Health = Player->Health.Get();
                      const UCombatComponent* Combat = Player->Combat.Get();
-                     const FAttackTiming& Attack = Boss->CurrentAttack;
+                     const FAttackTiming& Attack = Boss->GetCurrentAttack();
                      const float Damage = Combat->LastOutcomeDamage;
                      Check(Combat->LastOutcome == EDefenseOutcome::Guarded, "held parry is a guard",
                            VordelNameOfDefenseOutcome(Combat->LastOutcome));
@@ -402,7 +402,7 @@ AVordelCheck::FStep AVordelAutoTest::BossParry()
         {When([this] { return StepClock() >= 0.4f && IsInParryWindow(Boss.Get()); },
               [this]
               {
-                  SavedValue = Boss->Health;
+                  SavedValue = Boss->GetHealth();
                   SavedSecure = Player->Health->SecureHP;
                   SavedGauge = Player->SuperGauge;
                   Input.HoldAction(Player->ParryAction.Get(), true);
@@ -417,7 +417,7 @@ AVordelCheck::FStep AVordelAutoTest::BossParry()
                   Check(Player->Health->SecureHP >= SavedSecure - 0.001f,
                         "perfect parry in 3D costs no health",
                         Str::Printf("secure %.3f -> %.3f", SavedSecure, Player->Health->SecureHP));
-                  Check(Boss->State == EBossState::Staggered, "boss is staggered and open to a counter");
+                  Check(Boss->GetState() == EBossState::Staggered, "boss is staggered and open to a counter");
                   const float Fed = FMath::Min(1.f, SavedGauge + Player->SuperMove->ChargePerPerfectParry);
                   Check(Near(Player->SuperGauge, Fed, 0.001), "a perfect parry feeds the super",
                         Str::Printf("%.2f -> %.2f", SavedGauge, Player->SuperGauge));
@@ -431,9 +431,10 @@ AVordelCheck::FStep AVordelAutoTest::BossParry()
               {
                   const float Expected =
                       SavedValue - Player->Combat->AttackDamage * Boss->CounterDamageMultiplier;
-                  Check(
-                      Near(Boss->Health, Expected, 0.05), "counter hit lands once with the stagger bonus",
-                      Str::Printf("boss HP %.1f -> %.1f, expected %.1f", SavedValue, Boss->Health, Expected));
+                  Check(Near(Boss->GetHealth(), Expected, 0.05),
+                        "counter hit lands once with the stagger bonus",
+                        Str::Printf("boss HP %.1f -> %.1f, expected %.1f", SavedValue, Boss->GetHealth(),
+                                    Expected));
                   const float Fed = FMath::Min(1.f, SavedGauge + Player->SuperMove->ChargePerHit);
                   Check(Near(Player->SuperGauge, Fed, 0.001), "a sword hit feeds the super",
                         Str::Printf("%.2f -> %.2f", SavedGauge, Player->SuperGauge));
@@ -486,7 +487,7 @@ AVordelCheck::FStep AVordelAutoTest::SuperShot()
                              "no super without a full gauge");
                        Player->SuperGauge = 1.f;
                        SaveLocation();
-                       SavedValue = Boss->Health;
+                       SavedValue = Boss->GetHealth();
                        Input.TapAction(Player->SuperAction.Get());
                    }),
              // The press was read in this frame's input step, before this tick.
@@ -525,9 +526,9 @@ AVordelCheck::FStep AVordelAutoTest::SuperShot()
                   {
                       const UVordelSuperMove* SuperMove = Player->SuperMove.Get();
                       const float Expected = FMath::Max(SavedValue - SuperMove->ShotDamage, 0.f);
-                      Check(Near(Boss->Health, Expected, 0.05),
+                      Check(Near(Boss->GetHealth(), Expected, 0.05),
                             "the shot cuts her once, from 10 m off, for heavy damage",
-                            Str::Printf("boss HP %.1f -> %.1f", SavedValue, Boss->Health));
+                            Str::Printf("boss HP %.1f -> %.1f", SavedValue, Boss->GetHealth()));
                       Check(!Player->IsSwitchingOrSuper() && SuperMove->Phase == ESuperPhase::None,
                             "the super is over and he can be hit again");
                       Check(Near(Player->SuperGauge, 0, 1e-8),
