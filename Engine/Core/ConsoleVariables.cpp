@@ -98,6 +98,9 @@ protected:
         std::erase_if(Variables, [Variable](const auto& Entry) { return Entry.second == Variable; });
     }
 
+public:
+    const std::unordered_map<std::string, IConsoleVariable*>& GetVariables() const { return Variables; }
+
 private:
     std::unordered_map<std::string, IConsoleVariable*> Variables;
     std::unordered_map<std::string, std::function<void(const std::vector<std::string>&)>> Commands;
@@ -128,13 +131,21 @@ public:
     }
     const std::string& GetHelp() const override { return Help; }
     EConsoleVariableFlags GetSetBy() const override { return SetBy; }
+    // Back to the value it was made with, as if nobody had set it.
+    void ResetToDefault()
+    {
+        SetBy = ECVF_SetByConstructor;
+        SetText(DefaultText);
+    }
 
 protected:
     virtual void SetText(const std::string& Value) = 0;
+    void RememberDefault() { DefaultText = GetString(); }
 
 private:
     std::string Name;
     std::string Help;
+    std::string DefaultText;
     EConsoleVariableFlags SetBy = ECVF_SetByConstructor;
 };
 
@@ -146,6 +157,7 @@ public:
     FConsoleVariableInt(const char* Name, int32 Default, const char* Help)
         : FConsoleVariableBase(Name, Help), Value(Default)
     {
+        RememberDefault();
     }
     int32 GetInt() const override { return Value; }
     float GetFloat() const override { return static_cast<float>(Value); }
@@ -164,6 +176,7 @@ public:
     FConsoleVariableFloat(const char* Name, float Default, const char* Help)
         : FConsoleVariableBase(Name, Help), Value(Default)
     {
+        RememberDefault();
     }
     int32 GetInt() const override { return static_cast<int32>(Value); }
     float GetFloat() const override { return Value; }
@@ -182,6 +195,7 @@ public:
     FConsoleVariableString(const char* Name, std::string Default, const char* Help)
         : FConsoleVariableBase(Name, Help), Value(std::move(Default))
     {
+        RememberDefault();
     }
     int32 GetInt() const override { return Str::ToInt(Value); }
     float GetFloat() const override { return Str::ToFloat(Value); }
@@ -260,6 +274,15 @@ template class TAutoConsoleVariable<std::string>;
 
 namespace ConsoleVariables
 {
+void ResetToDefaults()
+{
+    for (const auto& [Name, Variable] : static_cast<FConsoleManager&>(IConsoleManager::Get()).GetVariables())
+    {
+        // Only variables register themselves, and every variable is made on the base.
+        static_cast<FConsoleVariableBase*>(Variable)->ResetToDefault();
+    }
+}
+
 void ApplyCommandLine(const std::vector<std::string>& Arguments)
 {
     for (const std::string& Argument : Arguments)

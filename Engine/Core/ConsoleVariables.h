@@ -71,6 +71,8 @@ extern template class TAutoConsoleVariable<std::string>;
 
 namespace ConsoleVariables
 {
+// Puts every registered variable back to its default, set by nobody; each engine run starts so.
+void ResetToDefaults();
 // Applies every "-name=value" of the command line whose name is a registered variable.
 void ApplyCommandLine(const std::vector<std::string>& Arguments);
 } // namespace ConsoleVariables

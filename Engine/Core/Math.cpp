@@ -451,7 +451,7 @@ FBox FBox::TransformBy(const FTransform& T) const
 namespace
 {
 // The classic portable linear congruential generator; one state for the run.
-uint32 RandState = 1;
+uint32 RandState = FMath::DefaultRandomSeed;
 } // namespace
 
 namespace FMath

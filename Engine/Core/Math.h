@@ -311,6 +311,7 @@ float Fmod(float X, float Y);
 double Wrap(double V, double Lo, double Hi);
 
 // The engine's portable random generator, 0..32767, seeded by -RandomSeed= (fixed default).
+inline constexpr int32 DefaultRandomSeed = 1;
 int32 Rand();
 void RandInit(int32 Seed);
 float FRand(); // [0, 1)

@@ -129,11 +129,11 @@ bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
     }
     // On a fixed frame clock the mix must follow it, so a run sounds the same every time.
     FAudioDevice::SetPreferLoopback(Switches.FixedFPS > 0);
-    if (Switches.RandomSeed >= 0)
-    {
-        FMath::RandInit(Switches.RandomSeed);
-    }
+    // Every run starts the sequence afresh, also the later runs of a test process.
+    FMath::RandInit(Switches.RandomSeed >= 0 ? Switches.RandomSeed : FMath::DefaultRandomSeed);
 
+    // A value set in an earlier run of this process (tests run several) must not outrank this one's.
+    ConsoleVariables::ResetToDefaults();
     GConfig->LoadAll();
     FSaveGames::RemoveStaleTemporaryFiles();
     ConsoleVariables::ApplyCommandLine(FCommandLine::GetArguments());

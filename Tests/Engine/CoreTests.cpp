@@ -513,6 +513,20 @@ TEST(ConsoleVariables, CommandLineSetsRegisteredVariablesUntilTheyAreGone)
     EXPECT_EQ(IConsoleManager::Get().FindConsoleVariable("core.test.Level"), nullptr);
 }
 
+TEST(ConsoleVariables, AResetForgetsWhoSetThemSoTheNextCommandLineApplies)
+{
+    TAutoConsoleVariable<int32> Level("core.test.Level", 1, "");
+    TAutoConsoleVariable<std::string> Label("core.test.Label", "first", "");
+    Level->Set(5, ECVF_SetByConsole);
+    Label->Set("second", ECVF_SetByConsole);
+    ConsoleVariables::ResetToDefaults();
+    EXPECT_EQ(Level.GetValueOnGameThread(), 1);
+    EXPECT_EQ(Label.GetValueOnGameThread(), "first");
+    EXPECT_EQ(Level->GetSetBy(), ECVF_SetByConstructor);
+    ConsoleVariables::ApplyCommandLine({"-core.test.Level=9"});
+    EXPECT_EQ(Level.GetValueOnGameThread(), 9);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Config
 

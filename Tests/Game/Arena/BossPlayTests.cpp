@@ -141,7 +141,7 @@ protected:
                                                FMath::Clamp(Off, -40.0, 40.0) / Hero->LookSensitivity, 0);
             }
         }
-        else if (To.X * Hero->FacingSign < 0.0 && !bStriking)
+        else if (To.X * Hero->GetFacingSign() < 0.0 && !bStriking)
         {
             FInputSystem::Get().InjectKey(To.X > 0.0 ? EKeys::D : EKeys::A, true);
             FInputSystem::Get().InjectKey(To.X > 0.0 ? EKeys::D : EKeys::A, false);
@@ -218,7 +218,7 @@ protected:
         }
         const UCombatComponent* Combat = Hero->Combat.Get();
         if (Boss->GetState() == EBossState::Staggered && LastState != EBossState::Staggered && Combat &&
-            Combat->LastOutcome == EDefenseOutcome::Perfect && Now() - Combat->LastOutcomeTime < 0.1f)
+            Combat->GetLastOutcome() == EDefenseOutcome::Perfect && Now() - Combat->GetLastOutcomeTime() < 0.1f)
         {
             ++ParryStaggers;
         }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "Game/Boss/BossTestAccess.h"
+#include "Game/PlayerTestAccess.h"
 
 #include "Arena/VordelPropKit.h"
 #include "Audio/AudioComponent.h"
@@ -157,9 +158,8 @@ TEST_F(AudioDirectorTest, EachChangeOfThePlayerSoundsItsCueOnce)
     {
         return [this, Combat, What, Damage]
         {
-            Combat->LastOutcome = What;
-            Combat->LastOutcomeTime = Now();
-            Combat->LastOutcomeDamage = Damage;
+            FVordelPlayerTestAccess::SetOutcome(*Combat, What, Now());
+            FVordelPlayerTestAccess::SetOutcomeDamage(*Combat, Damage);
         };
     };
     const struct
@@ -277,7 +277,7 @@ TEST_F(AudioDirectorTest, ASwordHitSoundsAsWhatItStruckInTheSameTick)
     for (const auto& Case : Cases)
     {
         const std::vector<int32> Before = Counts();
-        Combat->HitCount += Case.bSwordHit ? 1 : 0;
+        FVordelPlayerTestAccess::CountSwordHits(*Combat, Case.bSwordHit ? 1 : 0);
         if (Case.Loses)
         {
             FVordelBossTestAccess::Health(*Case.Loses) -= 1.f;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "Game/Boss/BossTestAccess.h"
+#include "Game/PlayerTestAccess.h"
 
 #include "Boss/VordelBoss.h"
 #include "Player/VordelPlayerCharacter.h"
@@ -270,7 +271,7 @@ TEST_F(BossRunnerTest, TheTimeHoldStopsTheClockBeforeTheHitUntilItTimesOut)
     Step(45);
     EXPECT_FLOAT_EQ(Boss->GetRowClock(), 0.7f);
     EXPECT_TRUE(Boss->IsTimeHeld());
-    EXPECT_TRUE(Player()->bFrozen);
+    EXPECT_TRUE(Player()->IsFrozen());
     EXPECT_TRUE(Emitted("Test.HoldStart"));
     Step(20);
     EXPECT_TRUE(Boss->IsTimeHeld());
@@ -282,7 +283,7 @@ TEST_F(BossRunnerTest, TheTimeHoldStopsTheClockBeforeTheHitUntilItTimesOut)
     EXPECT_FLOAT_EQ(Boss->GetRowClock(), 0.7f);
     EXPECT_FALSE(Boss->IsTimeHeld());
     EXPECT_TRUE(Emitted("Test.HoldTimeout"));
-    EXPECT_FALSE(Player()->bFrozen);
+    EXPECT_FALSE(Player()->IsFrozen());
     Step(17);
     EXPECT_FALSE(Boss->GetHitSlots()[0].bFired);
     Step(2);
@@ -290,9 +291,9 @@ TEST_F(BossRunnerTest, TheTimeHoldStopsTheClockBeforeTheHitUntilItTimesOut)
 
     // A player who is down is never held: the clock runs through.
     Boss->StartAttack(Row);
-    Player()->Health->bDown = true;
+    FVordelPlayerTestAccess::SetDown(*Player()->Health, true);
     Step(50);
-    Player()->Health->bDown = false;
+    FVordelPlayerTestAccess::SetDown(*Player()->Health, false);
     EXPECT_FALSE(Boss->IsTimeHeld());
     EXPECT_TRUE(Boss->IsTimeHoldDone());
     EXPECT_GT(Boss->GetRowClock(), 0.8f);
@@ -355,8 +356,8 @@ TEST_F(BossRunnerTest, ARowRunsWindupActiveRecoveryAndItsHitReachesThePlayer)
     EXPECT_NEAR(ActiveAt, 0.6, 1.5 / 60.0);
     EXPECT_EQ(Boss->GetHitSlots()[0].Result, EBossHitResult::Hit);
     EXPECT_EQ(Boss->GetImpactHits(), std::vector<int32>{0});
-    EXPECT_EQ(Player()->Combat->LastOutcome, EDefenseOutcome::Hit);
-    EXPECT_EQ(Player()->Combat->LastAttacker.Get(), Boss);
+    EXPECT_EQ(Player()->Combat->GetLastOutcome(), EDefenseOutcome::Hit);
+    EXPECT_EQ(Player()->Combat->GetLastAttacker(), Boss);
     EXPECT_TRUE(Log.Has("runner_chop hit 0 (chop): Hit"));
 }
 

@@ -4,6 +4,8 @@
 // first-person sword and the view bob show it.
 #include "TestSupport.h"
 
+#include "Game/PlayerTestAccess.h"
+
 #include "Framework/Assets.h"
 #include "Game/FixtureAttacker.h"
 #include "Object/ClassRegistration.h"
@@ -35,7 +37,7 @@ protected:
     // An actor this far ahead of the player along its facing.
     template <class T> T* SpawnAt(float Ahead, float Up = 0.f) const
     {
-        const FVector At = Player()->GetActorLocation() + FVector(Ahead * Player()->FacingSign, 0, Up);
+        const FVector At = Player()->GetActorLocation() + FVector(Ahead * Player()->GetFacingSign(), 0, Up);
         return Run.World()->SpawnActor<T>(At);
     }
     AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
@@ -110,7 +112,7 @@ TEST_F(CombatTest, TheGuardPressBeforeTheImpactDecidesTheOutcome)
         Run.RunUntil([this, Impact] { return !Attacker->Outcomes.empty() || Now() >= Impact + 0.3f; });
         Player()->InputParryReleased();
         EXPECT_EQ(Only(), Case.Expected) << Case.What;
-        EXPECT_EQ(Combat()->LastOutcome, Case.Expected) << Case.What;
+        EXPECT_EQ(Combat()->GetLastOutcome(), Case.Expected) << Case.What;
         EXPECT_NEAR(Health()->SecureHP, Case.Secure, 0.01f) << Case.What;
         EXPECT_NEAR(Health()->GhostHP, Case.Ghost, 0.01f) << Case.What;
         EXPECT_NEAR(Health()->LastingLoss, Case.Lost, 0.01f) << Case.What;
@@ -126,7 +128,7 @@ TEST_F(CombatTest, TheUndefendedImpactWaitsForTheLateGraceBeforeItHits)
     Attacker->Swing(Row("vordel_axe_overhead"));
     const float Impact = Attacker->NextImpactTime();
     Run.RunUntil([this] { return Attacker->Impacts > 0; });
-    EXPECT_TRUE(Combat()->bLateParryPending);
+    EXPECT_TRUE(Combat()->IsLateParryPending());
     EXPECT_TRUE(Attacker->Outcomes.empty());
     EXPECT_FLOAT_EQ(Health()->SecureHP, 10.f);
     Run.RunUntil([this] { return !Attacker->Outcomes.empty(); });
@@ -146,7 +148,7 @@ TEST_F(CombatTest, APressSoonAfterTheLastOneCannotBePerfectButStillGuards)
     RunUntilTime(Impact - 0.05f);
     Player()->InputParry();
     Player()->InputParryReleased();
-    EXPECT_FALSE(Combat()->bParryArmed);
+    EXPECT_FALSE(Combat()->IsParryArmed());
     Run.RunUntil([this] { return !Attacker->Outcomes.empty(); });
     EXPECT_EQ(Only(), EDefenseOutcome::Guarded);
 
@@ -157,7 +159,7 @@ TEST_F(CombatTest, APressSoonAfterTheLastOneCannotBePerfectButStillGuards)
     RunUntilTime(Attacker->NextImpactTime() - 0.3f);
     Player()->InputParry();
     Player()->InputParryReleased();
-    Run.RunUntil([this] { return Combat()->bLateParryPending; });
+    Run.RunUntil([this] { return Combat()->IsLateParryPending(); });
     Player()->InputParry();
     Run.RunUntil([this] { return !Attacker->Outcomes.empty(); });
     EXPECT_EQ(Only(), EDefenseOutcome::Hit);
@@ -216,7 +218,7 @@ TEST_F(CombatTest, TheDashEvadesEverythingOnlyWhileTheFirstClauseHolds)
         Attacker->Swing(Unparryable);
         RunUntilTime(Attacker->NextImpactTime() - 0.05f);
         Player()->InputDash();
-        ASSERT_TRUE(Player()->bDashing);
+        ASSERT_TRUE(Player()->IsDashing());
         Run.RunUntil([this] { return !Attacker->Outcomes.empty(); }, 60);
         EXPECT_EQ(Only(), bClause ? EDefenseOutcome::Evaded : EDefenseOutcome::Hit);
         EXPECT_EQ(Health()->SecureHP < 10.f, !bClause);
@@ -232,10 +234,10 @@ TEST_F(CombatTest, AttacksAreIgnoredDuringACutItsGraceAndTheSuperRise)
     Combat()->ReceiveAttack(Axe, Attacker, 1.f);
     Run.Frames(4);
     EXPECT_TRUE(Attacker->Outcomes.empty());
-    EXPECT_FALSE(Combat()->bLateParryPending);
+    EXPECT_FALSE(Combat()->IsLateParryPending());
     RunUntilTime(Now() + Player()->Reality->PostCutGraceSeconds + 0.1f);
 
-    Player()->SuperGauge = 1.f;
+    Player()->SuperMove->SetGauge(1.f);
     ASSERT_TRUE(Player()->InputSuper());
     Combat()->ReceiveAttack(Axe, Attacker, 1.f);
     Run.Frames(4);
@@ -258,36 +260,36 @@ TEST_F(CombatTest, HitStopsOverlapToTheLatestEndAndAllEndTogether)
     Run.Frames(2);
     EXPECT_FLOAT_EQ(Player()->CustomTimeDilation, 1.f);
     EXPECT_FLOAT_EQ(Other->CustomTimeDilation, 1.f);
-    EXPECT_TRUE(Combat()->HitStopActors.empty());
+    EXPECT_EQ(Combat()->GetHitStopActorCount(), 0);
 
     // A perfect parry stops both for the default length; zero or no length does nothing.
     Combat()->StartHitStop(nullptr, 0.f);
     EXPECT_FLOAT_EQ(Player()->CustomTimeDilation, 1.f);
     Combat()->StartHitStop(Other, -1.f);
-    EXPECT_NEAR(Run.World()->GetTimerManager().GetTimerRemaining(Combat()->HitStopTimer), 0.11f, 1e-4f);
+    EXPECT_NEAR(Combat()->GetHitStopSecondsLeft(), 0.11f, 1e-4f);
 }
 
 TEST_F(CombatTest, APressDuringTheSwingIsBufferedUntilTheCooldownAllows)
 {
     const float Start = Now();
     Player()->InputAttack();
-    EXPECT_EQ(Combat()->SwingState, ESwordState::Startup);
+    EXPECT_EQ(Combat()->GetSwingState(), ESwordState::Startup);
     // Too early: the press expires before the cooldown of 0.312 s is over.
     RunUntilTime(Start + 0.1f);
     Player()->InputAttack();
     RunUntilTime(Start + 0.5f);
-    EXPECT_EQ(Combat()->SwingCount, 1);
-    EXPECT_EQ(Combat()->SwingState, ESwordState::Idle);
+    EXPECT_EQ(Combat()->GetSwingCount(), 1);
+    EXPECT_EQ(Combat()->GetSwingState(), ESwordState::Idle);
 
     const float Second = Now();
     Player()->InputAttack();
     RunUntilTime(Second + 0.19f);
-    EXPECT_EQ(Combat()->SwingState, ESwordState::Recovery);
+    EXPECT_EQ(Combat()->GetSwingState(), ESwordState::Recovery);
     Player()->InputAttack();
-    Run.RunUntil([this] { return Combat()->SwingCount == 3; }, 30);
+    Run.RunUntil([this] { return Combat()->GetSwingCount() == 3; }, 30);
     EXPECT_GE(Now(), Second + 0.312f);
     EXPECT_LT(Now(), Second + 0.312f + 2.f / 60.f);
-    EXPECT_EQ(Combat()->HitCount, 0);
+    EXPECT_EQ(Combat()->GetHitCount(), 0);
 }
 
 TEST_F(CombatTest, SwingsInQuickSuccessionStepThroughTheCombo)
@@ -297,15 +299,15 @@ TEST_F(CombatTest, SwingsInQuickSuccessionStepThroughTheCombo)
     {
         // Pressed as soon as the last swing is over; the buffer starts it when the cooldown allows.
         Player()->InputAttack();
-        Run.RunUntil([this, I] { return Combat()->SwingCount == I; }, 30);
-        Steps.push_back(Combat()->ComboIndex);
-        Run.RunUntil([this] { return Combat()->SwingState == ESwordState::Idle; }, 60);
+        Run.RunUntil([this, I] { return Combat()->GetSwingCount() == I; }, 30);
+        Steps.push_back(Combat()->GetComboIndex());
+        Run.RunUntil([this] { return Combat()->GetSwingState() == ESwordState::Idle; }, 60);
     }
     EXPECT_EQ(Steps, (std::vector<int32>{0, 1, 2, 0}));
     RunUntilTime(Now() + 0.5f);
     Player()->InputAttack();
-    EXPECT_EQ(Combat()->SwingCount, 5);
-    EXPECT_EQ(Combat()->ComboIndex, 0);
+    EXPECT_EQ(Combat()->GetSwingCount(), 5);
+    EXPECT_EQ(Combat()->GetComboIndex(), 0);
 }
 
 TEST_F(CombatTest, TheSwordStrikesEachActorOncePerSwing)
@@ -313,19 +315,19 @@ TEST_F(CombatTest, TheSwordStrikesEachActorOncePerSwing)
     AFixtureTarget* Target = SpawnAt<AFixtureTarget>(150.f);
     AFixtureTarget* TooFar = SpawnAt<AFixtureTarget>(400.f);
     Player()->InputAttack();
-    Run.RunUntil([this] { return Combat()->SwingState == ESwordState::Idle; }, 60);
+    Run.RunUntil([this] { return Combat()->GetSwingState() == ESwordState::Idle; }, 60);
     EXPECT_EQ(Target->Strikes, 1);
     EXPECT_FLOAT_EQ(Target->DamageTaken, Combat()->AttackDamage);
     EXPECT_EQ(TooFar->Strikes, 0);
-    EXPECT_EQ(Combat()->HitCount, 1);
-    EXPECT_NEAR(Player()->SuperGauge, Player()->SuperMove->ChargePerHit, 1e-5f);
+    EXPECT_EQ(Combat()->GetHitCount(), 1);
+    EXPECT_NEAR(Player()->GetSuperGauge(), Player()->SuperMove->ChargePerHit, 1e-5f);
 }
 
 TEST_F(CombatTest, TheDownSwingInTheAirBouncesOnceAndOnTheGroundIsANormalSwing)
 {
     Player()->SetMoveInput(FVector2D(0, -1));
     Player()->InputAttack();
-    EXPECT_FALSE(Combat()->bDownSwing);
+    EXPECT_FALSE(Combat()->IsDownSwing());
     Combat()->CancelSwing();
     Player()->SetMoveInput(FVector2D());
 
@@ -338,10 +340,10 @@ TEST_F(CombatTest, TheDownSwingInTheAirBouncesOnceAndOnTheGroundIsANormalSwing)
     AFixtureTarget* Second = SpawnAt<AFixtureTarget>(20.f, -HalfHeight - 60.f);
     Player()->SetMoveInput(FVector2D(0, -1));
     Player()->InputAttack();
-    EXPECT_TRUE(Combat()->bDownSwing);
-    Run.RunUntil([this] { return Combat()->PogoCount > 0; }, 30);
-    EXPECT_EQ(Combat()->PogoCount, 1);
-    EXPECT_EQ(Combat()->SwingState, ESwordState::Recovery);
+    EXPECT_TRUE(Combat()->IsDownSwing());
+    Run.RunUntil([this] { return Combat()->GetPogoCount() > 0; }, 30);
+    EXPECT_EQ(Combat()->GetPogoCount(), 1);
+    EXPECT_EQ(Combat()->GetSwingState(), ESwordState::Recovery);
     EXPECT_EQ(Below->Strikes + Second->Strikes, 1);
     EXPECT_GT(Player()->GetCharacterMovement()->Velocity.Z, 0.0);
 }
@@ -363,10 +365,10 @@ TEST_F(CombatTest, EachSwingKeepsTheArcChosenWhenItStarted)
     for (int32 I = 1; I <= 3; ++I)
     {
         Player()->InputAttack();
-        Run.RunUntil([this, I] { return Combat()->SwingCount == I; }, 30);
+        Run.RunUntil([this, I] { return Combat()->GetSwingCount() == I; }, 30);
         Player()->ChooseSwordTarget(Rate);
-        Arcs.push_back(Player()->ArcIndex);
-        Run.RunUntil([this] { return Combat()->SwingState == ESwordState::Idle; }, 60);
+        Arcs.push_back(Player()->GetSwordArcIndex());
+        Run.RunUntil([this] { return Combat()->GetSwingState() == ESwordState::Idle; }, 60);
     }
     EXPECT_EQ(Arcs, (std::vector<int32>{0, 1, 2}));
     EXPECT_FLOAT_EQ(Rate, 60.f);
@@ -375,27 +377,26 @@ TEST_F(CombatTest, EachSwingKeepsTheArcChosenWhenItStarted)
     Player()->InputJumpPressed();
     ASSERT_TRUE(Run.RunUntil([this] { return !Player()->GetCharacterMovement()->IsMovingOnGround(); }, 10));
     Player()->InputAttack();
-    EXPECT_EQ(Combat()->ComboIndex, 0);
+    EXPECT_EQ(Combat()->GetComboIndex(), 0);
     Player()->ChooseSwordTarget(Rate);
-    EXPECT_EQ(Player()->ArcIndex, 3);
+    EXPECT_EQ(Player()->GetSwordArcIndex(), 3);
 
     // A swing started on the ground keeps its arc when the player leaves the ground.
     ASSERT_TRUE(Run.RunUntil([this] { return Player()->GetCharacterMovement()->IsMovingOnGround(); }, 120));
     RunUntilTime(Now() + 0.5f);
     Player()->InputAttack();
     Player()->ChooseSwordTarget(Rate);
-    EXPECT_EQ(Player()->ArcIndex, 0);
+    EXPECT_EQ(Player()->GetSwordArcIndex(), 0);
     Player()->InputJumpPressed();
     ASSERT_TRUE(Run.RunUntil([this] { return !Player()->GetCharacterMovement()->IsMovingOnGround(); }, 10));
-    ASSERT_NE(Combat()->SwingState, ESwordState::Idle);
+    ASSERT_NE(Combat()->GetSwingState(), ESwordState::Idle);
     Player()->ChooseSwordTarget(Rate);
-    EXPECT_EQ(Player()->ArcIndex, 0);
+    EXPECT_EQ(Player()->GetSwordArcIndex(), 0);
 }
 
 TEST_F(CombatTest, APerfectParryKicksTheGuardPoseAndTheSwordColourShowsTheWindow)
 {
-    Combat()->LastOutcome = EDefenseOutcome::Perfect;
-    Combat()->LastOutcomeTime = Now();
+    FVordelPlayerTestAccess::SetOutcome(*Combat(), EDefenseOutcome::Perfect, Now());
     float Rate = 0.f;
     const FVordelSwordPose Kicked = Player()->ChooseSwordTarget(Rate);
     EXPECT_FLOAT_EQ(Rate, 70.f);
@@ -418,7 +419,7 @@ TEST_F(CombatTest, APerfectParryKicksTheGuardPoseAndTheSwordColourShowsTheWindow
     RunUntilTime(Now() + 0.5f);
     EXPECT_EQ(Colour(), FLinearColor(0.9f, 0.88f, 0.8f, 1.f));
     Player()->InputAttack();
-    Run.RunUntil([this] { return Combat()->SwingState == ESwordState::Active; }, 10);
+    Run.RunUntil([this] { return Combat()->GetSwingState() == ESwordState::Active; }, 10);
     Run.Frames(1);
     EXPECT_EQ(Colour(), FLinearColor(1.f, 1.f, 1.f, 1.f));
 }
@@ -427,8 +428,8 @@ TEST_F(CombatTest, TheViewBobRestsWhenStillAndALandingDipsByTheFallSpeed)
 {
     Player()->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
     Run.Frames(120);
-    EXPECT_LT(Player()->BobAmount, 0.01f);
-    EXPECT_FLOAT_EQ(Player()->BobPhase, 0.78f * Player()->BobStrideCm);
+    EXPECT_LT(Player()->GetBobAmount(), 0.01f);
+    EXPECT_FLOAT_EQ(Player()->GetBobPhase(), 0.78f * Player()->BobStrideCm);
 
     const struct
     {
@@ -438,19 +439,16 @@ TEST_F(CombatTest, TheViewBobRestsWhenStillAndALandingDipsByTheFallSpeed)
     } Cases[] = {{0.1f, 1000.f, 0.f}, {0.3f, 1000.f, 2.5f}, {0.3f, 2000.f, 3.f}};
     for (const auto& Case : Cases)
     {
-        Player()->LandDip = 0.f;
-        Player()->bWasGrounded = false;
-        Player()->AirSeconds = Case.AirSeconds;
-        Player()->LandFallSpeed = Case.FallSpeed;
+        FVordelPlayerTestAccess::SetLanding(*Player(), Case.AirSeconds, Case.FallSpeed);
         Player()->UpdateViewBob(0.f);
-        EXPECT_NEAR(Player()->LandDip, Case.Dip, 1e-4f) << Case.AirSeconds << " " << Case.FallSpeed;
+        EXPECT_NEAR(Player()->GetLandDip(), Case.Dip, 1e-4f) << Case.AirSeconds << " " << Case.FallSpeed;
     }
 }
 TEST_F(CombatTest, InTheDreamLevelTheSwordIsShorterAndAStrikeStopsBoth)
 {
     AFixtureTarget* Target = SpawnAt<AFixtureTarget>(230.f);
     Player()->InputAttack();
-    Run.RunUntil([this] { return Combat()->SwingState == ESwordState::Idle; }, 60);
+    Run.RunUntil([this] { return Combat()->GetSwingState() == ESwordState::Idle; }, 60);
     EXPECT_EQ(Target->Strikes, 1);
 
     EXPECT_FALSE(Combat()->IsInDreamScene());
@@ -458,7 +456,7 @@ TEST_F(CombatTest, InTheDreamLevelTheSwordIsShorterAndAStrikeStopsBoth)
     EXPECT_TRUE(Combat()->IsInDreamScene());
     RunUntilTime(Now() + 0.5f);
     Player()->InputAttack();
-    Run.RunUntil([this] { return Combat()->SwingState == ESwordState::Idle; }, 60);
+    Run.RunUntil([this] { return Combat()->GetSwingState() == ESwordState::Idle; }, 60);
     EXPECT_EQ(Target->Strikes, 1);
 
     AFixtureTarget* Near = SpawnAt<AFixtureTarget>(120.f);

@@ -71,7 +71,7 @@ TEST_F(GhostHealthTest, TheGhostNeverTakesSecureHealthBelowTheFloor)
     Health->TakeDamage(10.f, 0.5f, true);
     // 5 lost; of the 5 ghost only what keeps 10/120 secure is taken, and the blow does not kill.
     EXPECT_NEAR(Health->SecureHP, 10.f / 120.f, 1e-4f);
-    EXPECT_FALSE(Health->bDown);
+    EXPECT_FALSE(Health->IsDown());
     EXPECT_TRUE(Health->IsConsistent());
 }
 
@@ -81,9 +81,9 @@ TEST_F(GhostHealthTest, ABlowLeavingAlmostNothingKillsOnceAndDamageStops)
     Health->OnDeath.AddLambda([&Deaths] { ++Deaths; });
     Health->TakeDamage(9.95f, 0.f, true);
     EXPECT_NEAR(Health->SecureHP, 0.05f, 1e-4f);
-    EXPECT_FALSE(Health->bDown);
+    EXPECT_FALSE(Health->IsDown());
     Health->TakeDamage(0.04995f, 0.f, true);
-    EXPECT_TRUE(Health->bDown);
+    EXPECT_TRUE(Health->IsDown());
     EXPECT_FLOAT_EQ(Health->SecureHP, 0.f);
     EXPECT_TRUE(Health->IsConsistent());
     Health->TakeDamage(1.f, 0.f, true);
@@ -91,7 +91,7 @@ TEST_F(GhostHealthTest, ABlowLeavingAlmostNothingKillsOnceAndDamageStops)
     EXPECT_EQ(Deaths, 1);
     Health->Refill();
     ExpectParts(10, 0, 0);
-    EXPECT_FALSE(Health->bDown);
+    EXPECT_FALSE(Health->IsDown());
 }
 
 TEST_F(GhostHealthTest, IgnoredBlows)
@@ -113,11 +113,11 @@ TEST_F(GhostHealthTest, MercyRefillsBelowAQuarter)
     Health->Refill();
     Health->TakeDamage(8.f, 0.f, true);
     ExpectParts(10, 0, 0);
-    EXPECT_EQ(Health->MercyCount, 1);
+    EXPECT_EQ(Health->GetMercyCount(), 1);
     EXPECT_EQ(Mercies, 1);
     Health->TakeDamage(100.f, 0.f, true);
-    EXPECT_FALSE(Health->bDown);
-    EXPECT_EQ(Health->MercyCount, 2);
+    EXPECT_FALSE(Health->IsDown());
+    EXPECT_EQ(Health->GetMercyCount(), 2);
 }
 
 TEST_F(GhostHealthTest, TheContractsClausesSetTheMaximumAndTheGhost)
@@ -203,7 +203,7 @@ TEST_F(CarriedHealthTest, WhatCannotCarryStartsTheNextSceneFull)
         Flow()->CarriedHealth = Case.Carried;
         Health()->BeginPlay();
         EXPECT_FLOAT_EQ(Health()->SecureHP, 10.f) << Case.What;
-        EXPECT_FALSE(Health()->bDown) << Case.What;
+        EXPECT_FALSE(Health()->IsDown()) << Case.What;
     }
     Flow()->SetCarriedHealth(0.9995f);
     Health()->BeginPlay();
@@ -224,7 +224,7 @@ TEST_F(CarriedHealthTest, NothingIsCarriedUntilAFractionIsHeldAndDeathClearsIt)
     Health()->BeginPlay();
     Flow()->SetCarriedHealth(0.6f);
     Health()->TakeDamage(20.f, 0.f, true);
-    EXPECT_TRUE(Health()->bDown);
+    EXPECT_TRUE(Health()->IsDown());
     EXPECT_FLOAT_EQ(Flow()->CarriedHealth, -1.f);
 }
 } // namespace

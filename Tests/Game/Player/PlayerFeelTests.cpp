@@ -81,12 +81,13 @@ protected:
                         Input.HoldAction(Player()->ParryAction.Get(), true);
                     }
                 }
-                return Combat->LastOutcome != EDefenseOutcome::None && Combat->LastOutcomeTime > Since;
+                return Combat->GetLastOutcome() != EDefenseOutcome::None &&
+                       Combat->GetLastOutcomeTime() > Since;
             },
             60 * 4);
         Input.HoldAction(Player()->ParryAction.Get(), false);
         EXPECT_TRUE(bAnswered) << AttackID << ": no blow reached the player";
-        return bAnswered ? Combat->LastOutcome : EDefenseOutcome::None;
+        return bAnswered ? Combat->GetLastOutcome() : EDefenseOutcome::None;
     }
 
     // Lets a row and any stagger play out, so the next row starts from idle.
@@ -118,14 +119,14 @@ TEST_F(PlayerFeelTest, FourPerfectParriesFillTheSuperAndItFiresAtHer)
 {
     StartRoom();
     AVordelPlayerCharacter* Hero = Player();
-    Hero->SuperGauge = 0.f;
+    Hero->SuperMove->SetGauge(0.f);
     for (int32 Parry = 0; Parry < 4; ++Parry)
     {
         FaceHer();
         ASSERT_EQ(DefendRow("vordel_axe_overhead", EDefenseOutcome::Perfect), EDefenseOutcome::Perfect);
         WaitForIdle();
     }
-    EXPECT_FLOAT_EQ(Hero->SuperGauge, 1.f) << "four perfect parries fill the gauge";
+    EXPECT_FLOAT_EQ(Hero->GetSuperGauge(), 1.f) << "four perfect parries fill the gauge";
 
     // From 10 m, where no sword reaches her.
     Hero->PlaceAt(Boss()->GetActorLocation() - FVector(1000, 0, 55), 1.f);
@@ -133,10 +134,10 @@ TEST_F(PlayerFeelTest, FourPerfectParriesFillTheSuperAndItFiresAtHer)
     const float HealthBefore = Boss()->GetHealth();
     Input.TapAction(Hero->SuperAction.Get());
     Run.Frames(2);
-    EXPECT_NE(Hero->SuperMove->Phase, ESuperPhase::None) << "a full gauge starts the super";
+    EXPECT_NE(Hero->SuperMove->GetPhase(), ESuperPhase::None) << "a full gauge starts the super";
     EXPECT_TRUE(Run.RunUntil([&] { return Boss()->GetHealth() < HealthBefore; }, 60 * 3))
         << "the shot reaches her";
-    EXPECT_LE(Hero->SuperGauge, 0.f);
+    EXPECT_LE(Hero->GetSuperGauge(), 0.f);
 }
 
 TEST_F(PlayerFeelTest, AGuardCostsLessThanAHitAndBothLeaveHealthToWinBack)
@@ -176,8 +177,8 @@ TEST_F(PlayerFeelTest, TheDashCoversItsDesignedDistanceOnOpenFloor)
     Run.Frames(30);
     const FVector Before = Hero->GetActorLocation();
     Input.TapAction(Hero->DashAction.Get());
-    ASSERT_TRUE(Run.RunUntil([&] { return Hero->bDashing; }, 10));
-    ASSERT_TRUE(Run.RunUntil([&] { return !Hero->bDashing; }, 60));
+    ASSERT_TRUE(Run.RunUntil([&] { return Hero->IsDashing(); }, 10));
+    ASSERT_TRUE(Run.RunUntil([&] { return !Hero->IsDashing(); }, 60));
     const double Covered = Hero->GetActorLocation().X - Before.X;
     EXPECT_NEAR(Covered, 270.0, 15.0) << "the dash covered " << Covered << " cm";
 }

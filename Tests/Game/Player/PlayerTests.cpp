@@ -2,6 +2,8 @@
 // the seam, its input through keyboard, script and controller, and the controls line of the HUD.
 #include "TestSupport.h"
 
+#include "Game/PlayerTestAccess.h"
+
 #include "Flow/VordelConsoleVariables.h"
 #include "Flow/VordelGameMode.h"
 #include "Flow/VordelHUD.h"
@@ -47,7 +49,7 @@ protected:
             [this, Profile]
             {
                 return Player() && Movement()->IsMovingOnGround() &&
-                       (Profile < 0 || this->Profile()->ProfileIndex == Profile);
+                       (Profile < 0 || this->Profile()->GetProfileIndex() == Profile);
             }));
     }
     AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
@@ -72,17 +74,17 @@ protected:
 TEST_F(PlayerTest, TheProfileFollowsTheConsoleVariableClampedToTheThree)
 {
     Boot(Balanced);
-    EXPECT_EQ(Profile()->ProfileName, FName("Balanced"));
-    EXPECT_FALSE(Player()->bWebMovement);
+    EXPECT_EQ(Profile()->GetAppliedProfileName(), FName("Balanced"));
+    EXPECT_FALSE(Player()->IsWebMovement());
     const std::pair<int32, const char*> Cases[] = {
         {7, "Balanced"}, {-3, "Classic2D"}, {1, "ThreeD"}, {0, "Classic2D"}};
     for (const auto& [Value, Name] : Cases)
     {
         VordelCVars::MovementProfile->Set(Value, ECVF_SetByConsole);
         Run.Frames(1);
-        EXPECT_EQ(Profile()->ProfileName, FName(Name)) << Value;
+        EXPECT_EQ(Profile()->GetAppliedProfileName(), FName(Name)) << Value;
     }
-    EXPECT_TRUE(Player()->bWebMovement);
+    EXPECT_TRUE(Player()->IsWebMovement());
     EXPECT_TRUE(Log.Has("Movement profile Classic2D: run 100000, jump 1396"));
     EXPECT_FLOAT_EQ(Profile()->GetValue("runSpeed", 0), 512.f); // written in art pixels of 4 cm
 }
@@ -91,13 +93,13 @@ TEST_F(PlayerTest, TheCommandLineChoosesTheProfile)
 {
     // Unattended, the settings profile leaves the console variables to the command line.
     Boot(-1, {"-unattended", "-vordel.Movement.Profile=1"});
-    EXPECT_EQ(Profile()->ProfileName, FName("ThreeD"));
+    EXPECT_EQ(Profile()->GetAppliedProfileName(), FName("ThreeD"));
 }
 
 TEST_F(PlayerTest, TheAutomatedRunUsesThreeDUnlessTheCommandLineSaysOtherwise)
 {
     Boot(-1, {"-VordelAutoTest"});
-    EXPECT_EQ(Profile()->ProfileName, FName("ThreeD"));
+    EXPECT_EQ(Profile()->GetAppliedProfileName(), FName("ThreeD"));
     EXPECT_EQ(VordelCVars::MovementProfile.GetValueOnGameThread(), 1);
 }
 
@@ -116,17 +118,17 @@ TEST_F(PlayerTest, ExactMovementStepsAt120HzAndDropsTimeBeyondTheCap)
     const FCase Cases[] = {{1.f / 60.f, 2, 0.f}, {0.05f, 6, 0.f}, {1.f, 24, 0.f}, {0.004f, 0, 0.004f}};
     for (const FCase& Case : Cases)
     {
-        P->StepRemainder = 0.f;
-        const int32 Before = P->StepCount;
+        FVordelPlayerTestAccess::SetStepRemainder(*P, 0.f);
+        const int32 Before = P->GetStepCount();
         P->ExactTick(Case.Delta);
-        EXPECT_EQ(P->StepCount - Before, Case.Steps) << Case.Delta;
-        EXPECT_NEAR(P->StepRemainder, Case.Remainder, 1e-6) << Case.Delta;
+        EXPECT_EQ(P->GetStepCount() - Before, Case.Steps) << Case.Delta;
+        EXPECT_NEAR(P->GetStepRemainder(), Case.Remainder, 1e-6) << Case.Delta;
     }
-    P->StepRemainder = 0.f;
+    FVordelPlayerTestAccess::SetStepRemainder(*P, 0.f);
     P->ExactTick(1.f);
-    const int32 Before = P->StepCount;
+    const int32 Before = P->GetStepCount();
     P->ExactTick(1.f / 60.f);
-    EXPECT_EQ(P->StepCount - Before, 2);
+    EXPECT_EQ(P->GetStepCount() - Before, 2);
 }
 
 TEST_F(PlayerTest, ExactMovementRunsAtItsRunSpeedAndJumpsWithTheBuffer)
@@ -140,6 +142,28 @@ TEST_F(PlayerTest, ExactMovementRunsAtItsRunSpeedAndJumpsWithTheBuffer)
     Run.Frames(2);
     EXPECT_GT(Movement()->Velocity.Z, 1000);
     EXPECT_TRUE(Movement()->IsFalling());
+}
+
+TEST_F(PlayerTest, TheExactDashIsTheCharactersOwnMoveStateForItsTime)
+{
+    Boot(Classic2D);
+    AVordelPlayerCharacter* P = Player();
+    const FVordelExactMovement& Numbers = Profile()->GetExactNumbers();
+    // Read once from the profile in centimetres (4 per art pixel); a key it leaves out keeps its default.
+    EXPECT_FLOAT_EQ(Numbers.DashSpeed, 1620.f);
+    EXPECT_FLOAT_EQ(Numbers.DashSeconds, 0.16f);
+    EXPECT_FALSE(Numbers.bAnalog3D);
+    const double StartX = P->GetActorLocation().X;
+    P->InputDash();
+    Run.Frames(1);
+    EXPECT_EQ(P->GetMoveState(), EVordelMoveState::Dash);
+    EXPECT_GT(P->GetDashAlpha(), 0.f);
+    EXPECT_NEAR(Movement()->Velocity.X, Numbers.DashSpeed, 1);
+    ASSERT_TRUE(Run.RunUntil([P] { return !P->IsDashing(); }, 30));
+    EXPECT_EQ(P->GetMoveState(), EVordelMoveState::Free);
+    EXPECT_FLOAT_EQ(P->GetDashAlpha(), 0.f);
+    // 20 steps of 1/120 s reach the dash time; the last of them already runs.
+    EXPECT_NEAR(P->GetActorLocation().X - StartX, Numbers.DashSpeed * 19 / 120.0, Numbers.RunSpeed / 60.0);
 }
 
 TEST_F(PlayerTest, AJumpAnswersAtOnceAndABufferedPressJumpsOnLanding)
@@ -189,25 +213,25 @@ TEST_F(PlayerTest, PressingIntoAWallSlidesDownSlowlyAndAWallJumpThrowsHimClear)
     const FVector BesideWall(4413, P->GetActorLocation().Y, 760);
     P->PlaceAt(BesideWall, 1.f);
     Seconds(0.45f);
-    EXPECT_FALSE(P->bWallSliding);
+    EXPECT_FALSE(P->IsWallSliding());
     EXPECT_LT(Movement()->Velocity.Z, -P->WallSlideSpeed - 100);
 
     P->PlaceAt(BesideWall, 1.f);
     P->SetMoveInput(FVector2D(1, 0));
     Seconds(0.6f);
-    EXPECT_TRUE(P->bWallSliding);
+    EXPECT_TRUE(P->IsWallSliding());
     EXPECT_GE(Movement()->Velocity.Z, -P->WallSlideSpeed - 1);
     EXPECT_LT(Movement()->Velocity.Z, -50);
-    EXPECT_LT(P->WallNormal.X, -0.9);
+    EXPECT_LT(P->GetWallNormal().X, -0.9);
 
-    const int32 Jumps = P->WallJumpCount;
+    const int32 Jumps = P->GetWallJumpCount();
     const double StartX = P->GetActorLocation().X;
     P->InputJumpPressed();
     Seconds(0.12f);
-    EXPECT_EQ(P->WallJumpCount, Jumps + 1);
+    EXPECT_EQ(P->GetWallJumpCount(), Jumps + 1);
     EXPECT_LT(Movement()->Velocity.X, -300);
     EXPECT_GT(Movement()->Velocity.Z, 200);
-    EXPECT_LT(P->FacingSign, 0);
+    EXPECT_LT(P->GetFacingSign(), 0);
     P->SetMoveInput(FVector2D(0, 0));
     P->InputJumpReleased();
     ASSERT_TRUE(Run.RunUntil([this] { return Movement()->IsMovingOnGround(); }));
@@ -220,9 +244,9 @@ TEST_F(PlayerTest, ADashCoversItsLengthFastestAtTheStart)
     AVordelPlayerCharacter* P = Player();
     const double StartX = P->GetActorLocation().X;
     P->InputDash();
-    EXPECT_TRUE(P->bDashing);
+    EXPECT_TRUE(P->IsDashing());
     std::vector<double> Speeds;
-    while (P->DashRemaining > 0.0001f && Speeds.size() < 60)
+    while (P->GetDashRemaining() > 0.0001f && Speeds.size() < 60)
     {
         const double Before = P->GetActorLocation().X;
         Run.Frames(1);
@@ -238,11 +262,11 @@ TEST_F(PlayerTest, ADashCoversItsLengthFastestAtTheStart)
         EXPECT_LT(Speeds[I], Speeds[I - 1]);
     }
     Run.Frames(1);
-    EXPECT_FALSE(P->bDashing);
+    EXPECT_FALSE(P->IsDashing());
     // It hands over at walking speed, which then brakes without input.
     EXPECT_NEAR(Movement()->Velocity.X, 560 - 5200 / 60.0, 1);
     P->InputDash();
-    EXPECT_FALSE(P->bDashing); // the cooldown counts from the start
+    EXPECT_FALSE(P->IsDashing()); // the cooldown counts from the start
 }
 
 TEST_F(PlayerTest, TheAutomatedRunsMovesPassInThreeD)
@@ -340,18 +364,18 @@ TEST_F(PlayerTest, KeysHeldTogetherAddUpAndTheMoveInputStaysWithinOne)
     Boot(Balanced);
     FInputSystem::Get().InjectKey(EKeys::D, true);
     Key(EKeys::W, true);
-    EXPECT_NEAR(Player()->MoveInput.X, 0.7071, 1e-3);
-    EXPECT_NEAR(Player()->MoveInput.Y, 0.7071, 1e-3);
+    EXPECT_NEAR(Player()->GetMoveInput().X, 0.7071, 1e-3);
+    EXPECT_NEAR(Player()->GetMoveInput().Y, 0.7071, 1e-3);
     Key(EKeys::W, false);
     Key(EKeys::A, true);
-    EXPECT_EQ(Player()->MoveInput, FVector2D(0, 0));
+    EXPECT_EQ(Player()->GetMoveInput(), FVector2D(0, 0));
     FInputSystem::Get().InjectKey(EKeys::A, false);
     Key(EKeys::D, false);
-    EXPECT_EQ(Player()->MoveInput, FVector2D(0, 0));
+    EXPECT_EQ(Player()->GetMoveInput(), FVector2D(0, 0));
     Key(EKeys::F, true);
-    EXPECT_TRUE(Player()->Combat->bGuardHeld);
+    EXPECT_TRUE(Player()->Combat->IsGuardHeld());
     Key(EKeys::F, false);
-    EXPECT_FALSE(Player()->Combat->bGuardHeld);
+    EXPECT_FALSE(Player()->Combat->IsGuardHeld());
 }
 
 // The whole road through the room from a script: run, jump onto both steps, dash, strike the seam.
@@ -392,13 +416,13 @@ TEST_F(PlayerTest, AVirtualControllerPlaysTheSameRoad)
     Input.SetVirtualControllerAxis(Pad, EControllerAxis::LeftX, 32767);
     Seconds(0.5f);
     EXPECT_GT(Player()->GetActorLocation().X - StartX, 150);
-    EXPECT_NEAR(Player()->MoveInput.X, 1, 1e-6);
+    EXPECT_NEAR(Player()->GetMoveInput().X, 1, 1e-6);
     Button(EControllerButton::A, true);
     EXPECT_TRUE(Movement()->IsFalling());
     Button(EControllerButton::A, false);
     Input.SetVirtualControllerAxis(Pad, EControllerAxis::LeftX, 0);
     Run.Frames(1);
-    EXPECT_EQ(Player()->MoveInput, FVector2D(0, 0));
+    EXPECT_EQ(Player()->GetMoveInput(), FVector2D(0, 0));
     ASSERT_TRUE(Run.RunUntil([this] { return Movement()->IsMovingOnGround(); }));
     Player()->PlaceAt(FVector(-16, 0, 92), 1.f);
     Run.Frames(2);

@@ -269,7 +269,7 @@ TEST_F(UIContractGameTest, RenewingRetriesTheSceneWithTheStruckClauseApplied)
     ASSERT_TRUE(Run.RunUntil([this] { return Player() != nullptr && !Player()->IsHealthDown(); }));
     EXPECT_EQ(Contract(), nullptr);
     EXPECT_FALSE(Run.World()->IsPaused());
-    EXPECT_FLOAT_EQ(Player()->Health->MaxHP, 1.2f * Player()->Health->BaseMaxHP);
+    EXPECT_FLOAT_EQ(Player()->Health->MaxHP, 1.2f * Player()->Health->GetBaseMaxHP());
 }
 
 TEST_F(UIContractGameTest, AbandoningReturnsToTheTitleWhereTheRefusalClearsTheDebt)

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "Game/Boss/BossTestAccess.h"
+#include "Game/PlayerTestAccess.h"
 
 #include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
@@ -45,7 +46,8 @@ protected:
         Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss"});
         ASSERT_TRUE(Run.RunUntil([this] { return Player() && FindBoss(); }));
         Run.Frames(2);
-        Player()->Combat->LastOutcome = EDefenseOutcome::None;
+        FVordelPlayerTestAccess::SetOutcome(*Player()->Combat, EDefenseOutcome::None,
+                                            Player()->Combat->GetLastOutcomeTime());
         Hud = std::make_unique<SVordelUIHUD>(Flow());
         Hud->SetPlayer(Player());
     }
@@ -163,8 +165,8 @@ protected:
     }
     void SetOutcome(EDefenseOutcome Outcome, double SecondsAgo) const
     {
-        Player()->Combat->LastOutcome = Outcome;
-        Player()->Combat->LastOutcomeTime = static_cast<float>(Run.World()->GetTimeSeconds() - SecondsAgo);
+        FVordelPlayerTestAccess::SetOutcome(*Player()->Combat, Outcome,
+                                            static_cast<float>(Run.World()->GetTimeSeconds() - SecondsAgo));
     }
     // Lets the boss bar fade fully in.
     void WakeBar()
@@ -568,13 +570,13 @@ TEST_F(UIHUDTest, TheSwordBoxIsOutlinedAndCountedOnlyWhileTheBladeIsLive)
     Flow()->SetShowHitboxes(true);
     Paint();
     EXPECT_EQ(Hud->SwordCount, 0);
-    Player()->Combat->SwingState = ESwordState::Active;
+    FVordelPlayerTestAccess::SetSwingState(*Player()->Combat, ESwordState::Active);
     Paint();
     Paint();
     EXPECT_EQ(Hud->SwordCount, 2) << "one per painted frame";
     EXPECT_EQ(Hud->OutlineCount, IdleOutlines() + 1) << "one rectangle in the side view";
     EXPECT_EQ(WithColour(0xFF3333).size(), 1u);
-    Player()->Combat->SwingState = ESwordState::Recovery;
+    FVordelPlayerTestAccess::SetSwingState(*Player()->Combat, ESwordState::Recovery);
     Paint();
     EXPECT_EQ(Hud->SwordCount, 2);
 }

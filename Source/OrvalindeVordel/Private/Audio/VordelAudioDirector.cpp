@@ -146,8 +146,8 @@ void UVordelAudioDirector::BindPlayer(AVordelPlayerCharacter& Player)
     // What the new pawn's components did before it was bound counts as already heard.
     if (const UCombatComponent* Combat = Player.Combat.Get())
     {
-        LastDefenseTime = Combat->LastOutcomeTime;
-        LastSwordHits = Combat->HitCount;
+        LastDefenseTime = Combat->GetLastOutcomeTime();
+        LastSwordHits = Combat->GetHitCount();
     }
 }
 
@@ -174,37 +174,37 @@ void UVordelAudioDirector::UpdatePlayerSounds(AVordelPlayerCharacter& Player, fl
     {
         return;
     }
-    if (Combat->SwingState != LastSwordState && Combat->SwingState == ESwordState::Startup)
+    if (Combat->GetSwingState() != LastSwordState && Combat->GetSwingState() == ESwordState::Startup)
     {
         Audio->PlayCue(this, "player_sword_swing");
     }
-    if (Combat->HitCount != LastSwordHits)
+    if (Combat->GetHitCount() != LastSwordHits)
     {
         bHitPending = true;
         PendingHitCue = "player_sword_hit_shell";
         PendingHitLocation = Player.GetActorLocation() + Player.GetFacingVector() * SwordHitAheadCm;
     }
-    if (Combat->LastOutcomeTime != LastDefenseTime)
+    if (Combat->GetLastOutcomeTime() != LastDefenseTime)
     {
-        if (Combat->LastOutcome == EDefenseOutcome::Perfect)
+        if (Combat->GetLastOutcome() == EDefenseOutcome::Perfect)
         {
             Audio->PlayCue(this, "player_parry_perfect");
         }
-        else if (Combat->LastOutcome == EDefenseOutcome::Guarded)
+        else if (Combat->GetLastOutcome() == EDefenseOutcome::Guarded)
         {
             Audio->PlayCue(this, "player_guard_block");
         }
-        else if (Combat->LastOutcome == EDefenseOutcome::Hit && Combat->LastOutcomeDamage > 0.f)
+        else if (Combat->GetLastOutcome() == EDefenseOutcome::Hit && Combat->GetLastOutcomeDamage() > 0.f)
         {
             Audio->PlayCue(this, "player_hurt");
         }
     }
-    if (Player.bDashing && !bWasDashing)
+    if (Player.IsDashing() && !bWasDashing)
     {
         Audio->PlayCue(this, "player_dash");
     }
     const bool bGrounded = Movement->IsMovingOnGround();
-    if (bWasGrounded && !bGrounded && Movement->Velocity.Z > JumpSpeed && !Player.bDashing)
+    if (bWasGrounded && !bGrounded && Movement->Velocity.Z > JumpSpeed && !Player.IsDashing())
     {
         Audio->PlayCue(this, "player_jump");
     }
@@ -213,17 +213,17 @@ void UVordelAudioDirector::UpdatePlayerSounds(AVordelPlayerCharacter& Player, fl
         Audio->PlayCue(this, "player_land");
     }
     AirSeconds = bGrounded ? 0.f : AirSeconds + DeltaTime;
-    UpdateFootsteps(*Audio, bGrounded && !Player.bDashing, static_cast<float>(Movement->Velocity.Size2D()),
+    UpdateFootsteps(*Audio, bGrounded && !Player.IsDashing(), static_cast<float>(Movement->Velocity.Size2D()),
                     DeltaTime);
     const bool bDead = Player.IsHealthDown();
     if (bDead && !bWasDead)
     {
         Audio->PlayCue(this, "player_death");
     }
-    LastSwordState = Combat->SwingState;
-    LastSwordHits = Combat->HitCount;
-    LastDefenseTime = Combat->LastOutcomeTime;
-    bWasDashing = Player.bDashing;
+    LastSwordState = Combat->GetSwingState();
+    LastSwordHits = Combat->GetHitCount();
+    LastDefenseTime = Combat->GetLastOutcomeTime();
+    bWasDashing = Player.IsDashing();
     bWasGrounded = bGrounded;
     bWasDead = bDead;
 }

@@ -95,7 +95,7 @@ void AVordelBoss::CheckPlayerLow(AVordelPlayerCharacter* Player)
 {
     const UGhostHealthComponent* PlayerHealth = Player ? Player->Health.Get() : nullptr;
     if (bHarmless || GetState() == EBossState::Dead || !PlayerHealth || PlayerHealth->MaxHP <= 0.f ||
-        PlayerHealth->bDown)
+        PlayerHealth->IsDown())
     {
         return;
     }

@@ -118,8 +118,8 @@ bool AVordelAutoTest::IsOnGround() const
 bool AVordelAutoTest::HasDefenseSince(const AActor* Attacker, float Since) const
 {
     const UCombatComponent* Combat = Player->Combat.Get();
-    return Combat->LastOutcome != EDefenseOutcome::None && Combat->LastOutcomeTime >= Since &&
-           Combat->LastAttacker.Get() == Attacker;
+    return Combat->GetLastOutcome() != EDefenseOutcome::None && Combat->GetLastOutcomeTime() >= Since &&
+           Combat->GetLastAttacker() == Attacker;
 }
 
 std::vector<AVordelCheck::FPhase> AVordelAutoTest::TimedMove(std::function<void()> Done)
@@ -223,7 +223,7 @@ AVordelCheck::FStep AVordelAutoTest::DummyParry()
          When([this] { return HasDefenseSince(Dummy.Get(), GetStampSeconds()); },
               [this]
               {
-                  const EDefenseOutcome Outcome = Player->Combat->LastOutcome;
+                  const EDefenseOutcome Outcome = Player->Combat->GetLastOutcome();
                   Check(Outcome == EDefenseOutcome::Perfect,
                         "parry just before impact is a perfect parry (2D, dummy)",
                         VordelNameOfDefenseOutcome(Outcome));
@@ -307,17 +307,17 @@ AVordelCheck::FStep AVordelAutoTest::BossHit()
              [this]
              {
                  return HasDefenseSince(Boss.Get(), GetStepStartSeconds()) &&
-                        Player->Combat->LastOutcomeTime > GetStepStartSeconds();
+                        Player->Combat->GetLastOutcomeTime() > GetStepStartSeconds();
              },
              [this]
              {
                  UGhostHealthComponent* Health = Player->Health.Get();
                  const UCombatComponent* Combat = Player->Combat.Get();
                  const FAttackTiming& Attack = Boss->GetCurrentAttack();
-                 const float Damage = Combat->LastOutcomeDamage;
-                 Check(Combat->LastOutcome == EDefenseOutcome::Hit,
+                 const float Damage = Combat->GetLastOutcomeDamage();
+                 Check(Combat->GetLastOutcome() == EDefenseOutcome::Hit,
                        "undefended boss attack from attack_timing.json lands",
-                       Str::Printf("%s, attack %s", VordelNameOfDefenseOutcome(Combat->LastOutcome),
+                       Str::Printf("%s, attack %s", VordelNameOfDefenseOutcome(Combat->GetLastOutcome()),
                                    Attack.AttackID.c_str()));
                  Check(Damage > 0 && Near(Health->SecureHP, Health->MaxHP - Damage, 0.05),
                        "hit removes its damage from secure HP once",
@@ -373,18 +373,19 @@ AVordelCheck::FStep AVordelAutoTest::Guard()
                  [this]
                  {
                      return HasDefenseSince(Boss.Get(), GetStepStartSeconds()) &&
-                            Player->Combat->LastOutcomeTime > GetStepStartSeconds();
+                            Player->Combat->GetLastOutcomeTime() > GetStepStartSeconds();
                  },
                  [this]
                  {
                      const UGhostHealthComponent* Health = Player->Health.Get();
                      const UCombatComponent* Combat = Player->Combat.Get();
                      const FAttackTiming& Attack = Boss->GetCurrentAttack();
-                     const float Damage = Combat->LastOutcomeDamage;
-                     Check(Combat->LastOutcome == EDefenseOutcome::Guarded, "held parry is a guard",
-                           VordelNameOfDefenseOutcome(Combat->LastOutcome));
+                     const float Damage = Combat->GetLastOutcomeDamage();
+                     Check(Combat->GetLastOutcome() == EDefenseOutcome::Guarded, "held parry is a guard",
+                           VordelNameOfDefenseOutcome(Combat->GetLastOutcome()));
                      const float Share = Combat->GuardedGhostFraction * Damage;
-                     Check(Near(Health->GhostHP, SavedValue + Share, 0.05) && Health->TimeSinceDamage < 0.1f,
+                     Check(Near(Health->GhostHP, SavedValue + Share, 0.05) &&
+                               Health->GetTimeSinceDamage() < 0.1f,
                            "a guarded hit keeps the ghost health already held, and restarts its wait",
                            Str::Printf("ghost %.2f -> %.2f, %.2f from this guard", SavedValue,
                                        Health->GhostHP, Share));
@@ -404,14 +405,14 @@ AVordelCheck::FStep AVordelAutoTest::BossParry()
               {
                   SavedValue = Boss->GetHealth();
                   SavedSecure = Player->Health->SecureHP;
-                  SavedGauge = Player->SuperGauge;
+                  SavedGauge = Player->GetSuperGauge();
                   Input.HoldAction(Player->ParryAction.Get(), true);
                   Stamp();
               }),
          When([this] { return HasDefenseSince(Boss.Get(), GetStampSeconds()); },
               [this]
               {
-                  const EDefenseOutcome Outcome = Player->Combat->LastOutcome;
+                  const EDefenseOutcome Outcome = Player->Combat->GetLastOutcome();
                   Check(Outcome == EDefenseOutcome::Perfect, "perfect parry works in 3D against the boss",
                         VordelNameOfDefenseOutcome(Outcome));
                   Check(Player->Health->SecureHP >= SavedSecure - 0.001f,
@@ -419,9 +420,9 @@ AVordelCheck::FStep AVordelAutoTest::BossParry()
                         Str::Printf("secure %.3f -> %.3f", SavedSecure, Player->Health->SecureHP));
                   Check(Boss->GetState() == EBossState::Staggered, "boss is staggered and open to a counter");
                   const float Fed = FMath::Min(1.f, SavedGauge + Player->SuperMove->ChargePerPerfectParry);
-                  Check(Near(Player->SuperGauge, Fed, 0.001), "a perfect parry feeds the super",
-                        Str::Printf("%.2f -> %.2f", SavedGauge, Player->SuperGauge));
-                  SavedGauge = Player->SuperGauge;
+                  Check(Near(Player->GetSuperGauge(), Fed, 0.001), "a perfect parry feeds the super",
+                        Str::Printf("%.2f -> %.2f", SavedGauge, Player->GetSuperGauge()));
+                  SavedGauge = Player->GetSuperGauge();
                   Input.HoldAction(Player->ParryAction.Get(), false);
                   Input.TapAction(Player->AttackAction.Get());
                   Stamp();
@@ -436,8 +437,8 @@ AVordelCheck::FStep AVordelAutoTest::BossParry()
                         Str::Printf("boss HP %.1f -> %.1f, expected %.1f", SavedValue, Boss->GetHealth(),
                                     Expected));
                   const float Fed = FMath::Min(1.f, SavedGauge + Player->SuperMove->ChargePerHit);
-                  Check(Near(Player->SuperGauge, Fed, 0.001), "a sword hit feeds the super",
-                        Str::Printf("%.2f -> %.2f", SavedGauge, Player->SuperGauge));
+                  Check(Near(Player->GetSuperGauge(), Fed, 0.001), "a sword hit feeds the super",
+                        Str::Printf("%.2f -> %.2f", SavedGauge, Player->GetSuperGauge()));
               })}};
 }
 
@@ -475,17 +476,17 @@ AVordelCheck::FStep AVordelAutoTest::SuperShot()
              After(0.6f,
                    [this]
                    {
-                       Player->SuperGauge = 0.9f;
+                       Player->SuperMove->SetGauge(0.9f);
                        Input.TapAction(Player->SuperAction.Get());
                    }),
              // The same key must be up for a frame before it can be pressed again.
              After(0.7f,
                    [this]
                    {
-                       Check(Player->SuperMove->Phase == ESuperPhase::None &&
-                                 Near(Player->SuperGauge, 0.9f, 1e-8),
+                       Check(Player->SuperMove->GetPhase() == ESuperPhase::None &&
+                                 Near(Player->GetSuperGauge(), 0.9f, 1e-8),
                              "no super without a full gauge");
-                       Player->SuperGauge = 1.f;
+                       Player->SuperMove->SetGauge(1.f);
                        SaveLocation();
                        SavedValue = Boss->GetHealth();
                        Input.TapAction(Player->SuperAction.Get());
@@ -494,18 +495,19 @@ AVordelCheck::FStep AVordelAutoTest::SuperShot()
              Do(
                  [this]
                  {
-                     Check(Player->SuperMove->Phase == ESuperPhase::Raise && Player->SuperGauge <= 0.f,
+                     Check(Player->SuperMove->GetPhase() == ESuperPhase::Raise &&
+                               Player->GetSuperGauge() <= 0.f,
                            "a full gauge starts the super and is spent");
                      Input.TapAction(Player->AttackAction.Get());
                      Input.TapAction(Player->DashAction.Get());
                      Input.HoldAction(Player->MoveAction.Get(), true);
                      Stamp();
                  }),
-             When([this] { return Player->SuperMove->Phase == ESuperPhase::Strike; },
+             When([this] { return Player->SuperMove->GetPhase() == ESuperPhase::Strike; },
                   [this]
                   {
                       const double Distance = Moved().Size();
-                      Check(Player->Combat->SwingState == ESwordState::Idle && !Player->bDashing &&
+                      Check(Player->Combat->GetSwingState() == ESwordState::Idle && !Player->IsDashing() &&
                                 Distance * Distance < 4,
                             "he holds still through the raise: no swing, no dash, no step",
                             Str::Printf("moved %.1f cm", Distance));
@@ -517,8 +519,8 @@ AVordelCheck::FStep AVordelAutoTest::SuperShot()
              When(
                  [this]
                  {
-                     const AVordelSuperShot* Shot = Player->SuperMove->LastShot.Get();
-                     return Shot && !Shot->HitActors.empty();
+                     const AVordelSuperShot* Shot = Player->SuperMove->GetLastShot();
+                     return Shot && Shot->GetHitActorCount() > 0;
                  },
                  [this] { Stamp(); }),
              When([this] { return StampClock() >= 0.6f; },
@@ -529,9 +531,9 @@ AVordelCheck::FStep AVordelAutoTest::SuperShot()
                       Check(Near(Boss->GetHealth(), Expected, 0.05),
                             "the shot cuts her once, from 10 m off, for heavy damage",
                             Str::Printf("boss HP %.1f -> %.1f", SavedValue, Boss->GetHealth()));
-                      Check(!Player->IsSwitchingOrSuper() && SuperMove->Phase == ESuperPhase::None,
+                      Check(!Player->IsSwitchingOrSuper() && SuperMove->GetPhase() == ESuperPhase::None,
                             "the super is over and he can be hit again");
-                      Check(Near(Player->SuperGauge, 0, 1e-8),
+                      Check(Near(Player->GetSuperGauge(), 0, 1e-8),
                             "the shot does not feed the gauge it was paid from");
                       TakeShot("06_super_2d");
                   })}};
@@ -554,7 +556,7 @@ AVordelCheck::FStep AVordelAutoTest::WallJump()
                   [this, Velocity]
                   {
                       const FVector V = Velocity();
-                      Check(!Player->bWallSliding && V.Z < -Player->WallSlideSpeed - 100,
+                      Check(!Player->IsWallSliding() && V.Z < -Player->WallSlideSpeed - 100,
                             "beside a wall without pressing into it he falls freely",
                             Str::Printf("falling at %.0f cm/s", -V.Z));
                       PlaceAt(4413, Player->GetActorLocation().Y, 760);
@@ -565,11 +567,12 @@ AVordelCheck::FStep AVordelAutoTest::WallJump()
                   [this, Velocity]
                   {
                       const FVector V = Velocity();
-                      Check(Player->bWallSliding && V.Z >= -Player->WallSlideSpeed - 1 && V.Z < -50,
+                      Check(Player->IsWallSliding() && V.Z >= -Player->WallSlideSpeed - 1 && V.Z < -50,
                             "pressing into the wall while falling, he clings and slides down slowly",
                             Str::Printf("sliding at %.0f cm/s", -V.Z));
-                      Check(Player->WallNormal.X < -0.9, "the wall he clings to is the one in front of him");
-                      SavedValue = static_cast<float>(Player->WallJumpCount);
+                      Check(Player->GetWallNormal().X < -0.9,
+                            "the wall he clings to is the one in front of him");
+                      SavedValue = static_cast<float>(Player->GetWallJumpCount());
                       SaveLocation();
                       TakeShot("07_wall_slide");
                       Input.HoldAction(Player->JumpAction.Get(), true);
@@ -579,8 +582,8 @@ AVordelCheck::FStep AVordelAutoTest::WallJump()
                   [this, Velocity]
                   {
                       const FVector V = Velocity();
-                      Check(Player->WallJumpCount == static_cast<int32>(std::lround(SavedValue)) + 1 &&
-                                V.X < -300 && V.Z > 200 && Player->FacingSign < 0,
+                      Check(Player->GetWallJumpCount() == static_cast<int32>(std::lround(SavedValue)) + 1 &&
+                                V.X < -300 && V.Z > 200 && Player->GetFacingSign() < 0,
                             "a jump off the wall throws him up and away from it, turned to where he goes",
                             Str::Printf("velocity x %.0f z %.0f", V.X, V.Z));
                       Input.HoldAction(Player->MoveAction.Get(), false);

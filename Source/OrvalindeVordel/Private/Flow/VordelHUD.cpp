@@ -81,11 +81,11 @@ void AVordelHUD::DrawHUD()
     DrawText(DescribeControls(*Player), FLinearColor(0.8f, 0.8f, 0.8f, 1), 40, H - 40, 1.f);
 
     const UCombatComponent* Combat = Player->Combat.Get();
-    if (Combat && Combat->LastOutcome != EDefenseOutcome::None &&
-        GetWorld()->GetTimeSeconds() - Combat->LastOutcomeTime < 0.9)
+    if (Combat && Combat->GetLastOutcome() != EDefenseOutcome::None &&
+        GetWorld()->GetTimeSeconds() - Combat->GetLastOutcomeTime() < 0.9)
     {
         FLinearColor Color(1, 0.2f, 0.2f, 1);
-        switch (Combat->LastOutcome)
+        switch (Combat->GetLastOutcome())
         {
         case EDefenseOutcome::Perfect:
             Color = FLinearColor(0.3f, 1, 1, 1);
@@ -99,9 +99,9 @@ void AVordelHUD::DrawHUD()
         default:
             break;
         }
-        DrawText(VordelNameOfDefenseOutcome(Combat->LastOutcome), Color, W * 0.5f - 130, H * 0.22f, 3.f);
+        DrawText(VordelNameOfDefenseOutcome(Combat->GetLastOutcome()), Color, W * 0.5f - 130, H * 0.22f, 3.f);
     }
-    if (Player->Health && Player->Health->bDown)
+    if (Player->Health && Player->Health->IsDown())
     {
         DrawText("DEAD", FLinearColor(1, 0.1f, 0.1f, 1), W * 0.5f - 60, H * 0.4f, 4.f);
     }
@@ -115,8 +115,8 @@ void AVordelHUD::DrawHUD()
         DrawRect(FLinearColor(0, 0, 0, 0.6f), X - 3, Y - 3, 306, 20);
         DrawRect(Boss->bHarmless ? FLinearColor(0.2f, 0.7f, 0.3f, 1) : FLinearColor(0.6f, 0.2f, 0.9f, 1), X,
                  Y, 300.f * Boss->GetHealthFraction(), 14);
-        DrawRect(FLinearColor(1, 0.85f, 0.2f, 1), X, Y + 16, 300.f * FMath::Clamp(Boss->GetPosture(), 0.f, 1.f),
-                 4);
+        DrawRect(FLinearColor(1, 0.85f, 0.2f, 1), X, Y + 16,
+                 300.f * FMath::Clamp(Boss->GetPosture(), 0.f, 1.f), 4);
         DrawText(Str::Printf("%s: %s", Boss->bHarmless ? "Parry dummy" : "Vordel",
                              StateWords[FMath::Clamp(static_cast<int32>(Boss->GetState()), 0, 5)]),
                  White, X, Y + 24, 1.1f);

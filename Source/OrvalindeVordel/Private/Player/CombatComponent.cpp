@@ -17,6 +17,10 @@ IMPLEMENT_CLASS(UCombatComponent)
 UCombatComponent::UCombatComponent()
 {
     PrimaryComponentTick.bCanEverTick = true;
+    Swing.On(ESwordState::Startup, [this] { EnterStartup(); });
+    Swing.On(
+        ESwordState::Active, [this] { EnterActive(); }, [this](float) { SweepSword(); });
+    Swing.On(ESwordState::Recovery, nullptr, nullptr, [this] { LastRecoveryEndTime = GetWorldSeconds(); });
 }
 
 float UCombatComponent::GetWorldSeconds() const
@@ -48,7 +52,7 @@ bool UCombatComponent::IsFacingAttacker(const AActor* Attacker) const
     ToAttacker = ToAttacker.GetSafeNormal();
     if (!Player->IsIn3D())
     {
-        return ToAttacker.X * Player->FacingSign >= -0.1;
+        return ToAttacker.X * Player->GetFacingSign() >= -0.1;
     }
     FVector Facing = Player->GetFacingVector();
     Facing.Z = 0;
@@ -202,6 +206,14 @@ void UCombatComponent::StartHitStop(AActor* Other, float Seconds)
     Timers.SetTimer(HitStopTimer, this, &UCombatComponent::EndHitStop, FMath::Max(Remaining, Length), false);
 }
 
+float UCombatComponent::GetHitStopSecondsLeft() const
+{
+    const UWorld* World = GetWorld();
+    return World && World->GetTimerManager().IsTimerActive(HitStopTimer)
+               ? World->GetTimerManager().GetTimerRemaining(HitStopTimer)
+               : 0.f;
+}
+
 void UCombatComponent::EndHitStop()
 {
     for (const TWeakObjectPtr<AActor>& Actor : HitStopActors)
@@ -232,9 +244,10 @@ float UCombatComponent::StateDuration(ESwordState State) const
 
 float UCombatComponent::GetPhaseAlpha() const
 {
-    const float Duration = StateDuration(SwingState);
-    return SwingState != ESwordState::Idle && Duration > 0.f ? FMath::Clamp(StateSeconds / Duration, 0.f, 1.f)
-                                                             : 0.f;
+    const float Duration = StateDuration(Swing.Current());
+    return !Swing.Is(ESwordState::Idle) && Duration > 0.f
+               ? FMath::Clamp(Swing.SecondsInState() / Duration, 0.f, 1.f)
+               : 0.f;
 }
 
 void UCombatComponent::TryStartSwing()
@@ -245,7 +258,7 @@ void UCombatComponent::TryStartSwing()
         return;
     }
     const float Now = GetWorldSeconds();
-    if (SwingState == ESwordState::Idle && Now >= NextSwingTime)
+    if (Swing.Is(ESwordState::Idle) && Now >= NextSwingTime)
     {
         SetSwingState(ESwordState::Startup);
         return;
@@ -256,7 +269,7 @@ void UCombatComponent::TryStartSwing()
 void UCombatComponent::CancelSwing()
 {
     BufferedSwingUntil = -1.f;
-    if (SwingState != ESwordState::Idle)
+    if (!Swing.Is(ESwordState::Idle))
     {
         SetSwingState(ESwordState::Idle);
     }
@@ -293,30 +306,58 @@ float UCombatComponent::TimeSinceGuard() const
 
 void UCombatComponent::SetSwingState(ESwordState NewState)
 {
+    Swing.ChangeTo(NewState);
+}
+
+void UCombatComponent::EnterStartup()
+{
     const float Now = GetWorldSeconds();
-    if (SwingState == ESwordState::Recovery)
+    ComboIndex = SwingCount == 0 || Now - LastRecoveryEndTime > ComboResetSeconds ? 0 : (ComboIndex + 1) % 3;
+    ++SwingCount;
+    const auto* Player = Cast<AVordelPlayerCharacter>(GetOwner());
+    const UCharacterMovementComponent* Movement = Player ? Player->GetCharacterMovement() : nullptr;
+    bDownSwing = Player && !Player->IsIn3D() && !(Movement && Movement->IsMovingOnGround()) &&
+                 Player->GetMoveInput().Y < -0.5f;
+    bPogoDone = false;
+    NextSwingTime = Now + (AttackStartupSeconds + AttackActiveSeconds + AttackRecoverySeconds) *
+                              FMath::Max(AttackCooldownMult, 1.f);
+}
+
+void UCombatComponent::EnterActive()
+{
+    HitActors.clear();
+    SweepSword();
+}
+
+void UCombatComponent::TickSwing(float DeltaTime, bool bBufferReady)
+{
+    // The active state sweeps the sword as it ticks; a pogo off a downward strike may end it there.
+    Swing.Tick(DeltaTime);
+    if (Swing.Is(ESwordState::Idle) || Swing.SecondsInState() < StateDuration(Swing.Current()))
     {
-        LastRecoveryEndTime = Now;
+        return;
     }
-    if (NewState == ESwordState::Startup)
+    switch (Swing.Current())
     {
-        ComboIndex =
-            SwingCount == 0 || Now - LastRecoveryEndTime > ComboResetSeconds ? 0 : (ComboIndex + 1) % 3;
-        ++SwingCount;
-        const auto* Player = Cast<AVordelPlayerCharacter>(GetOwner());
-        const UCharacterMovementComponent* Movement = Player ? Player->GetCharacterMovement() : nullptr;
-        bDownSwing = Player && !Player->IsIn3D() && !(Movement && Movement->IsMovingOnGround()) &&
-                     Player->MoveInput.Y < -0.5f;
-        bPogoDone = false;
-        NextSwingTime = Now + (AttackStartupSeconds + AttackActiveSeconds + AttackRecoverySeconds) *
-                                  FMath::Max(AttackCooldownMult, 1.f);
-    }
-    SwingState = NewState;
-    StateSeconds = 0.f;
-    if (NewState == ESwordState::Active)
-    {
-        HitActors.clear();
-        SweepSword();
+    case ESwordState::Startup:
+        SetSwingState(ESwordState::Active);
+        break;
+    case ESwordState::Active:
+        SetSwingState(ESwordState::Recovery);
+        break;
+    case ESwordState::Recovery:
+        if (bBufferReady)
+        {
+            BufferedSwingUntil = -1.f;
+            SetSwingState(ESwordState::Startup);
+        }
+        else
+        {
+            SetSwingState(ESwordState::Idle);
+        }
+        break;
+    case ESwordState::Idle:
+        break;
     }
 }
 
@@ -326,7 +367,7 @@ void UCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType,
     Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
     const float Now = GetWorldSeconds();
     const bool bBufferReady = BufferedSwingUntil >= Now && NextSwingTime <= Now;
-    if (SwingState == ESwordState::Idle)
+    if (Swing.Is(ESwordState::Idle))
     {
         if (bBufferReady)
         {
@@ -340,37 +381,7 @@ void UCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType,
     }
     else
     {
-        StateSeconds += DeltaTime;
-        if (SwingState == ESwordState::Active)
-        {
-            SweepSword();
-        }
-        if (SwingState != ESwordState::Idle && StateSeconds >= StateDuration(SwingState))
-        {
-            switch (SwingState)
-            {
-            case ESwordState::Startup:
-                SetSwingState(ESwordState::Active);
-                break;
-            case ESwordState::Active:
-                SwingState = ESwordState::Recovery;
-                StateSeconds = 0.f;
-                break;
-            case ESwordState::Recovery:
-                if (bBufferReady)
-                {
-                    BufferedSwingUntil = -1.f;
-                    SetSwingState(ESwordState::Startup);
-                }
-                else
-                {
-                    SetSwingState(ESwordState::Idle);
-                }
-                break;
-            case ESwordState::Idle:
-                break;
-            }
-        }
+        TickSwing(DeltaTime, bBufferReady);
     }
     if (bLateParryPending && Now >= PendingDeadline)
     {
@@ -426,7 +437,7 @@ void UCombatComponent::SweepSword()
     FVector Flat(Facing.X, Facing.Y, 0);
     if (Flat.SizeSquared() < 1e-8)
     {
-        Flat = FVector(Player->FacingSign >= 0 ? 1 : -1, 0, 0);
+        Flat = FVector(Player->GetFacingSign() >= 0 ? 1 : -1, 0, 0);
     }
     FCollisionObjectQueryParams Types;
     Types.AddObjectTypesToQuery(ECC_WorldStatic);
@@ -517,9 +528,8 @@ void UCombatComponent::PogoBounce()
         Movement->SetMovementMode(MOVE_Falling);
         Movement->Velocity = FVector(Horizontal.X, Horizontal.Y, PogoSpeed);
     }
-    if (SwingState == ESwordState::Active)
+    if (Swing.Is(ESwordState::Active))
     {
-        SwingState = ESwordState::Recovery;
-        StateSeconds = 0.f;
+        SetSwingState(ESwordState::Recovery);
     }
 }

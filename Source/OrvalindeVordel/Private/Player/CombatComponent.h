@@ -7,6 +7,7 @@
 #include "Object/Delegates.h"
 #include "Object/Fields.h"
 #include "VordelFighting.h"
+#include "VordelStateMachine.h"
 
 #include <vector>
 
@@ -98,8 +99,33 @@ public:
                 DefenseRecoilSeconds, ComboResetSeconds, ParryChainWindowSeconds)
 
     TMulticastDelegate<EDefenseOutcome, const FAttackTiming&> OnDefenseOutcome;
-    ESwordState SwingState = ESwordState::Idle;
-    float StateSeconds = 0.f;
+
+    ESwordState GetSwingState() const { return Swing.Current(); }
+    // Swings started so far; a new number is a new swing.
+    int32 GetSwingCount() const { return SwingCount; }
+    // Step of the three-step combo; 2 is the finisher.
+    int32 GetComboIndex() const { return ComboIndex; }
+    bool IsDownSwing() const { return bDownSwing; }
+    // Strikes the sword has landed so far.
+    int32 GetHitCount() const { return HitCount; }
+    int32 GetPogoCount() const { return PogoCount; }
+    bool IsGuardHeld() const { return bGuardHeld; }
+    bool IsParryArmed() const { return bParryArmed; }
+    // An undefended parryable blow waits for a parry pressed a moment late.
+    bool IsLateParryPending() const { return bLateParryPending; }
+    EDefenseOutcome GetLastOutcome() const { return LastOutcome; }
+    // World time of the last outcome; long past at start.
+    float GetLastOutcomeTime() const { return LastOutcomeTime; }
+    float GetLastOutcomeDamage() const { return LastOutcomeDamage; }
+    AActor* GetLastAttacker() const { return LastAttacker.Get(); }
+    // Actors the running hit-stop holds, and the seconds it has left (0 when none runs).
+    int32 GetHitStopActorCount() const { return static_cast<int32>(HitStopActors.size()); }
+    float GetHitStopSecondsLeft() const;
+
+private:
+    friend struct FVordelPlayerTestAccess;
+
+    TVordelStateMachine<ESwordState> Swing;
     float BufferedSwingUntil = -1.f;
     float NextSwingTime = -1.f;
     std::vector<TWeakObjectPtr<AActor>> HitActors;
@@ -108,7 +134,6 @@ public:
     bool bPogoDone = false;
     int32 PogoCount = 0;
     int32 SwingCount = 0;
-    // Step of the three-step combo; 2 is the finisher.
     int32 ComboIndex = 0;
     float LastRecoveryEndTime = -1000.f;
     int32 ParryChain = 0;
@@ -122,18 +147,19 @@ public:
     float PendingDamage = 0.f;
     float PendingDeadline = 0.f;
     EDefenseOutcome LastOutcome = EDefenseOutcome::None;
-    // World time of the last outcome; long past at start.
     float LastOutcomeTime = -1000.f;
     float LastOutcomeDamage = 0.f;
     TWeakObjectPtr<AActor> LastAttacker;
     FTimerHandle HitStopTimer;
     std::vector<TWeakObjectPtr<AActor>> HitStopActors;
 
-private:
     void ReportOutcome(EDefenseOutcome Outcome, const FAttackTiming& Attack, AActor* Attacker, float Damage);
     void ApplyRecoil(float Speed, float Seconds) const;
     void EndHitStop();
     void SetSwingState(ESwordState NewState);
+    void EnterStartup();
+    void EnterActive();
+    void TickSwing(float DeltaTime, bool bBufferReady);
     float StateDuration(ESwordState State) const;
     void SweepSword();
     void PogoBounce();

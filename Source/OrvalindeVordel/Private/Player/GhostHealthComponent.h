@@ -56,12 +56,22 @@ public:
 
     TMulticastDelegate<> OnMercy;
     TMulticastDelegate<> OnDeath;
+
+    // Secure health reached zero; dead until refilled.
+    bool IsDown() const { return bDown; }
+    float GetTimeSinceDamage() const { return TimeSinceDamage; }
+    // Times the mercy floor has saved the player.
+    int32 GetMercyCount() const { return MercyCount; }
+    // The maximum before the contract's clauses add to it.
+    float GetBaseMaxHP() const { return BaseMaxHP; }
+
+private:
+    friend struct FVordelPlayerTestAccess;
+
+    void ApplyContractMaximum();
+
     float TimeSinceDamage = 1000.f;
     int32 MercyCount = 0;
     float BaseMaxHP = 0.f;
-    // Secure health reached zero; dead until refilled.
     bool bDown = false;
-
-private:
-    void ApplyContractMaximum();
 };

@@ -5,6 +5,7 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Flow/VordelConsoleVariables.h"
+#include "Framework/GameplayStatics.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
@@ -35,29 +36,24 @@ FProfileFile& ProfileFile()
     return File;
 }
 
-// The exact mode's numbers when the profile leaves a key out.
-float BuiltInExact(FName Key)
+// The automated run plays in ThreeD unless its command line chooses. Decided once per game, so a
+// profile chosen later in the run stands, and again for the next game a test process starts.
+void ChooseAutoTestProfile(const UGameInstance* Game)
 {
-    static const OrderedMap<FName, float> Numbers = []
+    static bool bDecided = false;
+    static TWeakObjectPtr<const UGameInstance> DecidedFor;
+    if (bDecided && DecidedFor.Get() == Game)
     {
-        OrderedMap<FName, float> M;
-        const std::pair<const char*, float> List[] = {
-            {"runSpeed", 512},    {"groundAccel", 10500},  {"groundDecel", 13500},  {"airAccel", 7800},
-            {"airDecel", 4800},   {"jumpVel", 1396},       {"gravityUp", 4352},     {"gravityDown", 6600},
-            {"maxFall", 1724},    {"jumpCut", 0.35f},      {"coyote", 0.1f},        {"jumpBuffer", 0.12f},
-            {"dashSpeed", 1620},  {"dashTime", 0.16f},     {"dashCooldown", 0.42f}, {"wallJumpVx", 632},
-            {"wallJumpVy", 1352}, {"wallJumpLock", 0.14f}, {"wallSlide", 208},      {"wallCoyote", 0.08f},
-            {"wallJump", 1},      {"dashBuffer", 0.08f},   {"sprintMult", 1.5f},    {"knockDrag", 1200},
-            {"analog3D", 0},
-        };
-        for (const auto& [Name, Value] : List)
-        {
-            M.Add(FName(Name), Value);
-        }
-        return M;
-    }();
-    const float* Found = Numbers.Find(Key);
-    return Found ? *Found : 0.f;
+        return;
+    }
+    bDecided = true;
+    DecidedFor = Game;
+    const std::string& CommandLine = FCommandLine::Get();
+    if (FParse::Param(CommandLine, "VordelAutoTest") &&
+        !Str::ContainsIgnoreCase(CommandLine, "vordel.Movement.Profile"))
+    {
+        VordelCVars::MovementProfile->Set(1, ECVF_SetByConsole);
+    }
 }
 
 // The sane range of a profile number, in centimetres and seconds after the pixel scale. Gravity must
@@ -133,6 +129,67 @@ template <class T> bool HasFloatNamed(T& Object, const char* Name)
     return bFound;
 }
 } // namespace
+
+FVordelExactMovement FVordelExactMovement::Read(const FMovementProfileValues& Values)
+{
+    FVordelExactMovement Numbers;
+    using F = FVordelExactMovement;
+    const std::pair<const char*, float F::*> Keys[] = {
+        {"runSpeed", &F::RunSpeed},
+        {"groundAccel", &F::GroundAccel},
+        {"groundDecel", &F::GroundDecel},
+        {"airAccel", &F::AirAccel},
+        {"airDecel", &F::AirDecel},
+        {"jumpVel", &F::JumpVelocity},
+        {"gravityUp", &F::GravityUp},
+        {"gravityDown", &F::GravityDown},
+        {"maxFall", &F::MaxFall},
+        {"jumpCut", &F::JumpCut},
+        {"coyote", &F::CoyoteSeconds},
+        {"jumpBuffer", &F::JumpBufferSeconds},
+        {"dashSpeed", &F::DashSpeed},
+        {"dashTime", &F::DashSeconds},
+        {"dashCooldown", &F::DashCooldownSeconds},
+        {"wallJumpVx", &F::WallJumpAwaySpeed},
+        {"wallJumpVy", &F::WallJumpUpSpeed},
+        {"wallJumpLock", &F::WallJumpLockSeconds},
+        {"wallSlide", &F::WallSlideSpeed},
+        {"wallCoyote", &F::WallCoyoteSeconds},
+        {"dashBuffer", &F::DashBufferSeconds},
+        {"sprintMult", &F::SprintMultiplier},
+        {"knockDrag", &F::KnockDrag},
+    };
+    for (const auto& [Key, Field] : Keys)
+    {
+        if (const float* Value = Values.Find(FName(Key)))
+        {
+            Numbers.*Field = *Value;
+        }
+    }
+    const std::pair<const char*, bool F::*> Switches[] = {{"wallJump", &F::bWallJump},
+                                                          {"analog3D", &F::bAnalog3D}};
+    for (const auto& [Key, Field] : Switches)
+    {
+        if (const float* Value = Values.Find(FName(Key)))
+        {
+            Numbers.*Field = *Value > 0.5f;
+        }
+    }
+    return Numbers;
+}
+
+FVordelTunedFall FVordelTunedFall::Read(const FMovementProfileValues& Values)
+{
+    FVordelTunedFall Fall;
+    const float G = FMath::Max(FMath::Abs(DefaultGravityZ), 1.f);
+    const float* Up = Values.Find(FName("gravityUp"));
+    const float* Down = Values.Find(FName("gravityDown"));
+    const float* Cap = Values.Find(FName("maxFall"));
+    Fall.GravityUp = Up ? *Up : G;
+    Fall.GravityDown = Down ? *Down : G;
+    Fall.MaxFall = Cap ? *Cap : 0.f;
+    return Fall;
+}
 
 UVordelMovementProfile::UVordelMovementProfile()
 {
@@ -236,12 +293,6 @@ float UVordelMovementProfile::GetValue(FName Key, float Default) const
     return Found ? *Found : Default;
 }
 
-float UVordelMovementProfile::Exact(const char* Key) const
-{
-    const FName Name(Key);
-    return GetValue(Name, BuiltInExact(Name));
-}
-
 void UVordelMovementProfile::ApplyProfile()
 {
     AVordelPlayerCharacter* Player = GetPlayerOwner();
@@ -249,17 +300,7 @@ void UVordelMovementProfile::ApplyProfile()
     {
         return;
     }
-    static bool bAutoTestChecked = false;
-    if (!bAutoTestChecked)
-    {
-        bAutoTestChecked = true;
-        const std::string& CommandLine = FCommandLine::Get();
-        if (FParse::Param(CommandLine, "VordelAutoTest") &&
-            !Str::ContainsIgnoreCase(CommandLine, "vordel.Movement.Profile"))
-        {
-            VordelCVars::MovementProfile->Set(1, ECVF_SetByConsole);
-        }
-    }
+    ChooseAutoTestProfile(UGameplayStatics::GetGameInstance(this));
     ProfileIndex = FMath::Clamp(VordelCVars::MovementProfile.GetValueOnGameThread(), 0, 2);
     ProfileName = GetProfileName();
     const FMovementProfileValues* Profile = LoadProfiles().Find(ProfileName);
@@ -270,6 +311,8 @@ void UVordelMovementProfile::ApplyProfile()
         return;
     }
     Values = *Profile;
+    ExactNumbers = FVordelExactMovement::Read(Values);
+    TunedFall = FVordelTunedFall::Read(Values);
     UCharacterMovementComponent* Movement = Player->GetCharacterMovement();
     if (!Movement)
     {
@@ -293,7 +336,7 @@ void UVordelMovementProfile::ApplyProfile()
     Movement->AirControl = FMath::Clamp(AirAccel / FMath::Max(Movement->MaxAcceleration, 1.f), 0.f, 1.f);
     Set("airDecel", Movement->BrakingDecelerationFalling);
     Set("jumpVel", Movement->JumpZVelocity);
-    if (!Player->bDashing)
+    if (!Player->IsDashing())
     {
         if (const float* Down = Values.Find(FName("gravityDown")))
         {
@@ -323,7 +366,7 @@ void UVordelMovementProfile::ApplyProfile()
     Player->bWebMovement = bExact;
     if (bExact)
     {
-        Player->bDashing = false;
+        Player->LeaveMoveState(EVordelMoveState::Dash);
         Movement->bUseSeparateBrakingFriction = false;
         Movement->MaxWalkSpeed = 100000.f;
         Movement->MaxAcceleration = 0.f;
@@ -373,7 +416,7 @@ void UVordelMovementProfile::TickComponent(float DeltaTime, ELevelTick TickType,
         }
         return;
     }
-    if (Wanted != ProfileIndex && !Player->bDashing)
+    if (Wanted != ProfileIndex && !Player->IsDashing())
     {
         ApplyProfile();
     }
@@ -383,14 +426,14 @@ void UVordelMovementProfile::TickComponent(float DeltaTime, ELevelTick TickType,
         return;
     }
     UCharacterMovementComponent* Movement = Player->GetCharacterMovement();
-    if (!Movement || Player->bDashing || Movement->MovementMode == MOVE_None)
+    if (!Movement || Player->IsDashing() || Movement->MovementMode == MOVE_None)
     {
         return;
     }
     const float G = FMath::Max(FMath::Abs(DefaultGravityZ), 1.f);
-    const float Gravity = Movement->Velocity.Z > 0 ? GetValue("gravityUp", G) : GetValue("gravityDown", G);
+    const float Gravity = Movement->Velocity.Z > 0 ? TunedFall.GravityUp : TunedFall.GravityDown;
     Movement->GravityScale = Gravity / G;
-    const float MaxFall = GetValue("maxFall", 0.f);
+    const float MaxFall = TunedFall.MaxFall;
     if (MaxFall > 0.f)
     {
         Movement->Velocity.Z = FMath::Max(Movement->Velocity.Z, -static_cast<double>(MaxFall));
@@ -400,20 +443,17 @@ void UVordelMovementProfile::TickComponent(float DeltaTime, ELevelTick TickType,
 void UVordelMovementProfile::ResetMovement()
 {
     VerticalSpeed = 0.f;
-    bWallSliding = false;
     KnockTime = CoyoteTime = WallCoyoteTime = DashCooldownTime = WallJumpLockTime = RecoilTime = 0.f;
     bJumpPressUsed = true;
     bDashPressUsed = true;
     bJumpCutPending = false;
     bAirDashReady = true;
-    bDashing = false;
     bSprintCarry = false;
     StepRemainder = 0.f;
     Velocity2D = FVector2D();
     if (AVordelPlayerCharacter* Player = GetPlayerOwner())
     {
-        Player->bDashing = false;
-        Player->bWallSliding = false;
+        Player->LeaveMoveState(Player->GetMoveState());
     }
 }
 
@@ -454,7 +494,8 @@ void UVordelMovementProfile::Launch(const FVector& Velocity, float KnockSeconds)
     }
     Velocity2D = FVector2D(Velocity.X, Velocity.Y);
     WallJumpLockTime = RecoilTime = 0.f;
-    bDashing = bWallSliding = bSprintCarry = bJumpCutPending = false;
+    Player->LeaveMoveState(Player->GetMoveState());
+    bSprintCarry = bJumpCutPending = false;
     KnockTime = KnockSeconds;
     VerticalSpeed = static_cast<float>(Velocity.Z);
     if (!Player->IsIn3D())
@@ -484,7 +525,8 @@ void UVordelMovementProfile::StartPogo(float Speed, const FVector& HorizontalVel
     KnockTime = 0.f;
     bJumpCutPending = false;
     bAirDashReady = true;
-    bGrounded = bWallSliding = false;
+    bGrounded = false;
+    Player->LeaveMoveState(EVordelMoveState::WallSlide);
     CoyoteTime = 0.f;
     if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
     {
@@ -531,7 +573,7 @@ FVector2D UVordelMovementProfile::SampleInput(bool bBusy)
             const FVector Sum = Right * A + Forward * B;
             Direction = Sum.X * Sum.X + Sum.Y * Sum.Y > 1e-8 ? Normal2(FVector2D(Sum.X, Sum.Y)) : FVector2D();
         }
-        if (Exact("analog3D") > 0.5f && Dot2(Direction, Direction) > 0)
+        if (ExactNumbers.bAnalog3D && Dot2(Direction, Direction) > 0)
         {
             AnalogScale = static_cast<float>(FMath::Clamp(std::sqrt(A * A + B * B), 0.35, 1.0));
         }
@@ -589,8 +631,7 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
     {
         VerticalSpeed = 0.f;
         Velocity2D = FVector2D();
-        bDashing = false;
-        Player->bDashing = false;
+        Player->LeaveMoveState(EVordelMoveState::Dash);
         bNeedsSync = true;
         return;
     }
@@ -608,7 +649,8 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
             Velocity2D = FVector2D(Movement->Velocity.X, Movement->Velocity.Y);
             VerticalSpeed = static_cast<float>(Movement->Velocity.Z);
             KnockTime = WallJumpLockTime = RecoilTime = 0.f;
-            bDashing = bWallSliding = bSprintCarry = bJumpCutPending = false;
+            Player->LeaveMoveState(Player->GetMoveState());
+            bSprintCarry = bJumpCutPending = false;
             if (!Player->IsIn3D())
             {
                 Velocity2D.Y = 0;
@@ -632,8 +674,7 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
     }
     const bool bBusy = Player->IsBusy() || Player->bFrozen;
     FVector2D Direction = SampleInput(bBusy);
-    const bool bWasDashing = bDashing;
-    const bool bWasSliding = bWallSliding;
+    const bool bWasSliding = Player->IsWallSliding();
 
     if (FMath::Abs(Velocity2D.X) > 1 || FMath::Abs(Velocity2D.Y) > 1)
     {
@@ -682,12 +723,12 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
         if (bHasDirection && !bGrounded)
         {
             double U = Dot2(Direction, Velocity2D);
-            if (!bDashing && WallJumpLockTime <= StepSeconds && RecoilTime <= StepSeconds &&
+            if (!Player->IsDashing() && WallJumpLockTime <= StepSeconds && RecoilTime <= StepSeconds &&
                 KnockTime <= StepSeconds)
             {
-                const double Target =
-                    Exact("runSpeed") * (bSprintCarry ? Exact("sprintMult") : 1.f) * AnalogScale;
-                const double Amount = Exact("airAccel") / 120.0;
+                const double Target = ExactNumbers.RunSpeed *
+                                      (bSprintCarry ? ExactNumbers.SprintMultiplier : 1.f) * AnalogScale;
+                const double Amount = ExactNumbers.AirAccel / 120.0;
                 U = FMath::Abs(Target - U) <= Amount ? Target : U + FMath::Sign(Target - U) * Amount;
             }
             const double Distance =
@@ -737,16 +778,8 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
         }
     }
 
-    Player->bDashing = bDashing;
-    Player->DashElapsed = DashElapsed;
-    if (bDashing || bWasDashing)
+    if (Player->IsWallSliding())
     {
-        Player->DashDirection = FVector(DashDirection.X, DashDirection.Y, 0);
-    }
-    Player->bWallSliding = bWallSliding;
-    if (bWallSliding)
-    {
-        Player->WallNormal = FVector(WallNormal.X, WallNormal.Y, 0);
         Player->LastWallTime = World ? static_cast<float>(World->GetTimeSeconds()) : 0.f;
         if (!bWasSliding)
         {
@@ -766,17 +799,22 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
                                   const FVector2D& Normal)
 {
     AVordelPlayerCharacter* Player = GetPlayerOwner();
-    UCombatComponent* Combat = Player ? Player->Combat.Get() : nullptr;
+    if (!Player)
+    {
+        return false;
+    }
+    TVordelStateMachine<EVordelMoveState>& Move = Player->MoveState;
+    UCombatComponent* Combat = Player->Combat.Get();
     const float S = StepSeconds;
-    const float R = Exact("runSpeed");
+    const float R = ExactNumbers.RunSpeed;
     const bool bHasInput = FMath::Abs(Direction.X) > 1e-4 || FMath::Abs(Direction.Y) > 1e-4;
     const bool bGuarding =
-        Combat && (Combat->bGuardHeld || (Combat->TimeSinceGuard() >= 0.f &&
-                                          Combat->TimeSinceGuard() < Combat->PerfectParryWindowSeconds));
+        Combat && (Combat->IsGuardHeld() || (Combat->TimeSinceGuard() >= 0.f &&
+                                             Combat->TimeSinceGuard() < Combat->PerfectParryWindowSeconds));
     const bool bSuper = Player && Player->IsSuperActive();
     const bool bCanAct = !bBusy && !bGuarding && !bSuper;
     const bool b3D = Player && Player->IsIn3D();
-    const bool bSwingIdle = !Combat || Combat->SwingState == ESwordState::Idle;
+    const bool bSwingIdle = !Combat || Combat->GetSwingState() == ESwordState::Idle;
     bool bJumped = false;
 
     ++StepCount;
@@ -787,8 +825,9 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
     }
     SimClock += S;
 
-    if (!bDashPressUsed && SimClock - LastDashPressTime <= Exact("dashBuffer") + 1e-6 && bCanAct &&
-        !bDashing && DashCooldownTime <= 0.f && (bGrounded || bAirDashReady || bWallSliding))
+    if (!bDashPressUsed && SimClock - LastDashPressTime <= ExactNumbers.DashBufferSeconds + 1e-6 && bCanAct &&
+        !Player->IsDashing() && DashCooldownTime <= 0.f &&
+        (bGrounded || bAirDashReady || Player->IsWallSliding()))
     {
         bDashPressUsed = true;
         if (Combat)
@@ -796,9 +835,9 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
             Combat->CancelSwing();
         }
         FVector2D Dash;
-        if (bWallSliding)
+        if (Player->IsWallSliding())
         {
-            Dash = WallNormal;
+            Dash = FVector2D(Player->WallNormal.X, Player->WallNormal.Y);
         }
         else if (bHasInput)
         {
@@ -817,15 +856,14 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         {
             Dash = FVector2D(1, 0);
         }
-        DashDirection = Dash;
-        bDashing = true;
-        DashElapsed = 0.f;
-        DashCooldownTime = Exact("dashCooldown");
-        if (!bGrounded && !bWallSliding)
+        const bool bFromWall = Player->IsWallSliding();
+        Player->DashDirection = FVector(Dash.X, Dash.Y, 0);
+        Move.ChangeTo(EVordelMoveState::Dash);
+        DashCooldownTime = ExactNumbers.DashCooldownSeconds;
+        if (!bGrounded && !bFromWall)
         {
             bAirDashReady = false;
         }
-        bWallSliding = false;
         VerticalSpeed = 0.f;
         WallJumpLockTime = 0.f;
         if (Player)
@@ -838,50 +876,51 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         }
     }
 
-    if (!bJumpPressUsed && SimClock - LastJumpPressTime <= Exact("jumpBuffer") + 1e-6 && bCanAct)
+    if (!bJumpPressUsed && SimClock - LastJumpPressTime <= ExactNumbers.JumpBufferSeconds + 1e-6 && bCanAct)
     {
         auto GroundJump = [&]()
         {
             bJumpPressUsed = true;
-            if (Combat && Combat->SwingState == ESwordState::Recovery)
+            if (Combat && Combat->GetSwingState() == ESwordState::Recovery)
             {
                 Combat->CancelSwing();
             }
-            if (bDashing)
+            if (Player->IsDashing())
             {
-                bDashing = false;
+                Player->LeaveMoveState(EVordelMoveState::Dash);
                 bSprintCarry = true;
-                Velocity2D = DashDirection * (R * Exact("sprintMult"));
+                Velocity2D = FVector2D(Player->DashDirection.X, Player->DashDirection.Y) *
+                             (R * ExactNumbers.SprintMultiplier);
             }
-            VerticalSpeed = Exact("jumpVel");
+            VerticalSpeed = ExactNumbers.JumpVelocity;
             bJumpCutPending = true;
-            JumpCutFactor = Exact("jumpCut");
+            JumpCutFactor = ExactNumbers.JumpCut;
             CoyoteTime = 0.f;
             bGrounded = false;
             bJumped = true;
         };
         // An air dash with no coyote time left allows no jump.
-        const bool bAirDashing = bDashing && !bGrounded && CoyoteTime <= 0.f;
+        const bool bAirDashing = Player->IsDashing() && !bGrounded && CoyoteTime <= 0.f;
         if (!bAirDashing && bGrounded)
         {
             GroundJump();
         }
-        else if (!bAirDashing && Exact("wallJump") > 0.5f && (bWallSliding || WallCoyoteTime > 0.f))
+        else if (!bAirDashing && ExactNumbers.bWallJump && (Player->IsWallSliding() || WallCoyoteTime > 0.f))
         {
             bJumpPressUsed = true;
-            const FVector2D N = bWallSliding ? WallNormal : LastWallNormal;
-            Velocity2D = N * Exact("wallJumpVx");
-            VerticalSpeed = Exact("wallJumpVy");
-            WallJumpLockTime = Exact("wallJumpLock");
+            // The wall slid on last, also within the wall coyote time after leaving it.
+            const FVector2D N(Player->WallNormal.X, Player->WallNormal.Y);
+            Velocity2D = N * ExactNumbers.WallJumpAwaySpeed;
+            VerticalSpeed = ExactNumbers.WallJumpUpSpeed;
+            WallJumpLockTime = ExactNumbers.WallJumpLockSeconds;
             bJumpCutPending = true;
             JumpCutFactor = 1.f;
-            bWallSliding = false;
+            Player->LeaveMoveState(EVordelMoveState::WallSlide);
             CoyoteTime = WallCoyoteTime = 0.f;
             bJumped = true;
             if (Player)
             {
                 ++Player->WallJumpCount;
-                Player->WallNormal = FVector(N.X, N.Y, 0);
                 Player->LastWallTime = -1000.f;
                 if (!b3D && FMath::Abs(N.X) > 0.3)
                 {
@@ -904,16 +943,17 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
         bSprintCarry = false;
     }
 
-    if (bDashing)
+    Move.Tick(S);
+    if (Player->IsDashing())
     {
-        Velocity2D = DashDirection * Exact("dashSpeed");
+        const FVector2D Along(Player->DashDirection.X, Player->DashDirection.Y);
+        Velocity2D = Along * ExactNumbers.DashSpeed;
         VerticalSpeed = 0.f;
-        DashElapsed += S;
-        if (DashElapsed >= Exact("dashTime"))
+        if (Move.SecondsInState() >= ExactNumbers.DashSeconds)
         {
-            bDashing = false;
+            Player->LeaveMoveState(EVordelMoveState::Dash);
             bSprintCarry = bDashHeld;
-            Velocity2D = DashDirection * (R * (bDashHeld ? Exact("sprintMult") : 1.f));
+            Velocity2D = Along * (R * (bDashHeld ? ExactNumbers.SprintMultiplier : 1.f));
         }
     }
     else if (RecoilTime > 0.f)
@@ -922,28 +962,28 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
     }
     else if (KnockTime > 0.f)
     {
-        Velocity2D = MoveToward(Velocity2D, FVector2D(), Exact("knockDrag") * S);
+        Velocity2D = MoveToward(Velocity2D, FVector2D(), ExactNumbers.KnockDrag * S);
     }
     else if (bSuper || bBusy)
     {
-        Velocity2D = MoveToward(Velocity2D, FVector2D(), Exact("groundDecel") * S);
+        Velocity2D = MoveToward(Velocity2D, FVector2D(), ExactNumbers.GroundDecel * S);
     }
     else if (WallJumpLockTime <= 0.f)
     {
         const double Guard = bGuarding ? (bGrounded ? 0.3 : 0.5) : 1.0;
-        const double Carry = bSprintCarry ? Exact("sprintMult") : 1.0;
-        const double Accel = bGrounded ? (bHasInput ? Exact("groundAccel") : Exact("groundDecel"))
-                                       : (bHasInput ? Exact("airAccel") : Exact("airDecel"));
+        const double Carry = bSprintCarry ? ExactNumbers.SprintMultiplier : 1.0;
+        const double Accel = bGrounded ? (bHasInput ? ExactNumbers.GroundAccel : ExactNumbers.GroundDecel)
+                                       : (bHasInput ? ExactNumbers.AirAccel : ExactNumbers.AirDecel);
         Velocity2D = MoveToward(Velocity2D, Direction * (R * AnalogScale * Guard * Carry), Accel * S);
     }
 
-    if (Player && !b3D && bHasInput && bSwingIdle && !bSuper && !bDashing && WallJumpLockTime <= 0.f &&
-        !bGuarding && FMath::Abs(Direction.X) > 0.3)
+    if (Player && !b3D && bHasInput && bSwingIdle && !bSuper && !Player->IsDashing() &&
+        WallJumpLockTime <= 0.f && !bGuarding && FMath::Abs(Direction.X) > 0.3)
     {
         Player->FacingSign = Direction.X > 0 ? 1.f : -1.f;
     }
 
-    if (!bDashing)
+    if (!Player->IsDashing())
     {
         if (bSuper || bGrounded)
         {
@@ -956,39 +996,38 @@ bool UVordelMovementProfile::Step(const FVector2D& Direction, bool bBusy, bool b
                 bJumpCutPending = false;
                 VerticalSpeed *= JumpCutFactor;
             }
-            float Gravity = Exact("gravityUp");
+            float Gravity = ExactNumbers.GravityUp;
             if (VerticalSpeed <= 0.f)
             {
                 bJumpCutPending = false;
-                Gravity = Exact("gravityDown");
+                Gravity = ExactNumbers.GravityDown;
             }
             VerticalSpeed -= Gravity * S;
-            if (bWallSliding)
+            if (Player->IsWallSliding())
             {
-                VerticalSpeed = FMath::Max(VerticalSpeed, -Exact("wallSlide"));
+                VerticalSpeed = FMath::Max(VerticalSpeed, -ExactNumbers.WallSlideSpeed);
             }
-            VerticalSpeed = FMath::Max(VerticalSpeed, -Exact("maxFall"));
+            VerticalSpeed = FMath::Max(VerticalSpeed, -ExactNumbers.MaxFall);
         }
     }
     StepVerticalSpeed = VerticalSpeed;
 
     if (bGrounded)
     {
-        CoyoteTime = Exact("coyote");
+        CoyoteTime = ExactNumbers.CoyoteSeconds;
         bAirDashReady = true;
     }
 
-    bWallSliding = false;
-    if (Exact("wallJump") > 0.5f && !bGrounded && !bDashing && bSwingIdle && bCanAct && bWallAhead &&
-        bHasInput && Dot2(Direction, Normal) < -0.5)
+    const bool bSlides = ExactNumbers.bWallJump && !bGrounded && !Player->IsDashing() && bSwingIdle &&
+                         bCanAct && bWallAhead && bHasInput && Dot2(Direction, Normal) < -0.5;
+    Player->SetWallSliding(bSlides);
+    if (bSlides)
     {
-        bWallSliding = true;
-        WallNormal = Normal;
-        LastWallNormal = Normal;
+        Player->WallNormal = FVector(Normal.X, Normal.Y, 0);
         bAirDashReady = true;
-        WallCoyoteTime = Exact("wallCoyote");
-        VerticalSpeed = FMath::Max(VerticalSpeed, -Exact("wallSlide"));
-        if (Player && !b3D && FMath::Abs(Normal.X) > 0.3)
+        WallCoyoteTime = ExactNumbers.WallCoyoteSeconds;
+        VerticalSpeed = FMath::Max(VerticalSpeed, -ExactNumbers.WallSlideSpeed);
+        if (!b3D && FMath::Abs(Normal.X) > 0.3)
         {
             Player->FacingSign = Normal.X > 0 ? 1.f : -1.f;
         }

@@ -16,6 +16,50 @@ class AVordelPlayerCharacter;
 using FMovementProfileValues = OrderedMap<FName, float>;
 using FMovementProfileTable = OrderedMap<FName, FMovementProfileValues>;
 
+// The exact movement's numbers (cm, s), read from the profile once when it is applied, so the fixed
+// step never looks a name up. A key the profile leaves out keeps the value here.
+struct FVordelExactMovement
+{
+    float RunSpeed = 512.f;
+    float GroundAccel = 10500.f;
+    float GroundDecel = 13500.f;
+    float AirAccel = 7800.f;
+    float AirDecel = 4800.f;
+    float JumpVelocity = 1396.f;
+    float GravityUp = 4352.f;
+    float GravityDown = 6600.f;
+    float MaxFall = 1724.f;
+    float JumpCut = 0.35f;
+    float CoyoteSeconds = 0.1f;
+    float JumpBufferSeconds = 0.12f;
+    float DashSpeed = 1620.f;
+    float DashSeconds = 0.16f;
+    float DashCooldownSeconds = 0.42f;
+    float WallJumpAwaySpeed = 632.f;
+    float WallJumpUpSpeed = 1352.f;
+    float WallJumpLockSeconds = 0.14f;
+    float WallSlideSpeed = 208.f;
+    float WallCoyoteSeconds = 0.08f;
+    bool bWallJump = true;
+    float DashBufferSeconds = 0.08f;
+    float SprintMultiplier = 1.5f;
+    float KnockDrag = 1200.f;
+    // Stick deflection scales the run speed in 3D.
+    bool bAnalog3D = false;
+
+    static FVordelExactMovement Read(const FMovementProfileValues& Values);
+};
+
+// The tuned movement's fall: gravity rising and falling (cm/s^2) and the fall speed cap (0: none).
+struct FVordelTunedFall
+{
+    float GravityUp = 980.f;
+    float GravityDown = 980.f;
+    float MaxFall = 0.f;
+
+    static FVordelTunedFall Read(const FMovementProfileValues& Values);
+};
+
 class UVordelMovementProfile : public UActorComponent
 {
     DECLARE_CLASS(UVordelMovementProfile, UActorComponent)
@@ -45,8 +89,23 @@ public:
     bool IsExact() const { return bExact; }
     FVector GetExactVelocity() const { return FVector(Velocity2D.X, Velocity2D.Y, VerticalSpeed); }
 
+    // The applied profile's index (0..2, -1 before any) and name.
+    int32 GetProfileIndex() const { return ProfileIndex; }
+    FName GetAppliedProfileName() const { return ProfileName; }
+    const FVordelExactMovement& GetExactNumbers() const { return ExactNumbers; }
+    // Fixed steps run so far, and the time short of the next one.
+    int32 GetStepCount() const { return StepCount; }
+    float GetStepRemainder() const { return StepRemainder; }
+
+    // Runs before each fixed step with the step's number.
     std::function<void(int32)> StepHook;
+
+private:
+    friend struct FVordelPlayerTestAccess;
+
     FMovementProfileValues Values;
+    FVordelExactMovement ExactNumbers;
+    FVordelTunedFall TunedFall;
     FName ProfileName;
     int32 ProfileIndex = -1;
     bool bCharacterOwnWallKick = false;
@@ -55,9 +114,6 @@ public:
     FVector2D Velocity2D;
     float VerticalSpeed = 0.f;
     bool bGrounded = true;
-    bool bWallSliding = false;
-    FVector2D WallNormal;
-    FVector2D LastWallNormal;
     float CoyoteTime = 0.f;
     float WallCoyoteTime = 0.f;
     float DashCooldownTime = 0.f;
@@ -78,16 +134,11 @@ public:
     bool bJumpCutPending = false;
     float JumpCutFactor = 0.35f;
     bool bAirDashReady = true;
-    bool bDashing = false;
-    float DashElapsed = 0.f;
-    FVector2D DashDirection = FVector2D(1, 0);
     bool bSprintCarry = false;
     float StepRemainder = 0.f;
     int32 StepCount = 0;
 
-private:
     AVordelPlayerCharacter* GetPlayerOwner() const;
-    float Exact(const char* Key) const;
     FVector2D SampleInput(bool bBusy);
     bool FindWebWall(const FVector2D& Direction, double Distance, FVector2D& OutNormal) const;
     // One step of 1/120 s; answers whether a jump started in it.

@@ -43,7 +43,6 @@ const FBasicShapes& BasicShapes()
     };
     return Shapes;
 }
-
 } // namespace
 
 void UVordelCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView)
@@ -183,6 +182,7 @@ float AVordelPlayerCharacter::GetFlatViewAlpha(const UObject* WorldContext)
     {
         return 1.f;
     }
+    // The side view fades out between a tenth and 0.45 of the Cut's blend.
     return 1.f - FMath::SmoothStep01((Player->Reality->GetBlend() - 0.1f) / (0.45f - 0.1f));
 }
 
@@ -211,7 +211,7 @@ bool AVordelPlayerCharacter::IsIn3D() const
 
 bool AVordelPlayerCharacter::IsHealthDown() const
 {
-    return Health && Health->bDown;
+    return Health && Health->IsDown();
 }
 
 bool AVordelPlayerCharacter::IsBusy() const
@@ -222,7 +222,8 @@ bool AVordelPlayerCharacter::IsBusy() const
 bool AVordelPlayerCharacter::IsSwitchingOrSuper() const
 {
     return (Reality && Reality->IsSwitchBlocked()) ||
-           (SuperMove && (SuperMove->Phase == ESuperPhase::Raise || SuperMove->Phase == ESuperPhase::Strike));
+           (SuperMove &&
+            (SuperMove->GetPhase() == ESuperPhase::Raise || SuperMove->GetPhase() == ESuperPhase::Strike));
 }
 
 bool AVordelPlayerCharacter::IsSuperActive() const
@@ -232,7 +233,32 @@ bool AVordelPlayerCharacter::IsSuperActive() const
 
 bool AVordelPlayerCharacter::IsDashInvulnerable() const
 {
-    return bDashing && VordelContract::ClauseFlag(1);
+    return IsDashing() && VordelContract::ClauseFlag(1);
+}
+
+float AVordelPlayerCharacter::GetSuperGauge() const
+{
+    return SuperMove ? SuperMove->GetGauge() : 0.f;
+}
+
+void AVordelPlayerCharacter::LeaveMoveState(EVordelMoveState State)
+{
+    if (MoveState.Is(State))
+    {
+        MoveState.ChangeTo(EVordelMoveState::Free);
+    }
+}
+
+void AVordelPlayerCharacter::SetWallSliding(bool bSliding)
+{
+    if (!bSliding)
+    {
+        LeaveMoveState(EVordelMoveState::WallSlide);
+    }
+    else if (!IsWallSliding())
+    {
+        MoveState.ChangeTo(EVordelMoveState::WallSlide);
+    }
 }
 
 FVector AVordelPlayerCharacter::GetFacingVector() const
@@ -246,13 +272,13 @@ FVector AVordelPlayerCharacter::GetFacingVector() const
 
 float AVordelPlayerCharacter::GetDashAlpha() const
 {
-    if (!bDashing)
+    if (!IsDashing())
     {
         return 0.f;
     }
     if (bWebMovement)
     {
-        return DashSeconds > 0.0001f ? FMath::Clamp(DashElapsed / DashSeconds, 0.f, 1.f) : 0.f;
+        return DashSeconds > 0.0001f ? FMath::Clamp(MoveState.SecondsInState() / DashSeconds, 0.f, 1.f) : 0.f;
     }
     const float Length = DashSpeed * DashSeconds;
     return Length > 0.0001f ? FMath::Clamp(1.f - DashRemaining / Length, 0.f, 1.f) : 0.f;
@@ -312,16 +338,17 @@ void AVordelPlayerCharacter::Tick(float DeltaSeconds)
         UpdateFirstPersonSword(DeltaSeconds);
         return;
     }
-    if (!bBlocked && !bDashing)
+    MoveState.Tick(DeltaSeconds);
+    if (!bBlocked && !IsDashing())
     {
         UpdateSteering();
     }
-    UpdateWallSlide(DeltaSeconds, !bBlocked && !bDashing && bLockOver);
-    if (!bBlocked && !bDashing)
+    SetWallSliding(UpdateWallSlide(DeltaSeconds, !bBlocked && !IsDashing() && bLockOver));
+    if (!bBlocked && !IsDashing())
     {
         UpdateJump();
     }
-    if (bDashing)
+    if (IsDashing())
     {
         UpdateDash(DeltaSeconds);
     }
@@ -355,7 +382,7 @@ FVordelSwordPose AVordelPlayerCharacter::ChooseSwordTarget(float& OutRate)
         OutRate = 40.f;
         const float A = SuperMove->GetPhaseAlpha();
         const FVordelSwordArc& Last = FirstPersonArcs.back();
-        switch (SuperMove->Phase)
+        switch (SuperMove->GetPhase())
         {
         case ESuperPhase::Raise:
         {
@@ -375,21 +402,21 @@ FVordelSwordPose AVordelPlayerCharacter::ChooseSwordTarget(float& OutRate)
         }
     }
     const UCombatComponent* Fight = Combat.Get();
-    if (Fight && Fight->SwingState != ESwordState::Idle && NumArcs > 0)
+    if (Fight && Fight->GetSwingState() != ESwordState::Idle && NumArcs > 0)
     {
-        if (Fight->SwingCount != LastSwingSerial)
+        if (Fight->GetSwingCount() != LastSwingSerial)
         {
             // The arc is chosen when the swing starts and kept for the whole swing.
-            LastSwingSerial = Fight->SwingCount;
+            LastSwingSerial = Fight->GetSwingCount();
             const UCharacterMovementComponent* Movement = GetCharacterMovement();
             const bool bOnGround = Movement && Movement->IsMovingOnGround();
-            ArcIndex = FMath::Clamp(bOnGround ? FMath::Min(Fight->ComboIndex, NumArcs - 2) : NumArcs - 1, 0,
-                                    NumArcs - 1);
+            ArcIndex = FMath::Clamp(bOnGround ? FMath::Min(Fight->GetComboIndex(), NumArcs - 2) : NumArcs - 1,
+                                    0, NumArcs - 1);
         }
         OutRate = 60.f;
         const float A = Fight->GetPhaseAlpha();
         const FVordelSwordArc& Arc = FirstPersonArcs[static_cast<size_t>(ArcIndex)];
-        switch (Fight->SwingState)
+        switch (Fight->GetSwingState())
         {
         case ESwordState::Startup:
             return LerpSwordPose(FirstPersonRest, Arc.Wind, 1.f - (1.f - A) * (1.f - A));
@@ -406,8 +433,8 @@ FVordelSwordPose AVordelPlayerCharacter::ChooseSwordTarget(float& OutRate)
     }
     if (Fight)
     {
-        const float T = Now() - Fight->LastOutcomeTime;
-        if (Fight->LastOutcome == EDefenseOutcome::Perfect && T >= 0.f && T < 0.25f)
+        const float T = Now() - Fight->GetLastOutcomeTime();
+        if (Fight->GetLastOutcome() == EDefenseOutcome::Perfect && T >= 0.f && T < 0.25f)
         {
             OutRate = 70.f;
             const float K = (1.f - 4.f * T) * (1.f - 4.f * T);
@@ -415,7 +442,7 @@ FVordelSwordPose AVordelPlayerCharacter::ChooseSwordTarget(float& OutRate)
                     FirstPersonGuard.Rotation + FirstPersonDeflectKick.Rotation * K};
         }
         const float SinceGuard = Fight->TimeSinceGuard();
-        if (Fight->bGuardHeld || (SinceGuard >= 0.f && SinceGuard < 0.25f))
+        if (Fight->IsGuardHeld() || (SinceGuard >= 0.f && SinceGuard < 0.25f))
         {
             OutRate = 45.f;
             return FirstPersonGuard;
@@ -448,11 +475,11 @@ void AVordelPlayerCharacter::UpdateFirstPersonSword(float DeltaSeconds)
                                                               (BobRotation * SwordViewRotation).Rotator());
     }
     const UCombatComponent* Fight = Combat.Get();
-    const ESwordState State = Fight ? Fight->SwingState : ESwordState::Idle;
+    const ESwordState State = Fight ? Fight->GetSwingState() : ESwordState::Idle;
     const float A = Fight ? Fight->GetPhaseAlpha() : 0.f;
     const float SinceGuard = Fight ? Fight->TimeSinceGuard() : 1000.f;
     const bool bOnGuard = Fight && State == ESwordState::Idle &&
-                          (Fight->bGuardHeld || (SinceGuard >= 0.f && SinceGuard < 0.25f));
+                          (Fight->IsGuardHeld() || (SinceGuard >= 0.f && SinceGuard < 0.25f));
     float Pitch = 20.f;
     FLinearColor Color(0.9f, 0.88f, 0.8f, 1.f);
     switch (State)
@@ -498,7 +525,7 @@ void AVordelPlayerCharacter::UpdateViewBob(float DeltaSeconds)
     const FVector Velocity = Movement ? Movement->Velocity : FVector::ZeroVector;
     const float Speed = static_cast<float>(FVector(Velocity.X, Velocity.Y, 0).Size());
     const bool bView3D = IsIn3D() && !(Reality && Reality->bSwitching);
-    const bool bMoving = bGround && !bDashing && Speed > BobMinSpeed;
+    const bool bMoving = bGround && !IsDashing() && Speed > BobMinSpeed;
     const float MaxSpeed = Movement ? Movement->MaxWalkSpeed : 1.f;
     const float Target =
         bView3D && bMoving ? FMath::Clamp(Speed / FMath::Max(MaxSpeed, 1.f), 0.4f, 1.f) : 0.f;
@@ -563,23 +590,22 @@ void AVordelPlayerCharacter::UpdateSteering()
     }
 }
 
-void AVordelPlayerCharacter::UpdateWallSlide(float DeltaSeconds, bool bProbe)
+bool AVordelPlayerCharacter::UpdateWallSlide(float DeltaSeconds, bool bProbe)
 {
-    bWallSliding = false;
     UCharacterMovementComponent* Movement = GetCharacterMovement();
     UCapsuleComponent* Capsule = GetCapsuleComponent();
     UWorld* World = GetWorld();
     if (!bProbe || !Movement || !Capsule || !World || Movement->IsMovingOnGround() ||
         Movement->MovementMode != MOVE_Falling || Movement->Velocity.Z > 0)
     {
-        return;
+        return false;
     }
     FVector Direction;
     if (!IsIn3D())
     {
         if (FMath::Abs(MoveInput.X) <= 0.3)
         {
-            return;
+            return false;
         }
         Direction = FVector(MoveInput.X > 0 ? 1 : -1, 0, 0);
     }
@@ -587,7 +613,7 @@ void AVordelPlayerCharacter::UpdateWallSlide(float DeltaSeconds, bool bProbe)
     {
         if (MoveInput.X * MoveInput.X + MoveInput.Y * MoveInput.Y <= 0.09)
         {
-            return;
+            return false;
         }
         Direction = (ViewRight() * MoveInput.X + ViewForward() * MoveInput.Y).GetSafeNormal();
     }
@@ -602,25 +628,25 @@ void AVordelPlayerCharacter::UpdateWallSlide(float DeltaSeconds, bool bProbe)
     if (!World->SweepSingleByChannel(Hit, Start, Start + Direction * WallReach, FQuat::Identity, ECC_Pawn,
                                      FCollisionShape::MakeCapsule(Radius, HalfHeight), Params))
     {
-        return;
+        return false;
     }
     AActor* Wall = Hit.GetActor();
     if (!Hit.bBlockingHit || FMath::Abs(Hit.ImpactNormal.Z) > 0.3 ||
         FVector::DotProduct(Hit.ImpactNormal, Direction) > -0.5 || !Wall || Cast<APawn>(Wall) ||
         AsSwordHittable(Wall))
     {
-        return;
+        return false;
     }
     const float T = Now();
     if (T - LastWallTime > 0.3f)
     {
         PlayCueAt("player_wall_slide", Hit.ImpactPoint);
     }
-    bWallSliding = true;
     WallNormal = FVector(Hit.ImpactNormal.X, Hit.ImpactNormal.Y, 0).GetSafeNormal();
     LastWallTime = T;
     Movement->Velocity.Z = FMath::Max(
         Movement->Velocity.Z, static_cast<double>(-WallSlideSpeed - Movement->GetGravityZ() * DeltaSeconds));
+    return true;
 }
 
 void AVordelPlayerCharacter::UpdateJump()
@@ -660,7 +686,7 @@ void AVordelPlayerCharacter::WallJump()
     ++WallJumpCount;
     bJumpConsumed = true;
     JumpBufferUntil = -1.f;
-    bWallSliding = false;
+    SetWallSliding(false);
     LastWallTime = -1000.f;
     PlayCueAt("player_wall_jump", GetWallContactPoint());
     if (!IsIn3D() && FMath::Abs(WallNormal.X) > 0.3)
@@ -679,7 +705,7 @@ void AVordelPlayerCharacter::InputDash()
         }
         return;
     }
-    if ((Reality && Reality->bSwitching) || IsHealthDown() || HeldBy.IsValid() || bFrozen || bDashing ||
+    if ((Reality && Reality->bSwitching) || IsHealthDown() || HeldBy.IsValid() || bFrozen || IsDashing() ||
         IsSuperActive())
     {
         return;
@@ -707,8 +733,7 @@ void AVordelPlayerCharacter::InputDash()
     }
     DashDirection = Direction;
     LastDashTime = T;
-    bDashing = true;
-    DashElapsed = 0.f;
+    MoveState.ChangeTo(EVordelMoveState::Dash);
     SavedGravityScale = Movement->GravityScale;
     SavedBrakingDeceleration = Movement->BrakingDecelerationWalking;
     SavedGroundFriction = Movement->GroundFriction;
@@ -745,13 +770,12 @@ void AVordelPlayerCharacter::UpdateDash(float DeltaSeconds)
     const float Share = DashStartSpeedShare + Alpha * (DashEndSpeedShare - DashStartSpeedShare);
     const float Step = FMath::Min(FMath::Max(Share, 0.1f) * DashSpeed * DeltaSeconds, DashRemaining);
     Movement->Velocity = DashDirection * (Step / FMath::Max(DeltaSeconds, 0.0001f));
-    DashElapsed += DeltaSeconds;
     DashRemaining -= Step;
 }
 
 void AVordelPlayerCharacter::EndDash()
 {
-    bDashing = false;
+    LeaveMoveState(EVordelMoveState::Dash);
     if (UCharacterMovementComponent* Movement = GetCharacterMovement())
     {
         Movement->GravityScale = SavedGravityScale;
@@ -763,7 +787,7 @@ void AVordelPlayerCharacter::EndDash()
 
 void AVordelPlayerCharacter::UpdateDashStrike()
 {
-    if (!bDashing)
+    if (!IsDashing())
     {
         bDashStrikeArmed = false;
         return;
@@ -851,7 +875,7 @@ void AVordelPlayerCharacter::SetFrozen(bool bFreeze)
     UCharacterMovementComponent* Movement = GetCharacterMovement();
     if (bFreeze)
     {
-        if (bDashing)
+        if (IsDashing())
         {
             EndDash();
         }

@@ -10,6 +10,7 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelSuperMove.h"
 #include "Reality/RealityComponent.h"
+#include "VordelStateMachine.h"
 
 class UVordelMovementProfile;
 class UStaticMeshComponent;
@@ -37,6 +38,16 @@ struct FVordelSwordArc
 
 // The way from A to B at T (clamped to 0..1), the rotation along the shortest arc.
 FVordelSwordPose LerpSwordPose(const FVordelSwordPose& A, const FVordelSwordPose& B, float T);
+
+// What the player's feet do beyond running and jumping. Both movement modes step this one state: the
+// character itself in a tuned profile, the movement profile's fixed steps in an exact one.
+enum class EVordelMoveState : uint8
+{
+    Free = 0,
+    Dash = 1,
+    WallSlide = 2,
+};
+UENUM_NAMES(EVordelMoveState, Free, Dash, WallSlide)
 
 // The player's camera: the reality component places it; a positive near-clip override replaces the
 // engine's near clip plane.
@@ -74,6 +85,34 @@ public:
     FVector GetFacingVector() const;
     float GetDashAlpha() const;
     FVector GetWallContactPoint() const;
+    EVordelMoveState GetMoveState() const { return MoveState.Current(); }
+    bool IsDashing() const { return MoveState.Is(EVordelMoveState::Dash); }
+    bool IsWallSliding() const { return MoveState.Is(EVordelMoveState::WallSlide); }
+    // The normal of the wall last slid on or jumped from.
+    FVector GetWallNormal() const { return WallNormal; }
+    int32 GetWallJumpCount() const { return WallJumpCount; }
+    // Centimetres of the tuned dash still to cover.
+    float GetDashRemaining() const { return DashRemaining; }
+    int32 GetDashStrikeCount() const { return DashStrikeCount; }
+    // 1 facing +X, -1 facing -X (the side view's facing).
+    float GetFacingSign() const { return FacingSign; }
+    // The move input, at most 1 long.
+    FVector2D GetMoveInput() const { return MoveInput; }
+    // The exact profile moves the player in fixed steps.
+    bool IsWebMovement() const { return bWebMovement; }
+    bool IsFrozen() const { return bFrozen; }
+    // The super move's gauge, 0..1.
+    float GetSuperGauge() const;
+    // Centimetres per pixel of the side-view sprite sheet once it is loaded; 0 before.
+    float GetSpriteCmPerPixel() const { return SpriteCmPerPixel; }
+    // The first-person arc of the current swing: the three ground combo steps, then the air swing.
+    int32 GetSwordArcIndex() const { return ArcIndex; }
+    // How much the view bobs (0..1), where in the stride it is (cm), and the landing dip (cm).
+    float GetBobAmount() const { return BobAmount; }
+    float GetBobPhase() const { return BobPhase; }
+    float GetLandDip() const { return LandDip; }
+    // Holds the player still for a scene or an attack until ReleaseHold.
+    void SetHeldBy(AActor* Holder) { HeldBy = Holder; }
 
     void PlaceAt(const FVector& Location, float Facing);
     void SetMoveInput(const FVector2D& Input);
@@ -175,15 +214,18 @@ public:
     TObjectPtr<UMaterialInstanceDynamic> SwordMaterial;
     TObjectPtr<UMaterialInstanceDynamic> FirstPersonSwordMaterial;
 
-    float SuperGauge = 0.f;
+private:
+    // The exact movement steps the player's own move state, facing and wall contact.
+    friend class UVordelMovementProfile;
+    friend struct FVordelPlayerTestAccess;
+
     FVector2D MoveInput;
     float FacingSign = 1.f;
     bool bWebMovement = false;
     float JumpBufferUntil = -1.f;
     float LastGroundedTime = -1000.f;
     bool bJumpConsumed = false;
-    bool bDashing = false;
-    float DashElapsed = 0.f;
+    TVordelStateMachine<EVordelMoveState> MoveState;
     std::vector<TWeakObjectPtr<AActor>> DashStruckActors;
     bool bDashStrikeArmed = false;
     int32 DashStrikeCount = 0;
@@ -197,12 +239,10 @@ public:
     FTimerHandle RespawnTimer;
     bool bFrozen = false;
     TWeakObjectPtr<AActor> HeldBy;
-    bool bWallSliding = false;
     FVector WallNormal;
     float LastWallTime = -1000.f;
     float WallJumpLockUntil = -1000.f;
     int32 WallJumpCount = 0;
-    // Centimetres per pixel of the side-view sprite sheet once it is loaded; 0 before.
     float SpriteCmPerPixel = 0.f;
     FVector SwordViewLocation = FVector(55, 26, -29);
     FQuat SwordViewRotation = FQuat::Identity;
@@ -220,17 +260,20 @@ public:
     float LandTime = -1000.f;
     float LandDip = 0.f;
 
-private:
     UStaticMeshComponent* MakeBodyPart(FName Name, USceneComponent* Parent, UStaticMesh* Mesh,
                                        UMaterialInterface* Material);
     float Now() const;
     void UpdateArrowKeyLook(float DeltaSeconds);
     void UpdateSteering();
-    void UpdateWallSlide(float DeltaSeconds, bool bProbe);
+    // Probes for a wall to slide on and slows the fall along it; answers whether the player slides.
+    bool UpdateWallSlide(float DeltaSeconds, bool bProbe);
     void UpdateJump();
     void UpdateDash(float DeltaSeconds);
     void UpdateDashStrike();
     void EndDash();
+    // Leaves State for Free when the player is in it.
+    void LeaveMoveState(EVordelMoveState State);
+    void SetWallSliding(bool bSliding);
     void WallJump();
     void HandleDeath();
     void Respawn();

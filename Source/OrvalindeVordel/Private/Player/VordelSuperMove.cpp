@@ -16,6 +16,33 @@ IMPLEMENT_CLASS(AVordelSuperShot)
 UVordelSuperMove::UVordelSuperMove()
 {
     PrimaryComponentTick.bCanEverTick = true;
+    Phase.On(ESuperPhase::Raise, nullptr,
+             [this](float)
+             {
+                 if (Phase.SecondsInState() >= RaiseSeconds)
+                 {
+                     Phase.ChangeTo(ESuperPhase::Strike);
+                     PlaySuperCue("player_super_strike");
+                 }
+             });
+    Phase.On(ESuperPhase::Strike, nullptr,
+             [this](float)
+             {
+                 if (Phase.SecondsInState() >= StrikeSeconds)
+                 {
+                     FireShot();
+                     HoldGravity(false);
+                     Phase.ChangeTo(ESuperPhase::Recover);
+                 }
+             });
+    Phase.On(ESuperPhase::Recover, nullptr,
+             [this](float)
+             {
+                 if (Phase.SecondsInState() >= RecoverSeconds)
+                 {
+                     Phase.ChangeTo(ESuperPhase::None);
+                 }
+             });
 }
 
 AVordelPlayerCharacter* UVordelSuperMove::GetPlayer() const
@@ -38,12 +65,17 @@ void UVordelSuperMove::AddCharge(float Amount)
     {
         return;
     }
-    const bool bWasFull = Player->SuperGauge >= 1.f;
-    Player->SuperGauge = FMath::Clamp(Player->SuperGauge + Amount, 0.f, 1.f);
-    if (!bWasFull && Player->SuperGauge >= 1.f)
+    const bool bWasFull = Gauge >= 1.f;
+    Gauge = FMath::Clamp(Gauge + Amount, 0.f, 1.f);
+    if (!bWasFull && Gauge >= 1.f)
     {
         PlaySuperCue("player_super_ready");
     }
+}
+
+void UVordelSuperMove::SetGauge(float Value)
+{
+    Gauge = FMath::Clamp(Value, 0.f, 1.f);
 }
 
 void UVordelSuperMove::AddPerfectParryCharge()
@@ -53,7 +85,7 @@ void UVordelSuperMove::AddPerfectParryCharge()
 
 void UVordelSuperMove::AddHitCharge()
 {
-    if (Phase == ESuperPhase::None)
+    if (!IsActive())
     {
         AddCharge(ChargePerHit);
     }
@@ -62,8 +94,8 @@ void UVordelSuperMove::AddHitCharge()
 bool UVordelSuperMove::CanStart() const
 {
     const AVordelPlayerCharacter* Player = GetPlayer();
-    return Player && Phase == ESuperPhase::None && Player->SuperGauge >= 1.f && !Player->IsBusy() &&
-           !Player->bFrozen && !Player->bDashing;
+    return Player && !IsActive() && Gauge >= 1.f && !Player->IsBusy() && !Player->IsFrozen() &&
+           !Player->IsDashing();
 }
 
 bool UVordelSuperMove::TryStart()
@@ -71,7 +103,7 @@ bool UVordelSuperMove::TryStart()
     AVordelPlayerCharacter* Player = GetPlayer();
     if (CanStart())
     {
-        Player->SuperGauge = 0.f;
+        Gauge = 0.f;
         ++UseCount;
         if (Player->Combat)
         {
@@ -79,27 +111,38 @@ bool UVordelSuperMove::TryStart()
             Player->Combat->EndGuard();
         }
         HoldGravity(true);
-        Phase = ESuperPhase::Raise;
-        PhaseSeconds = 0.f;
+        Phase.ChangeTo(ESuperPhase::Raise);
         PlaySuperCue("player_super_raise");
         UE_LOG(LogVordel, Log, "Super %d: raise", UseCount);
         return true;
     }
-    if (Player && Phase == ESuperPhase::None && Player->SuperGauge < 1.f && !Player->IsBusy())
+    if (Player && !IsActive() && Gauge < 1.f && !Player->IsBusy())
     {
         PlaySuperCue("player_super_empty");
     }
     return false;
 }
 
+float UVordelSuperMove::PhaseLength(ESuperPhase State) const
+{
+    switch (State)
+    {
+    case ESuperPhase::Raise:
+        return RaiseSeconds;
+    case ESuperPhase::Strike:
+        return StrikeSeconds;
+    case ESuperPhase::Recover:
+        return RecoverSeconds;
+    case ESuperPhase::None:
+        break;
+    }
+    return 0.f;
+}
+
 float UVordelSuperMove::GetPhaseAlpha() const
 {
-    const float Length = Phase == ESuperPhase::Raise     ? RaiseSeconds
-                         : Phase == ESuperPhase::Strike  ? StrikeSeconds
-                         : Phase == ESuperPhase::Recover ? RecoverSeconds
-                                                         : 0.f;
-    return Phase == ESuperPhase::None || Length <= 0.0001f ? 1.f
-                                                           : FMath::Clamp(PhaseSeconds / Length, 0.f, 1.f);
+    const float Length = PhaseLength(Phase.Current());
+    return !IsActive() || Length <= 0.0001f ? 1.f : FMath::Clamp(Phase.SecondsInState() / Length, 0.f, 1.f);
 }
 
 void UVordelSuperMove::HoldGravity(bool bHold)
@@ -128,51 +171,21 @@ void UVordelSuperMove::TickComponent(float DeltaTime, ELevelTick TickType,
 {
     Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
     AVordelPlayerCharacter* Player = GetPlayer();
-    if (!Player || Phase == ESuperPhase::None)
+    if (!Player || !IsActive())
     {
         return;
     }
     if (Player->IsHealthDown())
     {
         HoldGravity(false);
-        Phase = ESuperPhase::None;
-        PhaseSeconds = 0.f;
+        Phase.ChangeTo(ESuperPhase::None);
         return;
     }
     if (bGravityHeld && Player->GetCharacterMovement())
     {
         Player->GetCharacterMovement()->Velocity = FVector::ZeroVector;
     }
-    PhaseSeconds += DeltaTime;
-    switch (Phase)
-    {
-    case ESuperPhase::Raise:
-        if (PhaseSeconds >= RaiseSeconds)
-        {
-            Phase = ESuperPhase::Strike;
-            PhaseSeconds = 0.f;
-            PlaySuperCue("player_super_strike");
-        }
-        break;
-    case ESuperPhase::Strike:
-        if (PhaseSeconds >= StrikeSeconds)
-        {
-            FireShot();
-            HoldGravity(false);
-            Phase = ESuperPhase::Recover;
-            PhaseSeconds = 0.f;
-        }
-        break;
-    case ESuperPhase::Recover:
-        if (PhaseSeconds >= RecoverSeconds)
-        {
-            Phase = ESuperPhase::None;
-            PhaseSeconds = 0.f;
-        }
-        break;
-    case ESuperPhase::None:
-        break;
-    }
+    Phase.Tick(DeltaTime);
 }
 
 void UVordelSuperMove::FireShot()
@@ -184,7 +197,7 @@ void UVordelSuperMove::FireShot()
         return;
     }
     const FVector Direction =
-        (Player->IsIn3D() ? Player->GetControlRotation().Vector() : FVector(Player->FacingSign, 0, 0))
+        (Player->IsIn3D() ? Player->GetControlRotation().Vector() : FVector(Player->GetFacingSign(), 0, 0))
             .GetSafeNormal();
     const FVector Start = Player->GetActorLocation() + Direction * ShotStart.X + FVector(0, 0, ShotStart.Y);
     FActorSpawnParameters Params;
@@ -238,7 +251,6 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
         Destroy();
         return;
     }
-    Age += DeltaSeconds;
     const float Step = FMath::Min(DeltaSeconds * Speed, Range - Traveled);
     const FVector Start = GetActorLocation();
     const FVector End = Start + Direction * Step;

@@ -5,6 +5,7 @@
 #include "Framework/Actor.h"
 #include "Framework/Components.h"
 #include "Object/Fields.h"
+#include "VordelStateMachine.h"
 
 #include <string>
 #include <vector>
@@ -37,8 +38,18 @@ public:
     bool CanStart() const;
     // Starts the move with a full gauge; an empty gauge answers with its cue.
     bool TryStart();
-    bool IsActive() const { return Phase != ESuperPhase::None; }
+    bool IsActive() const { return !Phase.Is(ESuperPhase::None); }
+    ESuperPhase GetPhase() const { return Phase.Current(); }
     float GetPhaseAlpha() const;
+    // The gauge, 0..1; full starts the move.
+    float GetGauge() const { return Gauge; }
+    // Sets the gauge outright (clamped to 0..1), as a check or a cheat does.
+    void SetGauge(float Value);
+    int32 GetUseCount() const { return UseCount; }
+    int32 GetShotCount() const { return ShotCount; }
+    float GetLastShotTime() const { return LastShotTime; }
+    AVordelSuperShot* GetLastShot() const { return LastShot.Get(); }
+    bool IsGravityHeld() const { return bGravityHeld; }
     // Hangs the player in the air (gravity off, still) or lets it fall again.
     void HoldGravity(bool bHold);
     void FireShot();
@@ -57,17 +68,18 @@ public:
     UPROPERTIES(ChargePerHit, ChargePerPerfectParry, RaiseSeconds, StrikeSeconds, RecoverSeconds, ShotSpeed,
                 ShotRange, ShotDamage)
 
-    ESuperPhase Phase = ESuperPhase::None;
-    float PhaseSeconds = 0.f;
+private:
+    AVordelPlayerCharacter* GetPlayer() const;
+    float PhaseLength(ESuperPhase State) const;
+
+    TVordelStateMachine<ESuperPhase> Phase;
+    float Gauge = 0.f;
     int32 UseCount = 0;
     int32 ShotCount = 0;
     float LastShotTime = -1000.f;
     bool bGravityHeld = false;
     float HeldGravityScale = 1.f;
     TWeakObjectPtr<AVordelSuperShot> LastShot;
-
-private:
-    AVordelPlayerCharacter* GetPlayer() const;
 };
 
 // The super shot: a wide box that flies its range and strikes each sword-hittable actor once.
@@ -81,6 +93,13 @@ public:
     void Launch(AVordelPlayerCharacter* InShooter, const FVector& Start, const FVector& InDirection,
                 float InSpeed, float InRange, float InDamage, const FVector& InHalfSize);
 
+    FVector GetDirection() const { return Direction; }
+    // Centimetres flown so far.
+    float GetTraveled() const { return Traveled; }
+    // Actors struck so far; each once.
+    int32 GetHitActorCount() const { return static_cast<int32>(HitActors.size()); }
+
+private:
     TWeakObjectPtr<AVordelPlayerCharacter> Shooter;
     FVector Direction = FVector(1, 0, 0);
     float Speed = 3000.f;
@@ -88,9 +107,6 @@ public:
     float Damage = 6.f;
     FVector HalfSize = FVector(60, 90, 150);
     float Traveled = 0.f;
-    float Age = 0.f;
-    int32 EffectHandle = 0;
     bool bLaunched = false;
-    // Actors already struck.
     std::vector<TWeakObjectPtr<AActor>> HitActors;
 };

@@ -85,7 +85,8 @@ bool URealityComponent::RequestMode(ERealityMode Mode)
     {
         if (Mode == ERealityMode::FirstPerson3D)
         {
-            Controller->SetControlRotation(FRotator(EntryPitchDegrees, Player->FacingSign < 0 ? 180 : 0, 0));
+            Controller->SetControlRotation(
+                FRotator(EntryPitchDegrees, Player->GetFacingSign() < 0 ? 180 : 0, 0));
         }
         else
         {
@@ -181,7 +182,7 @@ void URealityComponent::TickComponent(float DeltaTime, ELevelTick TickType,
 float URealityComponent::SnapSideWidth(float Wanted)
 {
     const auto* Player = Cast<AVordelPlayerCharacter>(GetOwner());
-    const double CmPerPixel = Player ? Player->SpriteCmPerPixel : 0.0;
+    const double CmPerPixel = Player ? Player->GetSpriteCmPerPixel() : 0.0;
     const double Vx = ViewportWidth();
     if (!bSnapSideWidthToSprite || CmPerPixel <= 0 || Vx < 8 || Wanted <= 1)
     {

@@ -544,7 +544,7 @@ void AVordelUIDirector::OnSceneShown(FName Scene)
         {
             P->SetMoveInput(FVector2D());
             P->InputParryReleased();
-            P->HeldBy = this;
+            P->SetHeldBy(this);
             P->bManualCutEnabled = false;
         }
         if (Scene == FName("Ending"))
@@ -897,7 +897,7 @@ void AVordelUIDirector::FollowPlayer()
     PlayerStart = Pawn->GetActorLocation();
     if (Pawn->Combat)
     {
-        LastOutcomeTime = Pawn->Combat->LastOutcomeTime;
+        LastOutcomeTime = Pawn->Combat->GetLastOutcomeTime();
     }
     if (Pawn->Health)
     {
@@ -924,10 +924,10 @@ void AVordelUIDirector::CarrySettings()
         bLastDeathScreenFlag = Flow->bDeathScreenEnabled;
         P->RespawnDelaySeconds = bLastDeathScreenFlag ? ContractRespawnDelay : BaseRespawnDelay;
     }
-    if (P->Combat && P->Combat->LastOutcomeTime != LastOutcomeTime)
+    if (P->Combat && P->Combat->GetLastOutcomeTime() != LastOutcomeTime)
     {
-        LastOutcomeTime = P->Combat->LastOutcomeTime;
-        CountOutcome(P->Combat->LastOutcome);
+        LastOutcomeTime = P->Combat->GetLastOutcomeTime();
+        CountOutcome(P->Combat->GetLastOutcome());
     }
     if (Flow->IsGodMode() && !P->IsHealthDown() && P->Health && P->Health->SecureHP < P->Health->MaxHP)
     {

@@ -379,7 +379,7 @@ void SVordelUIHUD::PaintHealth(FVordelKitPainter& Painter, double Now) const
         VordelUIKit::DrawPictureAt(Painter, Picture, X + 60 + 12 * I, Y + 14, White);
     }
 
-    const float Gauge = Clamp01(Player->SuperGauge);
+    const float Gauge = Clamp01(Player->GetSuperGauge());
     const int32 Phase = std::clamp(static_cast<int32>(std::floor(16.f * Gauge + 0.01f)), 0, 16);
     const bool bBlink = Phase == 16 && !bReduced && std::fmod(Now, 0.9) < 0.45;
     VordelUIKit::DrawPictureAt(Painter, bBlink ? MoonFull : MoonPhaseName(Phase), X + 4, Y + 5, White);
@@ -480,8 +480,8 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
     {
         return;
     }
-    const EDefenseOutcome Outcome = Combat->LastOutcome;
-    const double E = WorldTime - Combat->LastOutcomeTime;
+    const EDefenseOutcome Outcome = Combat->GetLastOutcome();
+    const double E = WorldTime - Combat->GetLastOutcomeTime();
     const double D = PopupSeconds;
     if (Outcome == EDefenseOutcome::None || E < 0.0 || E >= D)
     {
@@ -588,16 +588,16 @@ FVector2D SVordelUIHUD::ComputeShake(double Now, double WorldTime) const
     {
         return FVector2D(0, 0);
     }
-    const double D = WorldTime - Combat->LastOutcomeTime;
+    const double D = WorldTime - Combat->GetLastOutcomeTime();
     const bool bAllowed = !Flow.IsValid() || (Flow->IsScreenShakeEnabled() && !Flow->IsReducedEffects());
     if (D < 0.0 || D >= 0.3 || !bAllowed)
     {
         return FVector2D(0, 0);
     }
-    const float Amplitude = Combat->LastOutcome == EDefenseOutcome::Perfect   ? 3.f
-                            : Combat->LastOutcome == EDefenseOutcome::Guarded ? 4.f
-                            : Combat->LastOutcome == EDefenseOutcome::Hit     ? 10.f
-                                                                              : 0.f;
+    const float Amplitude = Combat->GetLastOutcome() == EDefenseOutcome::Perfect   ? 3.f
+                            : Combat->GetLastOutcome() == EDefenseOutcome::Guarded ? 4.f
+                            : Combat->GetLastOutcome() == EDefenseOutcome::Hit     ? 10.f
+                                                                                   : 0.f;
     const double K = (1.0 - D * 3.3333333) * (1.0 - D * 3.3333333);
     const double Phase = std::fmod(Now, 100.0);
     return FVector2D(std::sin(83.0 * Phase) * Amplitude * K, std::cos(67.0 * Phase) * 0.7 * Amplitude * K);
@@ -1157,9 +1157,9 @@ void SVordelUIHUD::PaintHitboxes(FVordelUIPaintContext& Context) const
     {
         const FVector Scale = Capsule->GetComponentScale();
         const UCombatComponent* Combat = Player->Combat.Get();
-        const uint32 Body = Player->IsDashInvulnerable()   ? 0x66CCFF
-                            : Combat && Combat->bGuardHeld ? 0xFFF27A
-                                                           : 0x33FF33;
+        const uint32 Body = Player->IsDashInvulnerable()      ? 0x66CCFF
+                            : Combat && Combat->IsGuardHeld() ? 0xFFF27A
+                                                              : 0x33FF33;
         VordelUIKit::DrawWorldCapsule(Outline, Root,
                                       Capsule->GetUnscaledCapsuleRadius() *
                                           static_cast<float>(std::min(Scale.X, Scale.Y)),
@@ -1183,7 +1183,7 @@ void SVordelUIHUD::PaintHitboxes(FVordelUIPaintContext& Context) const
 void SVordelUIHUD::PaintSwordBox(FVordelWorldOutlineContext& Outline, bool bSideView) const
 {
     const UCombatComponent* Combat = Player->Combat.Get();
-    if (!Combat || Combat->SwingState != ESwordState::Active)
+    if (!Combat || Combat->GetSwingState() != ESwordState::Active)
     {
         return;
     }
