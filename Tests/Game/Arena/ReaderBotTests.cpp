@@ -114,7 +114,7 @@ protected:
     void FaceHer(const AVordelPlayerCharacter* Hero, const AVordelBoss* Her)
     {
         const double ToX = Her->GetActorLocation().X - Hero->GetActorLocation().X;
-        if (!Hero->IsIn3D() && ToX * Hero->FacingSign < 0.0)
+        if (!Hero->IsIn3D() && ToX * Hero->GetFacingSign() < 0.0)
         {
             FInputSystem::Get().InjectKey(ToX > 0.0 ? EKeys::D : EKeys::A, true);
             FInputSystem::Get().InjectKey(ToX > 0.0 ? EKeys::D : EKeys::A, false);
