@@ -328,3 +328,13 @@ void UVordelAttackShapes::AddRing(const FVector& Center, const FVector& InNormal
         AddBox(Position, MakeRotationFromXZ(Tangent, Normal), FVector(Length, Width, Height), Color, 0);
     }
 }
+
+int32 UVordelAttackShapes::CountShownParts(uint8 MaterialKind) const
+{
+    int32 Count = 0;
+    for (const FVordelAttackShapePart& Part : PartSlots)
+    {
+        Count += Part.bPartShown && Part.MaterialKind == MaterialKind ? 1 : 0;
+    }
+    return Count;
+}

@@ -58,6 +58,8 @@ public:
                  double MaxYDistance);
     // Ignored for null.
     void SetGhostMaterial(UMaterialInterface* Material);
+    // The parts of that material kind shown now, as a player sees the warnings.
+    int32 CountShownParts(uint8 MaterialKind) const;
 
     // Kind 1 the reflection material, anything else the telegraph material; the basic shape material
     // when the asset is missing.

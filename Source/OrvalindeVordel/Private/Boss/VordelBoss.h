@@ -190,6 +190,8 @@ public:
     float GetStaggerSeconds() const { return StaggerSeconds; }
     float GetHealth() const { return Health; }
     float GetHealthFraction() const { return MaxHP > 0.f ? Health / MaxHP : 0.f; }
+    // Her warnings as they are drawn this frame.
+    const UVordelAttackShapes* GetAttackShapes() const { return Shapes.Get(); }
     // 0..1; a full bar breaks into a stagger.
     float GetPosture() const { return Posture; }
     const FAttackTiming& GetCurrentAttack() const { return CurrentAttack; }

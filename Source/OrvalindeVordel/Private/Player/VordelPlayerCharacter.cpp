@@ -1120,6 +1120,10 @@ void AVordelPlayerCharacter::AddLookInput(const FVector2D& Value)
     }
     AddControllerYawInput(static_cast<float>(LookSensitivity * Value.X));
     AddControllerPitchInput(static_cast<float>(-(LookSensitivity * Value.Y)));
+    if (Reality && (Value.X != 0.0 || Value.Y != 0.0))
+    {
+        Reality->NoteLookInput();
+    }
 }
 
 void AVordelPlayerCharacter::UpdateArrowKeyLook(float DeltaSeconds)
@@ -1139,6 +1143,10 @@ void AVordelPlayerCharacter::UpdateArrowKeyLook(float DeltaSeconds)
     if (H == 0 && V == 0)
     {
         return;
+    }
+    if (Reality)
+    {
+        Reality->NoteLookInput();
     }
     const double Rate = FMath::Max(DeltaSeconds, 0.f) * ArrowLookDegreesPerSecond;
     FRotator Control = PC->GetControlRotation();

@@ -29,14 +29,19 @@ double TanHalfDegrees(double Degrees)
     return std::tan(FMath::DegreesToRadians(Degrees * 0.5));
 }
 
-double ViewportWidth()
+FVector2D ViewportSize()
 {
     FVector2D Size(0, 0);
     if (GEngine && GEngine->GameViewport)
     {
         GEngine->GameViewport->GetViewportSize(Size);
     }
-    return Size.X;
+    return Size;
+}
+
+double ViewportWidth()
+{
+    return ViewportSize().X;
 }
 } // namespace
 
@@ -207,6 +212,7 @@ void URealityComponent::ApplyMode(float DeltaSeconds)
     const float S = GetBlend();
     Ease(ThirdPersonBlend, bThirdPerson ? 1.f : 0.f, DeltaSeconds, 8.f);
     const double D3 = ThirdPersonBlend;
+    AssistFraming(DeltaSeconds);
     const FRotator Control = Player->GetControlRotation();
     const double Yaw = Control.Yaw;
     const double Pitch = FRotator::NormalizeAxis(Control.Pitch);
@@ -261,7 +267,15 @@ void URealityComponent::ApplyMode(float DeltaSeconds)
     float FOV = static_cast<float>(SideFOV + (FOV3 - SideFOV) * S);
     const double Width = Ws + (W3 - Ws) * S;
     const double Distance = Width / (2.0 * TanHalfDegrees(FOV));
-    const double Hs = SidePivotHeight + (SideFocusPivotHeight - SidePivotHeight) * FocusWeight;
+    // While framing the focus the pivot follows the visible height, so the fighters' feet stand on
+    // the lower third whatever the width, rather than at the bottom edge of a wide view.
+    const FVector2D Viewport = ViewportSize();
+    const double Aspect = Viewport.X >= 8 && Viewport.Y >= 8 ? Viewport.Y / Viewport.X : 9.0 / 16.0;
+    const double FeetBelow =
+        Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 90.0;
+    const double FocusPivot = FMath::Max(static_cast<double>(SidePivotHeight),
+                                         (SideFocusFeetShare - 0.5) * Ws * Aspect - FeetBelow);
+    const double Hs = SidePivotHeight + (FocusPivot - SidePivotHeight) * FocusWeight;
     const double Height = Hs + (H3 - Hs) * S;
     FRotator Rotation(Pitch * S, SideYaw + S * FRotator::NormalizeAxis(Yaw - SideYaw), 0);
     const FVector Forward = Rotation.Vector();
@@ -271,6 +285,10 @@ void URealityComponent::ApplyMode(float DeltaSeconds)
     if (ViewOverride)
     {
         ViewOverride(Location, Rotation, FOV);
+    }
+    else if (S > 0.5f && D3 > 0.01)
+    {
+        Location = ProbeCamera(PlayerLocation + Right * (O3 * S) + FVector(0, 0, Height), Location);
     }
 
     bSnappedToArtPixels = false;
@@ -302,4 +320,65 @@ void URealityComponent::ApplyMode(float DeltaSeconds)
                                         ? static_cast<float>(FMath::Max(Distance - SideNearClipMargin, 10.0))
                                         : -1.f;
     Player->SetFirstPersonMeshes(Distance < 70.0);
+}
+
+void URealityComponent::NoteLookInput()
+{
+    LastLookInputTime = Now();
+    FramingWeight = 0.f;
+}
+
+void URealityComponent::AssistFraming(float DeltaSeconds)
+{
+    auto* Player = Cast<AVordelPlayerCharacter>(GetOwner());
+    AController* Controller = Player ? Player->GetController() : nullptr;
+    const AActor* Focus = FocusActor.Get();
+    const bool bSteady = CurrentMode == ERealityMode::FirstPerson3D && !bSwitching && !ViewOverride;
+    if (!Controller || !Focus || !bSteady || DeltaSeconds <= 0.f || FramingAssistRate <= 0.f)
+    {
+        FramingWeight = 0.f;
+        return;
+    }
+    const FVector ToFocus = Focus->GetActorLocation() - Player->GetActorLocation();
+    const double Across = ToFocus.Size2D();
+    if (Across > FramingAssistRange || Across < 1.0)
+    {
+        FramingWeight = 0.f;
+        return;
+    }
+    if (Now() - LastLookInputTime < FramingAssistDelaySeconds)
+    {
+        return;
+    }
+    FramingWeight =
+        FMath::Min(1.f, FramingWeight + DeltaSeconds / FMath::Max(FramingAssistDelaySeconds, 0.01f));
+    const FRotator Control = Controller->GetControlRotation();
+    const double WantedYaw = FMath::RadiansToDegrees(std::atan2(ToFocus.Y, ToFocus.X));
+    const double Step =
+        FMath::Clamp(static_cast<double>(DeltaSeconds * FramingAssistRate), 0.0, 1.0) * FramingWeight;
+    const double Yaw = Control.Yaw + Step * FRotator::NormalizeAxis(WantedYaw - Control.Yaw);
+    const double Pitch = FRotator::NormalizeAxis(Control.Pitch);
+    const double NewPitch = Pitch + Step * (FramingAssistPitchDegrees - Pitch);
+    Controller->SetControlRotation(FRotator(NewPitch, Yaw, Control.Roll));
+}
+
+FVector URealityComponent::ProbeCamera(const FVector& Pivot, const FVector& Wanted) const
+{
+    const UWorld* World = GetWorld();
+    const FVector Way = Wanted - Pivot;
+    const double Length = Way.Size();
+    if (!World || Length < 1.0)
+    {
+        return Wanted;
+    }
+    FCollisionQueryParams Params(FName("CameraProbe"), false, GetOwner());
+    Params.AddIgnoredActor(FocusActor.Get());
+    FHitResult Hit;
+    if (!World->SweepSingleByChannel(Hit, Pivot, Wanted, FQuat::Identity, ECC_Camera,
+                                     FCollisionShape::MakeSphere(CameraProbeRadius), Params) ||
+        Hit.bStartPenetrating)
+    {
+        return Wanted;
+    }
+    return Pivot + Way * FMath::Clamp(static_cast<double>(Hit.Time), 0.0, 1.0);
 }

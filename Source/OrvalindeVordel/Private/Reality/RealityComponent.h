@@ -45,6 +45,8 @@ public:
     void ApplyMode(float DeltaSeconds);
     ERealityMode GetMode() const { return CurrentMode; }
     bool IsIn3D() const { return CurrentMode == ERealityMode::FirstPerson3D; }
+    // The player turned the view by hand: the framing assist lets go until the look input rests.
+    void NoteLookInput();
 
     float CutDurationSeconds = 0.9f;
     float PostCutGraceSeconds = 0.35f;
@@ -69,11 +71,24 @@ public:
     float ThirdPersonSideOffset = 120.f;
     float ThirdPersonFOV = 80.f;
     bool bSnapSideViewToArtPixels = true;
+    // Framing in 3D: while the player does not look around, the view turns toward the focus actor
+    // (easing in over the delay), so both fighters stay in the frame; the mouse or stick always wins.
+    float FramingAssistRate = 3.f;
+    float FramingAssistDelaySeconds = 0.3f;
+    float FramingAssistRange = 4000.f;
+    // The view looks this far below the line to the focus, so the deck between them shows.
+    float FramingAssistPitchDegrees = -6.f;
+    // The over-the-shoulder camera is pulled in front of whatever stands between it and the player.
+    float CameraProbeRadius = 12.f;
+    // In the side view while framing the focus, the fighters' feet stand on this share of the height.
+    float SideFocusFeetShare = 0.68f;
     UPROPERTIES(CutDurationSeconds, PostCutGraceSeconds, CutCooldownSeconds, SideYaw, SideDistance, SideFOV,
                 SidePivotHeight, SideFocusRange, SideFocusMaxLead, SideFocusPivotHeight, SideFocusMargin,
                 SideFocusMaxWidth, bSnapSideWidthToSprite, SideNearClipMargin, FirstPersonFOV,
                 EntryPitchDegrees, EyeHeight, bThirdPerson, ThirdPersonDistance, ThirdPersonPivotHeight,
-                ThirdPersonSideOffset, ThirdPersonFOV, bSnapSideViewToArtPixels)
+                ThirdPersonSideOffset, ThirdPersonFOV, bSnapSideViewToArtPixels, FramingAssistRate,
+                FramingAssistDelaySeconds, FramingAssistRange, FramingAssistPitchDegrees, CameraProbeRadius,
+                SideFocusFeetShare)
 
     int32 ArtPixelScale = 0;
     bool bSnappedToArtPixels = false;
@@ -98,6 +113,13 @@ public:
 
 private:
     void CommitSwitch();
+    // Eases the control rotation toward the focus while the player does not look around.
+    void AssistFraming(float DeltaSeconds);
+    // The camera location pulled in from Wanted toward Pivot in front of what blocks the way.
+    FVector ProbeCamera(const FVector& Pivot, const FVector& Wanted) const;
+
+    float LastLookInputTime = -1000.f;
+    float FramingWeight = 0.f;
     float SnapSideWidth(float Wanted);
     float Now() const;
 };
