@@ -243,7 +243,7 @@ protected:
     // Dies in the gray box of record 1 and waits for the contract's terms.
     void DieIntoTheTerms()
     {
-        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Title"});
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Title", Plain.Argument()});
         ASSERT_TRUE(Settle());
         Flow()->PlaySlot(0);
         ASSERT_TRUE(Settle());
@@ -266,6 +266,7 @@ protected:
 
     FTempFolder Saved;
     FLogRecorder Log;
+    FPlainLookProject Plain;
     FHeadlessRun Run{Saved.Path};
 };
 

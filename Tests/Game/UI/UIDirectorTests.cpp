@@ -25,7 +25,7 @@ protected:
     }
     void Boot(const std::string& Options)
     {
-        Run.Start({MapURL + Options});
+        Run.Start({MapURL + Options, Plain.Argument()});
         ASSERT_TRUE(Settle());
     }
     UVordelFlowSubsystem* Flow() const
@@ -54,6 +54,7 @@ protected:
 
     FTempFolder Saved;
     FLogRecorder Log;
+    FPlainLookProject Plain;
     FHeadlessRun Run{Saved.Path};
 };
 } // namespace

@@ -40,7 +40,7 @@ class UIHUDTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss"});
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", Plain.Argument()});
         ASSERT_TRUE(Run.RunUntil([this] { return Player() && FindBoss(); }));
         Run.Frames(2);
         Player()->Combat->LastOutcome = EDefenseOutcome::None;
@@ -205,6 +205,7 @@ protected:
     FTempFolder Saved;
     FTempFolder KitFolder;
     FLogRecorder Log;
+    FPlainLookProject Plain;
     FHeadlessRun Run{Saved.Path};
     std::unique_ptr<SVordelUIHUD> Hud;
     UVordelFlowSubsystem* KitFlow = nullptr;

@@ -32,7 +32,7 @@ protected:
     }
     void Boot(const std::string& Options)
     {
-        Run.Start({MapURL + Options});
+        Run.Start({MapURL + Options, Plain.Argument()});
         ASSERT_TRUE(Settle());
     }
     UVordelFlowSubsystem* Flow() const
@@ -66,6 +66,7 @@ protected:
 
     FTempFolder Saved;
     FLogRecorder Log;
+    FPlainLookProject Plain;
     FHeadlessRun Run{Saved.Path};
 };
 
@@ -379,6 +380,11 @@ TEST(UIScreensPaintTest, RowsAnswerTheMouseWhereTheyArePaintedInBothLooks)
         SCOPED_TRACE(::testing::Message()
                      << (Case.bKit ? "kit " : "plain ") << Case.Size.X << "x" << Case.Size.Y);
         std::unique_ptr<FKitProject> Project = Case.bKit ? std::make_unique<FKitProject>() : nullptr;
+        const FPlainLookProject Plain;
+        if (!Case.bKit)
+        {
+            Plain.Use();
+        }
         UVordelFlowSubsystem* Flow = NewObject<UVordelFlowSubsystem>();
         SVordelUITitleScreen Title(Flow, nullptr);
         ASSERT_EQ(Title.MainMenu.Items.size(), Case.Rows) << "Controls only with the kit";
