@@ -186,8 +186,13 @@ public:
     std::vector<std::string> SayIds;
     int32 SayIndex = 0;
     double NextSayTime = 0.0;
+    // The false victory's music pick when this world began: the ending card plays the cue only while the
+    // pick is still this one, so a world that played it already does not start it again.
+    int32 FalseVictoryCueIndex = 0;
 
 private:
+    static inline const FName FalseVictoryCue{"music_false_victory"};
+    void PlayFalseVictoryMusic();
     void FollowPlayer();
     void CarrySettings();
     void UpdateWidgets();
