@@ -329,6 +329,12 @@ HAND_CONTRACT = {
 }
 
 
+NARROW_SMALL = {
+    "A": (2, ".#./#.#/#.#/###/#.#/#.#"),
+    ".": (6, "##/##"),
+}
+
+
 def glyph_rows(art):
     return art.split("/")
 
@@ -426,6 +432,9 @@ def make_fonts(out):
 
     small = pcf_cells("5x8", CONTRACT_GLYPHS, 1)
     small.update(as_cells(HAND_CONTRACT))
+    # The small page sets the terms page's labels into fixed columns ("MAX HEALTH" must end before its
+    # bar), so its A is drawn a column narrower; its full stop is a plain dot, not the font's cross.
+    small.update(as_cells(NARROW_SMALL))
     page, widths = font_page(CONTRACT_GLYPHS, small, 8, 10)
     save(out, "contract/font_small", page)
     save_text(out, "contract/font_small.txt", width_file(widths))
