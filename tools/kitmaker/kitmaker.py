@@ -496,17 +496,21 @@ def letter_body(ch, w, H):
             if ch == "R":
                 Ln(round(bw * 0.45), bh - 1, bw - 3, H - 1.5, T)
                 foot_serif(bw - 4, bw - 1)
-    elif ch in "EL":
+    elif ch == "E":
+        # The stem reaches column 4 of the body and the middle arm ends two rows above the bottom
+        # arm: an F is cut from this E by clearing what lies right of the stem below the middle arm.
         R(1, 0, T + 1, H - 1)
         R(0, H - 3, bw - 1, H - 1)
         R(bw - 2, H - 4, bw - 1, H - 1)
-        if ch == "E":
-            R(0, 0, bw - 1, t)
-            R(bw - 2, 0, bw - 1, t + 1)
-            y = round(H * 0.5)
-            R(0, y, bw - 3, y + t)
-        else:
-            top_serif(0, T + 2)
+        R(0, 0, bw - 1, t)
+        R(bw - 2, 0, bw - 1, t + 1)
+        y = round(H * 0.5)
+        R(0, y, bw - 3, y + t)
+    elif ch == "L":
+        R(1, 0, T, H - 1)
+        top_serif(0, T + 1)
+        R(0, H - t, bw - 1, H - 1)
+        R(bw - 2, H - t - 3, bw - 1, H - 1)
     elif ch in "HMNUVWYK":
         left, right = (1, T), (bw - 1 - T, bw - 2)
         if ch == "H":
@@ -1388,6 +1392,11 @@ def bar_frame():
         p.set(1, y, rgb(GOLD[4] if y < 14 else GOLD[2]))
         p.set(2, y, rgb(GOLD[2]))
     diamond(p, 2, 14, 2, GOLD[5], CREAM)
+    # The stopper's dim socket at the tube's right end, filled by the full bar's stopper.
+    for y in range(11, 18):
+        p.set(86, y, rgb(INK))
+        p.set(87, y, rgb(GOLD[1]))
+        p.set(88, y, rgb(GOLD[0]))
     # The rule back to the gauge, above the tube.
     for x in range(0, 28):
         p.set(x, 6, rgb(GOLD[1] if x < 6 else GOLD[2]))
@@ -1408,10 +1417,11 @@ def bar_fill(kind):
         # Glints in the glass, and the cap's bright rounded end at 86 to 88.
         for x in range(8, 84, 11):
             p.set(x, 12, rgb(CYAN))
+        # The tube's gilded stopper, shown whenever any health is left.
         for y in range(11, 18):
-            p.set(86, y, rgb(0xFFFFFF if 12 <= y <= 15 else PALE))
-            p.set(87, y, rgb(PALE if 11 < y < 17 else DUSK[5]))
-            p.set(88, y, rgb(DUSK[5] if 12 <= y <= 15 else DUSK[3]))
+            p.set(86, y, rgb(INK))
+            p.set(87, y, rgb(CREAM if y < 14 else GOLD[5]))
+            p.set(88, y, rgb(GOLD[3] if y < 15 else GOLD[1]))
     else:
         for y in range(11, 18):
             p.set(53, y, rgb(GOLD[0] if 11 < y < 17 else GOLD[1]))
