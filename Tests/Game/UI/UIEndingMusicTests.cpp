@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
-// A scene builder that answers to the credits' name, standing in for the credits scene.
+// A stand-in for the credits scene once a test lets it answer to the credits' name; until then it
+// answers to a name no scene asks for, so no run ever builds the credits with it.
 class AFixtureCreditsScene : public AVordelSceneBuilder
 {
     DECLARE_CLASS(AFixtureCreditsScene, AVordelSceneBuilder)
 public:
-    FName GetSceneName() const override { return "Credits"; }
+    FName GetSceneName() const override { return bCredits ? "Credits" : "FixtureCreditsStandIn"; }
+    bool bCredits = false;
 };
 IMPLEMENT_CLASS(AFixtureCreditsScene)
 
@@ -43,7 +45,9 @@ TEST(UIEndingMusicTest, TheEndingPlaysTheFalseVictoryOnlyAwayFromTheCredits)
     Director->OnSceneShown("Ending");
     EXPECT_EQ(FalseVictoryPlays(Run.World()), Before + 1) << "over the gray box";
 
-    Mode->ActiveScene = Run.World()->SpawnActor<AFixtureCreditsScene>(FVector::ZeroVector);
+    auto* Credits = Run.World()->SpawnActor<AFixtureCreditsScene>(FVector::ZeroVector);
+    Credits->bCredits = true;
+    Mode->ActiveScene = Credits;
     Director->OnSceneShown("Ending");
     EXPECT_EQ(FalseVictoryPlays(Run.World()), Before + 1) << "over the credits";
 }
