@@ -216,11 +216,11 @@ TEST_F(AttackDataTest, ABrokenFileKeepsTheTablesAndAFixIsPickedUpAtTheNextRefres
     FPlatformTime::AdvanceFixedClock(1.5);
     EXPECT_EQ(&Data->GetAttacks()[0], Held); // accessors never reload
     Data->RefreshIfChanged();
-    EXPECT_EQ(Log.Count("is not valid JSON; keeping previous timings"), 1);
+    EXPECT_EQ(Log.Count("attack_timing.json: line 1, column 3: "), 1);
     EXPECT_EQ(Data->GetAttacks()[0].AttackID, "old");
     FPlatformTime::AdvanceFixedClock(1.5);
     Data->RefreshIfChanged();
-    EXPECT_EQ(Log.Count("is not valid JSON"), 1); // the same stamp is not read again
+    EXPECT_EQ(Log.Count("attack_timing.json: line 1"), 1); // the same stamp is not read again
 
     for (const char* Bad : {R"({"nothing": []})", R"({"attacks": [{"AttackName": "x"}]})"})
     {
@@ -229,7 +229,7 @@ TEST_F(AttackDataTest, ABrokenFileKeepsTheTablesAndAFixIsPickedUpAtTheNextRefres
         Data->RefreshIfChanged();
         EXPECT_EQ(Data->GetAttacks()[0].AttackID, "old");
     }
-    EXPECT_TRUE(Log.Has("has no \"attacks\" array"));
+    EXPECT_TRUE(Log.Has("attacks is missing (expected an array)"));
     EXPECT_TRUE(Log.Has("contains no usable attacks"));
 
     WriteTable(R"({"attacks": [{"AttackID": "new"}, {"AttackID": "newer"}]})");

@@ -77,7 +77,7 @@ TEST_F(FDialogueTest, AMissingFileWarnsOnceForTheWholeRun)
 {
     EXPECT_FALSE(Dialogue->Say(WorldA, FName("Boss.Hurt"), false));
     EXPECT_FALSE(Dialogue->Say(WorldA, FName("Boss.Hurt"), false));
-    EXPECT_EQ(Log.Count("Dialogue: could not read"), 1);
+    EXPECT_EQ(Log.Count("Dialogue: cannot read"), 1);
     EXPECT_EQ(Log.Count("Dialogue: unknown line id Boss.Hurt"), 2);
 }
 

@@ -94,36 +94,29 @@ void UVordelAudio::EnsureCuesLoaded()
     }
     bCuesLoaded = true;
     const std::string Path = CueTablePath();
-    std::string Text;
-    if (!FFileHelper::LoadFileToString(Text, Path))
-    {
-        UE_LOG(LogVordel, Warning, "Audio: cannot read %s; the game stays silent", Path.c_str());
-        return;
-    }
     FJsonValue Root;
-    std::string Error;
     const FJsonValue* Rows = nullptr;
-    if (FJson::Parse(Text, Root, Error) && Root.IsObject())
+    if (!FJson::LoadDataFile(Path, EJsonType::Object, "Audio cues", Root) ||
+        !(Rows = FJson::FindRequired(Root, "cues", EJsonType::Array, "Audio cues", Path)))
     {
-        Rows = Root.Find("cues");
-    }
-    if (!Rows || !Rows->IsArray())
-    {
-        UE_LOG(LogVordel, Error, "Audio: %s is not valid JSON with a \"cues\" array", Path.c_str());
+        UE_LOG(LogVordel, Warning, "Audio: no cue table; the game stays silent");
         return;
     }
-    for (const FJsonValue& Row : Rows->AsArray())
+    const FJsonReadSite Site{Path.c_str(), "cues"};
+    for (size_t I = 0; I < Rows->AsArray().size(); ++I)
     {
-        if (!Row.IsObject())
+        const FJsonValue& Row = Rows->AsArray()[I];
+        FVordelAudioCue Cue;
+        if (Row.IsObject())
         {
+            JsonToRecord(Row, Cue, Path.c_str());
+        }
+        if (Cue.CueID.empty())
+        {
+            VordelJson::WarnIgnored(Site.Element(I), "an object with a CueID");
             continue;
         }
-        FVordelAudioCue Cue;
-        JsonToRecord(Row, Cue, Path.c_str());
-        if (!Cue.CueID.empty())
-        {
-            Cues.push_back(std::move(Cue));
-        }
+        Cues.push_back(std::move(Cue));
     }
     if (const FJsonValue* Director = Root.Find("director"); Director && Director->IsObject())
     {

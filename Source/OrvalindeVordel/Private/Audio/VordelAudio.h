@@ -52,6 +52,8 @@ struct FVordelAudioCue
 
     UPROPERTIES(CueID, Category, Files, Volume, PitchVariance, Looping, Spatialized, PickMode,
                 SequenceResetSeconds, MinGapSeconds, Marks)
+    UPROPERTY_RANGES({"Volume", 0, 4}, {"PitchVariance", 0, 1}, {"SequenceResetSeconds", 0, 3600},
+                     {"MinGapSeconds", 0, 3600})
 };
 
 // The "director" object: the audio director's settings, kept with the cues.
@@ -69,6 +71,8 @@ struct FVordelAudioDirectorSettings
 
     UPROPERTIES(DiningFullDistance, DiningSilentDistance, DiningVoidMusicLevel, CutUsesDreamShift,
                 VoiceMusicLevel)
+    UPROPERTY_RANGES({"DiningFullDistance", 0, 1e6}, {"DiningSilentDistance", 0, 1e6},
+                     {"DiningVoidMusicLevel", 0, 1}, {"VoiceMusicLevel", 0, 1})
 };
 
 struct FVordelCueState

@@ -266,23 +266,11 @@ bool UVordelAttackData::LoadFile()
     const std::string Path = GetFilePath();
     FileTimeStamp = IFileManager::Get().GetTimeStamp(Path);
 
-    std::string Text;
-    if (!FFileHelper::LoadFileToString(Text, Path))
-    {
-        UE_LOG(LogVordel, Error, "Attack data: cannot read %s", Path.c_str());
-        return false;
-    }
     FJsonValue Root;
-    std::string ParseError;
-    if (!FJson::Parse(Text, Root, ParseError) || !Root.IsObject())
+    const FJsonValue* AttackList = nullptr;
+    if (!FJson::LoadDataFile(Path, EJsonType::Object, "Attack data", Root) ||
+        !(AttackList = FJson::FindRequired(Root, "attacks", EJsonType::Array, "Attack data", Path)))
     {
-        UE_LOG(LogVordel, Error, "Attack data: %s is not valid JSON; keeping previous timings", Path.c_str());
-        return false;
-    }
-    const FJsonValue* AttackList = Root.Find("attacks");
-    if (!AttackList || !AttackList->IsArray())
-    {
-        UE_LOG(LogVordel, Error, "Attack data: %s has no \"attacks\" array", Path.c_str());
         return false;
     }
 

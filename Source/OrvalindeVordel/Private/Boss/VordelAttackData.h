@@ -251,6 +251,9 @@ struct FAttackTiming
                 ParryStaggerSeconds, ParryPrompt, CameraShoulder, Hazard, HazardMaxSeconds, FallbackAttackID,
                 HazardThen, HazardSeconds, RequiresHazard, ThenAttackIDs, SnapCut, Camera, RequiresLegs,
                 Stage, SequenceCuePrefix)
+    UPROPERTY_RANGES({"WindupSeconds", 0, 60}, {"ActiveSeconds", 0, 60}, {"RecoverySeconds", 0, 60},
+                     {"BaseDamageHP", 0, 10000}, {"GhostFraction", 0, 1}, {"GuardMultiplier", 0, 10},
+                     {"Weight", 0, 10000}, {"PunishSeconds", 0, 60}, {"LineSeconds", 0, 60})
 
     // Not read from the file. The hit a one-hit timing stands for, handed to the player and reported back.
     int32 HitIndex = -1;
@@ -300,6 +303,8 @@ struct FBossFightSettings
                 ArenaCenterY, ArenaRadius, BossMaxHP, IdleSeconds, FalseVictoryAttackID,
                 FalseVictoryBeatSeconds, CompleteSceneAfterFalseVictory, StopLoopsOnFalseVictory,
                 StopLoopFadeSeconds)
+    UPROPERTY_RANGES({"ArenaRadius", 1, 1e6}, {"BossMaxHP", 0, 1e6}, {"IdleSeconds", 0, 60},
+                     {"FalseVictoryBeatSeconds", 0, 60}, {"StopLoopFadeSeconds", 0, 60})
 };
 
 struct FUmbrellaPose

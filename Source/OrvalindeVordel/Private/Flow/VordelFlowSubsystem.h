@@ -35,6 +35,8 @@ public:
     bool bCleared = false;
 
     UPROPERTIES(SchemaVersion, RecordName, FurthestScene, PlaySeconds, Deaths, bPreexisting, bCleared)
+    // About a century of play; a save never holds negative time or deaths.
+    UPROPERTY_RANGES({"PlaySeconds", 0, 3.2e9}, {"Deaths", 0, 1e9})
 };
 
 // The settings profile.
@@ -64,6 +66,9 @@ public:
     UPROPERTIES(SchemaVersion, bSeededFirstRun, MasterVolume, bDreamVignette, bReducedEffects, bScreenShake,
                 bPixelFilterOnWebArt, bArrowKeyLook, MusicVolume, EffectsVolume, VoiceVolume, MenuKeys,
                 BossBarStyle, KeyBindings, MovementProfile, MouseSensitivity, LastSlot)
+    UPROPERTY_RANGES({"MasterVolume", 0, 1}, {"MusicVolume", 0, 1}, {"EffectsVolume", 0, 1},
+                     {"VoiceVolume", 0, 1}, {"MovementProfile", 0, 2}, {"MouseSensitivity", 0.2, 3},
+                     {"LastSlot", 0, 99})
 };
 
 // The full-screen fade: reads every value from the flow when it paints.

@@ -5,6 +5,7 @@
 #include "Core/Algo.h"
 #include "Core/CommandLine.h"
 #include "Core/Config.h"
+#include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
@@ -64,9 +65,15 @@ void AVordelGameMode::InitGame(const std::string& MapName, const std::string& Op
 {
     Super::InitGame(MapName, Options, ErrorMessage);
     std::string Scene = UGameplayStatics::ParseOption(Options, "Scene");
-    if (Scene.empty() && !UGameplayStatics::HasOption(Options, "Graybox"))
+    const bool bConfigured = Scene.empty() && !UGameplayStatics::HasOption(Options, "Graybox");
+    if (bConfigured)
     {
         Scene = DefaultScene;
+        if (Scene.empty())
+        {
+            UE_LOG(LogVordel, Error, "Config: %s names no DefaultScene in [%s]; using the gray-box room",
+                   (FPaths::ProjectConfigDir() + GGameIni).c_str(), GameModeConfigSection);
+        }
     }
     if (!Scene.empty() && !Str::EqualsIgnoreCase(Scene, "Graybox"))
     {
@@ -74,7 +81,16 @@ void AVordelGameMode::InitGame(const std::string& MapName, const std::string& Op
         {
             return;
         }
-        UE_LOG(LogVordel, Warning, "Scene '%s' has no builder; using the gray-box room", Scene.c_str());
+        if (bConfigured)
+        {
+            UE_LOG(LogVordel, Error, "Config: DefaultScene=%s in %s has no builder; using the gray-box room",
+                   Str::Excerpt(Scene).c_str(), (FPaths::ProjectConfigDir() + GGameIni).c_str());
+        }
+        else
+        {
+            UE_LOG(LogVordel, Warning, "Scene '%s' has no builder; using the gray-box room",
+                   Str::Excerpt(Scene).c_str());
+        }
     }
     if (!bBuildGrayboxRoom)
     {

@@ -10,6 +10,7 @@
 #include "UI/VordelUIHUD.h"
 #include "UI/VordelUIKit.h"
 #include "Json/Json.h"
+#include "Json/JsonRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,28 +33,33 @@ void UVordelDialogueSubsystem::LoadLines()
     bLoaded = true;
     const std::string Path = FPaths::ProjectContentDir() + "Data/dialogue.json";
     FJsonValue Root;
-    std::string Error;
-    if (!FJson::LoadFile(Path, Root, Error) || !Root.IsObject())
-    {
-        UE_LOG(LogVordel, Warning, "Dialogue: could not read %s", Path.c_str());
-        return;
-    }
-    const FJsonValue* LineArray = Root.Find("lines");
-    if (!LineArray || !LineArray->IsArray())
+    const FJsonValue* LineArray = nullptr;
+    if (!FJson::LoadDataFile(Path, EJsonType::Object, "Dialogue", Root) ||
+        !(LineArray = FJson::FindRequired(Root, "lines", EJsonType::Array, "Dialogue", Path)))
     {
         return;
     }
-    for (const FJsonValue& Element : LineArray->AsArray())
+    // A line shows for at most a minute; a bigger number would keep it up for good.
+    static const FFieldRange SecondsRange{"Seconds", 0, 60};
+    const FJsonReadSite Site{Path.c_str(), "lines"};
+    for (size_t I = 0; I < LineArray->AsArray().size(); ++I)
     {
+        const FJsonValue& Element = LineArray->AsArray()[I];
         const FJsonValue* Id = Element.IsObject() ? Element.Find("Id") : nullptr;
         if (!Id || !Id->IsString() || Id->AsString().empty())
         {
+            VordelJson::WarnIgnored(Site.Element(I), "an object with a text Id");
             continue;
         }
         // A later element with the same id replaces the earlier one whole, option memory included.
         FVordelDialogueEntry& Entry = Lines[FName(Id->AsString())];
         Entry = FVordelDialogueEntry();
         Entry.Speaker = Element.GetString("Speaker");
+        const FJsonValue* Options = Element.Find("Options");
+        if (!Options || !Options->IsArray() || Options->AsArray().empty())
+        {
+            VordelJson::WarnIgnored(Site.Element(I).Field("Options"), "an array of texts");
+        }
         for (const FJsonValue& Option : Element.GetArray("Options"))
         {
             if (Option.IsString())
@@ -61,10 +67,12 @@ void UVordelDialogueSubsystem::LoadLines()
                 Entry.Options.push_back(Option.AsString());
             }
         }
-        const float Seconds = static_cast<float>(Element.GetNumber("Seconds", 0.0));
-        if (Seconds > 0.f)
+        double Seconds = 0;
+        if (const FJsonValue* Value = Element.Find("Seconds");
+            Value && JsonReadNumber(*Value, SecondsRange, Site.Element(I).Field("Seconds"), Seconds) &&
+            Seconds > 0)
         {
-            Entry.Seconds = Seconds;
+            Entry.Seconds = static_cast<float>(Seconds);
         }
     }
     UE_LOG(LogVordel, Log, "Dialogue: %d line ids loaded", static_cast<int32>(Lines.size()));
