@@ -913,10 +913,14 @@ def blossom_tree(p, rnd, base_x, base_y, flip):
     for cx, cy, r in clusters:
         blob = set()
         mask_disc(blob, base_x + s * cx, base_y + cy, r)
-        for x, y in blob:
-            if rnd.random() < 0.82:
-                lit = ((x - base_x) * -s + (base_y + cy - y)) / (2.0 * r)
-                c = ramp([VIOLET[3], DUSK[3], DUSK[4], DUSK[5], PALE], 0.45 + lit * 0.4 + rnd.random() * 0.3, x, y)
+        bx, by = base_x + s * cx, base_y + cy
+        for x, y in sorted(blob):
+            if rnd.random() < 0.93:
+                # Moonlight from above and from the sea's side: the clusters' upper inner edges glow.
+                lit = (-(x - bx) * s - (y - by)) / (1.6 * r)
+                c = ramp([VIOLET[2], VIOLET[3], DUSK[3], DUSK[4], DUSK[5]], 0.4 + lit * 0.45 + rnd.random() * 0.12, x, y)
+                if lit > 0.25 and rnd.random() < 0.06:
+                    c = PALE
                 p.set(x, y, rgb(c))
 
 
