@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Core/Log.h"
+#include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Framework/Engine.h"
 #include "Launch/EngineLoop.h"
@@ -33,6 +34,43 @@ public:
     }
     ~FTempFolder() { std::filesystem::remove_all(Path); }
     std::string Path;
+};
+
+// The repository's project with its UI kit left out, for tests of the plain look: every entry of the
+// project is linked into a temporary folder but Content/UI/kit. Pass Argument() to the run, or Use() it;
+// the project folder goes back to the default when the helper goes.
+class FPlainLookProject
+{
+public:
+    FPlainLookProject()
+    {
+        namespace fs = std::filesystem;
+        const fs::path Real = RepoRoot();
+        const fs::path Fake = Folder.Path;
+        fs::create_directory_symlink(Real / "Config", Fake / "Config");
+        fs::create_directories(Fake / "Content" / "UI");
+        for (const auto& Entry : fs::directory_iterator(Real / "Content"))
+        {
+            if (Entry.path().filename() != "UI")
+            {
+                fs::create_symlink(Entry.path(), Fake / "Content" / Entry.path().filename());
+            }
+        }
+        for (const auto& Entry : fs::directory_iterator(Real / "Content" / "UI"))
+        {
+            if (Entry.path().filename() != "kit")
+            {
+                fs::create_symlink(Entry.path(), Fake / "Content" / "UI" / Entry.path().filename());
+            }
+        }
+    }
+    ~FPlainLookProject() { FPaths::SetProjectDir(std::string()); }
+    std::string Argument() const { return "-ProjectDir=" + Folder.Path + "/"; }
+    // Makes it the project of this process, for tests that paint without a run.
+    void Use() const { FPaths::SetProjectDir(Folder.Path + "/"); }
+
+private:
+    FTempFolder Folder;
 };
 
 class FLogRecorder : public FLogSink

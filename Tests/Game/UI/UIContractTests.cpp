@@ -232,7 +232,7 @@ protected:
     // Dies in the gray box of record 1 and waits for the contract's terms.
     void DieIntoTheTerms()
     {
-        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Title"});
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Title", Plain.Argument()});
         ASSERT_TRUE(Settle());
         Flow()->PlaySlot(0);
         ASSERT_TRUE(Settle());
@@ -252,6 +252,9 @@ protected:
             }));
         Run.Frames(30);
     }
+    // These suites test the plain look: the project without its kit pictures.
+    std::vector<std::string> ExtraArguments() const override { return {Plain.Argument()}; }
+    FPlainLookProject Plain;
 };
 
 TEST_F(UIContractGameTest, RenewingRetriesTheSceneWithTheStruckClauseApplied)

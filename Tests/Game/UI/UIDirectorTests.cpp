@@ -23,6 +23,9 @@ protected:
             Director()->GetScreen() ? Director()->GetScreen()->GetActiveMenu() : nullptr;
         return Menu ? Menu->Selected : -1;
     }
+    // These suites test the plain look: the project without its kit pictures.
+    std::vector<std::string> ExtraArguments() const override { return {Plain.Argument()}; }
+    FPlainLookProject Plain;
 };
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class FVordelUIGameTest : public ::testing::Test
 {
@@ -26,9 +27,13 @@ protected:
     // Opens the game's map with the URL options and waits until its first scene has settled.
     void Boot(const std::string& Options)
     {
-        Run.Start({"/Game/VordelDemo/Maps/M_Graybox" + Options});
+        std::vector<std::string> Arguments = ExtraArguments();
+        Arguments.insert(Arguments.begin(), "/Game/VordelDemo/Maps/M_Graybox" + Options);
+        Run.Start(Arguments);
         ASSERT_TRUE(Settle());
     }
+    // Switches a suite adds to every run, such as a project without the kit pictures.
+    virtual std::vector<std::string> ExtraArguments() const { return {}; }
     UVordelFlowSubsystem* Flow() const
     {
         return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());

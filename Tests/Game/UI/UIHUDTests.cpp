@@ -43,7 +43,7 @@ class UIHUDTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss"});
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", Plain.Argument()});
         ASSERT_TRUE(Run.RunUntil([this] { return Player() && FindBoss(); }));
         Run.Frames(2);
         FVordelPlayerTestAccess::SetOutcome(*Player()->Combat, EDefenseOutcome::None,
@@ -209,6 +209,7 @@ protected:
     FTempFolder Saved;
     FTempFolder KitFolder;
     FLogRecorder Log;
+    FPlainLookProject Plain;
     FHeadlessRun Run{Saved.Path};
     std::unique_ptr<SVordelUIHUD> Hud;
     UVordelFlowSubsystem* KitFlow = nullptr;

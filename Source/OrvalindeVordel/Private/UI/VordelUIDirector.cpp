@@ -4,6 +4,7 @@
 #include "Core/CommandLine.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Object/ClassRegistration.h"
@@ -136,6 +137,10 @@ void AVordelUIDirector::BeginPlay()
     {
         SayIds = Str::Split(SayList, ",", true);
         NextSayTime = Now() + 2.5;
+    }
+    if (UVordelAudio* Audio = UVordelAudio::Get(this))
+    {
+        FalseVictoryCueIndex = std::max(Audio->GetLastPickIndex(FalseVictoryCue), 0);
     }
     if (Flow)
     {
@@ -534,6 +539,23 @@ void AVordelUIDirector::ShowDeathScreen(bool bVictory)
     SetScreen(MakeShared<SVordelUIDeathScreen>(Flow.Get(), this, bVictory));
 }
 
+// The ending card over the false victory's world brings its music; over the credits the credits' own
+// music plays on.
+void AVordelUIDirector::PlayFalseVictoryMusic()
+{
+    const AVordelGameMode* Mode = GetWorld() ? GetWorld()->GetAuthGameMode<AVordelGameMode>() : nullptr;
+    const AVordelSceneBuilder* Active = Mode ? Mode->ActiveScene.Get() : nullptr;
+    if (Active && Active->GetSceneName() == FName("Credits"))
+    {
+        return;
+    }
+    UVordelAudio* Audio = UVordelAudio::Get(this);
+    if (Audio && std::max(Audio->GetLastPickIndex(FalseVictoryCue), 0) == FalseVictoryCueIndex)
+    {
+        Audio->PlayCue(this, FalseVictoryCue);
+    }
+}
+
 void AVordelUIDirector::OnSceneShown(FName Scene)
 {
     if (Scene == FName("Ending") || Scene == FName("Credits"))
@@ -549,6 +571,7 @@ void AVordelUIDirector::OnSceneShown(FName Scene)
         }
         if (Scene == FName("Ending"))
         {
+            PlayFalseVictoryMusic();
             ShowDeathScreen(true);
         }
         else

@@ -155,6 +155,8 @@ public:
     UPROPERTIES(DeathScreenDelaySeconds, NavRepeatDelaySeconds, NavRepeatIntervalSeconds)
 
 private:
+    static inline const FName FalseVictoryCue{"music_false_victory"};
+    void PlayFalseVictoryMusic();
     void FollowPlayer();
     void CarrySettings();
     void UpdateWidgets();
@@ -171,6 +173,9 @@ private:
     FDelegateHandle SettingsHandle;
     FDelegateHandle LineHandle;
 
+    // The false victory's music pick when this world began: the ending card plays the cue only while the
+    // pick is still this one, so a world that played it already does not start it again.
+    int32 FalseVictoryCueIndex = 0;
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
     TSharedPtr<SVordelUIScreen> Screen;
     TSharedPtr<SVordelUIHUD> Hud;

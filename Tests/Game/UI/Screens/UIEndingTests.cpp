@@ -320,7 +320,15 @@ TEST_F(UIEndingGameTest, TitleOnTheCardGoesToTheTitle)
     EXPECT_EQ(Director()->GetActiveScreenName(), FName("Title"));
 }
 
-TEST_F(UIEndingGameTest, AClickOnTheCardsPlainRowAtASmallerWindowPicksThatRow)
+// The plain card, on the project without its kit pictures.
+class UIEndingPlainGameTest : public UIEndingGameTest
+{
+protected:
+    std::vector<std::string> ExtraArguments() const override { return {Plain.Argument()}; }
+    FPlainLookProject Plain;
+};
+
+TEST_F(UIEndingPlainGameTest, AClickOnTheCardsPlainRowAtASmallerWindowPicksThatRow)
 {
     Boot("?Scene=Ending");
     auto* Card = static_cast<SVordelUIDeathScreen*>(Screen());

@@ -36,6 +36,9 @@ protected:
         Screen()->ActivateSelection();
         Run.Frames(1);
     }
+    // These suites test the plain look: the project without its kit pictures.
+    std::vector<std::string> ExtraArguments() const override { return {Plain.Argument()}; }
+    FPlainLookProject Plain;
 };
 
 std::vector<std::string> Texts(const FSlateWindowElementList& List)
@@ -348,6 +351,11 @@ TEST(UIScreensPaintTest, RowsAnswerTheMouseWhereTheyArePaintedInBothLooks)
         SCOPED_TRACE(::testing::Message()
                      << (Case.bKit ? "kit " : "plain ") << Case.Size.X << "x" << Case.Size.Y);
         std::unique_ptr<FKitProject> Project = Case.bKit ? std::make_unique<FKitProject>() : nullptr;
+        const FPlainLookProject Plain;
+        if (!Case.bKit)
+        {
+            Plain.Use();
+        }
         UVordelFlowSubsystem* Flow = NewObject<UVordelFlowSubsystem>();
         SVordelUITitleScreen Title(Flow, nullptr);
         ASSERT_EQ(Title.MainMenu.Items.size(), Case.Rows) << "Controls only with the kit";
