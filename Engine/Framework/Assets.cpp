@@ -591,6 +591,7 @@ void UStaticMesh::SetGeometry(std::vector<FVector> InPositions, std::vector<FVec
     Normals.clear();
     UVs.clear();
     Indices.clear();
+    Sections.clear();
     Bounds = FBox(FVector::ZeroVector, FVector::ZeroVector);
     const size_t Count = InPositions.size();
     const bool bIndicesInRange =
@@ -616,9 +617,43 @@ void UStaticMesh::SetGeometry(std::vector<FVector> InPositions, std::vector<FVec
     }
 }
 
+void UStaticMesh::SetSections(std::vector<FStaticMeshSection> InSections)
+{
+    Sections.clear();
+    const int32 Total = Num(Indices);
+    for (const FStaticMeshSection& Section : InSections)
+    {
+        if (Section.FirstIndex < 0 || Section.NumIndices < 0 || Section.FirstIndex % 3 != 0 ||
+            Section.NumIndices % 3 != 0 || Section.FirstIndex + Section.NumIndices > Total ||
+            Section.MaterialIndex < 0)
+        {
+            UE_LOG(LogEngine, Warning,
+                   "Mesh %s: a section (indices %d to %d, slot %d) does not fit; no sections",
+                   GetName().c_str(), Section.FirstIndex, Section.FirstIndex + Section.NumIndices,
+                   Section.MaterialIndex);
+            return;
+        }
+    }
+    Sections = std::move(InSections);
+}
+
+std::vector<FStaticMeshSection> UStaticMesh::GetSections() const
+{
+    if (!Sections.empty())
+    {
+        return Sections;
+    }
+    return {FStaticMeshSection{0, Num(Indices), 0}};
+}
+
 UMaterialInterface* UStaticMesh::GetMaterial(int32 Index) const
 {
     return IsValidIndex(StaticMaterials, Index) ? StaticMaterials[Index].Get() : nullptr;
+}
+
+FName UStaticMesh::GetMaterialSlotName(int32 Index) const
+{
+    return IsValidIndex(MaterialSlotNames, Index) ? MaterialSlotNames[Index] : FName();
 }
 
 UTexture2D* UTexture2D::CreateTransient(int32 InSizeX, int32 InSizeY, FName Name)
