@@ -37,7 +37,7 @@ void MaterialSurface(inout FSurface S)
     float Mortar = smoothstep(2.0, 5.0, Joint);
     float Shade = 0.8 + 0.32 * DeckHash(Slab);
     float Grain = DeckNoise(P * 0.03) * 0.55 + DeckNoise(P * 0.11) * 0.45;
-    vec3 Stone = vec3(0.27, 0.26, 0.31) * Shade * (0.78 + 0.4 * Grain);
+    vec3 Stone = vec3(0.15, 0.145, 0.19) * Shade * (0.7 + 0.55 * Grain);
     Stone = mix(Stone * 0.3, Stone, Mortar);
 
     // Inlays: the podium ring, spokes every 30 degrees from 640 out, the rim ring and the star.
@@ -54,7 +54,7 @@ void MaterialSurface(inout FSurface S)
     // Puddles gather in low slabs, so a wet deck is patchy rather than one mirror.
     float Puddle = smoothstep(0.45, 0.75, DeckNoise(P * 0.004 + 3.1) * 0.7 + DeckHash(Slab) * 0.3);
     float WetHere = clamp(Wet * (0.55 + 0.45 * Puddle) + Wet * (1.0 - Mortar) * 0.5, 0.0, 1.0);
-    S.BaseColor = mix(Stone * mix(1.0, 0.45, WetHere), Gold, Inlay);
+    S.BaseColor = mix(Stone * mix(1.0, 0.4, WetHere), Gold, Inlay);
     S.Metallic = Inlay;
     S.Roughness = mix(mix(0.85, 0.12, WetHere), 0.3, Inlay);
     S.Emissive = Gold * Inlay * GoldGlow * 0.05;

@@ -47,7 +47,7 @@ void MaterialVertex(inout FVertex V)
     V.Position.xy += Lean;
     V.Position.z += H;
     V.Normal = normalize(vec3(-Slope, 1.0));
-    CustomData0 = vec4(H / max(Amp * 300.0, 1.0), Near, 0.0, 0.0);
+    CustomData0 = vec4(H / max(Amp * 700.0, 1.0), Near, 0.0, 0.0);
 }
 float SeaHash(vec2 P)
 {
@@ -58,7 +58,7 @@ void MaterialSurface(inout FSurface S)
     vec3 N = WorldNormal;
     vec3 V = normalize(CameraPosition - WorldPosition);
     vec3 M = normalize(MoonDir.xyz);
-    float Crest = clamp(CustomData0.x * 1.4 + 0.35, 0.0, 1.0);
+    float Crest = clamp(CustomData0.x * 0.5 + 0.5, 0.0, 1.0);
     float Fresnel = 0.02 + 0.98 * pow(1.0 - max(dot(N, V), 0.0), 5.0);
     vec3 R = reflect(-V, N);
     // The reflected sky: dark violet overhead, the misty horizon paler and warm toward the moon.
@@ -67,13 +67,14 @@ void MaterialSurface(inout FSurface S)
     float Path = pow(max(dot(R, M), 0.0), GlitterPower * 0.04);
     vec2 Cell = floor(WorldPosition.xy / 60.0);
     float Sparkle = step(0.7, SeaHash(Cell + floor(GameTime * 6.0 + SeaHash(Cell) * 6.0)));
-    float Glint = pow(max(dot(R, M), 0.0), GlitterPower * 0.25) * Sparkle;
-    float Foam = smoothstep(0.62, 0.95, Crest) * 0.5 + CustomData0.y * RingFoam * smoothstep(0.4, 0.8, SeaHash(floor(WorldPosition.xy / 45.0)) * 0.5 + Crest * 0.7) * 0.5;
+    float Glint = pow(max(dot(R, M), 0.0), GlitterPower * 0.5) * Sparkle;
+    float Streaks = SeaHash(floor(WorldPosition.xy / 45.0));
+    float Foam = smoothstep(0.8, 1.0, Crest) * 0.35 * Streaks + CustomData0.y * RingFoam * smoothstep(0.55, 0.9, Streaks * 0.6 + Crest * 0.5) * 0.45;
     S.BaseColor = mix(DeepColor.rgb, vec3(0.45, 0.5, 0.62), Foam);
     S.Roughness = mix(0.06, 0.7, Foam);
     S.Metallic = 0.0;
     vec3 Scatter = ScatterColor.rgb * Glow * pow(Crest, 2.0) * 0.18 * (0.4 + 0.6 * max(dot(-V.xy, M.xy), 0.0));
-    vec3 Moon = MoonColor.rgb * (Path * 0.25 + Glint * 6.0) * Glitter;
+    vec3 Moon = MoonColor.rgb * (Path * 0.12 + Glint * 3.0) * Glitter;
     vec3 Lightning = vec3(0.5, 0.6, 1.0) * Flash * (0.015 + 0.15 * Fresnel);
     S.Emissive = (SkySeen * Fresnel + Scatter + Moon) * (1.0 - Foam * 0.6) + Lightning;
 }

@@ -3,6 +3,7 @@
 // edges by a low moon at MoonDir with a halo, a few stars in the gaps, and lightning that floods the
 // sky white-blue, brightest toward FlashDir. Sway (roll, pitch) rocks it with the crab's steps.
 // blend unlit
+// fog off
 // param vector MoonDir 0 -1 0.05 0
 // param scalar Gain 3.6
 // param scalar MoonGain 1.3
@@ -46,12 +47,12 @@ void MaterialSurface(inout FSurface S)
     float ToMoon = dot(D, M);
     // Moonlight warms the sky near the moon, low and wide along the horizon.
     float Halo = pow(max(ToMoon, 0.0), 18.0) * 0.5 + pow(max(ToMoon, 0.0), 4.0) * 0.12;
-    C += MoonColor.rgb * Halo * MoonGain * 0.12;
+    C += MoonColor.rgb * Halo * MoonGain * 0.06;
     float Cloud = Clouds(D) * smoothstep(-0.02, 0.08, H);
-    vec3 CloudColor = vec3(0.016, 0.012, 0.04) + MoonColor.rgb * pow(max(ToMoon, 0.0), 6.0) * 0.08 * MoonGain;
+    vec3 CloudColor = vec3(0.008, 0.006, 0.022) + MoonColor.rgb * pow(max(ToMoon, 0.0), 12.0) * 0.035 * MoonGain;
     // Thin cloud edges glow where the moon is behind them.
     float Edge = Cloud * (1.0 - Cloud) * 4.0;
-    C = mix(C, CloudColor, Cloud * 0.9) + MoonColor.rgb * Edge * pow(max(ToMoon, 0.0), 10.0) * 0.1 * MoonGain;
+    C = mix(C, CloudColor, Cloud * 0.9) + MoonColor.rgb * Edge * pow(max(ToMoon, 0.0), 24.0) * 0.08 * MoonGain;
     // Stars in the gaps, above the mist.
     vec3 Cell = floor(D * 260.0);
     float Star = step(0.9975, SkyHash(Cell)) * (1.0 - Cloud) * smoothstep(0.1, 0.4, H);
@@ -63,7 +64,7 @@ void MaterialSurface(inout FSurface S)
     // The moon's disc, a little mottled, over everything but the thickest cloud.
     float Disc = smoothstep(cos(MoonSize * 1.04), cos(MoonSize * 0.96), ToMoon);
     float Mottle = 0.85 + 0.15 * SkyNoise(D * 900.0);
-    C = mix(C, MoonColor.rgb * MoonGain * 2.2 * Mottle, Disc * (1.0 - 0.6 * Cloud));
+    C = mix(C, MoonColor.rgb * MoonGain * 1.2 * Mottle, Disc * (1.0 - 0.6 * Cloud));
     // Lightning: the whole sky lit, the clouds toward the bolt the most.
     vec3 F = normalize(FlashDir.xyz);
     float Toward = pow(max(dot(D, F), 0.0), 3.0);

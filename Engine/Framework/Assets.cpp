@@ -403,8 +403,8 @@ bool ParseNumbers(const std::vector<std::string>& Words, size_t First, std::vect
     return true;
 }
 
-// One "// param ..." or "// blend ..." line; false when the line is a declaration that does not parse.
-// Other comments describe the program and are skipped.
+// One "// param ...", "// blend ..." or "// fog on|off" line; false when the line is a declaration that does
+// not parse. Other comments describe the program and are skipped.
 bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, const std::string& File)
 {
     const std::vector<std::string> Words = Str::Split(Str::Replace(Comment, "\t", " "), " ");
@@ -419,6 +419,13 @@ bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, c
         {
             Material->Template = ParseTemplate(Words[1], bOk);
         }
+        return bOk;
+    }
+    if (Str::EqualsIgnoreCase(Words[0], "fog"))
+    {
+        const bool bOk = Words.size() == 2 &&
+                         (Str::EqualsIgnoreCase(Words[1], "on") || Str::EqualsIgnoreCase(Words[1], "off"));
+        Material->bApplyFog = !bOk || Str::EqualsIgnoreCase(Words[1], "on");
         return bOk;
     }
     if (!Str::EqualsIgnoreCase(Words[0], "param"))

@@ -160,6 +160,9 @@ public:
     // The program's file relative to Content/, such as "Shaders/BasicShapeMaterial.glsl".
     std::string ShaderPath;
     EMaterialTemplate Template = EMaterialTemplate::OpaqueLit;
+    // False for a material that makes its own haze ("// fog off"), such as a sky: the height fog
+    // leaves it alone.
+    bool bApplyFog = true;
     // In declaration order.
     OrderedMap<FName, float> ScalarParameters;
     OrderedMap<FName, FLinearColor> VectorParameters;

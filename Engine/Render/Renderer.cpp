@@ -219,6 +219,10 @@ struct FFrameLights
     float SunIlluminance = 0.f;
     bool bAtmosphere = false;
     float SkyLightIntensity = 0.f;
+    // The sky lights' colour, and the colour from below when one sets it.
+    FLinearColor SkyLightColor = FLinearColor::White;
+    bool bSkyLowerSolid = false;
+    FLinearColor SkyLowerColor = FLinearColor::Black;
     bool bFog = false;
     float Fog[8] = {};
 };
@@ -358,6 +362,13 @@ struct FRenderer::FImpl
                 if (auto* Sky = Cast<USkyLightComponent>(Scene))
                 {
                     Out.SkyLightIntensity += Sky->bAffectsWorld ? Sky->Intensity : 0.f;
+                    if (Sky->bAffectsWorld)
+                    {
+                        Out.SkyLightColor = Sky->GetLightColor();
+                        Out.bSkyLowerSolid = Out.bSkyLowerSolid || Sky->bLowerHemisphereIsSolidColor;
+                        Out.SkyLowerColor =
+                            Sky->bLowerHemisphereIsSolidColor ? Sky->LowerHemisphereColor : Out.SkyLowerColor;
+                    }
                 }
                 else if (Cast<USkyAtmosphereComponent>(Scene))
                 {
@@ -828,16 +839,32 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         R.GatherLights(Input.World, Lights);
         R.GatherPrimitives(Input.World, Camera, Input.ViewOwner);
-        std::vector<APostProcessVolume*> Volumes = Input.World->GetActorsOfClass<APostProcessVolume>();
-        std::stable_sort(Volumes.begin(), Volumes.end(),
-                         [](const APostProcessVolume* A, const APostProcessVolume* B)
-                         { return A->Priority < B->Priority; });
-        for (APostProcessVolume* Volume : Volumes)
+        // Volumes and post-process components that reach the camera, lowest priority first.
+        std::vector<std::pair<float, const FPostProcessSettings*>> Applied;
+        for (APostProcessVolume* Volume : Input.World->GetActorsOfClass<APostProcessVolume>())
         {
             if (Volume->bEnabled && (Volume->bUnbound || Volume->EncompassesPoint(Camera)))
             {
-                Post.OverrideWith(Volume->Settings);
+                Applied.push_back({Volume->Priority, &Volume->Settings});
             }
+        }
+        for (AActor* Actor : Input.World->GetActors())
+        {
+            for (const auto& Owned : Actor->GetComponents())
+            {
+                auto* Component = Cast<UPostProcessComponent>(Owned.Get());
+                if (Component && Component->IsRegistered() && Component->bEnabled &&
+                    (Component->bUnbound || Component->EncompassesPoint(Camera)))
+                {
+                    Applied.push_back({Component->Priority, &Component->Settings});
+                }
+            }
+        }
+        std::stable_sort(Applied.begin(), Applied.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        for (const auto& [Priority, Settings] : Applied)
+        {
+            Post.OverrideWith(*Settings);
         }
     }
     else
@@ -859,8 +886,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // The sky light's ambient follows the atmosphere's colours when there is one.
     const float SunScale = Lights.bAtmosphere ? std::max(Lights.SunIlluminance, 0.f) * 0.2f : 0.f;
     const float Ambient = Lights.SkyLightIntensity * (Lights.bAtmosphere ? SunScale : 0.4f) * 0.35f;
-    const float SkyUp[3] = {0.35f * Ambient, 0.48f * Ambient, 0.8f * Ambient};
-    const float SkyDown[3] = {0.16f * Ambient, 0.15f * Ambient, 0.15f * Ambient};
+    const FLinearColor& Tint = Lights.SkyLightColor;
+    const float SkyUp[3] = {0.35f * Ambient * Tint.R, 0.48f * Ambient * Tint.G, 0.8f * Ambient * Tint.B};
+    const FLinearColor Below =
+        Lights.bSkyLowerSolid ? Lights.SkyLowerColor * 8.f : FLinearColor(0.16f, 0.15f, 0.15f, 1.f);
+    const float SkyDown[3] = {Below.R * Ambient, Below.G * Ambient, Below.B * Ambient};
     const float FogColor[4] = {Lights.Fog[0], Lights.Fog[1], Lights.Fog[2], Lights.Fog[3]};
     const float FogParams[4] = {Lights.Fog[4], Lights.Fog[5], Lights.Fog[6], Lights.Fog[7]};
     const double GameTime = Input.World ? Input.World->GetTimeSeconds() : 0.0;
@@ -926,7 +956,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform4fv(P.At("DirColor"), MaxDirectionalLights, Lights.DirColor);
                 glUniform3fv(P.At("SkyUp"), 1, SkyUp);
                 glUniform3fv(P.At("SkyDown"), 1, SkyDown);
-                glUniform1i(P.At("SceneFogOn"), Lights.bFog ? 1 : 0);
+                const UMaterial* Owner = P.Material.Get();
+                glUniform1i(P.At("SceneFogOn"), Lights.bFog && (!Owner || Owner->bApplyFog) ? 1 : 0);
                 glUniform4fv(P.At("SceneFogColor"), 1, FogColor);
                 glUniform4fv(P.At("SceneFogParams"), 1, FogParams);
             }
