@@ -1,6 +1,6 @@
-// Frame cost of the renderer at 1280 x 720 offscreen: the gray-box room as the game draws it, and a
-// stress scene of arena size (300 meshes, 70 point lights, fog, bloom, 6,000 instanced glow planes
-// and a full-screen post-process material).
+// Frame cost of the renderer at 1280 x 720 offscreen: the gray-box room and the sea arena's boss
+// fight as the game draws them, and a stress scene of arena size (300 meshes, 70 point lights, fog,
+// bloom, 6,000 instanced glow planes and a full-screen post-process material).
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
@@ -35,14 +35,14 @@ std::string MakeTempDir()
     return mkdtemp(Pattern.data()) ? Pattern : std::string("/tmp");
 }
 
-// The whole game frame (world, widgets, drawing, present) with the renderer waited for.
-void BM_RenderGrayboxRoom(benchmark::State& State)
+// The whole game frame (world, widgets, drawing, present) of a scene with the renderer waited for.
+void RenderGameFrames(benchmark::State& State, const std::string& Map)
 {
     UseOffscreenWithoutDisplay();
     const std::string Saved = MakeTempDir();
     FEngineLoop Loop;
-    Loop.PreInit({"/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere", "-fps=60", "-ResX=1280", "-ResY=720",
-                  "-SavedDir=" + Saved, "-LogCmds=LogVordel Warning, LogEngine Warning"});
+    Loop.PreInit({Map, "-fps=60", "-ResX=1280", "-ResY=720", "-SavedDir=" + Saved,
+                  "-LogCmds=LogVordel Warning, LogEngine Warning"});
     Loop.Init();
     if (!GEngine->CanCapture())
     {
@@ -62,7 +62,18 @@ void BM_RenderGrayboxRoom(benchmark::State& State)
     Loop.Exit();
     std::filesystem::remove_all(Saved);
 }
+void BM_RenderGrayboxRoom(benchmark::State& State)
+{
+    RenderGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere");
+}
 BENCHMARK(BM_RenderGrayboxRoom)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The boss scene on the sea arena, the fight running: compare with the gray-box room above.
+void BM_RenderSeaArena(benchmark::State& State)
+{
+    RenderGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss");
+}
+BENCHMARK(BM_RenderSeaArena)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_RenderStressScene(benchmark::State& State)
 {

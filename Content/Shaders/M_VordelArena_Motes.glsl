@@ -15,11 +15,11 @@ void MaterialVertex(inout FVertex V)
     vec3 Up = cross(ToEye, Right);
     float Side = 7.0 + 9.0 * Seed.y;
     vec2 Corner = TexCoord * 2.0 - 1.0;
-    V.Position = C + (Right * Corner.x + Up * Corner.y) * Side;
-    V.Normal = ToEye;
     float Pulse = 0.5 + 0.5 * sin(GameTime * (1.5 + 2.0 * Seed.x) + Seed.y * 40.0);
-    // Only motes over the deck, not out over the sea.
+    // Only motes over the deck, not out over the sea; the others shrink to a point.
     float OnDeck = 1.0 - smoothstep(2700.0, 3300.0, length(C.xy));
+    V.Position = C + (Right * Corner.x + Up * Corner.y) * Side * step(0.002, OnDeck);
+    V.Normal = ToEye;
     CustomData0 = vec4(Pulse * OnDeck, 0.0, 0.0, 0.0);
 }
 void MaterialSurface(inout FSurface S)

@@ -24,13 +24,18 @@ void MaterialVertex(inout FVertex V)
     vec3 ToEye = CameraPosition - C;
     float Distance = length(ToEye);
     vec3 Across = normalize(cross(Along, ToEye / max(Distance, 1.0)) + vec3(0.0, 1e-4, 0.0));
-    float Width = max(Size.x, Pixels.y * Distance * 0.0021);
+    // One pixel at this distance: the projection's vertical scale is the length of its up row.
+    float YScale = length(vec3(ViewProjection[0][1], ViewProjection[1][1], ViewProjection[2][1]));
+    float Pixel = 2.0 * Distance / max(YScale * ViewSize.y, 1.0);
+    float Width = max(Size.x, Pixels.y * Pixel);
     vec2 Corner = TexCoord * 2.0 - 1.0;
-    V.Position = C + Across * Corner.x * Width * 0.5 + Along * Corner.y * Size.y * 0.5;
-    V.Normal = ToEye / max(Distance, 1.0);
     float Thin = Size.x / Width;
     float Shown = step(fract(Seed.x * 57.3 + Seed.y * 11.1), clamp(Intensity * 0.6, 0.0, 1.0));
-    CustomData0 = vec4(Shown * mix(Thin, 1.0, 0.35) * smoothstep(80.0, 400.0, Distance), 0.0, 0.0, 0.0);
+    float Alpha = Shown * mix(Thin, 1.0, 0.35) * smoothstep(80.0, 400.0, Distance);
+    // A drop that shows nothing shrinks to a point, so it costs no pixels.
+    V.Position = C + (Across * Corner.x * Width * 0.5 + Along * Corner.y * Size.y * 0.5) * step(0.002, Alpha);
+    V.Normal = ToEye / max(Distance, 1.0);
+    CustomData0 = vec4(Alpha, 0.0, 0.0, 0.0);
 }
 void MaterialSurface(inout FSurface S)
 {

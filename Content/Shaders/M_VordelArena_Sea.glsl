@@ -64,9 +64,9 @@ void MaterialSurface(inout FSurface S)
     // The reflected sky: dark violet overhead, the misty horizon paler and warm toward the moon.
     vec3 SkySeen = mix(vec3(0.05, 0.03, 0.13), vec3(0.01, 0.008, 0.04), clamp(R.z * 3.0, 0.0, 1.0));
     SkySeen += MoonColor.rgb * pow(max(dot(R, M), 0.0), 12.0) * 0.25;
-    float Path = pow(max(dot(R, M), 0.0), GlitterPower * 0.04);
+    float Path = pow(max(dot(R, M), 0.0), GlitterPower * 0.15);
     vec2 Cell = floor(WorldPosition.xy / 60.0);
-    float Sparkle = step(0.7, SeaHash(Cell + floor(GameTime * 6.0 + SeaHash(Cell) * 6.0)));
+    float Sparkle = step(0.85, SeaHash(Cell + floor(GameTime * 6.0 + SeaHash(Cell) * 6.0)));
     float Glint = pow(max(dot(R, M), 0.0), GlitterPower * 0.5) * Sparkle;
     float Streaks = SeaHash(floor(WorldPosition.xy / 45.0));
     float Foam = smoothstep(0.8, 1.0, Crest) * 0.35 * Streaks + CustomData0.y * RingFoam * smoothstep(0.55, 0.9, Streaks * 0.6 + Crest * 0.5) * 0.45;
@@ -74,7 +74,7 @@ void MaterialSurface(inout FSurface S)
     S.Roughness = mix(0.06, 0.7, Foam);
     S.Metallic = 0.0;
     vec3 Scatter = ScatterColor.rgb * Glow * pow(Crest, 2.0) * 0.18 * (0.4 + 0.6 * max(dot(-V.xy, M.xy), 0.0));
-    vec3 Moon = MoonColor.rgb * (Path * 0.12 + Glint * 3.0) * Glitter;
+    vec3 Moon = MoonColor.rgb * (Path * 0.08 + Glint * 2.0) * Glitter;
     vec3 Lightning = vec3(0.5, 0.6, 1.0) * Flash * (0.015 + 0.15 * Fresnel);
     S.Emissive = (SkySeen * Fresnel + Scatter + Moon) * (1.0 - Foam * 0.6) + Lightning;
 }

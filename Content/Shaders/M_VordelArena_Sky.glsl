@@ -17,21 +17,24 @@ float SkyHash(vec3 P)
 {
     return fract(sin(dot(P, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
 }
-float SkyNoise(vec3 P)
+float SkyHash2(vec2 P)
 {
-    vec3 I = floor(P);
-    vec3 F = fract(P);
+    return fract(sin(dot(P, vec2(127.1, 311.7))) * 43758.5453);
+}
+// Value noise on the cloud plane; two octaves of it make the banks.
+float SkyNoise(vec2 P)
+{
+    vec2 I = floor(P);
+    vec2 F = fract(P);
     F = F * F * (3.0 - 2.0 * F);
-    float A = mix(mix(SkyHash(I), SkyHash(I + vec3(1, 0, 0)), F.x), mix(SkyHash(I + vec3(0, 1, 0)), SkyHash(I + vec3(1, 1, 0)), F.x), F.y);
-    float B = mix(mix(SkyHash(I + vec3(0, 0, 1)), SkyHash(I + vec3(1, 0, 1)), F.x),
-                  mix(SkyHash(I + vec3(0, 1, 1)), SkyHash(I + vec3(1, 1, 1)), F.x), F.y);
-    return mix(A, B, F.z);
+    return mix(mix(SkyHash2(I), SkyHash2(I + vec2(1, 0)), F.x), mix(SkyHash2(I + vec2(0, 1)), SkyHash2(I + vec2(1, 1)), F.x),
+               F.y);
 }
 float Clouds(vec3 D)
 {
     // Cloud banks stretched along the horizon, drifting slowly.
-    vec3 P = vec3(D.xy / max(D.z + 0.12, 0.04) * 0.9, 0.0) + vec3(GameTime * 0.004, GameTime * 0.002, 0.0);
-    float N = SkyNoise(P * 1.3) * 0.55 + SkyNoise(P * 3.1) * 0.3 + SkyNoise(P * 7.7) * 0.15;
+    vec2 P = D.xy / max(D.z + 0.12, 0.04) * 0.9 + vec2(GameTime * 0.004, GameTime * 0.002);
+    float N = SkyNoise(P * 1.3) * 0.62 + SkyNoise(P * 3.7 + 11.0) * 0.38;
     return smoothstep(0.42, 0.75, N);
 }
 void MaterialSurface(inout FSurface S)
@@ -47,7 +50,7 @@ void MaterialSurface(inout FSurface S)
     float ToMoon = dot(D, M);
     // Moonlight warms the sky near the moon, low and wide along the horizon.
     float Halo = pow(max(ToMoon, 0.0), 18.0) * 0.5 + pow(max(ToMoon, 0.0), 4.0) * 0.12;
-    C += MoonColor.rgb * Halo * MoonGain * 0.06;
+    C += MoonColor.rgb * Halo * MoonGain * 0.03;
     float Cloud = Clouds(D) * smoothstep(-0.02, 0.08, H);
     vec3 CloudColor = vec3(0.008, 0.006, 0.022) + MoonColor.rgb * pow(max(ToMoon, 0.0), 12.0) * 0.035 * MoonGain;
     // Thin cloud edges glow where the moon is behind them.
@@ -63,8 +66,8 @@ void MaterialSurface(inout FSurface S)
     C += MoonColor.rgb * MoonGain * pow(max(ToMoon, 0.0), 60.0) * 0.35 * Band;
     // The moon's disc, a little mottled, over everything but the thickest cloud.
     float Disc = smoothstep(cos(MoonSize * 1.04), cos(MoonSize * 0.96), ToMoon);
-    float Mottle = 0.85 + 0.15 * SkyNoise(D * 900.0);
-    C = mix(C, MoonColor.rgb * MoonGain * 1.2 * Mottle, Disc * (1.0 - 0.6 * Cloud));
+    float Mottle = 0.85 + 0.15 * SkyNoise(D.xz * 900.0 + D.y * 300.0);
+    C = mix(C, MoonColor.rgb * MoonGain * 0.4 * Mottle, Disc * (1.0 - 0.6 * Cloud));
     // Lightning: the whole sky lit, the clouds toward the bolt the most.
     vec3 F = normalize(FlashDir.xyz);
     float Toward = pow(max(dot(D, F), 0.0), 3.0);

@@ -30,13 +30,15 @@ void MaterialVertex(inout FVertex V)
     vec3 Right = normalize(cross(vec3(0.0, 0.0, 1.0), ToEye) + vec3(1e-4, 0.0, 0.0));
     vec3 Up = cross(ToEye, Right);
     vec2 Corner = TexCoord * 2.0 - 1.0;
-    V.Position = C + (Right * Corner.x + Up * Corner.y) * Side * 0.5;
-    V.Normal = ToEye;
     float Near = Soft > 0.0 ? smoothstep(Soft * 0.3, Soft, length(CameraPosition - C)) : 1.0;
     // Fade in quickly, out slowly; a calm sea shows only a few low wisps.
     float Fade = smoothstep(0.0, 0.12, Age) * (1.0 - smoothstep(0.45, 1.0, Age));
     float Shown = step(fract(Seed.x * 31.7), 0.25 + 0.75 * Burst);
-    CustomData0 = vec4(Fade * Near * Shown, Age, Seed.z, 0.0);
+    float Alpha = Fade * Near * Shown;
+    // A card that shows nothing shrinks to a point, so it costs no pixels.
+    V.Position = C + (Right * Corner.x + Up * Corner.y) * Side * 0.5 * step(0.002, Alpha * Opacity);
+    V.Normal = ToEye;
+    CustomData0 = vec4(Alpha, Age, Seed.z, 0.0);
 }
 void MaterialSurface(inout FSurface S)
 {

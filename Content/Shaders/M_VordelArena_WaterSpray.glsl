@@ -40,11 +40,12 @@ void MaterialVertex(inout FVertex V)
     vec3 Right = normalize(cross(vec3(0.0, 0.0, 1.0), ToEye) + vec3(1e-4, 0.0, 0.0));
     vec3 UpAxis = cross(ToEye, Right);
     vec2 Corner = TexCoord * 2.0 - 1.0;
-    V.Position = C + (Right * Corner.x + UpAxis * Corner.y) * Side * 0.5;
-    V.Normal = ToEye;
     float Shown = step(fract(Seed.x * 29.3 + Seed.y * 5.1), Count) * step(0.001, Burst);
-    float Alpha = pow(1.0 - Age, max(Fade, 0.1)) * smoothstep(0.0, 0.08, Age);
-    CustomData0 = vec4(Alpha * Shown * clamp(Burst, 0.0, 1.0), Seed.z, 0.0, 0.0);
+    float Alpha = pow(1.0 - Age, max(Fade, 0.1)) * smoothstep(0.0, 0.08, Age) * Shown * clamp(Burst, 0.0, 1.0);
+    // A card that shows nothing shrinks to a point, so it costs no pixels.
+    V.Position = C + (Right * Corner.x + UpAxis * Corner.y) * Side * 0.5 * step(0.002, Alpha);
+    V.Normal = ToEye;
+    CustomData0 = vec4(Alpha, Seed.z, 0.0, 0.0);
 }
 void MaterialSurface(inout FSurface S)
 {
