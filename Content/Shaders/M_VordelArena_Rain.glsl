@@ -31,7 +31,10 @@ void MaterialVertex(inout FVertex V)
     vec2 Corner = TexCoord * 2.0 - 1.0;
     float Thin = Size.x / Width;
     float Shown = step(fract(Seed.x * 57.3 + Seed.y * 11.1), clamp(Intensity * 0.6, 0.0, 1.0));
-    float Alpha = Shown * mix(Thin, 1.0, 0.35) * smoothstep(80.0, 400.0, Distance);
+    // Through a long lens the drops near the eye would be long streaks across the picture; they
+    // fade the longer they are drawn, so the rain stays a fine slant.
+    float Streak = Size.y / max(Pixel, 1e-3);
+    float Alpha = Shown * mix(Thin, 1.0, 0.35) * smoothstep(80.0, 400.0, Distance) * clamp(50.0 / Streak, 0.1, 1.0);
     // A drop that shows nothing shrinks to a point, so it costs no pixels.
     V.Position = C + (Across * Corner.x * Width * 0.5 + Along * Corner.y * Size.y * 0.5) * step(0.002, Alpha);
     V.Normal = ToEye / max(Distance, 1.0);

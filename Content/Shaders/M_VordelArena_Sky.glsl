@@ -55,7 +55,7 @@ void MaterialSurface(inout FSurface S)
     vec3 CloudColor = vec3(0.008, 0.006, 0.022) + MoonColor.rgb * pow(max(ToMoon, 0.0), 12.0) * 0.035 * MoonGain;
     // Thin cloud edges glow where the moon is behind them.
     float Edge = Cloud * (1.0 - Cloud) * 4.0;
-    C = mix(C, CloudColor, Cloud * 0.9) + MoonColor.rgb * Edge * pow(max(ToMoon, 0.0), 24.0) * 0.08 * MoonGain;
+    C = mix(C, CloudColor, Cloud * 0.9) + MoonColor.rgb * Edge * pow(max(ToMoon, 0.0), 40.0) * 0.05 * MoonGain;
     // Stars in the gaps, above the mist.
     vec3 Cell = floor(D * 260.0);
     float Star = step(0.9975, SkyHash(Cell)) * (1.0 - Cloud) * smoothstep(0.1, 0.4, H);
@@ -63,7 +63,7 @@ void MaterialSurface(inout FSurface S)
     // The mist band on the horizon takes the fog's colour.
     float Band = exp(-max(H + 0.02, 0.0) * 9.0);
     C = mix(C, FogColor.rgb, clamp(Band, 0.0, 1.0));
-    C += MoonColor.rgb * MoonGain * pow(max(ToMoon, 0.0), 60.0) * 0.35 * Band;
+    C += MoonColor.rgb * MoonGain * pow(max(ToMoon, 0.0), 160.0) * 0.12 * Band;
     // The moon's disc, a little mottled, over everything but the thickest cloud.
     float Disc = smoothstep(cos(MoonSize * 1.04), cos(MoonSize * 0.96), ToMoon);
     float Mottle = 0.85 + 0.15 * SkyNoise(D.xz * 900.0 + D.y * 300.0);

@@ -967,12 +967,6 @@ void AVordelArenaDirector::AddMistLayer(const FVector& Location, const FVector& 
 // ---------------------------------------------------------------------------------------------------
 // Life per frame
 
-void AVordelArenaDirector::EndPlay(EEndPlayReason Reason)
-{
-    SavedAAMethod = -1;
-    AActor::EndPlay(Reason);
-}
-
 void AVordelArenaDirector::Tick(float DeltaSeconds)
 {
     AActor::Tick(DeltaSeconds);

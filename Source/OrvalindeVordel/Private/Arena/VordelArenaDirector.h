@@ -65,7 +65,6 @@ public:
     // Builds the whole set once; a second call does nothing.
     void BuildArena();
     void Tick(float DeltaSeconds) override;
-    void EndPlay(EEndPlayReason Reason) override;
     // Starts a lightning flash now toward the yaw (degrees); the schedule is left as it is.
     void FlashLightning(float YawDegrees);
     // The sea surface's height above SeaLevel at a place and time.
@@ -181,7 +180,6 @@ public:
     std::vector<FVordelArenaLeg> Legs;
     // 0..1: how soaked the deck is; the hazards raise it, it drains by itself.
     float FloorWet = 0.f;
-    int32 SavedAAMethod = -1;
 
     // The build's steps and operations.
     UStaticMesh* LoadArenaMesh(const std::string& Name) const;
