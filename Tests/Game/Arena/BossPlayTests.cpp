@@ -88,8 +88,8 @@ protected:
     // The next hit she is about to land, when it is close enough to press parry for.
     static bool IsParryMoment(const AVordelBoss* Boss, const AVordelPlayerCharacter* Hero)
     {
-        if (Boss->State == EBossState::Windup &&
-            !(!Boss->CurrentAttack.Hits.empty() && Boss->CurrentAttack.Hits.front().TravelCm > 0.f))
+        if (Boss->GetState() == EBossState::Windup &&
+            !(!Boss->GetCurrentAttack().Hits.empty() && Boss->GetCurrentAttack().Hits.front().TravelCm > 0.f))
         {
             const float First = Boss->GetSecondsToFirstHit();
             if (First >= 0.f && First <= ParryLeadSeconds)
@@ -97,15 +97,15 @@ protected:
                 return true;
             }
         }
-        if (Boss->State != EBossState::Windup && Boss->State != EBossState::Active)
+        if (Boss->GetState() != EBossState::Windup && Boss->GetState() != EBossState::Active)
         {
             return false;
         }
         const int32 Count =
-            static_cast<int32>(std::min(Boss->CurrentAttack.Hits.size(), Boss->HitSlots.size()));
+            static_cast<int32>(std::min(Boss->GetCurrentAttack().Hits.size(), Boss->GetHitSlots().size()));
         for (int32 I = 0; I < Count; ++I)
         {
-            const FAttackHit& Hit = Boss->CurrentAttack.Hits[static_cast<size_t>(I)];
+            const FAttackHit& Hit = Boss->GetCurrentAttack().Hits[static_cast<size_t>(I)];
             if (!Hit.Parryable || Boss->GetHitResult(I) != EBossHitResult::Pending)
             {
                 continue;
@@ -116,7 +116,7 @@ protected:
                 return true;
             }
             // A thrown axe is parried as it arrives, not when it leaves her hand.
-            const float Flown = Boss->RowClock - Hit.TimeSeconds;
+            const float Flown = Boss->GetRowClock() - Hit.TimeSeconds;
             if (Hit.TravelCm > 0.f && Flown >= 0.f && Hero &&
                 FVector::Dist2D(Boss->GetHitTravelLocation(I, Flown + ParryLeadSeconds),
                                 Hero->GetActorLocation()) <= Hit.RadiusCm)
@@ -205,7 +205,7 @@ protected:
         if (Boss != Watched)
         {
             Watched = Boss;
-            LastState = Boss->State;
+            LastState = Boss->GetState();
             Boss->OnHitResult.AddLambda(
                 [this](AVordelBoss*, const FAttackTiming& Row, int32, EBossHitResult Result)
                 {
@@ -217,12 +217,12 @@ protected:
                 });
         }
         const UCombatComponent* Combat = Hero->Combat.Get();
-        if (Boss->State == EBossState::Staggered && LastState != EBossState::Staggered && Combat &&
+        if (Boss->GetState() == EBossState::Staggered && LastState != EBossState::Staggered && Combat &&
             Combat->LastOutcome == EDefenseOutcome::Perfect && Now() - Combat->LastOutcomeTime < 0.1f)
         {
             ++ParryStaggers;
         }
-        LastState = Boss->State;
+        LastState = Boss->GetState();
         LowestHealth = std::min(LowestHealth, Boss->GetHealthFraction());
     }
 
@@ -313,7 +313,7 @@ TEST_F(BossPlayTest, TheShelteringSweepSoundsOneWindupForEachOfItsTwoSweeps)
 {
     AVordelBoss* Her = Boss();
     Her->bAutoAttack = false;
-    ASSERT_TRUE(Run.RunUntil([Her] { return Her->State == EBossState::Idle && !Her->IsMoving(); }, 600));
+    ASSERT_TRUE(Run.RunUntil([Her] { return Her->GetState() == EBossState::Idle && !Her->IsMoving(); }, 600));
     UVordelAudio* Audio = UVordelAudio::Get(Run.World());
     ASSERT_NE(Audio, nullptr);
     const auto Windups = [Audio]
@@ -324,7 +324,8 @@ TEST_F(BossPlayTest, TheShelteringSweepSoundsOneWindupForEachOfItsTwoSweeps)
     const int32 Before = Windups();
     ASSERT_TRUE(Her->StartAttackById("B01_sheltering_sweep"));
     ASSERT_TRUE(Run.RunUntil(
-        [Her] { return Her->State != EBossState::Windup && Her->State != EBossState::Active; }, 600));
+        [Her] { return Her->GetState() != EBossState::Windup && Her->GetState() != EBossState::Active; },
+        600));
     Run.Frames(30);
     EXPECT_EQ(Windups() - Before, 2);
 }

@@ -515,8 +515,8 @@ TEST_F(CueTableFileTest, AMissingOrBrokenTableLeavesTheGameSilent)
     };
     const FCase Cases[] = {
         {nullptr, "; the game stays silent"},
-        {"{\"cues\": [", "is not valid JSON with a \"cues\" array"},
-        {"{\"cue\": []}", "is not valid JSON with a \"cues\" array"},
+        {"{\"cues\": [", "audio_cues.json: line 1, column 11: "},
+        {"{\"cue\": []}", "audio_cues.json: cues is missing (expected an array)"},
     };
     for (const FCase& Case : Cases)
     {

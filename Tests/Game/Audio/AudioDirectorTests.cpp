@@ -4,10 +4,13 @@
 // scripted run through the room.
 #include "TestSupport.h"
 
+#include "Game/Boss/BossTestAccess.h"
+
 #include "Arena/VordelPropKit.h"
 #include "Audio/AudioComponent.h"
 #include "Audio/AudioDevice.h"
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelAudioDirector.h"
 #include "Boss/VordelBoss.h"
 #include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
@@ -245,8 +248,8 @@ TEST_F(AudioDirectorTest, EveryBossStateChangeSoundsOnce)
     for (const auto& Case : Cases)
     {
         const std::vector<int32> Before = Counts();
-        Boss->CurrentAttack.WindupSeconds = Case.WindupSeconds;
-        Boss->State = Case.State;
+        FVordelBossTestAccess::CurrentAttack(*Boss).WindupSeconds = Case.WindupSeconds;
+        FVordelBossTestAccess::SetState(*Boss, Case.State);
         Run.Frames(10);
         EXPECT_EQ(Rises(Before), Case.Heard) << static_cast<int32>(Case.State);
     }
@@ -277,7 +280,7 @@ TEST_F(AudioDirectorTest, ASwordHitSoundsAsWhatItStruckInTheSameTick)
         Combat->HitCount += Case.bSwordHit ? 1 : 0;
         if (Case.Loses)
         {
-            Case.Loses->Health -= 1.f;
+            FVordelBossTestAccess::Health(*Case.Loses) -= 1.f;
         }
         Run.Frames(1);
         EXPECT_EQ(Rises(Before), Case.Heard) << Case.What;
@@ -327,7 +330,7 @@ TEST_F(AudioDirectorTest, TheBossMusicTurnsToItsSecondLoopAtHalfHealth)
     Boot();
     PlayAs("Boss");
     AFixtureSoundBoss* Dummy = SpawnBoss(true);
-    Dummy->Health = 1.f;
+    FVordelBossTestAccess::Health(*Dummy) = 1.f;
     AFixtureSoundBoss* Vordel = SpawnBoss(false);
     auto Heard = [this] { return std::make_pair(Level("music_boss_p1_loop"), Level("music_boss_p2_loop")); };
     const struct
@@ -346,14 +349,14 @@ TEST_F(AudioDirectorTest, TheBossMusicTurnsToItsSecondLoopAtHalfHealth)
     };
     for (const auto& Case : Cases)
     {
-        Vordel->Health = Case.Health;
-        Vordel->State = Case.State;
+        FVordelBossTestAccess::Health(*Vordel) = Case.Health;
+        FVordelBossTestAccess::SetState(*Vordel, Case.State);
         Run.Frames(10);
         EXPECT_EQ(Heard(), Case.Levels) << Case.What;
         EXPECT_EQ(Count("boss_phase_two"), Case.PhaseTwoCues) << Case.What;
     }
-    Vordel->Health = 1.f;
-    Vordel->State = EBossState::Idle;
+    FVordelBossTestAccess::Health(*Vordel) = 1.f;
+    FVordelBossTestAccess::SetState(*Vordel, EBossState::Idle);
     Seconds(2.6f);
     const TObjectPtr<UAudioComponent>* Second = Audio()->Loops.Find("music_boss_p2_loop");
     ASSERT_TRUE(Second && *Second);

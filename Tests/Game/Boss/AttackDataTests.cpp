@@ -117,6 +117,48 @@ TEST_F(AttackDataTest, HitsAreOrderedNamedAndInheritTheRowsValues)
     EXPECT_FLOAT_EQ(R.Hits[3].GetDuration(), (900.f - 160.f) / 700.f);
 }
 
+TEST_F(AttackDataTest, TheTablesWordsAreReadInAnyCaseAndAnUnknownWordReadsAsThePlainOne)
+{
+    WriteTable(R"({"attacks": [
+        {"AttackID": "words", "Kind": "shellshield", "Camera": "firstperson",
+         "Hits": [{"Name": "a", "TimeSeconds": 0.5, "Shape": "RING", "Motion": "none", "Follow": "umbrella",
+                   "Weapon": "fork", "Projectile": "axeleft"},
+                  {"Name": "b", "TimeSeconds": 0.6, "Shape": "Blob", "Follow": "Moon", "CenterOnHit": "A",
+                   "CenterOnMove": "Leap"},
+                  {"Name": "a", "TimeSeconds": 0.7},
+                  {"Name": "c", "TimeSeconds": 0.8, "CenterOnHit": "a", "CenterOnMove": "nowhere"}],
+         "Moves": [{"Name": "leap", "TimeSeconds": 0.1, "Target": "sideleft", "Arc": "RISE", "Ease": "linear"},
+                   {"Name": "drift", "Target": "Somewhere", "Arc": "Spiral"}]},
+        {"AttackID": "plain", "Kind": "Whirl"}]})");
+    const FAttackTiming& R = Row("words");
+    EXPECT_EQ(R.RowKind, EAttackKind::ShellShield);
+    EXPECT_TRUE(R.bFirstPersonCamera);
+    EXPECT_EQ(Row("plain").RowKind, EAttackKind::Plain);
+    ASSERT_EQ(R.Hits.size(), 4u);
+    const FAttackHit& A = R.Hits[0];
+    EXPECT_EQ(A.HitShape, EAttackShape::Ring);
+    EXPECT_EQ(A.HitMotion, EAttackMotion::None);
+    EXPECT_EQ(A.HitFollow, EAttackFollow::Umbrella);
+    EXPECT_EQ(A.HitWeapon, EAttackWeapon::Fork);
+    EXPECT_EQ(A.ProjectileWeapon, EAttackWeapon::AxeLeft);
+    const FAttackHit& B = R.Hits[1];
+    EXPECT_EQ(B.HitShape, EAttackShape::Cone);
+    EXPECT_EQ(B.HitMotion, EAttackMotion::Sweep) << "the filled-in motion is read too";
+    EXPECT_EQ(B.HitFollow, EAttackFollow::Aim);
+    // Names point at the nearest earlier hit and the first move of that name, after the sort by time.
+    EXPECT_EQ(B.CenterOnHitIndex, 0);
+    EXPECT_EQ(B.CenterOnMoveIndex, 1);
+    EXPECT_EQ(R.Hits[3].CenterOnHitIndex, 2);
+    EXPECT_EQ(R.Hits[3].CenterOnMoveIndex, -1);
+    ASSERT_EQ(R.Moves.size(), 2u);
+    EXPECT_EQ(R.Moves[0].MoveTarget, EAttackMoveTarget::Toward);
+    EXPECT_EQ(R.Moves[0].MoveArc, EAttackArc::Hop);
+    EXPECT_EQ(R.Moves[0].MoveEase, EAttackEase::Eased);
+    EXPECT_EQ(R.Moves[1].MoveTarget, EAttackMoveTarget::SideLeft);
+    EXPECT_EQ(R.Moves[1].MoveArc, EAttackArc::Rise);
+    EXPECT_EQ(R.Moves[1].MoveEase, EAttackEase::Linear);
+}
+
 TEST_F(AttackDataTest, LengthsCountHitsMovesAndTheThrownTop)
 {
     FAttackTiming Row;
@@ -216,11 +258,11 @@ TEST_F(AttackDataTest, ABrokenFileKeepsTheTablesAndAFixIsPickedUpAtTheNextRefres
     FPlatformTime::AdvanceFixedClock(1.5);
     EXPECT_EQ(&Data->GetAttacks()[0], Held); // accessors never reload
     Data->RefreshIfChanged();
-    EXPECT_EQ(Log.Count("is not valid JSON; keeping previous timings"), 1);
+    EXPECT_EQ(Log.Count("attack_timing.json: line 1, column 3: "), 1);
     EXPECT_EQ(Data->GetAttacks()[0].AttackID, "old");
     FPlatformTime::AdvanceFixedClock(1.5);
     Data->RefreshIfChanged();
-    EXPECT_EQ(Log.Count("is not valid JSON"), 1); // the same stamp is not read again
+    EXPECT_EQ(Log.Count("attack_timing.json: line 1"), 1); // the same stamp is not read again
 
     for (const char* Bad : {R"({"nothing": []})", R"({"attacks": [{"AttackName": "x"}]})"})
     {
@@ -229,7 +271,7 @@ TEST_F(AttackDataTest, ABrokenFileKeepsTheTablesAndAFixIsPickedUpAtTheNextRefres
         Data->RefreshIfChanged();
         EXPECT_EQ(Data->GetAttacks()[0].AttackID, "old");
     }
-    EXPECT_TRUE(Log.Has("has no \"attacks\" array"));
+    EXPECT_TRUE(Log.Has("attacks is missing (expected an array)"));
     EXPECT_TRUE(Log.Has("contains no usable attacks"));
 
     WriteTable(R"({"attacks": [{"AttackID": "new"}, {"AttackID": "newer"}]})");

@@ -3,6 +3,8 @@
 // replaced from inside its own hit step, and the attack camera's hook on the player's view.
 #include "TestSupport.h"
 
+#include "Game/Boss/BossTestAccess.h"
+
 #include "Boss/VordelBoss.h"
 #include "Player/VordelPlayerCharacter.h"
 
@@ -67,8 +69,8 @@ protected:
     }
     bool Emitted(const char* Tag) const
     {
-        return std::find(Boss->EmittedCues.begin(), Boss->EmittedCues.end(), FName(Tag)) !=
-               Boss->EmittedCues.end();
+        return std::find(Boss->GetEmittedCues().begin(), Boss->GetEmittedCues().end(), FName(Tag)) !=
+               Boss->GetEmittedCues().end();
     }
 
     FTempFolder Saved;
@@ -111,17 +113,17 @@ TEST_F(BossRunnerTest, AHitReachesThePlayerOnlyInsideItsShape)
         Hit.JumpClearCm = Case.JumpClearCm;
         Hit.TimeSeconds = 0.5f;
         Boss->StartAttack(OneHitRow("runner_shape_" + std::to_string(N++), Hit));
-        FBossHitSlot& Slot = Boss->HitSlots[0];
+        FBossHitSlot& Slot = FVordelBossTestAccess::HitSlots(*Boss)[0];
         Slot.bFired = true;
         Slot.StartPoint = FVector(BossAt.X, BossAt.Y, 0);
         Slot.RadiusCm = Hit.RadiusCm;
         PlacePlayer(Case.Ahead, Case.Right, Case.Up);
         Boss->TestHitOnPlayer(0, Player());
-        EXPECT_EQ(Boss->HitSlots[0].bReachedPlayer, Case.bReached) << Case.What;
-        EXPECT_EQ(Boss->HitSlots[0].bJumped, Case.bJumped) << Case.What;
+        EXPECT_EQ(Boss->GetHitSlots()[0].bReachedPlayer, Case.bReached) << Case.What;
+        EXPECT_EQ(Boss->GetHitSlots()[0].bJumped, Case.bJumped) << Case.What;
         if (!Case.bReached)
         {
-            EXPECT_EQ(Boss->HitSlots[0].Result, EBossHitResult::Pending) << Case.What;
+            EXPECT_EQ(Boss->GetHitSlots()[0].Result, EBossHitResult::Pending) << Case.What;
         }
     }
 }
@@ -133,7 +135,7 @@ TEST_F(BossRunnerTest, TheRingSweepsTheBandSinceItsLastTestAndAJumpOverItIsFinal
     Ring.Shape = "Ring";
     Ring.TimeSeconds = 1.f;
     Boss->StartAttack(OneHitRow("runner_ring", Ring));
-    FBossHitSlot& Slot = Boss->HitSlots[0];
+    FBossHitSlot& Slot = FVordelBossTestAccess::HitSlots(*Boss)[0];
     Slot.bFired = true;
     Slot.StartPoint = FVector(BossAt.X, BossAt.Y, 0);
     Slot.RadiusCm = Ring.RadiusCm;
@@ -141,25 +143,25 @@ TEST_F(BossRunnerTest, TheRingSweepsTheBandSinceItsLastTestAndAJumpOverItIsFinal
     // Front at 300, then 350: the band has not come to 400 cm yet.
     for (const float Front : {300.f, 350.f})
     {
-        Boss->RowClock = 1.f + (Front - 160.f) / 700.f;
+        FVordelBossTestAccess::RowClock(*Boss) = 1.f + (Front - 160.f) / 700.f;
         Boss->TestHitOnPlayer(0, Player());
-        EXPECT_FALSE(Boss->HitSlots[0].bReachedPlayer) << Front;
+        EXPECT_FALSE(Boss->GetHitSlots()[0].bReachedPlayer) << Front;
     }
     // One long step takes the front from 350 to 500 cm: the swept band still holds the player.
-    Boss->RowClock = 1.f + (500.f - 160.f) / 700.f;
+    FVordelBossTestAccess::RowClock(*Boss) = 1.f + (500.f - 160.f) / 700.f;
     Boss->TestHitOnPlayer(0, Player());
-    EXPECT_TRUE(Boss->HitSlots[0].bReachedPlayer);
+    EXPECT_TRUE(Boss->GetHitSlots()[0].bReachedPlayer);
 
     Ring.JumpClearCm = 50.f;
     Boss->StartAttack(OneHitRow("runner_ring_jumped", Ring));
-    Boss->HitSlots[0].bFired = true;
-    Boss->HitSlots[0].StartPoint = FVector(BossAt.X, BossAt.Y, 0);
-    Boss->HitSlots[0].RadiusCm = Ring.RadiusCm;
-    Boss->RowClock = 1.f + (400.f - 160.f) / 700.f;
+    FVordelBossTestAccess::HitSlots(*Boss)[0].bFired = true;
+    FVordelBossTestAccess::HitSlots(*Boss)[0].StartPoint = FVector(BossAt.X, BossAt.Y, 0);
+    FVordelBossTestAccess::HitSlots(*Boss)[0].RadiusCm = Ring.RadiusCm;
+    FVordelBossTestAccess::RowClock(*Boss) = 1.f + (400.f - 160.f) / 700.f;
     PlacePlayer(400, 0, 120);
     Boss->TestHitOnPlayer(0, Player());
-    EXPECT_FALSE(Boss->HitSlots[0].bReachedPlayer);
-    EXPECT_EQ(Boss->HitSlots[0].Result, EBossHitResult::Jumped);
+    EXPECT_FALSE(Boss->GetHitSlots()[0].bReachedPlayer);
+    EXPECT_EQ(Boss->GetHitSlots()[0].Result, EBossHitResult::Jumped);
 }
 
 TEST_F(BossRunnerTest, AMoveTargetFollowsItsWordTheArenaAndTheView)
@@ -244,6 +246,7 @@ TEST_F(BossRunnerTest, AMoveTargetFollowsItsWordTheArenaAndTheView)
         Move.Target = Case.Target;
         Move.DistanceCm = Case.DistanceCm;
         Move.StopShortCm = Case.StopShortCm;
+        Move.ReadNames();
         const FVector Point = Boss->ComputeMoveTarget(Move, From, Player());
         EXPECT_TRUE(Point.Equals(From + Case.Expected, 0.01)) << Case.What << ": " << Point.ToString();
     }
@@ -265,34 +268,34 @@ TEST_F(BossRunnerTest, TheTimeHoldStopsTheClockBeforeTheHitUntilItTimesOut)
     Boss->StartAttack(Row);
 
     Step(45);
-    EXPECT_FLOAT_EQ(Boss->RowClock, 0.7f);
-    EXPECT_TRUE(Boss->bTimeHold);
+    EXPECT_FLOAT_EQ(Boss->GetRowClock(), 0.7f);
+    EXPECT_TRUE(Boss->IsTimeHeld());
     EXPECT_TRUE(Player()->bFrozen);
     EXPECT_TRUE(Emitted("Test.HoldStart"));
     Step(20);
-    EXPECT_TRUE(Boss->bTimeHold);
-    EXPECT_FLOAT_EQ(Boss->RowClock, 0.7f) << "the clock stands while the player is held";
-    for (int32 I = 0; I < 20 && Boss->bTimeHold; ++I)
+    EXPECT_TRUE(Boss->IsTimeHeld());
+    EXPECT_FLOAT_EQ(Boss->GetRowClock(), 0.7f) << "the clock stands while the player is held";
+    for (int32 I = 0; I < 20 && Boss->IsTimeHeld(); ++I)
     {
         Step();
     }
-    EXPECT_FLOAT_EQ(Boss->RowClock, 0.7f);
-    EXPECT_FALSE(Boss->bTimeHold);
+    EXPECT_FLOAT_EQ(Boss->GetRowClock(), 0.7f);
+    EXPECT_FALSE(Boss->IsTimeHeld());
     EXPECT_TRUE(Emitted("Test.HoldTimeout"));
     EXPECT_FALSE(Player()->bFrozen);
     Step(17);
-    EXPECT_FALSE(Boss->HitSlots[0].bFired);
+    EXPECT_FALSE(Boss->GetHitSlots()[0].bFired);
     Step(2);
-    EXPECT_TRUE(Boss->HitSlots[0].bFired) << "the held hit lands at its own time";
+    EXPECT_TRUE(Boss->GetHitSlots()[0].bFired) << "the held hit lands at its own time";
 
     // A player who is down is never held: the clock runs through.
     Boss->StartAttack(Row);
     Player()->Health->bDown = true;
     Step(50);
     Player()->Health->bDown = false;
-    EXPECT_FALSE(Boss->bTimeHold);
-    EXPECT_TRUE(Boss->bHoldDone);
-    EXPECT_GT(Boss->RowClock, 0.8f);
+    EXPECT_FALSE(Boss->IsTimeHeld());
+    EXPECT_TRUE(Boss->IsTimeHoldDone());
+    EXPECT_GT(Boss->GetRowClock(), 0.8f);
 }
 
 TEST_F(BossRunnerTest, CuesGoOutInListOrderWhenTheirTimeHasCome)
@@ -310,9 +313,9 @@ TEST_F(BossRunnerTest, CuesGoOutInListOrderWhenTheirTimeHasCome)
     Boss->StartAttack(Row);
     Boss->ClearCueLog();
     Step(18);
-    EXPECT_TRUE(Boss->EmittedCues.empty()) << "the 0.2 s cue waits behind the 0.5 s one";
+    EXPECT_TRUE(Boss->GetEmittedCues().empty()) << "the 0.2 s cue waits behind the 0.5 s one";
     Step(13);
-    EXPECT_EQ(Boss->EmittedCues, (std::vector<FName>{"Test.First", "Test.Second"}));
+    EXPECT_EQ(Boss->GetEmittedCues(), (std::vector<FName>{"Test.First", "Test.Second"}));
 }
 
 TEST_F(BossRunnerTest, ARowRunsWindupActiveRecoveryAndItsHitReachesThePlayer)
@@ -331,27 +334,27 @@ TEST_F(BossRunnerTest, ARowRunsWindupActiveRecoveryAndItsHitReachesThePlayer)
     Row.RecoverySeconds = 0.5f;
     Boss->StartAttack(Row);
     const double Start = Run.World()->GetTimeSeconds();
-    std::vector<EBossState> Seen{Boss->State};
+    std::vector<EBossState> Seen{Boss->GetState()};
     double ActiveAt = -1.0;
     Run.RunUntil(
         [&]
         {
-            if (Boss->State != Seen.back())
+            if (Boss->GetState() != Seen.back())
             {
-                Seen.push_back(Boss->State);
-                if (Boss->State == EBossState::Active)
+                Seen.push_back(Boss->GetState());
+                if (Boss->GetState() == EBossState::Active)
                 {
                     ActiveAt = Run.World()->GetTimeSeconds() - Start;
                 }
             }
-            return Boss->State == EBossState::Idle;
+            return Boss->GetState() == EBossState::Idle;
         },
         180);
     EXPECT_EQ(Seen, (std::vector<EBossState>{EBossState::Windup, EBossState::Active, EBossState::Recovery,
                                              EBossState::Idle}));
     EXPECT_NEAR(ActiveAt, 0.6, 1.5 / 60.0);
-    EXPECT_EQ(Boss->HitSlots[0].Result, EBossHitResult::Hit);
-    EXPECT_EQ(Boss->ImpactHits, std::vector<int32>{0});
+    EXPECT_EQ(Boss->GetHitSlots()[0].Result, EBossHitResult::Hit);
+    EXPECT_EQ(Boss->GetImpactHits(), std::vector<int32>{0});
     EXPECT_EQ(Player()->Combat->LastOutcome, EDefenseOutcome::Hit);
     EXPECT_EQ(Player()->Combat->LastAttacker.Get(), Boss);
     EXPECT_TRUE(Log.Has("runner_chop hit 0 (chop): Hit"));
@@ -388,22 +391,22 @@ TEST_F(BossRunnerTest, ARowStartedFromInsideTheHitStepIsLeftUntouched)
             }
         });
     Boss->StartAttack(First);
-    for (int32 I = 0; I < 30 && Boss->LastAttackID != "runner_second"; ++I)
+    for (int32 I = 0; I < 30 && Boss->GetLastAttackID() != "runner_second"; ++I)
     {
         Step();
     }
-    ASSERT_EQ(Boss->LastAttackID, "runner_second");
-    EXPECT_EQ(Boss->State, EBossState::Windup);
-    EXPECT_FLOAT_EQ(Boss->RowClock, 0.f);
-    ASSERT_EQ(Boss->HitSlots.size(), 2u);
-    for (const FBossHitSlot& Slot : Boss->HitSlots)
+    ASSERT_EQ(Boss->GetLastAttackID(), "runner_second");
+    EXPECT_EQ(Boss->GetState(), EBossState::Windup);
+    EXPECT_FLOAT_EQ(Boss->GetRowClock(), 0.f);
+    ASSERT_EQ(Boss->GetHitSlots().size(), 2u);
+    for (const FBossHitSlot& Slot : Boss->GetHitSlots())
     {
         EXPECT_FALSE(Slot.bFired);
         EXPECT_EQ(Slot.Result, EBossHitResult::Pending);
     }
-    EXPECT_TRUE(Boss->ImpactHits.empty());
+    EXPECT_TRUE(Boss->GetImpactHits().empty());
     Step();
-    EXPECT_TRUE(Boss->HitSlots[1].bFired) << "the new row plays on its own clock";
+    EXPECT_TRUE(Boss->GetHitSlots()[1].bFired) << "the new row plays on its own clock";
 }
 
 TEST_F(BossRunnerTest, TheAttackCameraBindsOnlyAFreeHookAndLetsGoOfItWhenTheBossGoes)
@@ -426,8 +429,8 @@ TEST_F(BossRunnerTest, TheAttackCameraBindsOnlyAFreeHookAndLetsGoOfItWhenTheBoss
     {
         Boss->UpdateAttackCamera(Player(), 1.f / 60.f);
     }
-    EXPECT_GT(Boss->CameraBlend, 0.f);
-    EXPECT_FALSE(Boss->bCameraHookBound);
+    EXPECT_GT(Boss->GetCameraBlend(), 0.f);
+    EXPECT_FALSE(Boss->IsCameraHookBound());
     Boss->SetState(EBossState::Recovery);
     for (int32 I = 0; I < 60; ++I)
     {
@@ -447,7 +450,7 @@ TEST_F(BossRunnerTest, TheAttackCameraBindsOnlyAFreeHookAndLetsGoOfItWhenTheBoss
     {
         Boss->UpdateAttackCamera(Player(), 1.f / 60.f);
     }
-    EXPECT_TRUE(Boss->bCameraHookBound);
+    EXPECT_TRUE(Boss->IsCameraHookBound());
     EXPECT_TRUE(static_cast<bool>(Reality->ViewOverride));
     EXPECT_TRUE(Reality->bThirdPerson) << "the attack camera looks over the shoulder";
     Boss->Destroy();

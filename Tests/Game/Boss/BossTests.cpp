@@ -3,6 +3,8 @@
 // turn-in, parries into posture and stagger, and the defeat into the false victory.
 #include "TestSupport.h"
 
+#include "Game/Boss/BossTestAccess.h"
+
 #include "Boss/VordelBoss.h"
 #include "Core/Paths.h"
 #include "Flow/VordelGameMode.h"
@@ -149,7 +151,7 @@ TEST_F(BossTest, TheWeightedDrawFollowsTheWeightsAndStagedRowsDoNotRepeatAtOnce)
     EXPECT_NEAR(Seen["heavy"] / 4000.0, 0.75, 0.03);
 
     // Rows without a stage may come again at once.
-    Boss->LastAttackID = "light";
+    FVordelBossTestAccess::LastAttackID(*Boss) = "light";
     EXPECT_GT(Draws(Boss, 400)["light"], 0);
 
     const struct
@@ -162,7 +164,7 @@ TEST_F(BossTest, TheWeightedDrawFollowsTheWeightsAndStagedRowsDoNotRepeatAtOnce)
     for (const auto& Case : Staged)
     {
         Boss->AttackIDs = Case.Allowed;
-        Boss->LastAttackID = "staged_a";
+        FVordelBossTestAccess::LastAttackID(*Boss) = "staged_a";
         Seen = Draws(Boss, 200);
         EXPECT_EQ(Seen[Case.Expected], 200) << Case.Expected;
     }
@@ -173,17 +175,19 @@ TEST_F(BossTest, PhasesTakeTheFirstThatFitsAndOpenWithTheirEntryRow)
     AVordelBoss* Boss = SpawnBoss(600);
     Boss->bAutoAttack = false;
     Boss->bUsePhaseDirector = true;
-    Boss->Health = 0.5f * Boss->MaxHP;
+    FVordelBossTestAccess::Health(*Boss) = 0.5f * Boss->MaxHP;
 
     FAttackTiming Chosen;
     ASSERT_TRUE(Boss->ChooseNextAttack(Player(), Chosen));
     EXPECT_EQ(Chosen.AttackID, "mid_entry");
-    EXPECT_EQ(Boss->PhaseName, "mid");
-    EXPECT_EQ(std::count(Boss->EmittedCues.begin(), Boss->EmittedCues.end(), FName("Vordel.Phase.Mid")), 1);
+    EXPECT_EQ(Boss->GetPhaseName(), "mid");
+    EXPECT_EQ(
+        std::count(Boss->GetEmittedCues().begin(), Boss->GetEmittedCues().end(), FName("Vordel.Phase.Mid")),
+        1);
     EXPECT_TRUE(Log.Has("enters phase mid"));
     EXPECT_EQ(Draws(Boss, 50)["mid_row"], 50);
 
-    Boss->Health = Boss->MaxHP;
+    FVordelBossTestAccess::Health(*Boss) = Boss->MaxHP;
     ASSERT_TRUE(Boss->ChooseNextAttack(Player(), Chosen));
     EXPECT_EQ(Chosen.AttackID, "high_row");
     EXPECT_EQ(Boss->GetStageMarks(), (std::vector<float>{0.66f, 0.33f}));
@@ -207,17 +211,17 @@ TEST_F(BossTest, FollowUpsSkipTheLastOneAndEndInRecoveryWhenNoneIsLeft)
         for (int32 I = 0; I < 20; ++I)
         {
             Boss->StartAttack(Row(Case.Row));
-            Boss->LastFollowUpID = "follow_a";
+            FVordelBossTestAccess::LastFollowUpID(*Boss) = "follow_a";
             Boss->EndActive();
             if (Case.Expected)
             {
-                EXPECT_EQ(Boss->State, EBossState::Windup) << Case.Row;
-                EXPECT_EQ(Boss->CurrentAttack.AttackID, Case.Expected) << Case.Row;
+                EXPECT_EQ(Boss->GetState(), EBossState::Windup) << Case.Row;
+                EXPECT_EQ(Boss->GetCurrentAttack().AttackID, Case.Expected) << Case.Row;
             }
             else
             {
-                EXPECT_EQ(Boss->State, EBossState::Recovery) << Case.Row;
-                EXPECT_EQ(Boss->CurrentAttack.AttackID, Case.Row);
+                EXPECT_EQ(Boss->GetState(), EBossState::Recovery) << Case.Row;
+                EXPECT_EQ(Boss->GetCurrentAttack().AttackID, Case.Row);
             }
         }
     }
@@ -227,18 +231,18 @@ TEST_F(BossTest, ANewBossWaitsItsIdleTimeAndNeverAttacksAFarPlayer)
 {
     AVordelBoss* Near = SpawnBoss(600);
     Near->AttackIDs = {"light"};
-    EXPECT_FLOAT_EQ(Near->Health, 12.f);
-    EXPECT_EQ(Near->State, EBossState::Idle);
+    EXPECT_FLOAT_EQ(Near->GetHealth(), 12.f);
+    EXPECT_EQ(Near->GetState(), EBossState::Idle);
     const float Spawned = Now();
-    ASSERT_TRUE(Run.RunUntil([Near] { return Near->AttackCount > 0; }, 600));
+    ASSERT_TRUE(Run.RunUntil([Near] { return Near->GetAttackCount() > 0; }, 600));
     EXPECT_NEAR(Now() - Spawned, 1.1f, 2.f / 60.f);
     Near->Destroy();
 
     AVordelBoss* Far = SpawnBoss(1500);
     Far->AttackIDs = {"light"};
     RunFor(3.f);
-    EXPECT_EQ(Far->AttackCount, 0);
-    EXPECT_EQ(Far->State, EBossState::Idle);
+    EXPECT_EQ(Far->GetAttackCount(), 0);
+    EXPECT_EQ(Far->GetState(), EBossState::Idle);
 }
 
 TEST_F(BossTest, TheLegsComeOutOnceWhetherOrNotTheirRowDoes)
@@ -256,12 +260,14 @@ TEST_F(BossTest, TheLegsComeOutOnceWhetherOrNotTheirRowDoes)
         AVordelBoss* Boss = SpawnBoss(600);
         Boss->AttackIDs = {"light"};
         Boss->LegsOutAttackID = Case.LegsRow;
-        Boss->Health = 3.f;
+        FVordelBossTestAccess::Health(*Boss) = 3.f;
         Log.Clear();
         RunFor(6.f);
-        EXPECT_TRUE(Boss->bLegsOut) << Case.LegsRow;
+        EXPECT_TRUE(Boss->HasLegsOut()) << Case.LegsRow;
         EXPECT_EQ(Log.Count(std::string("starts ") + Case.LegsRow), Case.LegsRowStarts);
-        EXPECT_EQ(std::count(Boss->EmittedCues.begin(), Boss->EmittedCues.end(), FName("Vordel.LegsOut")), 1);
+        EXPECT_EQ(
+            std::count(Boss->GetEmittedCues().begin(), Boss->GetEmittedCues().end(), FName("Vordel.LegsOut")),
+            1);
         EXPECT_GT(Log.Count("starts light"), 1) << "she goes on choosing rows";
         Boss->Destroy();
     }
@@ -279,10 +285,10 @@ TEST_F(BossTest, ARowTurnsHerInWhenSheFacesMoreThanTheTurnInAngleAway)
         AVordelBoss* Boss = SpawnBoss(600, Case.Off);
         Boss->bAutoAttack = false;
         Boss->StartAttack(Row("light"));
-        EXPECT_EQ(Boss->bTurning, Case.bTurnIn) << Case.Off;
+        EXPECT_EQ(Boss->IsTurningIn(), Case.bTurnIn) << Case.Off;
         if (Case.bTurnIn)
         {
-            EXPECT_FLOAT_EQ(Boss->TurnMove.DurationSeconds, 0.26f);
+            EXPECT_FLOAT_EQ(Boss->GetTurnMove().DurationSeconds, 0.26f);
             EXPECT_TRUE(Boss->IsMoving());
         }
         Boss->Destroy();
@@ -299,31 +305,31 @@ TEST_F(BossTest, OutcomesRecordTheHitAndPerfectParriesBuildPostureIntoStaggers)
     Boss->StartAttack(Parry);
     Boss->OnAttackOutcome(EDefenseOutcome::Guarded, Boss->MakeHitTiming(0));
     EXPECT_EQ(Boss->GetHitResult(0), EBossHitResult::Guarded);
-    EXPECT_TRUE(Boss->bPlayerTouched);
-    EXPECT_EQ(Boss->State, EBossState::Windup);
+    EXPECT_TRUE(Boss->WasPlayerTouched());
+    EXPECT_EQ(Boss->GetState(), EBossState::Windup);
 
     // A parried hit that does not stagger builds posture only; a second parry breaks it.
     Boss->StartAttack(Parry);
     Boss->OnAttackOutcome(EDefenseOutcome::Perfect, Boss->MakeHitTiming(1));
     EXPECT_EQ(Boss->GetHitResult(1), EBossHitResult::Perfect);
-    EXPECT_FLOAT_EQ(Boss->Posture, 0.5f);
-    EXPECT_EQ(Boss->State, EBossState::Windup);
+    EXPECT_FLOAT_EQ(Boss->GetPosture(), 0.5f);
+    EXPECT_EQ(Boss->GetState(), EBossState::Windup);
     Boss->OnAttackOutcome(EDefenseOutcome::Perfect, Boss->MakeHitTiming(1));
-    EXPECT_EQ(Boss->State, EBossState::Staggered);
-    EXPECT_FLOAT_EQ(Boss->StaggerSeconds, Boss->PostureBreakSeconds);
-    EXPECT_FLOAT_EQ(Boss->Posture, 0.f);
-    EXPECT_EQ(Boss->EmittedCues.back(), FName("Vordel.PostureBreak"));
+    EXPECT_EQ(Boss->GetState(), EBossState::Staggered);
+    EXPECT_FLOAT_EQ(Boss->GetStaggerSeconds(), Boss->PostureBreakSeconds);
+    EXPECT_FLOAT_EQ(Boss->GetPosture(), 0.f);
+    EXPECT_EQ(Boss->GetEmittedCues().back(), FName("Vordel.PostureBreak"));
 
     // A staggering hit opens the counter window; a timing of no hit of hers still counts the parry.
     for (int32 HitIndex : {0, -1})
     {
-        Boss->Posture = 0.f;
+        FVordelBossTestAccess::Posture(*Boss) = 0.f;
         Boss->StartAttack(Parry);
         Boss->OnAttackOutcome(EDefenseOutcome::Perfect, Boss->MakeHitTiming(HitIndex));
-        EXPECT_EQ(Boss->State, EBossState::Staggered) << HitIndex;
-        EXPECT_FLOAT_EQ(Boss->StaggerSeconds, Boss->CounterWindowSeconds) << HitIndex;
-        EXPECT_FLOAT_EQ(Boss->Posture, 0.5f) << HitIndex;
-        EXPECT_EQ(Boss->EmittedCues.back(), FName("Vordel.Stagger"));
+        EXPECT_EQ(Boss->GetState(), EBossState::Staggered) << HitIndex;
+        EXPECT_FLOAT_EQ(Boss->GetStaggerSeconds(), Boss->CounterWindowSeconds) << HitIndex;
+        EXPECT_FLOAT_EQ(Boss->GetPosture(), 0.5f) << HitIndex;
+        EXPECT_EQ(Boss->GetEmittedCues().back(), FName("Vordel.Stagger"));
     }
     EXPECT_EQ(Boss->GetHitResult(-1), EBossHitResult::Pending);
 }
@@ -338,25 +344,25 @@ TEST_F(BossTest, DefeatStartsTheFalseVictoryAndSheNeverRespawns)
     Boss->StartAttack(Row("light"));
 
     Boss->LoseHealth(100.f);
-    EXPECT_FLOAT_EQ(Boss->Health, 0.f);
-    EXPECT_EQ(Boss->State, EBossState::Dead);
-    EXPECT_TRUE(Boss->bFalseVictory);
-    EXPECT_EQ(Boss->CurrentAttack.AttackID, "ending");
+    EXPECT_FLOAT_EQ(Boss->GetHealth(), 0.f);
+    EXPECT_EQ(Boss->GetState(), EBossState::Dead);
+    EXPECT_TRUE(Boss->IsInFalseVictory());
+    EXPECT_EQ(Boss->GetCurrentAttack().AttackID, "ending");
     EXPECT_EQ(Broadcasts, 1);
-    EXPECT_EQ(Boss->SpokenLines.back(), FName("Boss.FalseVictory"));
+    EXPECT_EQ(Boss->GetSpokenLines().back(), FName("Boss.FalseVictory"));
     EXPECT_EQ(Boss->GetHitResult(0), EBossHitResult::Pending) << "the ending row has no hits";
 
     RunFor(Boss->RespawnSeconds + 1.f);
-    EXPECT_EQ(Boss->State, EBossState::Dead);
-    EXPECT_GT(Boss->RowClock, Boss->RespawnSeconds);
+    EXPECT_EQ(Boss->GetState(), EBossState::Dead);
+    EXPECT_GT(Boss->GetRowClock(), Boss->RespawnSeconds);
 
     // Without the false-victory ending she gets up again after her respawn time.
     AVordelBoss* Plain = SpawnBoss(-600);
     Plain->bAutoAttack = false;
     Plain->LoseHealth(100.f);
-    EXPECT_FALSE(Plain->bFalseVictory);
+    EXPECT_FALSE(Plain->IsInFalseVictory());
     RunFor(Plain->RespawnSeconds + 0.1f);
-    EXPECT_EQ(Plain->State, EBossState::Idle);
-    EXPECT_FLOAT_EQ(Plain->Health, Plain->MaxHP);
+    EXPECT_EQ(Plain->GetState(), EBossState::Idle);
+    EXPECT_FLOAT_EQ(Plain->GetHealth(), Plain->MaxHP);
 }
 } // namespace

@@ -1,6 +1,8 @@
 // The practice dummy: which bosses are dressed, and how the axe and body follow the boss's states.
 #include "TestSupport.h"
 
+#include "Game/Boss/BossTestAccess.h"
+
 #include "Boss/VordelBoss.h"
 #include "Boss/VordelDummyVisual.h"
 #include "Flow/VordelGameMode.h"
@@ -62,8 +64,8 @@ protected:
     }
     void Enter(AVordelBoss* Boss, EBossState State, float RowClock = 0.f)
     {
-        Boss->State = State;
-        Boss->RowClock = RowClock;
+        FVordelBossTestAccess::SetState(*Boss, State);
+        FVordelBossTestAccess::RowClock(*Boss) = RowClock;
     }
     // Frames on the fixed clock; each frame sees the row clock as it stands, then it moves on.
     void Play(AVordelBoss* Boss, float Seconds)
@@ -71,7 +73,7 @@ protected:
         for (int32 I = 0; I < static_cast<int32>(Seconds * 60.f + 0.5f); ++I)
         {
             Run.Frames(1);
-            Boss->RowClock += 1.f / 60.f;
+            FVordelBossTestAccess::RowClock(*Boss) += 1.f / 60.f;
         }
     }
 
@@ -102,8 +104,8 @@ TEST_F(DummyVisualTest, AWindupWithoutHitsRaisesTheAxeOverItsWindupSeconds)
     AVordelBoss* Boss = SpawnDummy();
     ASSERT_TRUE(Visual && Visual->IsDummyActive());
     EXPECT_FALSE(Boss->bDrawHitWarnings);
-    Boss->CurrentAttack.Hits.clear();
-    Boss->CurrentAttack.WindupSeconds = 1.f;
+    FVordelBossTestAccess::CurrentAttack(*Boss).Hits.clear();
+    FVordelBossTestAccess::CurrentAttack(*Boss).WindupSeconds = 1.f;
     // Progress 0.35 is half of the raise share 0.7, so the raise is smoothstep(0.5) = 0.5.
     Enter(Boss, EBossState::Windup, 0.35f);
     Play(Boss, 1.f / 60.f);
@@ -117,8 +119,8 @@ TEST_F(DummyVisualTest, WindupAndStrikeJumpToThePoseButOtherStatesSettleAtSpeed1
     ASSERT_TRUE(Visual && Visual->IsDummyActive());
     FAttackHit Hit;
     Hit.TimeSeconds = 0.5f;
-    Boss->CurrentAttack.Hits = {Hit};
-    Boss->CurrentAttack.ActiveSeconds = 0.2f;
+    FVordelBossTestAccess::CurrentAttack(*Boss).Hits = {Hit};
+    FVordelBossTestAccess::CurrentAttack(*Boss).ActiveSeconds = 0.2f;
     Enter(Boss, EBossState::Windup, 0.45f);
     Play(Boss, 1.f / 60.f);
     EXPECT_NEAR(Visual->GetAxeLift(), Visual->RaiseLift, 1e-3);
@@ -138,7 +140,7 @@ TEST_F(DummyVisualTest, TheDiscTakesTheCueColourJustBeforeTheHitAndHidesAtRest)
     ASSERT_TRUE(Visual && Visual->Warning && Visual->WarningGlow);
     FAttackHit Hit;
     Hit.TimeSeconds = 1.f;
-    Boss->CurrentAttack.Hits = {Hit};
+    FVordelBossTestAccess::CurrentAttack(*Boss).Hits = {Hit};
     struct FCase
     {
         float RowClock;

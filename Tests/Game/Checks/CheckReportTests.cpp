@@ -124,7 +124,7 @@ TEST_F(AutoTestExitTest, AMissingSetUpFailsTheRunAfterTenSecondsAndQuitsNonZero)
         "FAIL: setup -- player, game mode, boss, dummy or seam missing\r\nRESULT: 0 passed, 1 failed\r\n");
     const auto Tests = Run.World()->GetActorsOfClass<AVordelAutoTest>();
     ASSERT_EQ(Tests.size(), 1u);
-    EXPECT_GT(Run.World()->GetTimeSeconds() - Tests[0]->FinishSeconds, AVordelAutoTest::QuitDelaySeconds);
+    EXPECT_GT(Run.World()->GetTimeSeconds() - Tests[0]->GetFinishSeconds(), AVordelAutoTest::QuitDelaySeconds);
 }
 
 TEST_F(AutoTestExitTest, AResultFileThatCannotBeWrittenIsAnError)

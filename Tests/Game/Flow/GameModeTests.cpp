@@ -4,6 +4,8 @@
 #include "Boss/VordelBoss.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Flow/VordelGameMode.h"
+#include "Flow/VordelTutorialTravel.h"
+#include "Flow/VordelUIMenuScene.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "OrvalindeVordel.h"
@@ -161,7 +163,7 @@ TEST_F(GameModeTest, TheDebugHUDDrawsOnlyWhenToggledWithARowPerBoss)
     GEngine->PaintHUD(Canvas);
     EXPECT_EQ(Canvas.Num(), 0);
 
-    AVordelUIDirector::Get(Run.World())->bDebugHUD = true;
+    AVordelUIDirector::Get(Run.World())->ToggleDebugHUD();
     Run.Frames(1);
     GEngine->PaintHUD(Canvas);
     std::vector<std::string> Texts;

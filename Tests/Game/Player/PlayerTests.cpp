@@ -4,6 +4,7 @@
 
 #include "Flow/VordelConsoleVariables.h"
 #include "Flow/VordelGameMode.h"
+#include "Flow/VordelHUD.h"
 #include "Input/InputSystem.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelMovementProfile.h"

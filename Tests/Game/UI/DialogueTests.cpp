@@ -8,7 +8,7 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/World.h"
-#include "UI/VordelDialogue.h"
+#include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
 #include "UI/VordelUIKit.h"
 #include "Json/Json.h"
@@ -77,7 +77,7 @@ TEST_F(FDialogueTest, AMissingFileWarnsOnceForTheWholeRun)
 {
     EXPECT_FALSE(Dialogue->Say(WorldA, FName("Boss.Hurt"), false));
     EXPECT_FALSE(Dialogue->Say(WorldA, FName("Boss.Hurt"), false));
-    EXPECT_EQ(Log.Count("Dialogue: could not read"), 1);
+    EXPECT_EQ(Log.Count("Dialogue: cannot read"), 1);
     EXPECT_EQ(Log.Count("Dialogue: unknown line id Boss.Hurt"), 2);
 }
 

@@ -1,6 +1,6 @@
 // The contract after a death: its phases on the fixed clock, the clauses it signs and strikes, its
 // plain look on every page that takes input, and the roads out of it in whole headless games.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
@@ -36,11 +36,11 @@ protected:
     // Steps until the phase is reached, at most a minute.
     bool StepUntil(EPhase Phase)
     {
-        for (int32 Frame = 0; Frame < 3600 && Contract->Phase != Phase; ++Frame)
+        for (int32 Frame = 0; Frame < 3600 && Contract->GetPhase() != Phase; ++Frame)
         {
             Contract->Update(1.f / 60.f);
         }
-        return Contract->Phase == Phase;
+        return Contract->GetPhase() == Phase;
     }
     void OpenTermsAfterLaterDeath()
     {
@@ -56,12 +56,12 @@ TEST_F(UIContractTest, TheFirstDeathFallsThenSpeaksTwiceThenOpensTheTerms)
 {
     Open(true);
     Step(0.78f);
-    EXPECT_EQ(Contract->Phase, EPhase::Fall);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Fall);
     EXPECT_GT(Contract->Fade, 0.9f);
     Contract->ActivateSelection();
-    EXPECT_EQ(Contract->Phase, EPhase::Fall);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Fall);
     Step(0.05f);
-    ASSERT_EQ(Contract->Phase, EPhase::Intro);
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Intro);
     EXPECT_EQ(Contract->GetItemLabel(), "");
     Step(0.85f);
     EXPECT_FALSE(Contract->Line.bActive);
@@ -85,11 +85,11 @@ TEST_F(UIContractTest, ALaterDeathSaysTheShortLineAndOpensTheTermsSoon)
 {
     Open(false);
     Step(0.85f);
-    ASSERT_EQ(Contract->Phase, EPhase::Repeat);
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Repeat);
     EXPECT_EQ(Contract->Line.Text, "The contract, then.");
     EXPECT_FALSE(Contract->Line.bLarge);
     Step(0.35f);
-    EXPECT_EQ(Contract->Phase, EPhase::Terms);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Terms);
     // Input within the lock after the terms open is ignored.
     Contract->MoveSelection(0, -1);
     EXPECT_EQ(Contract->Selection, SVordelUIContractScreen::RenewItem);
@@ -113,7 +113,7 @@ TEST_F(UIContractTest, TheTermsNavigateBetweenClausesAndButtons)
     Contract->GoBack();
     EXPECT_EQ(Contract->GetItemLabel(), "Quit");
     Contract->GoBack();
-    EXPECT_EQ(Contract->Phase, EPhase::Terms);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Terms);
     EXPECT_EQ(Contract->GetItemLabel(), "Quit");
 }
 
@@ -144,23 +144,23 @@ TEST_F(UIContractTest, ChoosingAClauseStrikesOrSignsItAndTheMaximumFollows)
     }
     Step(0.5f);
     EXPECT_EQ(Contract->ClauseFlash[1], 0.f);
-    EXPECT_EQ(Contract->Phase, EPhase::Terms);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Terms);
 }
 
 TEST_F(UIContractTest, RenewingBloomsToWhiteAndWaitsWithoutADirector)
 {
     OpenTermsAfterLaterDeath();
     Contract->ActivateSelection();
-    ASSERT_EQ(Contract->Phase, EPhase::Renew);
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Renew);
     EXPECT_EQ(Contract->Line.Text, "Then rise. The debt walks with you.");
     Step(0.36f);
-    EXPECT_EQ(Contract->Phase, EPhase::Bloom);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Bloom);
     Step(0.86f);
-    EXPECT_EQ(Contract->Phase, EPhase::White);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::White);
     Contract->ActivateSelection();
-    EXPECT_EQ(Contract->Phase, EPhase::White);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::White);
     Step(0.45f);
-    EXPECT_EQ(Contract->Phase, EPhase::Wait);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Wait);
 }
 
 TEST_F(UIContractTest, QuitAsksOnceMoreAndStayOrAbandonAnswers)
@@ -168,12 +168,12 @@ TEST_F(UIContractTest, QuitAsksOnceMoreAndStayOrAbandonAnswers)
     OpenTermsAfterLaterDeath();
     Contract->Selection = SVordelUIContractScreen::QuitItem;
     Contract->ActivateSelection();
-    ASSERT_EQ(Contract->Phase, EPhase::Warn);
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Warn);
     EXPECT_TRUE(Contract->Line.bWarning);
     EXPECT_EQ(Contract->GetItemLabel(), "Stay");
     Step(0.35f);
     Contract->GoBack();
-    EXPECT_EQ(Contract->Phase, EPhase::Terms);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Terms);
     EXPECT_FALSE(Contract->Line.bActive);
 
     Step(0.2f);
@@ -182,7 +182,7 @@ TEST_F(UIContractTest, QuitAsksOnceMoreAndStayOrAbandonAnswers)
     Contract->MoveSelection(1, 0);
     EXPECT_EQ(Contract->GetItemLabel(), "Abandon");
     Contract->ActivateSelection();
-    ASSERT_EQ(Contract->Phase, EPhase::Abandon);
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Abandon);
     EXPECT_EQ(Contract->Line.Text, "You abandoned our contract.");
     Step(1.f);
     EXPECT_GT(Contract->Wither, 0.6f);
@@ -191,7 +191,7 @@ TEST_F(UIContractTest, QuitAsksOnceMoreAndStayOrAbandonAnswers)
 TEST_F(UIContractTest, TheRefusalSpeaksAfterItsFadeAndFadesOut)
 {
     Open(true, true);
-    EXPECT_EQ(Contract->Phase, EPhase::Refuse);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Refuse);
     Step(0.4f);
     EXPECT_EQ(Contract->Line.Typed, 0);
     ASSERT_TRUE(StepUntil(EPhase::RefuseOut));
@@ -219,27 +219,16 @@ std::vector<std::string> PaintedTexts(const SVordelUIContractScreen& Contract)
 }
 
 // The roads out of a contract in a whole game: the scene retried, or the title and the refusal after it.
-class UIContractGameTest : public ::testing::Test
+class UIContractGameTest : public FVordelUIGameTest
 {
 protected:
     void TearDown() override
     {
-        Run.Stop();
-        FInputSystem::Get().Reset();
+        FVordelUIGameTest::TearDown();
         VordelContract::ClauseFlags() = {true, true, false};
     }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    SVordelUIContractScreen* Contract() const { return Director() ? Director()->Overlay.get() : nullptr; }
-    AVordelPlayerCharacter* Player() const { return Director() ? Director()->Player.Get() : nullptr; }
-    bool Settle()
-    {
-        return Run.RunUntil([this]
-                            { return Flow() && !Flow()->IsTransitioning() && Flow()->FadeAlpha <= 0.001f; });
-    }
+    SVordelUIContractScreen* Contract() const { return Director() ? Director()->GetContract() : nullptr; }
+    AVordelPlayerCharacter* Player() const { return Director() ? Director()->GetPlayer() : nullptr; }
     // Dies in the gray box of record 1 and waits for the contract's terms.
     void DieIntoTheTerms()
     {
@@ -259,14 +248,10 @@ protected:
             [this]
             {
                 Contract()->ActivateSelection();
-                return Contract()->Phase == EPhase::Terms;
+                return Contract()->GetPhase() == EPhase::Terms;
             }));
         Run.Frames(30);
     }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 TEST_F(UIContractGameTest, RenewingRetriesTheSceneWithTheStruckClauseApplied)
@@ -295,7 +280,7 @@ TEST_F(UIContractGameTest, AbandoningReturnsToTheTitleWhereTheRefusalClearsTheDe
     Run.Frames(30);
     Contract()->MoveSelection(1, 0);
     Contract()->ActivateSelection();
-    ASSERT_EQ(Contract()->Phase, EPhase::Abandon);
+    ASSERT_EQ(Contract()->GetPhase(), EPhase::Abandon);
     ASSERT_TRUE(Run.RunUntil([this] { return Flow()->IsTransitioning(); }, 900));
     EXPECT_TRUE(Flow()->bContractPending);
     ASSERT_TRUE(Settle());
@@ -304,7 +289,7 @@ TEST_F(UIContractGameTest, AbandoningReturnsToTheTitleWhereTheRefusalClearsTheDe
 
     Director()->OpenContractRefusal();
     ASSERT_NE(Contract(), nullptr);
-    EXPECT_EQ(Contract()->Phase, EPhase::Refuse);
+    EXPECT_EQ(Contract()->GetPhase(), EPhase::Refuse);
     ASSERT_TRUE(Run.RunUntil([this] { return Contract() == nullptr; }, 900));
     EXPECT_FALSE(Flow()->bContractPending);
     EXPECT_EQ(Director()->GetActiveScreenName(), FName("Title"));

@@ -1,11 +1,11 @@
 // The UI director in whole headless games: the screens it shows, its input and the death it handles.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelUIContract.h"
 #include "UI/VordelUIDirector.h"
 
@@ -13,48 +13,16 @@
 
 namespace
 {
-const std::string MapURL = "/Game/VordelDemo/Maps/M_Graybox";
 
-class UIDirectorTest : public ::testing::Test
+class UIDirectorTest : public FVordelUIGameTest
 {
 protected:
-    void TearDown() override
-    {
-        Run.Stop();
-        FInputSystem::Get().Reset();
-    }
-    void Boot(const std::string& Options)
-    {
-        Run.Start({MapURL + Options});
-        ASSERT_TRUE(Settle());
-    }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
-    bool Settle()
-    {
-        return Run.RunUntil([this]
-                            { return Flow() && !Flow()->IsTransitioning() && Flow()->FadeAlpha <= 0.001f; });
-    }
-    void Tap(const FKey& Key)
-    {
-        FInputSystem::Get().InjectKey(Key, true);
-        Run.Frames(1);
-        FInputSystem::Get().InjectKey(Key, false);
-        Run.Frames(1);
-    }
     int32 Selected() const
     {
-        const FVordelMenu* Menu = Director()->Screen ? Director()->Screen->GetActiveMenu() : nullptr;
+        const FVordelMenu* Menu =
+            Director()->GetScreen() ? Director()->GetScreen()->GetActiveMenu() : nullptr;
         return Menu ? Menu->Selected : -1;
     }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 } // namespace
 
@@ -73,14 +41,14 @@ TEST_F(UIDirectorTest, EachMenuSceneShowsItsScreenAndPlayShowsNone)
         Boot(std::string("?Scene=") + Case.Scene);
         ASSERT_NE(Director(), nullptr);
         EXPECT_EQ(Director()->GetActiveScreenName(), FName(Case.Page));
-        EXPECT_TRUE(Director()->bMenuMode);
+        EXPECT_TRUE(Director()->IsMenuMode());
         Run.Stop();
     }
     Boot("?Graybox");
     ASSERT_TRUE(Run.RunUntil([this] { return Player() != nullptr; }));
     Run.Frames(1);
     EXPECT_EQ(Director()->GetActiveScreenName(), FName());
-    EXPECT_FALSE(Director()->bMenuMode);
+    EXPECT_FALSE(Director()->IsMenuMode());
     EXPECT_TRUE(Director()->IsHudVisible());
 }
 
@@ -91,7 +59,7 @@ TEST_F(UIDirectorTest, TheSceneShownEventReplacesTheScreen)
     Flow()->StartScene("Ending");
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Director()->GetActiveScreenName(), FName("Victory"));
-    EXPECT_TRUE(Director()->bHudHidden);
+    EXPECT_TRUE(Director()->IsHudHidden());
     EXPECT_EQ(Director()->FindItemByName("title"), 1);
 }
 
@@ -99,7 +67,7 @@ TEST_F(UIDirectorTest, UIInputIsSetUpOnceWithBothContexts)
 {
     Boot("?Scene=Title");
     AVordelUIDirector* D = Director();
-    ASSERT_TRUE(D->bInputReady);
+    ASSERT_TRUE(D->IsInputReady());
     const UInputMappingContext* Global = D->GlobalContext.Get();
     Run.Frames(30);
     EXPECT_EQ(D->GlobalContext.Get(), Global);
@@ -158,7 +126,7 @@ TEST_F(UIDirectorTest, AHeldDirectionRepeatsOnTheFixedClock)
         if (Selected() != Last)
         {
             Last = Selected();
-            const double Moved = D->Screen->GetActiveMenu()->LastMoveTime;
+            const double Moved = D->GetScreen()->GetActiveMenu()->LastMoveTime;
             PressedAt = PressedAt < 0.0 ? Moved : PressedAt;
             MoveTimes.push_back(Moved - PressedAt);
         }
@@ -188,7 +156,7 @@ TEST_F(UIDirectorTest, ItemQueriesNameScreenPointsAndAnswerNothingWithoutAScreen
 
     Tap(EKeys::Escape);
     Run.Frames(2);
-    const TSharedPtr<SVordelUIScreen> Pause = Director()->Screen;
+    const TSharedPtr<SVordelUIScreen> Pause = Director()->GetScreen();
     ASSERT_NE(Pause, nullptr);
     EXPECT_EQ(Director()->FindItemByName("resume"), 0);
     ASSERT_TRUE(Director()->GetItemScreenPosition(1, Point));
@@ -206,7 +174,7 @@ TEST_F(UIDirectorTest, TheMouseHoversAndClicksTheRows)
 {
     Boot("?Scene=Title");
     Run.Frames(30);
-    const TSharedPtr<SVordelUIScreen> Title = Director()->Screen;
+    const TSharedPtr<SVordelUIScreen> Title = Director()->GetScreen();
     FInputSystem& Input = FInputSystem::Get();
     // A pointer resting over the window as it opens has not moved: it selects nothing.
     const int32 Before = Selected();
@@ -227,7 +195,7 @@ TEST_F(UIDirectorTest, TheMouseHoversAndClicksTheRows)
     Run.Frames(1);
     EXPECT_EQ(Selected(), 3);
     Tap(EKeys::LeftMouseButton);
-    EXPECT_EQ(Director()->Screen->GetPageName(), FName("Settings"));
+    EXPECT_EQ(Director()->GetScreen()->GetPageName(), FName("Settings"));
 }
 
 TEST_F(UIDirectorTest, EscapePausesInPlayAndGoesBackOnThePauseScreen)
@@ -237,13 +205,13 @@ TEST_F(UIDirectorTest, EscapePausesInPlayAndGoesBackOnThePauseScreen)
     Run.Frames(2);
     Tap(EKeys::Escape);
     EXPECT_EQ(Director()->GetActiveScreenName(), FName("Pause"));
-    EXPECT_TRUE(Director()->bPaused);
+    EXPECT_TRUE(Director()->IsPaused());
     EXPECT_TRUE(Run.World()->IsPaused());
     Run.Frames(30);
     Tap(EKeys::Escape);
     EXPECT_EQ(Director()->GetActiveScreenName(), FName());
     EXPECT_FALSE(Run.World()->IsPaused());
-    EXPECT_FALSE(Director()->bMenuMode);
+    EXPECT_FALSE(Director()->IsMenuMode());
 }
 
 TEST_F(UIDirectorTest, F3SwapsThePaintedHUDForTheDebugHUD)
@@ -251,7 +219,7 @@ TEST_F(UIDirectorTest, F3SwapsThePaintedHUDForTheDebugHUD)
     Boot("?Graybox");
     ASSERT_TRUE(Run.RunUntil([this] { return Director()->IsHudVisible(); }));
     Tap(EKeys::F3);
-    EXPECT_TRUE(Director()->bDebugHUD);
+    EXPECT_TRUE(Director()->IsDebugHUD());
     EXPECT_FALSE(Director()->IsHudVisible());
     EXPECT_TRUE(Run.World()->GetFirstPlayerController()->GetHUD()->bShowHUD);
 }
@@ -267,7 +235,7 @@ TEST_F(UIDirectorTest, ADeathWithTheDeathScreenCountsOnceAndRetriesTheScene)
     Run.Frames(2);
     EXPECT_FLOAT_EQ(Player()->RespawnDelaySeconds, 1e9f);
     // The pawn seen again must not gain a second death handler.
-    Director()->Player.Reset();
+    Director()->ForgetPlayer();
     Run.Frames(2);
     const int32 TakeBefore = Flow()->GetTakeNumber();
     const int32 DeathsBefore = Flow()->GetSlot(0)->Deaths;
@@ -278,18 +246,18 @@ TEST_F(UIDirectorTest, ADeathWithTheDeathScreenCountsOnceAndRetriesTheScene)
     ASSERT_TRUE(Run.RunUntil(
         [this]
         {
-            Director()->Overlay->ActivateSelection();
-            return Director()->Overlay->Phase == EVordelContractPhase::Terms;
+            Director()->GetContract()->ActivateSelection();
+            return Director()->GetContract()->GetPhase() == EVordelContractPhase::Terms;
         }));
     Run.Frames(30);
-    Director()->Overlay->Selection = SVordelUIContractScreen::RenewItem;
-    Director()->Overlay->ActivateSelection();
+    Director()->GetContract()->Selection = SVordelUIContractScreen::RenewItem;
+    Director()->GetContract()->ActivateSelection();
     ASSERT_TRUE(Run.RunUntil([this] { return Flow()->IsTransitioning(); }, 900));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Flow()->GetTakeNumber(), TakeBefore + 1);
     EXPECT_EQ(Flow()->GetSlot(0)->Deaths, DeathsBefore + 1);
     ASSERT_TRUE(Run.RunUntil([this] { return Player() != nullptr && !Player()->IsHealthDown(); }));
-    EXPECT_EQ(Director()->Overlay, nullptr);
+    EXPECT_EQ(Director()->GetContract(), nullptr);
 }
 
 TEST_F(UIDirectorTest, ADeathWithoutTheDeathScreenCountsNothing)
@@ -302,7 +270,7 @@ TEST_F(UIDirectorTest, ADeathWithoutTheDeathScreenCountsNothing)
     Player()->Health->TakeDamage(10000.f, 0.f, true);
     Run.Frames(2);
     EXPECT_EQ(Flow()->ContractScreensShown, 0);
-    EXPECT_EQ(Director()->Overlay, nullptr);
+    EXPECT_EQ(Director()->GetContract(), nullptr);
     EXPECT_FALSE(Flow()->IsTransitioning());
 }
 

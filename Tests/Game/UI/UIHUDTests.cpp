@@ -5,6 +5,8 @@
 // plain blocks.
 #include "TestSupport.h"
 
+#include "Game/Boss/BossTestAccess.h"
+
 #include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
 #include "Core/Paths.h"
@@ -183,10 +185,10 @@ protected:
         Hit.RadiusCm = 160.f;
         Hit.TimeSeconds = 0.5f;
         Hit.TelegraphSeconds = 0.4f;
-        Boss->CurrentAttack.Hits = {Hit};
-        Boss->HitSlots.clear();
-        Boss->State = EBossState::Active;
-        Boss->RowClock = Clock;
+        FVordelBossTestAccess::CurrentAttack(*Boss).Hits = {Hit};
+        FVordelBossTestAccess::HitSlots(*Boss).clear();
+        FVordelBossTestAccess::SetState(*Boss, EBossState::Active);
+        FVordelBossTestAccess::RowClock(*Boss) = Clock;
         return Boss;
     }
     // Outlines with the setting on and nothing running: the player's capsule, his cross, and one capsule
@@ -197,7 +199,7 @@ protected:
         for (TActorIterator<AVordelBoss> It(Run.World()); It; ++It)
         {
             Bosses +=
-                It->State != EBossState::Dead && Cast<UCapsuleComponent>(It->GetRootComponent()) != nullptr;
+                It->GetState() != EBossState::Dead && Cast<UCapsuleComponent>(It->GetRootComponent()) != nullptr;
         }
         return 3 + Bosses;
     }
@@ -340,7 +342,7 @@ TEST_F(UIHUDTest, KitBossBarFillTrailAndStageMarks)
     EXPECT_EQ(FillWidth(), 166);
     EXPECT_EQ(WithColour(0xE8B850).size(), Marks.size() * 3) << "every mark lit above the health";
 
-    Boss->Health = Boss->MaxHP * 0.25f;
+    FVordelBossTestAccess::Health(*Boss) = Boss->MaxHP * 0.25f;
     Paint(0.1);
     EXPECT_EQ(FillWidth(), 42);
     EXPECT_LT(Hud->BarTrail, 1.f);
@@ -361,7 +363,7 @@ TEST_F(UIHUDTest, ABossFarAwayAtFullHealthShowsNoBarOutsideTheBossScene)
     Boss->SetActorLocation(Player()->GetActorLocation() + FVector(5000, 0, 0));
     WakeBar();
     EXPECT_FALSE(Hud->bBossBarShown);
-    Boss->Health = Boss->MaxHP * 0.9f;
+    FVordelBossTestAccess::Health(*Boss) = Boss->MaxHP * 0.9f;
     WakeBar();
     EXPECT_TRUE(Hud->bBossBarShown) << "once hurt it shows at any distance";
     Boss->SetState(EBossState::Dead);
@@ -545,8 +547,8 @@ TEST_F(UIHUDTest, AnAttackZoneShowsFromItsTelegraphWhileItsHitIsPending)
         AVordelBoss* Boss = StartCircleAttack(Case.Clock);
         if (Case.Result != EBossHitResult::Pending)
         {
-            Boss->HitSlots.resize(1);
-            Boss->HitSlots[0].Result = Case.Result;
+            FVordelBossTestAccess::HitSlots(*Boss).resize(1);
+            FVordelBossTestAccess::HitSlots(*Boss)[0].Result = Case.Result;
         }
         Paint();
         EXPECT_EQ(Hud->ZoneCount, Case.Zones);

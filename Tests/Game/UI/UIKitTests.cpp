@@ -6,6 +6,7 @@
 #include "Core/Paths.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "UI/Screens/VordelUIKitScreens.h"
+#include "UI/VordelUIFade.h"
 #include "UI/VordelUIKit.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "OrvalindeVordel.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/TextureMips.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelVisuals.h"
 
 #include <cmath>
@@ -19,10 +20,9 @@ IMPLEMENT_CLASS(AVordelPropActor)
 
 namespace
 {
-const char* const ShapePaths[] = {"/Engine/BasicShapes/Cube.Cube", "/Engine/BasicShapes/Sphere.Sphere",
-                                  "/Engine/BasicShapes/Cylinder.Cylinder", "/Engine/BasicShapes/Cone.Cone",
-                                  "/Engine/BasicShapes/Plane.Plane"};
-const char* const ShapeMaterialPath = "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial";
+const char* const ShapePaths[] = {VordelBasicShapes::CubePath, VordelBasicShapes::SpherePath,
+                                  VordelBasicShapes::CylinderPath, VordelBasicShapes::ConePath,
+                                  VordelBasicShapes::PlanePath};
 
 // The quad's normal (+Z) turned to point from Direction back at the sphere's centre.
 FQuat FacingCentre(const FVector& Direction)
@@ -43,7 +43,8 @@ AVordelPropActor::AVordelPropActor()
         LoadObject<UStaticMesh>(nullptr, ShapePaths[0]), LoadObject<UStaticMesh>(nullptr, ShapePaths[1]),
         LoadObject<UStaticMesh>(nullptr, ShapePaths[2]), LoadObject<UStaticMesh>(nullptr, ShapePaths[3]),
         LoadObject<UStaticMesh>(nullptr, ShapePaths[4])};
-    static UMaterialInterface* const Material = LoadObject<UMaterialInterface>(nullptr, ShapeMaterialPath);
+    static UMaterialInterface* const Material =
+        LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath);
     CubeMesh = Meshes[0];
     SphereMesh = Meshes[1];
     CylinderMesh = Meshes[2];
@@ -632,7 +633,7 @@ void SetTint(UStaticMeshComponent* Component, const FLinearColor& Color)
 UInstancedStaticMeshComponent* BuildGlowMotes(AActor* Owner, USceneComponent* Parent,
                                               const FVordelGlowMotes& Motes)
 {
-    UStaticMesh* Plane = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane.Plane");
+    UStaticMesh* Plane = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::PlanePath);
     UMaterialInstanceDynamic* Material =
         Owner ? MakeVfxMaterial(Owner, FLinearColor::White, 1.f, 1.f, true) : nullptr;
     if (!Owner || !Parent || !Plane || !Material)

@@ -1,7 +1,8 @@
 // The cue player of the game instance: every sound of the game is named by a cue tag from
 // Data/audio_cues.json. It plays one-shots in 2D or at a place, runs named loops with their own
 // levels, fades and ducking, plays the recorded voice of dialogue lines in one of two voice sets,
-// and counts what it played. The audio director of each world drives it from what happens there.
+// and counts what it played. The audio director of each world
+// (VordelAudioDirector.h) drives it from what happens there.
 #pragma once
 
 #include "Core/Algo.h"
@@ -13,16 +14,10 @@
 #include <string>
 #include <vector>
 
-class AVordelBoss;
-class AVordelPlayerCharacter;
-class AVordelPropActor;
 class UAudioComponent;
 class USoundAttenuation;
 class USoundBase;
 struct FVordelDialogueLine;
-enum class EBossState : uint8;
-enum class ERealityMode : uint8;
-enum class ESwordState : uint8;
 
 // One row of "cues".
 struct FVordelAudioCue
@@ -52,6 +47,8 @@ struct FVordelAudioCue
 
     UPROPERTIES(CueID, Category, Files, Volume, PitchVariance, Looping, Spatialized, PickMode,
                 SequenceResetSeconds, MinGapSeconds, Marks)
+    UPROPERTY_RANGES({"Volume", 0, 4}, {"PitchVariance", 0, 1}, {"SequenceResetSeconds", 0, 3600},
+                     {"MinGapSeconds", 0, 3600})
 };
 
 // The "director" object: the audio director's settings, kept with the cues.
@@ -69,6 +66,8 @@ struct FVordelAudioDirectorSettings
 
     UPROPERTIES(DiningFullDistance, DiningSilentDistance, DiningVoidMusicLevel, CutUsesDreamShift,
                 VoiceMusicLevel)
+    UPROPERTY_RANGES({"DiningFullDistance", 0, 1e6}, {"DiningSilentDistance", 0, 1e6},
+                     {"DiningVoidMusicLevel", 0, 1}, {"VoiceMusicLevel", 0, 1})
 };
 
 struct FVordelCueState
@@ -175,60 +174,4 @@ private:
 
     FDelegateHandle CleanupHandle;
     FDelegateHandle DialogueHandle;
-};
-
-// What the audio director saw of a boss last tick. Zero-initialised states are Idle.
-struct FVordelBossSoundState
-{
-    EBossState LastState{};
-    float LastHealth = 0.f;
-};
-
-// Turns what happens in a world into sound, without anyone asking: the scene's music and ambience at
-// the first tick, then every tick the changes of the player and of every boss (compared with what it
-// saw the tick before), the dining tune by the player's distance from the dinner table, and the audio
-// listener at the player's depth. Only the player's Cut is heard through its events.
-class UVordelAudioDirector : public UTickableWorldSubsystem
-{
-    DECLARE_CLASS(UVordelAudioDirector, UTickableWorldSubsystem)
-public:
-    void Tick(float DeltaTime) override;
-    // Stops every loop and starts the ones of the active scene.
-    void StartSceneMusic();
-    void HandleCutStarted(ERealityMode FromMode, ERealityMode ToMode, int32 CutCount);
-    void HandleCutCommitted(ERealityMode Mode, int32 CutCount);
-
-    TWeakObjectPtr<AVordelPlayerCharacter> BoundPlayer;
-    bool bMusicStarted = false;
-    bool bBossScene = false;
-    // The second boss loop is the one heard.
-    bool bBossPhaseTwo = false;
-    bool bVoidScene = false;
-    TWeakObjectPtr<AVordelPropActor> DinnerTable;
-    // -1 until the first level is sent.
-    float LastDiningLevel = -1.f;
-    float DiningTimer = 0.f;
-    // A sword hit sounds at the end of the tick, once the bosses said whether it cut flesh.
-    bool bHitPending = false;
-    FVector PendingHitLocation = FVector::ZeroVector;
-    FName PendingHitCue;
-    // Zero-initialised: Idle.
-    ESwordState LastSwordState{};
-    int32 LastSwordHits = 0;
-    float LastDefenseTime = -1000.f;
-    bool bWasDashing = false;
-    bool bWasGrounded = true;
-    bool bWasDead = false;
-    float AirSeconds = 0.f;
-    // Centimetres walked since the last footstep.
-    float StepDistance = 0.f;
-    OrderedMap<TWeakObjectPtr<AVordelBoss>, FVordelBossSoundState> BossStates;
-
-private:
-    void BindPlayer(AVordelPlayerCharacter& Player);
-    void PlaceListener(AVordelPlayerCharacter& Player) const;
-    void UpdatePlayerSounds(AVordelPlayerCharacter& Player, float DeltaTime);
-    void UpdateFootsteps(UVordelAudio& Audio, bool bGrounded, float Speed, float DeltaTime);
-    void UpdateDiningMusic(const AVordelPlayerCharacter& Player, float DeltaTime);
-    void UpdateBossSounds();
 };

@@ -92,6 +92,7 @@ void FAttackTiming::Prepare()
 {
     if (!Sequence.empty())
     {
+        ReadNames();
         return;
     }
     if (Hits.empty() && Moves.empty() &&
@@ -148,6 +149,7 @@ void FAttackTiming::Prepare()
     {
         WindupSeconds = Hits.front().TimeSeconds;
     }
+    ReadNames();
 }
 
 bool FAttackTiming::ResolveSequence(const std::vector<FAttackTiming>& Rows)
@@ -195,7 +197,112 @@ bool FAttackTiming::ResolveSequence(const std::vector<FAttackTiming>& Rows)
     {
         WindupSeconds = Hits.front().TimeSeconds;
     }
+    ReadNames();
     return true;
+}
+
+namespace
+{
+template <typename EWord> struct FWordOf
+{
+    const char* Word;
+    EWord Value;
+};
+
+// The value whose word matches, in any case; Fallback for any other word.
+template <typename EWord, size_t N>
+EWord ReadWord(const std::string& Word, const FWordOf<EWord> (&Words)[N], EWord Fallback)
+{
+    for (const FWordOf<EWord>& Entry : Words)
+    {
+        if (Str::EqualsIgnoreCase(Word, Entry.Word))
+        {
+            return Entry.Value;
+        }
+    }
+    return Fallback;
+}
+
+EAttackWeapon ReadWeapon(const std::string& Word)
+{
+    static const FWordOf<EAttackWeapon> Words[] = {{"AxeRight", EAttackWeapon::AxeRight},
+                                                   {"AxeLeft", EAttackWeapon::AxeLeft},
+                                                   {"Fork", EAttackWeapon::Fork}};
+    return ReadWord(Word, Words, EAttackWeapon::Other);
+}
+
+const FWordOf<EAttackKind> Kinds[] = {{"ShellShield", EAttackKind::ShellShield},
+                                      {"Hazard", EAttackKind::Hazard},
+                                      {"TimeHold", EAttackKind::TimeHold},
+                                      {"Beat", EAttackKind::Beat},
+                                      {"Ending", EAttackKind::Ending}};
+const FWordOf<EAttackShape> Shapes[] = {{"Circle", EAttackShape::Circle}, {"Ring", EAttackShape::Ring}};
+const FWordOf<EAttackMotion> Motions[] = {{"Sweep", EAttackMotion::Sweep}, {"None", EAttackMotion::None}};
+const FWordOf<EAttackFollow> Follows[] = {{"Boss", EAttackFollow::Boss},
+                                          {"Umbrella", EAttackFollow::Umbrella}};
+const FWordOf<EAttackMoveTarget> Targets[] = {
+    {"Player", EAttackMoveTarget::Player},     {"Past", EAttackMoveTarget::Past},
+    {"Away", EAttackMoveTarget::Away},         {"Side", EAttackMoveTarget::Side},
+    {"SideLeft", EAttackMoveTarget::SideLeft}, {"SideRight", EAttackMoveTarget::SideRight},
+    {"Far", EAttackMoveTarget::Far},           {"LaneThrough", EAttackMoveTarget::LaneThrough},
+    {"LaneBack", EAttackMoveTarget::LaneBack}, {"Center", EAttackMoveTarget::Center},
+    {"Stay", EAttackMoveTarget::Stay},         {"Turn", EAttackMoveTarget::Turn}};
+const FWordOf<EAttackArc> Arcs[] = {{"Rise", EAttackArc::Rise},
+                                    {"Fall", EAttackArc::Fall},
+                                    {"Float", EAttackArc::Float},
+                                    {"Hold", EAttackArc::Hold}};
+const FWordOf<EAttackEase> Eases[] = {{"Linear", EAttackEase::Linear}};
+} // namespace
+
+void FAttackMove::ReadNames()
+{
+    MoveTarget = ReadWord(Target, Targets, EAttackMoveTarget::Toward);
+    MoveArc = ReadWord(Arc, Arcs, EAttackArc::Hop);
+    MoveEase = ReadWord(Ease, Eases, EAttackEase::Eased);
+}
+
+void FAttackHit::ReadNames()
+{
+    HitShape = ReadWord(Shape, Shapes, EAttackShape::Cone);
+    HitMotion = ReadWord(Motion, Motions, EAttackMotion::Overhead);
+    HitFollow = ReadWord(Follow, Follows, EAttackFollow::Aim);
+    HitWeapon = ReadWeapon(Weapon);
+    ProjectileWeapon = ReadWeapon(Projectile);
+}
+
+void FAttackTiming::ReadNames()
+{
+    RowKind = ReadWord(Kind, Kinds, EAttackKind::Plain);
+    bFirstPersonCamera = Str::EqualsIgnoreCase(Camera, "FirstPerson");
+    for (FAttackMove& Move : Moves)
+    {
+        Move.ReadNames();
+    }
+    for (size_t I = 0; I < Hits.size(); ++I)
+    {
+        FAttackHit& Hit = Hits[I];
+        Hit.ReadNames();
+        // A hit centred on another takes the nearest earlier hit of that name.
+        Hit.CenterOnHitIndex = -1;
+        for (size_t J = I; !Hit.CenterOnHit.empty() && J-- > 0;)
+        {
+            if (Str::EqualsIgnoreCase(Hits[J].Name, Hit.CenterOnHit))
+            {
+                Hit.CenterOnHitIndex = static_cast<int32>(J);
+                break;
+            }
+        }
+        // A hit centred on a move takes the first move of that name.
+        Hit.CenterOnMoveIndex = -1;
+        for (size_t J = 0; !Hit.CenterOnMove.empty() && J < Moves.size(); ++J)
+        {
+            if (Str::EqualsIgnoreCase(Moves[J].Name, Hit.CenterOnMove))
+            {
+                Hit.CenterOnMoveIndex = static_cast<int32>(J);
+                break;
+            }
+        }
+    }
 }
 
 UVordelAttackData* UVordelAttackData::Get(const UObject* WorldContext)
@@ -266,23 +373,11 @@ bool UVordelAttackData::LoadFile()
     const std::string Path = GetFilePath();
     FileTimeStamp = IFileManager::Get().GetTimeStamp(Path);
 
-    std::string Text;
-    if (!FFileHelper::LoadFileToString(Text, Path))
-    {
-        UE_LOG(LogVordel, Error, "Attack data: cannot read %s", Path.c_str());
-        return false;
-    }
     FJsonValue Root;
-    std::string ParseError;
-    if (!FJson::Parse(Text, Root, ParseError) || !Root.IsObject())
+    const FJsonValue* AttackList = nullptr;
+    if (!FJson::LoadDataFile(Path, EJsonType::Object, "Attack data", Root) ||
+        !(AttackList = FJson::FindRequired(Root, "attacks", EJsonType::Array, "Attack data", Path)))
     {
-        UE_LOG(LogVordel, Error, "Attack data: %s is not valid JSON; keeping previous timings", Path.c_str());
-        return false;
-    }
-    const FJsonValue* AttackList = Root.Find("attacks");
-    if (!AttackList || !AttackList->IsArray())
-    {
-        UE_LOG(LogVordel, Error, "Attack data: %s has no \"attacks\" array", Path.c_str());
         return false;
     }
 

@@ -11,6 +11,74 @@
 #include <string>
 #include <vector>
 
+// The words of the table, read into these when a row is prepared, so that no frame compares words.
+// A word the game does not know reads as the first value.
+enum class EAttackKind : uint8
+{
+    Plain,
+    ShellShield,
+    Hazard,
+    TimeHold,
+    Beat,
+    Ending,
+};
+enum class EAttackShape : uint8
+{
+    Cone,
+    Circle,
+    Ring,
+};
+enum class EAttackMotion : uint8
+{
+    Overhead,
+    Sweep,
+    None,
+};
+// What a hit's centre follows besides its aim.
+enum class EAttackFollow : uint8
+{
+    Aim,
+    Boss,
+    Umbrella,
+};
+enum class EAttackWeapon : uint8
+{
+    Other,
+    AxeRight,
+    AxeLeft,
+    Fork,
+};
+enum class EAttackMoveTarget : uint8
+{
+    Toward,
+    Player,
+    Past,
+    Away,
+    Side,
+    SideLeft,
+    SideRight,
+    Far,
+    LaneThrough,
+    LaneBack,
+    Center,
+    Stay,
+    Turn,
+};
+// The height curve of a move; Hop is the jump's parabola.
+enum class EAttackArc : uint8
+{
+    Hop,
+    Rise,
+    Fall,
+    Float,
+    Hold,
+};
+enum class EAttackEase : uint8
+{
+    Eased,
+    Linear,
+};
+
 // One strike of an attack.
 struct FAttackHit
 {
@@ -67,8 +135,20 @@ struct FAttackHit
                 Follow, CenterOnMove, TravelCm, TravelSeconds, TravelReturn, TravelAngleDegrees, Projectile,
                 TravelCurveCm, TravelPastCm, FlyCue, TopCrossing, Look, Water, Feint, StickSeconds)
 
+    // Not read from the file: the words above as the game uses them, and the hit or move a name points
+    // at (-1 for none).
+    EAttackShape HitShape = EAttackShape::Cone;
+    EAttackMotion HitMotion = EAttackMotion::Overhead;
+    EAttackFollow HitFollow = EAttackFollow::Aim;
+    EAttackWeapon HitWeapon = EAttackWeapon::Other;
+    EAttackWeapon ProjectileWeapon = EAttackWeapon::Other;
+    int32 CenterOnHitIndex = -1;
+    int32 CenterOnMoveIndex = -1;
+
     // How long the hit stays live: its travel, a ring's growth, or its active time.
     float GetDuration() const;
+    // Reads the shape, motion, follow, weapon and projectile words into their enums.
+    void ReadNames();
 };
 
 // A cue tag emitted when the row's clock reaches its time.
@@ -103,6 +183,14 @@ struct FAttackMove
 
     UPROPERTIES(Name, TimeSeconds, DurationSeconds, Target, DistanceCm, StopShortCm, Arc, HeightCm,
                 TrackPlayer, SpeedCmPerSec, Blink, CrouchSeconds, Ease, Streak, StartCue, EndCue)
+
+    // Not read from the file: the words above as the game uses them.
+    EAttackMoveTarget MoveTarget = EAttackMoveTarget::Toward;
+    EAttackArc MoveArc = EAttackArc::Hop;
+    EAttackEase MoveEase = EAttackEase::Eased;
+
+    // Reads the target, arc and ease words into their enums.
+    void ReadNames();
 };
 
 // The umbrella pose from this time on (a key of the "umbrella" section).
@@ -251,11 +339,17 @@ struct FAttackTiming
                 ParryStaggerSeconds, ParryPrompt, CameraShoulder, Hazard, HazardMaxSeconds, FallbackAttackID,
                 HazardThen, HazardSeconds, RequiresHazard, ThenAttackIDs, SnapCut, Camera, RequiresLegs,
                 Stage, SequenceCuePrefix)
+    UPROPERTY_RANGES({"WindupSeconds", 0, 60}, {"ActiveSeconds", 0, 60}, {"RecoverySeconds", 0, 60},
+                     {"BaseDamageHP", 0, 10000}, {"GhostFraction", 0, 1}, {"GuardMultiplier", 0, 10},
+                     {"Weight", 0, 10000}, {"PunishSeconds", 0, 60}, {"LineSeconds", 0, 60})
 
     // Not read from the file. The hit a one-hit timing stands for, handed to the player and reported back.
     int32 HitIndex = -1;
     // Filled for a sequence row: which step plays when.
     std::vector<FAttackSequenceStep> SequenceSteps;
+    // The words of the row, its hits and its moves as the game uses them: filled by ReadNames.
+    EAttackKind RowKind = EAttackKind::Plain;
+    bool bFirstPersonCamera = false;
 
     // The row's length: its last hit, move or thrown top, without the recovery.
     float GetLength() const;
@@ -263,6 +357,10 @@ struct FAttackTiming
     void Prepare();
     // Builds a sequence row from the rows it names; false when the row must be dropped.
     bool ResolveSequence(const std::vector<FAttackTiming>& Rows);
+    // Reads the kind, shapes, motions, weapons, follows, targets, arcs and eases into their enums and
+    // the names of hits and moves into indices. Prepare and ResolveSequence call it; a row built in
+    // code is read when it starts.
+    void ReadNames();
 };
 
 struct FBossPhase
@@ -300,6 +398,8 @@ struct FBossFightSettings
                 ArenaCenterY, ArenaRadius, BossMaxHP, IdleSeconds, FalseVictoryAttackID,
                 FalseVictoryBeatSeconds, CompleteSceneAfterFalseVictory, StopLoopsOnFalseVictory,
                 StopLoopFadeSeconds)
+    UPROPERTY_RANGES({"ArenaRadius", 1, 1e6}, {"BossMaxHP", 0, 1e6}, {"IdleSeconds", 0, 60},
+                     {"FalseVictoryBeatSeconds", 0, 60}, {"StopLoopFadeSeconds", 0, 60})
 };
 
 struct FUmbrellaPose

@@ -8,6 +8,7 @@
 #include "Object/Delegates.h"
 #include "Object/Fields.h"
 #include "Reality/CutSeam.h"
+#include "VordelStateMachine.h"
 
 #include <string>
 #include <vector>
@@ -97,13 +98,20 @@ struct FBossMoveState
     float StartYaw = 0.f;
 };
 
-// The umbrella thrown as a spinning top. Phase: 0 not out, 1 winding up, 2 travelling, 3 returning,
-// 4 caught.
+// The phases of the umbrella thrown as a spinning top.
+enum class EBossTopPhase : uint8
+{
+    None = 0,
+    WindingUp = 1,
+    Travelling = 2,
+    Returning = 3,
+    Caught = 4,
+};
+
+// The flight of the umbrella thrown as a spinning top; its phase is the boss's TopPhase machine.
 struct FBossUmbrellaTopFlight
 {
-    int32 Phase = 0;
     FUmbrellaTop Top;
-    float PhaseSeconds = 0.f;
     FVector Position = FVector::ZeroVector;
     FVector Velocity = FVector::ZeroVector;
     FVector Direction = FVector(1, 0, 0);
@@ -130,77 +138,87 @@ class AVordelBoss : public AActor, public ISwordHittable, public IVordelAttacker
 public:
     AVordelBoss();
 
-    // Lifecycle, control, choice, reactions, geometry and queries: VordelBoss.cpp
-
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
+    void Tick(float DeltaSeconds) override;
     void ReceiveSwordHit(AActor* Hitter, float Damage) override;
     void OnAttackOutcome(EDefenseOutcome Outcome, const FAttackTiming& Attack) override;
 
+    // Control.
+
     // Starts a row at once, whatever the state.
     void StartAttack(const FAttackTiming& Attack);
+    // Starts the table's row from Idle or Recovery; false, with a warning, for an id the table lacks.
+    bool StartAttackById(const std::string& AttackID);
     // Tidies up what a row left behind: moves, float, top, pending hits, shield, hold and targets.
     void CancelAttack();
-    // The state step; the tick runs it while no Cut, forced view change or turn-in holds the boss.
-    void UpdateState(AVordelPlayerCharacter* Player, float DeltaSeconds);
     void SetState(EBossState NewState);
+    // Back to the start of a fight: health, posture, phase, legs, timers, Idle.
+    void ResetFight();
+    void Defeat();
+    void LoseHealth(float Damage);
+    bool RequestHazard(const std::string& Hazard);
+    void SetMoveArea(const FVector& Center, float Radius);
+    void SetVisualHidden(bool bHidden);
+    void SetVisualSuppressed(bool bSuppressed);
+    // The attack camera's hook calls it while the player's camera is laid out.
+    void ApplyAttackCamera(FVector& Location, FRotator& Rotation, float& FieldOfView);
+    void ClearCueLog() { EmittedCues.clear(); }
+    void ClearSpokenLines() { SpokenLines.clear(); }
     // Applies a visual slot without a bone to the mesh; false without the visuals or the slot.
     static bool ApplyMeshSlot(UVordelVisuals* Visuals, UStaticMeshComponent* Mesh, FName Slot);
 
-    // Attack choice and the view per attack.
-    bool ChooseNextAttack(AVordelPlayerCharacter* Player, FAttackTiming& OutAttack);
-    bool StartFollowUp();
-    bool RequestHazard(const std::string& Hazard);
-    void DreamShift();
-    void ApplyAttackCamera(FVector& Location, FRotator& Rotation, float& FieldOfView);
+    // Steps the tests also drive one at a time.
 
-    // Reactions.
-    FAttackTiming MakeHitTiming(int32 HitIndex) const;
-    void LoseHealth(float Damage);
-    void EnterStagger(float Seconds, const std::string& CueName);
-    void BreakSeam();
-    void HandleTargetHit(AVordelAttackTarget* Target);
+    // The state step; the tick runs it while no Cut, forced view change or turn-in holds the boss.
+    void UpdateState(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    // The timeline of a row that is neither "ShellShield" nor "Hazard".
+    void UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    void UpdateAttackCamera(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    bool ChooseNextAttack(AVordelPlayerCharacter* Player, FAttackTiming& OutAttack);
     // The end of a row's active part: a punishing stagger, a follow-up, or Recovery.
     void EndActive();
-    void Defeat();
-    void LowerShield();
-    void FloatOnWater(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void LayoutShellTiles(bool bRing);
-    void DrawShellShield();
-
-    // Geometry and motion.
-    FVector GetHitCenter(int32 HitIndex, AVordelPlayerCharacter* Player) const;
-    bool GetMoveTarget(const std::string& MoveName, AVordelPlayerCharacter* Player, FVector& OutTarget) const;
-    float GetAimYaw(const FVector& From, AVordelPlayerCharacter* Player) const;
-    // Below 0 MaxDegrees snaps; a rate turns only in the 3D view.
-    void TurnToward(AVordelPlayerCharacter* Player, float MaxDegrees);
-    void FollowLane(AVordelPlayerCharacter* Player, float DeltaSeconds, float Speed, bool bKeepGap);
-    FVector ClampToMoveArea(const FVector& Location) const;
-    void Fall(float DeltaSeconds);
-    FVector GetGroundLocation() const;
-    void Flinch(const FVector& Direction, float Strength);
-    // (pitch, yaw) in degrees of the weapon's pivot at that row time.
-    FVector2D GetWeaponSwing(const std::string& Weapon, float Clock) const;
-    float GetAimLockTime(const FAttackHit& Hit) const;
-    int32 GetFirstHitAfterSnap() const;
-    float GetSeamYaw() const;
-    FVector GetSeamLocation(float Lift) const;
-    void LaunchUmbrellaTop(AVordelPlayerCharacter* Player);
-    void DrawUmbrellaTopPath(AVordelVfxField* Field) const;
-    void AimHitSlot(int32 HitIndex);
-    AVordelVfxField* GetReadyVfxField() const;
-    void ClearBrood();
-
-    // Pose and weapon queries.
-    std::string GetUmbrellaPoseName() const;
-    bool GetUmbrellaTopFlight(FVector& OutLocation, FVector& OutVelocity, float& OutSize, float& OutSpin,
-                              float& OutLean) const;
-    int32 GetUmbrellaTopCrossing() const;
-    UStaticMeshComponent* GetThrownMesh(int32 Index, const std::string& Weapon);
-    FVector GetHitTravelDirection(const FAttackHit& Hit) const;
-    FVector GetHitTravelLocation(int32 HitIndex, float Seconds) const;
+    // True when a listener ended or replaced the row.
+    bool TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player);
 
     // Queries (neutral answers outside the states and indices they serve).
+
+    EBossState GetState() const { return StateMachine.Current(); }
+    float GetStateSeconds() const { return StateMachine.SecondsInState(); }
+    bool IsStaggered() const { return GetState() == EBossState::Staggered; }
+    // Seconds the running stagger lasts.
+    float GetStaggerSeconds() const { return StaggerSeconds; }
+    float GetHealth() const { return Health; }
+    float GetHealthFraction() const { return MaxHP > 0.f ? Health / MaxHP : 0.f; }
+    // 0..1; a full bar breaks into a stagger.
+    float GetPosture() const { return Posture; }
+    const FAttackTiming& GetCurrentAttack() const { return CurrentAttack; }
+    float GetRowClock() const { return RowClock; }
+    const std::vector<FBossHitSlot>& GetHitSlots() const { return HitSlots; }
+    // Hits whose impact went off without a perfect parry, each once.
+    const std::vector<int32>& GetImpactHits() const { return ImpactHits; }
+    // Rows started since creation; changes whenever a row starts.
+    int32 GetAttackCount() const { return AttackCount; }
+    const std::string& GetLastAttackID() const { return LastAttackID; }
+    const std::string& GetPhaseName() const { return PhaseName; }
+    // A hit of the running row was guarded or landed.
+    bool WasPlayerTouched() const { return bPlayerTouched; }
+    // The turn-in before a row runs, and the move it makes.
+    bool IsTurningIn() const { return bTurning; }
+    const FAttackMove& GetTurnMove() const { return TurnMove; }
+    bool IsShieldUp() const { return bShieldUp; }
+    bool IsTimeHeld() const { return bTimeHold; }
+    bool IsTimeHoldDone() const { return bHoldDone; }
+    bool HasLegsOut() const { return bLegsOut; }
+    bool IsInFalseVictory() const { return bFalseVictory; }
+    float GetCameraBlend() const { return CameraBlend; }
+    bool IsCameraHookBound() const { return bCameraHookBound; }
+    AVordelBossGiant* GetGiant() const { return Giant.Get(); }
+    // Every cue emitted and every line spoken since the last clear.
+    const std::vector<FName>& GetEmittedCues() const { return EmittedCues; }
+    const std::vector<FName>& GetSpokenLines() const { return SpokenLines; }
+    // The one-hit timing the player's combat is handed for that hit of the running row.
+    FAttackTiming MakeHitTiming(int32 HitIndex) const;
     float GetSecondsToHit(int32 HitIndex) const;
     float GetSecondsToFirstHit() const;
     EBossHitResult GetHitResult(int32 HitIndex) const;
@@ -212,126 +230,74 @@ public:
     float GetSquashWeight() const;
     float GetFlinch(FVector& OutDirection) const;
     float GetGroundHeight() const;
+    FVector GetGroundLocation() const;
+    FVector ComputeMoveTarget(const FAttackMove& Move, const FVector& From,
+                              AVordelPlayerCharacter* Player) const;
+    float GetAimYaw(const FVector& From, AVordelPlayerCharacter* Player) const;
+    // (pitch, yaw) in degrees of the weapon's pivot at that row time.
+    FVector2D GetWeaponSwing(EAttackWeapon Weapon, float Clock) const;
+    float GetSeamYaw() const;
+    FVector GetSeamLocation(float Lift) const;
+    std::string GetUmbrellaPoseName() const;
+    bool GetUmbrellaTopFlight(FVector& OutLocation, FVector& OutVelocity, float& OutSize, float& OutSpin,
+                              float& OutLean) const;
+    int32 GetUmbrellaTopCrossing() const;
+    FVector GetHitTravelDirection(const FAttackHit& Hit) const;
+    FVector GetHitTravelLocation(int32 HitIndex, float Seconds) const;
     bool IsGiantRowLive() const;
     bool IsGiantActive() const;
     bool IsHitInFlight(int32 HitIndex) const;
     bool IsProjectileLive(const std::string& Projectile) const;
     bool IsInHazardRow() const;
     bool IsMoving() const;
-    bool IsStaggered() const { return State == EBossState::Staggered; }
     bool ShouldShowParryPrompt() const;
     bool IsUntouchable() const;
     UVordelBossSprite* GetSprite() const;
     AVordelPlayerCharacter* GetPlayer() const;
-    void ClearCueLog() { EmittedCues.clear(); }
-    void ClearSpokenLines() { SpokenLines.clear(); }
-    float GetHealthFraction() const { return MaxHP > 0.f ? Health / MaxHP : 0.f; }
 
-    // Row timeline, moves and weapons: VordelBossMoves.cpp
+    // Tuning, read from data, grouped by the file that reads it.
 
-    void Tick(float DeltaSeconds) override;
-    bool StartAttackById(const std::string& AttackID);
-    // The timeline of a row that is neither "ShellShield" nor "Hazard".
-    void UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void UpdateShellShieldRow(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void UpdateFalseVictory();
-    void UpdateAttackCamera(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void UpdateWeapons();
-    void EmitDueCues();
-    void SayAttackLine();
-    void UpdateGlintTarget();
-    bool TickHits(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void FollowUmbrellaHit(int32 HitIndex, AVordelPlayerCharacter* Player);
-    void TestHitOnPlayer(int32 HitIndex, AVordelPlayerCharacter* Player);
-    void SetHitResult(int32 HitIndex, EBossHitResult Result, AVordelPlayerCharacter* Player);
-    void PlanHitTravel(int32 HitIndex, FBossHitSlot& Slot) const;
-    FVector GetHitTravelPoint(const FAttackHit& Hit, const FBossHitSlot& Slot, float Fraction) const;
-    void TickMoves(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    bool RunMove(const FAttackMove& Move, FBossMoveState& MoveState, float Elapsed,
-                 AVordelPlayerCharacter* Player, float DeltaSeconds);
-    FVector ComputeMoveTarget(const FAttackMove& Move, const FVector& From,
-                              AVordelPlayerCharacter* Player) const;
-    void HopAround(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void SetAirHeight(const FVector& GroundPoint, float Height);
-    void SetMoveArea(const FVector& Center, float Radius);
-    void ResetIdleMove();
-    void TickUmbrellaTop(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void EndUmbrellaTop();
-    void ThrowBrood(bool bSideView);
-    void RaiseShield(AVordelPlayerCharacter* Player);
-    void StartTimeHold(AVordelPlayerCharacter* Player);
-    void EndTimeHold(bool bBroken);
-    void EmitCue(FName CueTag);
-    void EmitCueString(const std::string& Cue);
-    void EmitCueAt(const std::string& Cue, const FVector& Location);
-    void EmitEventCue(const std::string& EventName);
-    // The attack data's tag for one of the boss's own cue names.
-    void EmitNamedCue(const std::string& CueName);
-    void PlayCueSound(AVordelBoss* Boss, FName CueTag, const FAttackTiming& Attack);
-    void Speak(FName LineId, bool bForce);
-    void CheckPlayerLow(AVordelPlayerCharacter* Player);
-    void SetVfxStyle(int32 Style);
-    void TickForceReality(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    void SetLegsOut(bool bOut);
-    bool TryLegsOut();
-    void UpdateThrownMeshes();
-    bool HasHitWithWeapon(const std::string& Weapon) const;
-    void SetVisualHidden(bool bHidden);
-    void SetVisualSuppressed(bool bSuppressed);
-    // Takes the attack camera off the player's view and gives the view flags back; EndPlay calls it,
-    // so a boss that goes away mid-attack never leaves its hook behind.
-    void ReleaseAttackCamera();
-    // One ordinary hit window; false when a callback ended or replaced the row.
-    bool TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, float DeltaSeconds, bool bStrikeLive,
-                       bool& bInOutSteered, bool& bInOutAwaiting);
-    // The row started as Serial (AttackCount) still runs in Windup or Active.
-    bool IsRowStillRunning(int32 Serial) const;
-    // The screen points of a snap cut, for the giant's weapon.
-    void FindCutLine();
-
-    // The reality component whose camera hook holds the attack camera.
-    TWeakObjectPtr<URealityComponent> CameraHookOwner;
-
-    // Telegraph drawing: VordelBossFight.cpp
-
-    // Back to the start of a fight: health, posture, phase, legs, timers, Idle.
-    void ResetFight();
-    void DrawHitWarnings(AVordelPlayerCharacter* Player);
-    bool DrawFieldTelegraphs(AVordelPlayerCharacter* Player);
-    void DrawRingCountdown(AVordelPlayerCharacter* Player);
-    void DrawEndingRings(AVordelPlayerCharacter* Player);
-    void DrawFieldRing(const FVector& Center, const FVector& Facing, float RadiusCm, float ThicknessCm,
-                       const FLinearColor& Color, bool bDashed);
-    void DrawGlintBeacon();
-    void DrawTimeHold(AVordelPlayerCharacter* Player);
-
-    // Fight and attack choice.
+    // The fight, her states and her reactions: VordelBoss.cpp
     float MaxHP = 12.f;
     bool bHarmless = false;
     // When not empty, the only rows that may be chosen.
     std::vector<std::string> AttackIDs;
     bool bAutoAttack = true;
-    bool bForceReality = true;
-    float ForceRealityTimeoutSeconds = 3.f;
     bool bUsePhaseDirector = false;
     bool bFalseVictoryEnding = false;
     float AggroRange = 1100.f;
-    float AttackRange = 420.f;
     float IdleSeconds = 1.1f;
     float RespawnSeconds = 3.f;
-    float DamageScale = 1.f;
-    float KeepIn3DUntil = -1.f;
-    float FlipEverySeconds = 0.f;
-
-    // Movement.
     bool bChasePlayer = false;
     float ChaseSpeed = 260.f;
     float PreferredRange = 300.f;
-    bool bHopAround = false;
+    float LaneAlignSpeed = 2400.f;
+    bool bLegsFromStart = false;
+    float LegsOutHealthFraction = 0.333f;
+    std::string LegsOutAttackID = "B20_legs_out";
+    float HurtLineSeconds = 6.f;
+    float ParriedLineSeconds = 9.f;
+    float LowHealthFraction = 0.2f;
+    float CounterWindowSeconds = 0.6f;
+    float PostureBreakSeconds = 2.f;
+    float CounterDamageMultiplier = 2.f;
+
+    // Rows and hit slots: VordelBossRows.cpp
+    float AttackRange = 420.f;
+    float DamageScale = 1.f;
     float TurnInDegrees = 25.f;
     float TurnInSeconds = 0.26f;
     float TurnInHeight = 36.f;
+    float FacingLockFraction = 0.6f;
+    float ThrowOffsetCm = 90.f;
+    std::vector<float> LegsFlickerSeconds = {0.42f, 0.58f, 0.7f, 0.81f, 0.92f};
+    float SnapCrackLeadSeconds = 0.45f;
+    float LegsCrackSeconds = 0.1f;
+    float SeamMinAngle = 110.f;
+    std::vector<std::string> WaterHazards = {"Wave"};
+
+    // Motion: VordelBossMotion.cpp
+    bool bHopAround = false;
     float AimTurnRate = 240.f;
     float HopCrouchSeconds = 0.13f;
     float LandSeconds = 0.18f;
@@ -353,20 +319,29 @@ public:
     FVector MoveCenter = FVector::ZeroVector;
     float MoveRadius = 1500.f;
     bool bUseSpawnAsMoveCenter = true;
-    float LaneAlignSpeed = 2400.f;
     float LaneMinGap = 260.f;
-
-    // Crab legs, thrown weapons and camera.
-    bool bLegsFromStart = false;
-    float LegsOutHealthFraction = 0.333f;
-    std::string LegsOutAttackID = "B20_legs_out";
     float LegsSpeedScale = 1.25f;
-    float LegsCrackSeconds = 0.1f;
-    std::vector<float> LegsFlickerSeconds = {0.42f, 0.58f, 0.7f, 0.81f, 0.92f};
-    float SnapCrackLeadSeconds = 0.45f;
-    float ThrownSpinDegreesPerSec = 1100.f;
-    float FlyCueSeconds = 0.28f;
-    float ThrowOffsetCm = 90.f;
+    float FlinchSeconds = 0.32f;
+    float WaterFloatHeightCm = 480.f;
+    float WaterRiseRate = 4.f;
+    float WaterDriftCmPerSec = 90.f;
+
+    // Shell shield and time hold: VordelBossShield.cpp
+    float ShieldDistance = 170.f;
+    float ShieldHalfWidth = 240.f;
+    float ShieldHeight = 700.f;
+    int32 ShellColumns = 2;
+    int32 ShellRows = 2;
+    float ShieldRadius = 300.f;
+    float ShieldStandOff = 60.f;
+    float SeamDistance = 300.f;
+    float FractureDistance = 170.f;
+
+    // View changes and the attack camera: VordelBossCamera.cpp
+    bool bForceReality = true;
+    float ForceRealityTimeoutSeconds = 3.f;
+    float KeepIn3DUntil = -1.f;
+    float FlipEverySeconds = 0.f;
     float ShoulderBackCm = 250.f;
     float ShoulderSideCm = 105.f;
     float ShoulderHeightCm = 42.f;
@@ -374,37 +349,18 @@ public:
     float ShoulderFOV = 94.f;
     float ShoulderGiantShare = 0.25f;
 
-    // Reactions, shield and look.
-    float FlinchSeconds = 0.32f;
-    float HurtLineSeconds = 6.f;
-    float ParriedLineSeconds = 9.f;
-    float LowHealthFraction = 0.2f;
-    float PlayerLowFraction = 0.3f;
-    bool bSpeaks = true;
-    float FacingLockFraction = 0.6f;
-    float CounterWindowSeconds = 0.6f;
-    float PostureBreakSeconds = 2.f;
-    float CounterDamageMultiplier = 2.f;
-    float ShieldDistance = 170.f;
-    float ShieldHalfWidth = 240.f;
-    float ShieldHeight = 700.f;
-    int32 ShellColumns = 2;
-    int32 ShellRows = 2;
-    float ShieldRadius = 300.f;
-    float SeamMinAngle = 110.f;
-    float ShieldStandOff = 60.f;
-    float SeamDistance = 300.f;
-    float FractureDistance = 170.f;
+    // Weapons and body look: VordelBossLook.cpp
+    float ThrownSpinDegreesPerSec = 1100.f;
+    float FlyCueSeconds = 0.28f;
     float TelegraphBrightness = 1.4f;
-    float FloorWarningScale = 1.f;
+
+    // Cues and lines: VordelBossCues.cpp
+    bool bSpeaks = true;
+    float PlayerLowFraction = 0.3f;
+
+    // Telegraphs: VordelBossTelegraphs.cpp
     bool bDrawHitWarnings = true;
-
-    // Water.
-    std::vector<std::string> WaterHazards = {"Wave"};
-    float WaterFloatHeightCm = 480.f;
-    float WaterRiseRate = 4.f;
-    float WaterDriftCmPerSec = 90.f;
-
+    float FloorWarningScale = 1.f;
     UPROPERTIES(MaxHP, bHarmless, AttackIDs, bAutoAttack, bForceReality, ForceRealityTimeoutSeconds,
                 bUsePhaseDirector, bFalseVictoryEnding, AggroRange, AttackRange, IdleSeconds, RespawnSeconds,
                 DamageScale, KeepIn3DUntil, FlipEverySeconds, bChasePlayer, ChaseSpeed, PreferredRange,
@@ -422,6 +378,226 @@ public:
                 SeamMinAngle, ShieldStandOff, SeamDistance, FractureDistance, TelegraphBrightness,
                 FloorWarningScale, bDrawHitWarnings, WaterHazards, WaterFloatHeightCm, WaterRiseRate,
                 WaterDriftCmPerSec)
+
+    // Events: every emitted cue, every hit result, the start of the false victory.
+    TMulticastDelegate<AVordelBoss*, FName, const FAttackTiming&> OnCue;
+    TMulticastDelegate<AVordelBoss*, const FAttackTiming&, int32, EBossHitResult> OnHitResult;
+    TMulticastDelegate<AVordelBoss*> OnFalseVictory;
+
+private:
+    // The unit tests set run-time state up through it.
+    friend struct FVordelBossTestAccess;
+
+    float GetWorldSeconds() const;
+
+    // States and reactions: VordelBoss.cpp
+
+    void TickIdle(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    void TickRow(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    void TickRecovery();
+    void TickStaggered();
+    void TickDead(float DeltaSeconds);
+    bool StartFollowUp();
+    void EnterStagger(float Seconds, const std::string& CueName);
+    void HandleTargetHit(AVordelAttackTarget* Target);
+
+    TVordelStateMachine<EBossState> StateMachine{EBossState::Idle};
+    float StaggerSeconds = 0.f;
+    float Health = 12.f;
+    float Posture = 0.f;
+    float LastHurtTime = -1000.f;
+    std::string PhaseName;
+    std::string PendingEntryAttack;
+    float PhaseIdleSeconds = 0.f;
+    // Set once per fight when the false victory starts; the boss then stays Dead and plays it.
+    bool bFalseVictory = false;
+    // A legs-out row was started once and ended without bringing the legs out.
+    bool bLegsOutTried = false;
+
+    // Rows and hit slots: VordelBossRows.cpp
+
+    // The row started as Serial (AttackCount) no longer runs in Windup or Active. The steps below that
+    // can reach a listener answer it for the row they began on: true when the row ended.
+    bool RowEnded(int32 Serial) const;
+    void UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    void UpdateFalseVictory();
+    bool EmitDueCues();
+    void SayAttackLine();
+    bool UpdateGlintTarget();
+    // The screen points of a snap cut, for the giant's weapon.
+    void FindCutLine();
+    bool TickHits(AVordelPlayerCharacter* Player, float DeltaSeconds, bool& bOutAwaiting);
+    // One ordinary hit window.
+    bool TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, float DeltaSeconds, bool bStrikeLive,
+                       bool& bInOutSteered, bool& bInOutAwaiting);
+    bool FollowUmbrellaHit(int32 HitIndex, AVordelPlayerCharacter* Player);
+    void SetHitResult(int32 HitIndex, EBossHitResult Result, AVordelPlayerCharacter* Player);
+    FVector GetHitCenter(int32 HitIndex, AVordelPlayerCharacter* Player) const;
+    float GetAimLockTime(const FAttackHit& Hit) const;
+    int32 GetFirstHitAfterSnap() const;
+    void AimHitSlot(int32 HitIndex);
+    void PlanHitTravel(int32 HitIndex, FBossHitSlot& Slot) const;
+    FVector GetHitTravelPoint(const FAttackHit& Hit, const FBossHitSlot& Slot, float Fraction) const;
+
+    FAttackTiming CurrentAttack;
+    float RowClock = 0.f;
+    float RowLength = 0.f;
+    int32 AttackCount = 0;
+    std::string LastAttackID;
+    std::string LastFollowUpID;
+    std::vector<FBossHitSlot> HitSlots;
+    std::vector<int32> ImpactHits;
+    int32 NextCueIndex = 0;
+    // Perfect parries suffered during the running row.
+    int32 ParryCount = 0;
+    bool bPlayerTouched = false;
+    // The row's one-shot steps.
+    bool bSnapCrackDone = false;
+    bool bSnapDone = false;
+    bool bLineSaid = false;
+    bool bLegsCrackDone = false;
+    int32 LegsFlickerIndex = 0;
+    // The running row is the legs-out row.
+    bool bLegsOutRow = false;
+    bool bTimedHazardDone = false;
+    bool bShieldHazard = false;
+    bool bHazardThenDone = false;
+    float HazardElapsed = 0.f;
+    std::string CurrentHazard;
+    // The current hazard is one of WaterHazards.
+    bool bWaterHazard = false;
+    bool bTopLaunched = false;
+    bool bGlintStruck = false;
+    FVector2D CutPointA = FVector2D(0, 0);
+    FVector2D CutPointB = FVector2D(0, 0);
+    bool bHasCutPointA = false;
+    bool bHasCutPointB = false;
+
+    // Motion: VordelBossMotion.cpp
+
+    bool TickMoves(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    bool RunMove(const FAttackMove& Move, FBossMoveState& MoveState, float Elapsed,
+                 AVordelPlayerCharacter* Player, float DeltaSeconds);
+    bool GetMoveTarget(int32 MoveIndex, AVordelPlayerCharacter* Player, FVector& OutTarget) const;
+    void HopAround(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    void ResetIdleMove();
+    // Below 0 MaxDegrees snaps; a rate turns only in the 3D view.
+    void TurnToward(AVordelPlayerCharacter* Player, float MaxDegrees);
+    void FollowLane(AVordelPlayerCharacter* Player, float DeltaSeconds, float Speed, bool bKeepGap);
+    FVector ClampToMoveArea(const FVector& Location) const;
+    void SetAirHeight(const FVector& GroundPoint, float Height);
+    void Fall(float DeltaSeconds);
+    void FloatOnWater(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    void Flinch(const FVector& Direction, float Strength);
+
+    std::vector<FBossMoveState> MoveStates;
+    // The boss's own move: the turn-in before a row, or the idle hop, dash and leap.
+    FAttackMove TurnMove;
+    FBossMoveState TurnMoveState;
+    float TurnClock = 0.f;
+    // The own move runs and holds the position.
+    bool bMoving = false;
+    // The own move is the turn-in.
+    bool bTurning = false;
+    float HopPauseLeft = 0.f;
+    float SideSign = 1.f;
+    int32 HopCount = 0;
+    int32 DashCount = 0;
+    // The last finished move left the boss in the air; while a row runs she does not fall.
+    bool bEndedAirborne = false;
+    float LastStreakTime = -1000.f;
+    // Centimetres above the floor.
+    float AirHeight = 0.f;
+    bool bFloating = false;
+    bool bFloatStarted = false;
+    float FloatClock = 0.f;
+    float TideCueCountdown = 0.f;
+    float LastLandTime = -1000.f;
+    float CrouchWeight = 0.f;
+    float FlinchTime = -1000.f;
+    float FlinchStrength = 0.f;
+    FVector FlinchDirection = FVector(1, 0, 0);
+
+    // Umbrella top and brood: VordelBossUmbrellaTop.cpp
+
+    void LaunchUmbrellaTop(AVordelPlayerCharacter* Player);
+    void TickUmbrellaTop(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    void EndUmbrellaTop();
+    void DrawUmbrellaTopPath(AVordelVfxField* Field) const;
+    void ThrowBrood(bool bSideView);
+    void ClearBrood();
+
+    TVordelStateMachine<EBossTopPhase> TopPhase{EBossTopPhase::None};
+    FBossUmbrellaTopFlight UmbrellaTopFlight;
+    int32 BroodThrown = 0;
+    int32 BroodThrownTotal = 0;
+    std::vector<TWeakObjectPtr<AVordelBroodCrab>> Brood;
+
+    // Shell shield and time hold: VordelBossShield.cpp
+
+    void BuildShell();
+    void LayoutShellTiles(bool bRing);
+    void UpdateShellShieldRow(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    bool RaiseShield(AVordelPlayerCharacter* Player);
+    void LowerShield();
+    void BreakSeam();
+    void DrawShellShield();
+    void StartTimeHold(AVordelPlayerCharacter* Player);
+    void EndTimeHold(bool bBroken);
+
+    bool bShieldUp = false;
+    float ShieldSeconds = 0.f;
+    float LastShieldBlockTime = -1000.f;
+    float LastSeamBreakTime = -1000.f;
+    float SeamAngle = 180.f;
+    bool bTimeHold = false;
+    bool bHoldDone = false;
+    float HoldSeconds = 0.f;
+    TWeakObjectPtr<AVordelPlayerCharacter> HeldPlayer;
+    // Shell geometry, built in BeginPlay when the shell slot dresses the shell.
+    bool bShellSlotApplied = false;
+    FVector ShellBase = FVector::ZeroVector;
+    FRotator ShellRotation = FRotator::ZeroRotator;
+    float ShellTileWidth = 0.f;
+    float ShellRowHeight = 0.f;
+    int32 ShellSegments = 8;
+    int32 ShellTilesLaidOut = 0;
+    float ShellHeight = 0.f;
+    FVector ShellGlintPoint = FVector::ZeroVector;
+    bool bShellShown = false;
+
+    // View changes and the attack camera: VordelBossCamera.cpp
+
+    void StartViewForAttack(AVordelPlayerCharacter* Player);
+    void TickForceReality(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    bool DreamShift();
+    // Takes the attack camera off the player's view and gives the view flags back; EndPlay calls it,
+    // so a boss that goes away mid-attack never leaves its hook behind.
+    void ReleaseAttackCamera();
+
+    bool bForceRealityPending = false;
+    bool bForceTo3D = true;
+    float ForceRealityClock = 0.f;
+    bool bPlayerWas3D = false;
+    float LastViewChangeTime = -1000.f;
+    float CameraBlend = 0.f;
+    bool bCameraHookBound = false;
+    // The reality component whose camera hook holds the attack camera.
+    TWeakObjectPtr<URealityComponent> CameraHookOwner;
+    bool bForcedThirdPerson = false;
+    bool SavedThirdPerson = false;
+    bool bForcedFirstPerson = false;
+    bool SavedFirstPerson = true;
+
+    // Weapons and body look: VordelBossLook.cpp
+
+    void UpdateWeapons();
+    void UpdateThrownMeshes();
+    UStaticMeshComponent* GetThrownMesh(int32 Index, const std::string& Weapon);
+    bool HasHitWithWeapon(EAttackWeapon Weapon) const;
+    void SetVfxStyle(int32 Style);
+    bool SetLegsOut(bool bOut);
+    bool TryLegsOut();
 
     // Components, in the order the constructor makes them.
     TObjectPtr<UCapsuleComponent> Capsule;
@@ -450,163 +626,49 @@ public:
     std::vector<TObjectPtr<UStaticMeshComponent>> ThrownMeshes;
     std::vector<std::string> ThrownWeapons;
     std::vector<FQuat> ThrownBaseRotations;
-
-    // Events: every emitted cue, every hit result, the start of the false victory.
-    TMulticastDelegate<AVordelBoss*, FName, const FAttackTiming&> OnCue;
-    TMulticastDelegate<AVordelBoss*, const FAttackTiming&, int32, EBossHitResult> OnHitResult;
-    TMulticastDelegate<AVordelBoss*> OnFalseVictory;
-
-    // State machine.
-    EBossState State = EBossState::Idle;
-    float StateSeconds = 0.f;
-    float StaggerSeconds = 0.f;
-
-    // The running row.
-    FAttackTiming CurrentAttack;
-    float RowClock = 0.f;
-    float RowLength = 0.f;
-    // Rows started since creation; changes whenever a row starts.
-    int32 AttackCount = 0;
-    std::string LastAttackID;
-    std::string LastFollowUpID;
-    std::vector<FBossHitSlot> HitSlots;
-    std::vector<FBossMoveState> MoveStates;
-    // Hits whose impact went off without a perfect parry, each once.
-    std::vector<int32> ImpactHits;
-    int32 NextCueIndex = 0;
-    // Perfect parries suffered during the running row.
-    int32 ParryCount = 0;
-    // A hit of the running row was guarded or landed.
-    bool bPlayerTouched = false;
-
-    // The row's one-shot steps.
-    bool bSnapCrackDone = false;
-    bool bSnapDone = false;
-    bool bLineSaid = false;
-    bool bLegsCrackDone = false;
-    int32 LegsFlickerIndex = 0;
-    bool bTimedHazardDone = false;
-    bool bShieldHazard = false;
-    bool bHazardThenDone = false;
-    float HazardElapsed = 0.f;
-    std::string CurrentHazard;
-    bool bTopLaunched = false;
-    FVector2D CutPointA = FVector2D(0, 0);
-    FVector2D CutPointB = FVector2D(0, 0);
-    bool bHasCutPointA = false;
-    bool bHasCutPointB = false;
-
-    // The boss's own move: the turn-in before a row, or the idle hop, dash and leap.
-    FAttackMove TurnMove;
-    FBossMoveState TurnMoveState;
-    float TurnClock = 0.f;
-    // The own move runs and holds the position.
-    bool bMoving = false;
-    // The own move is the turn-in.
-    bool bTurning = false;
-    float HopPauseLeft = 0.f;
-    float SideSign = 1.f;
-    int32 HopCount = 0;
-    int32 DashCount = 0;
-    // The last finished move left the boss in the air; while a row runs she does not fall.
-    bool bEndedAirborne = false;
-    float LastStreakTime = -1000.f;
-
-    // Health and posture.
-    float Health = 12.f;
-    // 0..1; a full bar breaks into a stagger.
-    float Posture = 0.f;
-    float LastHurtTime = -1000.f;
-
-    // Phase.
-    std::string PhaseName;
-    std::string PendingEntryAttack;
-    float PhaseIdleSeconds = 0.f;
-
-    // Shield, time hold and targets.
-    bool bShieldUp = false;
-    float ShieldSeconds = 0.f;
-    float LastShieldBlockTime = -1000.f;
-    float LastSeamBreakTime = -1000.f;
-    float SeamAngle = 180.f;
-    bool bTimeHold = false;
-    bool bHoldDone = false;
-    float HoldSeconds = 0.f;
-    TWeakObjectPtr<AVordelPlayerCharacter> HeldPlayer;
-    bool bGlintStruck = false;
-
-    // Shell geometry, built in BeginPlay when the shell slot dresses the shell.
-    bool bShellSlotApplied = false;
-    FVector ShellBase = FVector::ZeroVector;
-    FRotator ShellRotation = FRotator::ZeroRotator;
-    float ShellTileWidth = 0.f;
-    float ShellRowHeight = 0.f;
-    int32 ShellSegments = 8;
-    int32 ShellTilesLaidOut = 0;
-    float ShellHeight = 0.f;
-    FVector ShellGlintPoint = FVector::ZeroVector;
-    bool bShellShown = false;
     bool bBodySlotApplied = false;
     bool bForkSlotApplied = false;
-
-    // View.
-    bool bForceRealityPending = false;
-    bool bForceTo3D = true;
-    float ForceRealityClock = 0.f;
-    bool bPlayerWas3D = false;
-    float LastViewChangeTime = -1000.f;
-    float CameraBlend = 0.f;
-    bool bCameraHookBound = false;
-    bool bForcedThirdPerson = false;
-    bool SavedThirdPerson = false;
-    bool bForcedFirstPerson = false;
-    bool SavedFirstPerson = true;
-
-    // Body.
-    float AirHeight = 0.f;
-    bool bFloating = false;
-    bool bFloatStarted = false;
     std::string SpecialPose;
-    float FloatClock = 0.f;
-    float TideCueCountdown = 0.f;
     bool bLegsOut = false;
     float LegsOutTime = -1000.f;
-    float LastLandTime = -1000.f;
-    float CrouchWeight = 0.f;
-    float FlinchTime = -1000.f;
-    float FlinchStrength = 0.f;
-    FVector FlinchDirection = FVector(1, 0, 0);
     bool bVisualHidden = false;
     bool bVisualSuppressed = false;
     float ThrownSpin = 0.f;
+    // Last value written to vordel.Vfx.Style.
+    int32 VfxStyle = 0;
 
-    // Speech.
+    // Cues and lines: VordelBossCues.cpp
+
+    // The cue steps answer, like the row steps, whether the row running before them ended.
+    bool EmitCue(FName CueTag);
+    bool EmitCueString(const std::string& Cue);
+    void EmitCueAt(const std::string& Cue, const FVector& Location);
+    bool EmitEventCue(const std::string& EventName);
+    // The attack data's tag for one of the boss's own cue names.
+    void EmitNamedCue(const std::string& CueName);
+    void PlayCueSound(AVordelBoss* Boss, FName CueTag, const FAttackTiming& Attack);
+    void Speak(FName LineId, bool bForce);
+    void CheckPlayerLow(AVordelPlayerCharacter* Player);
+
+    std::vector<FName> EmittedCues;
+    std::vector<FName> SpokenLines;
     float LastLineTime = -1000.f;
     float LastParriedLineTime = -1000.f;
     bool bLowLineSaid = false;
     bool bPlayerLowSaid = false;
-
-    // Logs read and cleared by the checks.
-    std::vector<FName> EmittedCues;
-    std::vector<FName> SpokenLines;
-
-    // Set once per fight when the false victory starts; the boss then stays Dead and plays it.
-    bool bFalseVictory = false;
-    // The legs-out row was started once and ended without bringing the legs out.
-    bool bLegsOutTried = false;
-
-    FBossUmbrellaTopFlight UmbrellaTopFlight;
-    int32 BroodThrown = 0;
-    int32 BroodThrownTotal = 0;
-    std::vector<TWeakObjectPtr<AVordelBroodCrab>> Brood;
-    // Last value written to vordel.Vfx.Style.
-    int32 VfxStyle = 0;
     // Where the cue being emitted happens, while bUseCueLocation.
     FVector CueLocation = FVector::ZeroVector;
     bool bUseCueLocation = false;
 
-private:
-    void BuildShell();
-    void StartViewForAttack(AVordelPlayerCharacter* Player);
-    float GetWorldSeconds() const;
+    // Telegraphs: VordelBossTelegraphs.cpp
+
+    void DrawHitWarnings(AVordelPlayerCharacter* Player);
+    bool DrawFieldTelegraphs(AVordelPlayerCharacter* Player);
+    void DrawRingCountdown(AVordelPlayerCharacter* Player);
+    void DrawEndingRings(AVordelPlayerCharacter* Player);
+    void DrawFieldRing(const FVector& Center, const FVector& Facing, float RadiusCm, float ThicknessCm,
+                       const FLinearColor& Color, bool bDashed);
+    void DrawGlintBeacon();
+    void DrawTimeHold(AVordelPlayerCharacter* Player);
+    AVordelVfxField* GetReadyVfxField() const;
 };

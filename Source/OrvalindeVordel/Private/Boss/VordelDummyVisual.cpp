@@ -26,11 +26,6 @@ float Clamp01(float Value)
     return FMath::Clamp(Value, 0.f, 1.f);
 }
 
-float SmoothStep(float X)
-{
-    return X * X * (3.f - 2.f * X);
-}
-
 // Moves by min(1, Speed x Delta) of the gap and lands on the target once the gap is negligible.
 float ApproachClamped(float Current, float Target, float Speed, float DeltaSeconds)
 {
@@ -137,24 +132,24 @@ void UVordelDummyVisual::BeginPlay()
 
 float UVordelDummyVisual::FirstHitSeconds(const AVordelBoss& Boss)
 {
-    const FAttackTiming& Row = Boss.CurrentAttack;
+    const FAttackTiming& Row = Boss.GetCurrentAttack();
     return Row.Hits.empty() ? Row.WindupSeconds : Row.Hits.front().TimeSeconds;
 }
 
 UVordelDummyVisual::FDummyPose UVordelDummyVisual::ChoosePose(const AVordelBoss& Boss,
                                                               float WorldSeconds) const
 {
-    const FAttackTiming& Row = Boss.CurrentAttack;
+    const FAttackTiming& Row = Boss.GetCurrentAttack();
     const float Tau = StateSeconds;
     FDummyPose Pose;
-    switch (Boss.State)
+    switch (Boss.GetState())
     {
     case EBossState::Windup:
     {
         const float T = FMath::Max(FirstHitSeconds(Boss), 0.0001f);
         const float ToHit = Boss.GetSecondsToFirstHit();
         const float Progress = Clamp01(ToHit >= 0.f ? 1.f - ToHit / T : Tau / T);
-        const float Raise = SmoothStep(Clamp01(Progress / FMath::Max(RaiseShare, 0.05f)));
+        const float Raise = FMath::SmoothStep01((Progress / FMath::Max(RaiseShare, 0.05f)));
         Pose.Pitch = StartPitch + (RaisedDegrees - StartPitch) * Raise;
         Pose.Lean = Raise * LeanDegrees;
         Pose.Lift = Raise * RaiseLift;
@@ -172,7 +167,7 @@ UVordelDummyVisual::FDummyPose UVordelDummyVisual::ChoosePose(const AVordelBoss&
     }
     case EBossState::Recovery:
     {
-        const float G = SmoothStep(Clamp01(Tau / FMath::Max(Row.RecoverySeconds, 0.0001f)));
+        const float G = FMath::SmoothStep01((Tau / FMath::Max(Row.RecoverySeconds, 0.0001f)));
         Pose.Pitch = StruckDegrees + (RestDegrees - StruckDegrees) * G;
         Pose.Lean = (G - 1.f) * LeanDegrees;
         break;
@@ -205,7 +200,7 @@ void UVordelDummyVisual::TickComponent(float DeltaTime, ELevelTick TickType,
     {
         return;
     }
-    const uint8 State = static_cast<uint8>(Boss->State);
+    const uint8 State = static_cast<uint8>(Boss->GetState());
     if (State == LastBossState)
     {
         StateSeconds += DeltaTime;
@@ -219,7 +214,7 @@ void UVordelDummyVisual::TickComponent(float DeltaTime, ELevelTick TickType,
     const float WorldSeconds = GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : 0.f;
     const FDummyPose Pose = ChoosePose(*Boss, WorldSeconds);
     // The raise and the strike follow the boss's clock exactly; everything else settles.
-    if (Boss->State == EBossState::Windup || Boss->State == EBossState::Active)
+    if (Boss->GetState() == EBossState::Windup || Boss->GetState() == EBossState::Active)
     {
         AxePitch = Pose.Pitch;
         BodyLean = Pose.Lean;
@@ -246,7 +241,7 @@ void UVordelDummyVisual::UpdateWarning(const AVordelBoss& Boss)
     float Strength = 0.f;
     float Diameter = WarningDiameter;
     FLinearColor Color = WarningCueColor;
-    if (Boss.State == EBossState::Windup)
+    if (Boss.GetState() == EBossState::Windup)
     {
         const float Remaining = FMath::Max(Boss.GetSecondsToFirstHit(), 0.f);
         const float Q = Clamp01(1.f - Remaining / FMath::Max(FirstHitSeconds(Boss), 0.0001f));
@@ -255,9 +250,10 @@ void UVordelDummyVisual::UpdateWarning(const AVordelBoss& Boss)
         Strength = bCue ? 1.f : 0.55f * Q + 0.25f;
         Color = bCue ? WarningCueColor : WarningColor;
     }
-    else if (Boss.State == EBossState::Active)
+    else if (Boss.GetState() == EBossState::Active)
     {
-        Strength = 1.2f * (1.f - Clamp01(StateSeconds / FMath::Max(Boss.CurrentAttack.ActiveSeconds, 0.05f)));
+        Strength =
+            1.2f * (1.f - Clamp01(StateSeconds / FMath::Max(Boss.GetCurrentAttack().ActiveSeconds, 0.05f)));
     }
     if (Strength <= 0.01f)
     {

@@ -45,6 +45,7 @@ public:
     std::string GetFolderPath() const;
     std::string GetFilePath() const;
 
+    const FVordelCheckReportStyle& GetStyle() const { return Style; }
     int32 NumPassed() const { return Passed; }
     int32 NumFailed() const { return Failed; }
     const std::vector<std::string>& GetLines() const { return Lines; }

@@ -5,6 +5,7 @@
 #include "Core/Algo.h"
 #include "Core/SharedPointer.h"
 #include "Core/Ticker.h"
+#include "Flow/VordelFlowSaveGames.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Subsystems.h"
 #include "Input/Keys.h"
@@ -15,70 +16,9 @@
 #include <string>
 #include <vector>
 
+class SVordelUIFade;
 class UTexture2D;
-class UVordelFlowSubsystem;
 struct FVordelUIKit;
-
-// One save record.
-class UVordelFlowSlotSave : public USaveGame
-{
-    DECLARE_CLASS(UVordelFlowSlotSave, USaveGame)
-public:
-    int32 SchemaVersion = 1;
-    std::string RecordName;
-    // The furthest scene of the order reached, never past Boss.
-    std::string FurthestScene;
-    float PlaySeconds = 0.f;
-    int32 Deaths = 0;
-    // Only the first-run sample record.
-    bool bPreexisting = false;
-    bool bCleared = false;
-
-    UPROPERTIES(SchemaVersion, RecordName, FurthestScene, PlaySeconds, Deaths, bPreexisting, bCleared)
-};
-
-// The settings profile.
-class UVordelFlowProfileSave : public USaveGame
-{
-    DECLARE_CLASS(UVordelFlowProfileSave, USaveGame)
-public:
-    int32 SchemaVersion = 1;
-    bool bSeededFirstRun = false;
-    float MasterVolume = 0.8f;
-    bool bDreamVignette = true;
-    bool bReducedEffects = false;
-    bool bScreenShake = true;
-    bool bPixelFilterOnWebArt = false;
-    bool bArrowKeyLook = false;
-    float MusicVolume = 0.6f;
-    float EffectsVolume = 0.8f;
-    float VoiceVolume = 1.0f;
-    int32 MenuKeys = 0;
-    int32 BossBarStyle = 0;
-    // Input action name to the key the player chose.
-    OrderedMap<std::string, std::string> KeyBindings;
-    int32 MovementProfile = 2;
-    float MouseSensitivity = 1.0f;
-    int32 LastSlot = 0;
-
-    UPROPERTIES(SchemaVersion, bSeededFirstRun, MasterVolume, bDreamVignette, bReducedEffects, bScreenShake,
-                bPixelFilterOnWebArt, bArrowKeyLook, MusicVolume, EffectsVolume, VoiceVolume, MenuKeys,
-                BossBarStyle, KeyBindings, MovementProfile, MouseSensitivity, LastSlot)
-};
-
-// The full-screen fade: reads every value from the flow when it paints.
-class SVordelUIFade : public SLeafWidget
-{
-public:
-    explicit SVordelUIFade(UVordelFlowSubsystem* InFlow);
-    FVector2D ComputeDesiredSize(float LayoutScale) const override { return FVector2D(1920, 1080); }
-    int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
-                  FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
-                  bool bParentEnabled) const override;
-
-private:
-    TWeakObjectPtr<UVordelFlowSubsystem> Flow;
-};
 
 class UVordelFlowSubsystem : public UGameInstanceSubsystem
 {

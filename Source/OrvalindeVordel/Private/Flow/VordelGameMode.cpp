@@ -2,30 +2,23 @@
 
 #include "Boss/VordelBoss.h"
 #include "Checks/VordelAutoTest.h"
-#include "Core/Algo.h"
 #include "Core/CommandLine.h"
 #include "Core/Config.h"
+#include "Core/Paths.h"
 #include "Core/Str.h"
-#include "Flow/VordelFlowSubsystem.h"
+#include "Flow/VordelHUD.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
-#include "Input/EnhancedInput.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/CutSeam.h"
-#include "Reality/VordelDreamShift.h"
+#include "Visuals/VordelBasicShapes.h"
 
 IMPLEMENT_CLASS(AVordelGameMode)
-IMPLEMENT_CLASS(AVordelHUD)
-IMPLEMENT_ABSTRACT_CLASS(AVordelUIMenuScene)
-IMPLEMENT_CLASS(AVordelUITitleScene)
-IMPLEMENT_CLASS(AVordelUISaveSlotsScene)
-IMPLEMENT_CLASS(AVordelUIIntroScene)
-IMPLEMENT_CLASS(AVordelUIEndingScene)
 
 namespace
 {
@@ -34,14 +27,14 @@ const char* const GameModeConfigSection = "/Script/OrvalindeVordel.VordelGameMod
 // Looked up once per run and shared by every game mode after.
 UStaticMesh* GrayboxCube()
 {
-    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
+    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath);
     return Mesh;
 }
 
 UMaterialInterface* GrayboxMaterial()
 {
     static UMaterialInterface* Material =
-        LoadObject<UMaterialInterface>(nullptr, "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial");
+        LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath);
     return Material;
 }
 } // namespace
@@ -64,9 +57,15 @@ void AVordelGameMode::InitGame(const std::string& MapName, const std::string& Op
 {
     Super::InitGame(MapName, Options, ErrorMessage);
     std::string Scene = UGameplayStatics::ParseOption(Options, "Scene");
-    if (Scene.empty() && !UGameplayStatics::HasOption(Options, "Graybox"))
+    const bool bConfigured = Scene.empty() && !UGameplayStatics::HasOption(Options, "Graybox");
+    if (bConfigured)
     {
         Scene = DefaultScene;
+        if (Scene.empty())
+        {
+            UE_LOG(LogVordel, Error, "Config: %s names no DefaultScene in [%s]; using the gray-box room",
+                   (FPaths::ProjectConfigDir() + GGameIni).c_str(), GameModeConfigSection);
+        }
     }
     if (!Scene.empty() && !Str::EqualsIgnoreCase(Scene, "Graybox"))
     {
@@ -74,7 +73,16 @@ void AVordelGameMode::InitGame(const std::string& MapName, const std::string& Op
         {
             return;
         }
-        UE_LOG(LogVordel, Warning, "Scene '%s' has no builder; using the gray-box room", Scene.c_str());
+        if (bConfigured)
+        {
+            UE_LOG(LogVordel, Error, "Config: DefaultScene=%s in %s has no builder; using the gray-box room",
+                   Str::Excerpt(Scene).c_str(), (FPaths::ProjectConfigDir() + GGameIni).c_str());
+        }
+        else
+        {
+            UE_LOG(LogVordel, Warning, "Scene '%s' has no builder; using the gray-box room",
+                   Str::Excerpt(Scene).c_str());
+        }
     }
     if (!bBuildGrayboxRoom)
     {
@@ -201,197 +209,3 @@ void AVordelGameMode::StartPlay()
             GetWorld()->SpawnActor(AVordelAutoTest::StaticClass(), FTransform::Identity));
     }
 }
-
-FName AVordelUITitleScene::GetSceneName() const
-{
-    return VordelScenes::Title;
-}
-
-FName AVordelUISaveSlotsScene::GetSceneName() const
-{
-    return VordelScenes::SaveSlots;
-}
-
-FName AVordelUIIntroScene::GetSceneName() const
-{
-    return VordelScenes::Intro;
-}
-
-FName AVordelUIEndingScene::GetSceneName() const
-{
-    return VordelScenes::Ending;
-}
-
-std::string AVordelHUD::DescribeControls(const AVordelPlayerCharacter& Player)
-{
-    const UInputMappingContext* Context = Player.MappingContext.Get();
-    if (!Context)
-    {
-        return "Cut: strike the seam";
-    }
-    auto KeysOf = [Context](const UInputAction* Action)
-    {
-        std::vector<FKey> Keys;
-        for (const FEnhancedActionKeyMapping& Mapping : Context->GetMappings())
-        {
-            if (Mapping.Action.Get() == Action && Action)
-            {
-                AddUnique(Keys, Mapping.Key);
-            }
-        }
-        return EnhancedInput::DescribeKeys(Keys, "/");
-    };
-    std::string Line;
-    const std::pair<const char*, const UInputAction*> Rows[] = {
-        {"Move", Player.MoveAction.Get()},   {"Jump", Player.JumpAction.Get()},
-        {"Dash", Player.DashAction.Get()},   {"Attack", Player.AttackAction.Get()},
-        {"Parry", Player.ParryAction.Get()}, {"View", Player.ViewAction.Get()},
-        {"Super", Player.SuperAction.Get()},
-    };
-    for (const auto& [Label, Action] : Rows)
-    {
-        const std::string Keys = KeysOf(Action);
-        if (!Keys.empty())
-        {
-            Line += Str::Printf("%s %s   ", Label, Keys.c_str());
-        }
-    }
-    const std::string CutKeys = Player.bCutKeyEnabled ? KeysOf(Player.CutAction.Get()) : std::string();
-    Line +=
-        CutKeys.empty() ? "Cut: strike the seam" : Str::Printf("Cut %s or strike the seam", CutKeys.c_str());
-    return Line;
-}
-
-void AVordelHUD::DrawHUD()
-{
-    Super::DrawHUD();
-    auto* Player = Cast<AVordelPlayerCharacter>(GetOwningPawn());
-    if (!Player || !Canvas)
-    {
-        return;
-    }
-    const float W = Canvas->SizeX;
-    const float H = Canvas->SizeY;
-    const FLinearColor White = FLinearColor::White;
-
-    if (const UGhostHealthComponent* Health = Player->Health.Get())
-    {
-        const float Max = FMath::Max(Health->MaxHP, 1.f);
-        const float Secure = 380.f * Health->SecureHP / Max;
-        DrawRect(FLinearColor(0, 0, 0, 0.6f), 37, 37, 386, 32);
-        DrawRect(FLinearColor(0.12f, 0.02f, 0.02f, 1), 40, 40, 380, 26);
-        DrawRect(FLinearColor(0.85f, 0.08f, 0.1f, 1), 40, 40, Secure, 26);
-        DrawRect(FLinearColor(1, 0.65f, 0.1f, 1), 40 + Secure, 40, 380.f * Health->GhostHP / Max, 26);
-        DrawText(Str::Printf("HP %.1f  ghost %.1f  lost %.1f", Health->SecureHP, Health->GhostHP,
-                             Health->LastingLoss),
-                 White, 40, 72, 1.2f);
-    }
-    const URealityComponent* Reality = Player->Reality.Get();
-    DrawText(Str::Printf("Reality: %s%s", Player->IsIn3D() ? "3D" : "2D side view",
-                         Reality && Reality->bSwitching ? "  (CUT)" : ""),
-             FLinearColor(0.6f, 0.95f, 1, 1), 40, 96, 1.2f);
-    DrawText(DescribeControls(*Player), FLinearColor(0.8f, 0.8f, 0.8f, 1), 40, H - 40, 1.f);
-
-    const UCombatComponent* Combat = Player->Combat.Get();
-    if (Combat && Combat->LastOutcome != EDefenseOutcome::None &&
-        GetWorld()->GetTimeSeconds() - Combat->LastOutcomeTime < 0.9)
-    {
-        FLinearColor Color(1, 0.2f, 0.2f, 1);
-        switch (Combat->LastOutcome)
-        {
-        case EDefenseOutcome::Perfect:
-            Color = FLinearColor(0.3f, 1, 1, 1);
-            break;
-        case EDefenseOutcome::Guarded:
-            Color = FLinearColor(0.4f, 0.6f, 1, 1);
-            break;
-        case EDefenseOutcome::Evaded:
-            Color = FLinearColor(0.6f, 1, 0.6f, 1);
-            break;
-        default:
-            break;
-        }
-        DrawText(VordelNameOfDefenseOutcome(Combat->LastOutcome), Color, W * 0.5f - 130, H * 0.22f, 3.f);
-    }
-    if (Player->Health && Player->Health->bDown)
-    {
-        DrawText("DEAD", FLinearColor(1, 0.1f, 0.1f, 1), W * 0.5f - 60, H * 0.4f, 4.f);
-    }
-
-    static const char* const StateWords[] = {"idle", "WINDUP", "STRIKE", "recovery", "STAGGERED", "defeated"};
-    float Y = 40;
-    const float X = W - 340;
-    for (TActorIterator<AVordelBoss> It(GetWorld()); It; ++It)
-    {
-        const AVordelBoss* Boss = *It;
-        DrawRect(FLinearColor(0, 0, 0, 0.6f), X - 3, Y - 3, 306, 20);
-        DrawRect(Boss->bHarmless ? FLinearColor(0.2f, 0.7f, 0.3f, 1) : FLinearColor(0.6f, 0.2f, 0.9f, 1), X,
-                 Y, 300.f * Boss->Health / FMath::Max(Boss->MaxHP, 1.f), 14);
-        DrawRect(FLinearColor(1, 0.85f, 0.2f, 1), X, Y + 16, 300.f * FMath::Clamp(Boss->Posture, 0.f, 1.f),
-                 4);
-        DrawText(Str::Printf("%s: %s", Boss->bHarmless ? "Parry dummy" : "Vordel",
-                             StateWords[FMath::Clamp(static_cast<int32>(Boss->State), 0, 5)]),
-                 White, X, Y + 24, 1.1f);
-        Y += 60;
-    }
-    if (Player->IsIn3D())
-    {
-        DrawRect(FLinearColor(1, 1, 1, 0.8f), W / 2 - 1, H / 2 - 7, 2, 14);
-        DrawRect(FLinearColor(1, 1, 1, 0.8f), W / 2 - 7, H / 2 - 1, 14, 2);
-    }
-}
-
-namespace VordelTutorialTravel
-{
-FName GetSceneOption(const UObject* WorldContext)
-{
-    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-    if (!World)
-    {
-        return NAME_None;
-    }
-    const char* Value = World->GetURL().GetOption("Scene=", "");
-    return Value && *Value ? FName(Value) : NAME_None;
-}
-
-bool TravelToScene(const UObject* WorldContext, FName Scene)
-{
-    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-    if (!World || Scene.IsNone())
-    {
-        return false;
-    }
-    if (UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::Get(WorldContext))
-    {
-        if (Flow->IsTransitioning())
-        {
-            return true;
-        }
-        const std::vector<FName>& Order = Flow->SceneOrder;
-        const int32 Current = IndexOf(Order, Flow->GetCurrentScene());
-        if (Current != -1 && IsValidIndex(Order, Current + 1) && Order[Current + 1] == Scene)
-        {
-            Flow->CompleteScene();
-        }
-        else
-        {
-            Flow->StartScene(Scene);
-        }
-        if (Flow->IsTransitioning())
-        {
-            UE_LOG(LogVordel, Log, "Scene travel: -> %s (through the flow)", *Scene);
-            return true;
-        }
-    }
-    UE_LOG(LogVordel, Log, "Scene travel: -> %s", *Scene);
-    UGameplayStatics::OpenLevel(WorldContext, FName("/Game/VordelDemo/Maps/M_Graybox"), true,
-                                Str::Printf("Scene=%s", *Scene));
-    return true;
-}
-
-void DreamShiftAtDoor(const UObject* WorldContext)
-{
-    UVordelDreamShift::Shift(WorldContext, 1.f, true);
-    UE_LOG(LogVordel, Log, "Dream shift at a door");
-}
-} // namespace VordelTutorialTravel

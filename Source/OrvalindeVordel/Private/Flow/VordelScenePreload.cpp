@@ -49,10 +49,25 @@ std::vector<std::string> ReadStringArray(const FJsonValue& Entry, const char* Ke
     return Strings;
 }
 
+// Every scene start reads the manifest; a broken one is named once until the file changes.
 bool ReadManifest(FJsonValue& OutRoot)
 {
-    std::string Error;
-    return FJson::LoadFile(UVordelScenePreload::GetManifestPath(), OutRoot, Error) && OutRoot.IsObject();
+    static std::string ReportedPath;
+    static double ReportedStamp = -2;
+    const std::string Path = UVordelScenePreload::GetManifestPath();
+    const double Stamp = IFileManager::Get().GetTimeStamp(Path);
+    if (Path == ReportedPath && Stamp == ReportedStamp)
+    {
+        std::string Error;
+        return FJson::LoadFile(Path, OutRoot, Error) && OutRoot.IsObject();
+    }
+    if (FJson::LoadDataFile(Path, EJsonType::Object, "Scene preload", OutRoot))
+    {
+        return true;
+    }
+    ReportedPath = Path;
+    ReportedStamp = Stamp;
+    return false;
 }
 
 bool ContainsIgnoringCase(const std::vector<std::string>& Texts, std::string_view Text)

@@ -11,6 +11,7 @@
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/CutSeam.h"
 #include "Json/Json.h"
+#include "Json/JsonRecord.h"
 
 #include <cmath>
 
@@ -57,6 +58,23 @@ float BuiltInExact(FName Key)
     }();
     const float* Found = Numbers.Find(Key);
     return Found ? *Found : 0.f;
+}
+
+// The sane range of a profile number, in centimetres and seconds after the pixel scale. Gravity must
+// pull, and nothing plays backwards; keys the table does not name take the general range.
+FFieldRange ProfileValueRange(const std::string& Key)
+{
+    static const FFieldRange Ranges[] = {
+        {"gravityUp", 1, 100000}, {"gravityDown", 1, 100000}, {"maxFall", 1, 100000},
+        {"runSpeed", 0, 20000},   {"dashSpeed", 0, 50000},    {"jumpVel", 0, 50000},
+        {"groundAccel", 0, 1e6},  {"groundDecel", 0, 1e6},    {"airAccel", 0, 1e6},
+        {"airDecel", 0, 1e6},     {"knockDrag", 0, 1e6},      {"coyote", 0, 2},
+        {"jumpBuffer", 0, 2},     {"dashTime", 0, 5},         {"dashCooldown", 0, 60},
+        {"dashBuffer", 0, 2},     {"wallJumpLock", 0, 5},     {"wallCoyote", 0, 2},
+        {"jumpCut", 0, 1},        {"sprintMult", 0, 10},
+    };
+    const FFieldRange* Found = VordelJson::FindRange(Ranges, Key.c_str());
+    return Found ? *Found : FFieldRange{"", 0, 1e6};
 }
 
 // Moves V toward Target by at most Amount.
@@ -156,10 +174,10 @@ const FMovementProfileTable& UVordelMovementProfile::LoadProfiles()
     }
     File.TimeStamp = Stamp;
     FJsonValue Root;
-    std::string Error;
-    if (!FJson::LoadFile(Path, Root, Error) || !Root.IsObject())
+    const FJsonValue* Profiles = nullptr;
+    if (!FJson::LoadDataFile(Path, EJsonType::Object, "Movement profiles", Root) ||
+        !(Profiles = FJson::FindRequired(Root, "profiles", EJsonType::Object, "Movement profiles", Path)))
     {
-        UE_LOG(LogVordel, Warning, "Movement profiles: cannot read %s", Path.c_str());
         return File.Table;
     }
     File.Table = FMovementProfileTable();
@@ -171,26 +189,34 @@ const FMovementProfileTable& UVordelMovementProfile::LoadProfiles()
             Scaled.push_back(FName(Key.AsString()));
         }
     }
-    const FJsonValue* Profiles = Root.Find("profiles");
-    if (!Profiles || !Profiles->IsObject())
-    {
-        return File.Table;
-    }
+    const FJsonReadSite FileSite{Path.c_str(), "profiles"};
     for (const auto& [Name, Profile] : Profiles->AsObject())
     {
         if (!Profile.IsObject())
         {
+            VordelJson::WarnIgnored(FileSite.Entry(Name), "an object of numbers");
             continue;
         }
         const bool bPixels = Str::EqualsIgnoreCase(Profile.GetString("unit"), "px");
         FMovementProfileValues Values;
         for (const auto& [Key, Value] : Profile.AsObject())
         {
-            if (Value.IsNumber())
+            if (Str::EqualsIgnoreCase(Key, "unit"))
             {
-                const FName KeyName(Key);
-                const double Factor = bPixels && Contains(Scaled, KeyName) ? 4.0 : 1.0;
-                Values.Add(KeyName, static_cast<float>(Value.AsNumber() * Factor));
+                continue;
+            }
+            const FName KeyName(Key);
+            const double Factor = bPixels && Contains(Scaled, KeyName) ? 4.0 : 1.0;
+            double Number = 0;
+            if (Value.IsNumber() &&
+                JsonReadNumber(FJsonValue(Value.AsNumber() * Factor), ProfileValueRange(Key),
+                               FileSite.Entry(Name).Entry(Key), Number))
+            {
+                Values.Add(KeyName, static_cast<float>(Number));
+            }
+            else if (!Value.IsNumber())
+            {
+                VordelJson::WarnIgnored(FileSite.Entry(Name).Entry(Key), "a number");
             }
         }
         File.Table.Add(FName(Name), std::move(Values));

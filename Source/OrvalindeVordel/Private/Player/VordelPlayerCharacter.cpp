@@ -15,6 +15,7 @@
 #include "Player/VordelSuperMove.h"
 #include "Reality/CutSeam.h"
 #include "Reality/RealityComponent.h"
+#include "Visuals/VordelBasicShapes.h"
 
 #include <cmath>
 
@@ -35,19 +36,14 @@ struct FBasicShapes
 const FBasicShapes& BasicShapes()
 {
     static const FBasicShapes Shapes{
-        LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube"),
-        LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Sphere.Sphere"),
-        LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder"),
-        LoadObject<UMaterialInterface>(nullptr, "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"),
+        LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath),
+        LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::SpherePath),
+        LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CylinderPath),
+        LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath),
     };
     return Shapes;
 }
 
-float SmoothStep(float A, float B, float X)
-{
-    const float T = FMath::Clamp((X - A) / (B - A), 0.f, 1.f);
-    return T * T * (3.f - 2.f * T);
-}
 } // namespace
 
 void UVordelCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView)
@@ -187,7 +183,7 @@ float AVordelPlayerCharacter::GetFlatViewAlpha(const UObject* WorldContext)
     {
         return 1.f;
     }
-    return 1.f - SmoothStep(0.1f, 0.45f, Player->Reality->GetBlend());
+    return 1.f - FMath::SmoothStep01((Player->Reality->GetBlend() - 0.1f) / (0.45f - 0.1f));
 }
 
 void AVordelPlayerCharacter::ReleaseHold(AActor* Holder, AVordelPlayerCharacter* Player)

@@ -5,6 +5,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Visuals/VordelBasicShapes.h"
 
 #include <cmath>
 
@@ -14,14 +15,14 @@ namespace
 {
 UStaticMesh* SeamCube()
 {
-    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
+    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath);
     return Mesh;
 }
 
 UMaterialInterface* SeamMaterial()
 {
     static UMaterialInterface* Material =
-        LoadObject<UMaterialInterface>(nullptr, "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial");
+        LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath);
     return Material;
 }
 

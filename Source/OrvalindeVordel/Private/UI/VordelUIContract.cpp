@@ -41,12 +41,6 @@ int32 ClauseIndex(int32 Clause)
     return FMath::Clamp(Clause, 0, 2);
 }
 
-float Smooth(float V)
-{
-    const float X = FMath::Clamp(V, 0.f, 1.f);
-    return X * X * (3.f - 2.f * X);
-}
-
 void MoveToward(float& Value, float Target, float Rate, float Dt)
 {
     const float Gap = Target - Value;
@@ -80,9 +74,15 @@ SVordelUIContractScreen::SVordelUIContractScreen(bool bInFirstDeath, bool bInRef
 {
     InitOwners(InFlow, InDirector);
     LastUpdate = FPlatformTime::Seconds();
+    // The phases of the renewal's light start their progress afresh.
+    for (const EVordelContractPhase Lit : {EVordelContractPhase::Bloom, EVordelContractPhase::White,
+                                           EVordelContractPhase::Wait, EVordelContractPhase::Reveal})
+    {
+        Phases.On(Lit, [this] { Progress = 0.f; });
+    }
     if (bInRefusal)
     {
-        Phase = EVordelContractPhase::Refuse;
+        Phases.Reset(EVordelContractPhase::Refuse);
         LotusAlpha = 1.f;
         LotusOpenTarget = 1.f;
         LotusOpen = 1.f;
@@ -128,25 +128,19 @@ void SVordelUIContractScreen::PlayCue(FName Cue) const
     AVordelUIDirector::PlayUISound(Cue);
 }
 
-void SVordelUIContractScreen::SetPhase(EVordelContractPhase NewPhase)
-{
-    Phase = NewPhase;
-    PhaseTime = 0.f;
-}
-
 void SVordelUIContractScreen::MoveSelection(int32 Dx, int32 Dy)
 {
     if (InputLock > 0.f)
     {
         return;
     }
-    if (Phase == EVordelContractPhase::Warn)
+    if (Phases.Current() == EVordelContractPhase::Warn)
     {
         WarnChoice = 1 - WarnChoice;
         PlayCue("ui_menu_move");
         return;
     }
-    if (Phase != EVordelContractPhase::Terms)
+    if (Phases.Current() != EVordelContractPhase::Terms)
     {
         return;
     }
@@ -180,15 +174,15 @@ void SVordelUIContractScreen::ActivateSelection()
     {
         return;
     }
-    if (Phase == EVordelContractPhase::Terms)
+    if (Phases.Current() == EVordelContractPhase::Terms)
     {
         ChooseTermsItem();
     }
-    else if (Phase == EVordelContractPhase::Warn)
+    else if (Phases.Current() == EVordelContractPhase::Warn)
     {
         WarnChoice == 1 ? Abandon() : Stay();
     }
-    else if (IsLinePhase(Phase))
+    else if (IsLinePhase(Phases.Current()))
     {
         AdvanceLine();
     }
@@ -200,7 +194,7 @@ void SVordelUIContractScreen::GoBack()
     {
         return;
     }
-    if (Phase == EVordelContractPhase::Terms)
+    if (Phases.Current() == EVordelContractPhase::Terms)
     {
         if (Selection != QuitItem)
         {
@@ -208,11 +202,11 @@ void SVordelUIContractScreen::GoBack()
             PlayCue("ui_menu_move");
         }
     }
-    else if (Phase == EVordelContractPhase::Warn)
+    else if (Phases.Current() == EVordelContractPhase::Warn)
     {
         Stay();
     }
-    else if (IsLinePhase(Phase))
+    else if (IsLinePhase(Phases.Current()))
     {
         AdvanceLine();
     }
@@ -228,11 +222,11 @@ void SVordelUIContractScreen::RefreshItems()
 
 std::string SVordelUIContractScreen::GetItemLabel() const
 {
-    if (Phase == EVordelContractPhase::Warn)
+    if (Phases.Current() == EVordelContractPhase::Warn)
     {
         return WarnChoice == 1 ? "Abandon" : "Stay";
     }
-    if (Phase != EVordelContractPhase::Terms)
+    if (Phases.Current() != EVordelContractPhase::Terms)
     {
         return std::string();
     }
@@ -251,12 +245,12 @@ int32 SVordelUIContractScreen::HitTest(FVector2D LocalPoint) const
 {
     int32 First = -1;
     int32 Last = 0;
-    if (Phase == EVordelContractPhase::Terms)
+    if (Phases.Current() == EVordelContractPhase::Terms)
     {
         First = QuitItem;
         Last = 0;
     }
-    else if (Phase == EVordelContractPhase::Warn)
+    else if (Phases.Current() == EVordelContractPhase::Warn)
     {
         First = AbandonItem;
         Last = StayItem;
@@ -298,13 +292,13 @@ bool SVordelUIContractScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
         return false;
     }
     const int32 Item = HitTest(LocalPoint);
-    if (Phase == EVordelContractPhase::Terms && Item >= 0)
+    if (Phases.Current() == EVordelContractPhase::Terms && Item >= 0)
     {
         Selection = Item;
         ChooseTermsItem();
         return true;
     }
-    if (Phase == EVordelContractPhase::Warn)
+    if (Phases.Current() == EVordelContractPhase::Warn)
     {
         if (Item < StayItem)
         {
@@ -319,8 +313,8 @@ bool SVordelUIContractScreen::ClickAt(FVector2D LocalPoint, FVector2D LocalSize)
 
 FVector2D SVordelUIContractScreen::GetItemPosition(int32 Index, FVector2D LocalSize) const
 {
-    const int32 Item = Phase == EVordelContractPhase::Warn ? (Index < 1 ? StayItem : AbandonItem)
-                                                           : FMath::Clamp(Index, 0, QuitItem);
+    const int32 Item = Phases.Current() == EVordelContractPhase::Warn ? (Index < 1 ? StayItem : AbandonItem)
+                                                                      : FMath::Clamp(Index, 0, QuitItem);
     const FVordelContractItemRect& R = ItemRects[Item];
     if (!R.bValid)
     {
@@ -331,14 +325,14 @@ FVector2D SVordelUIContractScreen::GetItemPosition(int32 Index, FVector2D LocalS
 
 void SVordelUIContractScreen::Update(float Dt)
 {
-    PhaseTime += Dt;
+    Phases.Tick(Dt);
     TotalTime += Dt;
     InputLock = std::max(0.f, InputLock - Dt);
     TypeLine(Dt);
     UpdateParticles(Dt);
     MoveToward(TermsBlend, bTermsShown ? 1.f : 0.f, 1.8182f, Dt);
     MoveToward(TermsPanel, bTermsOpen ? 1.f : 0.f, bTermsOpen ? 2.2222f : 3.3333f, Dt);
-    MoveToward(WarnBlend, Phase == EVordelContractPhase::Warn ? 1.f : 0.f, 5.5556f, Dt);
+    MoveToward(WarnBlend, Phases.Current() == EVordelContractPhase::Warn ? 1.f : 0.f, 5.5556f, Dt);
     for (float& Flash : ClauseFlash)
     {
         Flash = std::max(0.f, Flash - 2.2f * Dt);
@@ -354,10 +348,11 @@ void SVordelUIContractScreen::StepPhase(float Dt)
 {
     AVordelUIDirector* D = Director.Get();
     UVordelFlowSubsystem* F = Flow.Get();
-    switch (Phase)
+    const float PhaseTime = Phases.SecondsInState();
+    switch (Phases.Current())
     {
     case EVordelContractPhase::Fall:
-        Fade = Smooth((PhaseTime - 0.15f) / std::max(FallSeconds - 0.25f, 0.01f));
+        Fade = FMath::SmoothStep01((PhaseTime - 0.15f) / std::max(FallSeconds - 0.25f, 0.01f));
         if (PhaseTime >= FallSeconds)
         {
             FinishFall();
@@ -397,7 +392,7 @@ void SVordelUIContractScreen::StepPhase(float Dt)
         Progress = PhaseTime / std::max(BloomSeconds(), 0.01f);
         if (Progress >= 1.f)
         {
-            SetPhase(EVordelContractPhase::White);
+            Phases.ChangeTo(EVordelContractPhase::White);
             Progress = 0.f;
         }
         break;
@@ -421,7 +416,7 @@ void SVordelUIContractScreen::StepPhase(float Dt)
     case EVordelContractPhase::Wait:
         if (PhaseTime > WaitSeconds && F && !F->IsTransitioning())
         {
-            SetPhase(EVordelContractPhase::Reveal);
+            Phases.ChangeTo(EVordelContractPhase::Reveal);
             Progress = 0.f;
         }
         break;
@@ -436,10 +431,10 @@ void SVordelUIContractScreen::StepPhase(float Dt)
         Wither = std::min(1.f, Wither + 0.625f * Dt);
         break;
     case EVordelContractPhase::Refuse:
-        Fade = Smooth(PhaseTime / std::max(RefuseFadeSeconds, 0.01f));
+        Fade = FMath::SmoothStep01(PhaseTime / std::max(RefuseFadeSeconds, 0.01f));
         break;
     case EVordelContractPhase::RefuseOut:
-        Fade = 1.f - Smooth(PhaseTime / std::max(RefuseOutSeconds, 0.01f));
+        Fade = 1.f - FMath::SmoothStep01(PhaseTime / std::max(RefuseOutSeconds, 0.01f));
         if (PhaseTime >= RefuseOutSeconds && D)
         {
             if (F)
@@ -467,15 +462,14 @@ void SVordelUIContractScreen::FinishFall()
         }
     }
     PlayCue("ui_contract_open");
-    PhaseTime = 0.f;
     if (bFirstDeath)
     {
         LotusOpenSeconds = FirstOpenSeconds;
-        Phase = EVordelContractPhase::Intro;
+        Phases.ChangeTo(EVordelContractPhase::Intro);
         LotusOpenTarget = 0.f;
         return;
     }
-    Phase = EVordelContractPhase::Repeat;
+    Phases.ChangeTo(EVordelContractPhase::Repeat);
     LotusOpenTarget = 1.f;
     LotusOpenSeconds = LaterOpenSeconds;
     LotusAlpha = 0.3f;
@@ -491,7 +485,7 @@ void SVordelUIContractScreen::OpenTerms()
         return;
     }
     InputLock = TermsInputLock;
-    SetPhase(EVordelContractPhase::Terms);
+    Phases.ChangeTo(EVordelContractPhase::Terms);
     bTermsShown = true;
     bTermsOpen = true;
     LotusOpenTarget = 1.f;
@@ -575,7 +569,7 @@ void SVordelUIContractScreen::RunLineStep()
         OpenTerms();
         break;
     case EVordelContractStep::Renew:
-        if (Phase == EVordelContractPhase::Renew)
+        if (Phases.Current() == EVordelContractPhase::Renew)
         {
             StartBloom();
         }
@@ -596,9 +590,9 @@ void SVordelUIContractScreen::RunLineStep()
         break;
     }
     case EVordelContractStep::RefuseOut:
-        if (Phase == EVordelContractPhase::Refuse)
+        if (Phases.Current() == EVordelContractPhase::Refuse)
         {
-            SetPhase(EVordelContractPhase::RefuseOut);
+            Phases.ChangeTo(EVordelContractPhase::RefuseOut);
         }
         break;
     case EVordelContractStep::None:
@@ -668,11 +662,11 @@ void SVordelUIContractScreen::ToggleClause(int32 Clause)
 
 void SVordelUIContractScreen::ChooseRenew()
 {
-    if (Phase != EVordelContractPhase::Terms)
+    if (Phases.Current() != EVordelContractPhase::Terms)
     {
         return;
     }
-    SetPhase(EVordelContractPhase::Renew);
+    Phases.ChangeTo(EVordelContractPhase::Renew);
     bTermsShown = false;
     PlayCue("ui_menu_select");
     SayLine("Contract.Renew", "Then rise. The debt walks with you.", true, bFirstDeath ? 0.35f : 0.f,
@@ -685,11 +679,11 @@ void SVordelUIContractScreen::ChooseRenew()
 
 void SVordelUIContractScreen::OpenQuitWarning()
 {
-    if (Phase != EVordelContractPhase::Terms)
+    if (Phases.Current() != EVordelContractPhase::Terms)
     {
         return;
     }
-    SetPhase(EVordelContractPhase::Warn);
+    Phases.ChangeTo(EVordelContractPhase::Warn);
     WarnChoice = 0;
     InputLock = 0.7f * TermsInputLock;
     PlayCue("ui_menu_select");
@@ -699,7 +693,7 @@ void SVordelUIContractScreen::OpenQuitWarning()
 
 void SVordelUIContractScreen::Stay()
 {
-    SetPhase(EVordelContractPhase::Terms);
+    Phases.ChangeTo(EVordelContractPhase::Terms);
     InputLock = 0.15f;
     Line = FVordelContractLine();
     PlayCue("ui_back");
@@ -707,12 +701,12 @@ void SVordelUIContractScreen::Stay()
 
 void SVordelUIContractScreen::Abandon()
 {
-    if (Phase != EVordelContractPhase::Warn)
+    if (Phases.Current() != EVordelContractPhase::Warn)
     {
         return;
     }
     StopDeathMusic();
-    SetPhase(EVordelContractPhase::Abandon);
+    Phases.ChangeTo(EVordelContractPhase::Abandon);
     bTermsShown = false;
     PlayCue("ui_contract_quit");
     SayLine("Contract.Abandon", "You abandoned our contract.", true, AbandonLineHold,
@@ -722,7 +716,7 @@ void SVordelUIContractScreen::Abandon()
 void SVordelUIContractScreen::StartBloom()
 {
     StopDeathMusic();
-    SetPhase(EVordelContractPhase::Bloom);
+    Phases.ChangeTo(EVordelContractPhase::Bloom);
     Progress = 0.f;
     PlayCue("ui_contract_renew");
 }
@@ -746,7 +740,7 @@ void SVordelUIContractScreen::FinishWhite()
     if (!D)
     {
         UE_LOG(LogVordel, Warning, "Contract: no UI director to retry the scene; waiting on white");
-        SetPhase(EVordelContractPhase::Wait);
+        Phases.ChangeTo(EVordelContractPhase::Wait);
         return;
     }
     UVordelFlowSubsystem* F = Flow.Get();
@@ -758,7 +752,7 @@ void SVordelUIContractScreen::FinishWhite()
     D->RetryAfterDeath();
     if (F && F->IsTransitioning())
     {
-        SetPhase(EVordelContractPhase::Wait);
+        Phases.ChangeTo(EVordelContractPhase::Wait);
         return;
     }
     // No reload began: the player comes back where he stands, so the renewal still returns him to play.
@@ -766,16 +760,16 @@ void SVordelUIContractScreen::FinishWhite()
     {
         F->bDitherFadeIn = false;
     }
-    if (AVordelPlayerCharacter* P = D->Player.Get())
+    if (AVordelPlayerCharacter* P = D->GetPlayer())
     {
         if (P->Health)
         {
             P->Health->ResetToFull();
         }
-        P->PlaceAt(D->PlayerStart, 1.f);
+        P->PlaceAt(D->GetPlayerStart(), 1.f);
     }
     UGameplayStatics::SetGamePaused(D, false);
-    SetPhase(EVordelContractPhase::Reveal);
+    Phases.ChangeTo(EVordelContractPhase::Reveal);
 }
 
 void SVordelUIContractScreen::Close()
@@ -789,7 +783,7 @@ void SVordelUIContractScreen::Close()
     {
         Dialogue->ClearLine();
     }
-    if (!D->bPaused && UGameplayStatics::IsGamePaused(D))
+    if (!D->IsPaused() && UGameplayStatics::IsGamePaused(D))
     {
         UGameplayStatics::SetGamePaused(D, false);
     }
@@ -799,7 +793,8 @@ void SVordelUIContractScreen::Close()
 void SVordelUIContractScreen::UpdateParticles(float Dt)
 {
     const UVordelFlowSubsystem* F = Flow.Get();
-    const int32 Most = Phase == EVordelContractPhase::Fall ? 0 : (F && F->IsReducedEffects() ? 14 : 34);
+    const int32 Most =
+        Phases.Current() == EVordelContractPhase::Fall ? 0 : (F && F->IsReducedEffects() ? 14 : 34);
     SpawnTimer -= Dt;
     while (static_cast<int32>(Particles.size()) < Most && SpawnTimer <= 0.f)
     {
@@ -817,7 +812,7 @@ void SVordelUIContractScreen::UpdateParticles(float Dt)
     for (FVordelContractParticle& Spark : Particles)
     {
         Spark.Age += Dt;
-        if (Phase == EVordelContractPhase::Bloom)
+        if (Phases.Current() == EVordelContractPhase::Bloom)
         {
             const float Dx = Spark.X - 240.f;
             const float Dy = Spark.Y - 118.f;
@@ -927,15 +922,16 @@ void SVordelUIContractScreen::PaintScreen(FVordelUIPaintContext& Context, FVecto
 
 void SVordelUIContractScreen::PaintPlain(FVordelUIPaintContext& Context, FVector2D Size) const
 {
-    const bool bWhite = Phase == EVordelContractPhase::Bloom || Phase == EVordelContractPhase::White ||
-                        Phase == EVordelContractPhase::Wait;
+    const bool bWhite = Phases.Current() == EVordelContractPhase::Bloom ||
+                        Phases.Current() == EVordelContractPhase::White ||
+                        Phases.Current() == EVordelContractPhase::Wait;
     if (bWhite)
     {
         VordelUIKit::FillRect(Context, FVector2D(0, 0), Size, FLinearColor::White);
     }
-    else if (Phase != EVordelContractPhase::Reveal)
+    else if (Phases.Current() != EVordelContractPhase::Reveal)
     {
-        const float Alpha = Phase == EVordelContractPhase::Fall ? Fade : 1.f;
+        const float Alpha = Phases.Current() == EVordelContractPhase::Fall ? Fade : 1.f;
         VordelUIKit::FillRect(Context, FVector2D(0, 0), Size, FLinearColor(0.0021f, 0.0015f, 0.0037f, Alpha));
     }
     if (Line.bActive)
@@ -944,7 +940,7 @@ void SVordelUIContractScreen::PaintPlain(FVordelUIPaintContext& Context, FVector
             Context, Str::Utf8Slice(Line.Text, 0, Line.Typed), VordelUIKit::MakeFont(26.f, "Regular", 40),
             FVector2D(0.5 * Size.X, 0.4 * Size.Y), FLinearColor(0.8388f, 0.855f, 0.9216f, 1.f), 0.5f, 0.5f);
     }
-    if (Phase == EVordelContractPhase::Terms || Phase == EVordelContractPhase::Warn)
+    if (Phases.Current() == EVordelContractPhase::Terms || Phases.Current() == EVordelContractPhase::Warn)
     {
         VordelUIKit::DrawText(Context, Str::Printf("> %s <", GetItemLabel().c_str()),
                               VordelUIKit::MakeFont(24.f, "Medium", 300),
@@ -967,7 +963,8 @@ void SVordelUIContractScreen::RecordItem(const FVordelKitPainter& Painter, int32
 void SVordelUIContractScreen::PaintKit(FVordelKitPainter& Painter) const
 {
     using EP = EVordelContractPhase;
-    const bool bFadedPhase = Phase == EP::Fall || Phase == EP::Refuse || Phase == EP::RefuseOut;
+    const bool bFadedPhase =
+        Phases.Current() == EP::Fall || Phases.Current() == EP::Refuse || Phases.Current() == EP::RefuseOut;
     if (bFadedPhase)
     {
         if (Fade >= 0.999f)
@@ -979,15 +976,16 @@ void SVordelUIContractScreen::PaintKit(FVordelKitPainter& Painter) const
             CornerDither(Painter, FLinearColor::Black, 1.f - 1.3f * Fade);
         }
     }
-    else if (Phase != EP::Reveal)
+    else if (Phases.Current() != EP::Reveal)
     {
         FillCanvas(Painter, FLinearColor::Black);
     }
-    const float C = Smooth(TermsBlend);
+    const float C = FMath::SmoothStep01(TermsBlend);
     const float D = 158.f - 26.f * C;
-    if (Phase != EP::Fall && Phase != EP::White && Phase != EP::Wait && Phase != EP::Reveal)
+    if (Phases.Current() != EP::Fall && Phases.Current() != EP::White && Phases.Current() != EP::Wait &&
+        Phases.Current() != EP::Reveal)
     {
-        Painter.Opacity = Phase == EP::Refuse || Phase == EP::RefuseOut ? Fade : 1.f;
+        Painter.Opacity = Phases.Current() == EP::Refuse || Phases.Current() == EP::RefuseOut ? Fade : 1.f;
         for (const FVordelContractParticle& Spark : Particles)
         {
             const float Alpha =
@@ -1015,7 +1013,7 @@ void SVordelUIContractScreen::PaintKit(FVordelKitPainter& Painter) const
         DrawWarning(Painter);
         Painter.Opacity = 1.f;
     }
-    if (Phase == EP::Bloom)
+    if (Phases.Current() == EP::Bloom)
     {
         const float G = FMath::Clamp(Progress, 0.f, 1.f);
         const float W = static_cast<float>((Painter.CanvasWidth + 1) / 2);
@@ -1032,10 +1030,10 @@ void SVordelUIContractScreen::PaintKit(FVordelKitPainter& Painter) const
                                 });
         DrawLotus(Painter, 240.f, D, 2, std::min(1.f, G * G * (4.2f - 2.8f * G)), true);
     }
-    else if (Phase == EP::White || Phase == EP::Wait)
+    else if (Phases.Current() == EP::White || Phases.Current() == EP::Wait)
     {
         FillCanvas(Painter, FLinearColor::White);
-        if (Phase == EP::White)
+        if (Phases.Current() == EP::White)
         {
             const float I = 1.f - FMath::Clamp(Progress, 0.f, 1.f);
             DrawLotus(Painter, 240.f + ShakeX, D + ShakeY, 2, 0.32f * I, false);
@@ -1048,9 +1046,9 @@ void SVordelUIContractScreen::PaintKit(FVordelKitPainter& Painter) const
             }
         }
     }
-    else if (Phase == EP::Reveal)
+    else if (Phases.Current() == EP::Reveal)
     {
-        CornerDither(Painter, FLinearColor::White, 1.3f * Smooth(Progress) - 0.3f);
+        CornerDither(Painter, FLinearColor::White, 1.3f * FMath::SmoothStep01(Progress) - 0.3f);
     }
 }
 
@@ -1083,7 +1081,7 @@ void SVordelUIContractScreen::DrawLotus(FVordelKitPainter& Painter, float X, flo
     if (!bWhite)
     {
         const float Base = Wither > 0.f ? 0.08f * (1.f - Wither) : 0.16f + 0.05f * std::sin(1.7f * TotalTime);
-        const float Glow = Base * Alpha * Smooth(1.3f * LotusOpen + 0.2f);
+        const float Glow = Base * Alpha * FMath::SmoothStep01(1.3f * LotusOpen + 0.2f);
         if (Glow > 0.005f)
         {
             const auto Falloff = [Glow](float V) {
@@ -1124,7 +1122,7 @@ void SVordelUIContractScreen::DrawLine(FVordelKitPainter& Painter) const
     {
         return;
     }
-    const float Blend = Smooth(TermsBlend);
+    const float Blend = FMath::SmoothStep01(TermsBlend);
     const float Alpha = (Line.bLarge ? 1.f - Blend : Blend) * Line.Alpha;
     if (Alpha <= 0.01f)
     {
@@ -1163,7 +1161,7 @@ void SVordelUIContractScreen::DrawLine(FVordelKitPainter& Painter) const
 
 void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
 {
-    const float A = Smooth(TermsPanel);
+    const float A = FMath::SmoothStep01(TermsPanel);
     if (A <= 0.01f)
     {
         return;
@@ -1172,7 +1170,7 @@ void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
     Painter.Opacity *= A;
     const int32 Slide = Nearest(8.f * (1.f - A));
     const int32 Bob = Nearest(std::sin(6.f * TotalTime));
-    const bool bInput = Phase == EVordelContractPhase::Terms;
+    const bool bInput = Phases.Current() == EVordelContractPhase::Terms;
     const int32 TitleWidth = Text(Painter, LargePage, "THE TERMS", 240, 64 + Slide, FLinearColor::White, 0);
     Icon(Painter, 10, 223 - TitleWidth / 2, 60 + Slide);
     Icon(Painter, 10, 241 + TitleWidth / 2, 60 + Slide);
@@ -1286,7 +1284,7 @@ void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
 
 void SVordelUIContractScreen::DrawWarning(FVordelKitPainter& Painter) const
 {
-    const float A = Smooth(WarnBlend);
+    const float A = FMath::SmoothStep01(WarnBlend);
     if (A <= 0.01f)
     {
         return;

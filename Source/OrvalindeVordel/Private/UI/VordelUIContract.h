@@ -3,7 +3,8 @@
 // refusal mode it only says the last line over the title and closes.
 #pragma once
 
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUIScreen.h"
+#include "VordelStateMachine.h"
 
 #include <array>
 #include <string>
@@ -114,6 +115,7 @@ public:
     void Abandon();
     int32 HitTest(FVector2D LocalPoint) const;
 
+    EVordelContractPhase GetPhase() const { return Phases.Current(); }
     // The phase's name, as the UI checks read it.
     static FName GetPhaseName(EVordelContractPhase Phase);
     static std::string GetClauseShortName(int32 Clause);
@@ -143,7 +145,6 @@ public:
     float RefuseLineHold = 1.8f;
     float RefuseOutSeconds = 0.5f;
 
-    EVordelContractPhase Phase = EVordelContractPhase::Fall;
     FVordelContractLine Line;
     std::vector<FVordelContractParticle> Particles;
     bool bFirstDeath = true;
@@ -151,7 +152,6 @@ public:
     bool bTermsShown = false;
     bool bTermsOpen = false;
     bool bAbandonDone = false;
-    float PhaseTime = 0.f;
     float TotalTime = 0.f;
     float InputLock = 0.f;
     float Fade = 0.f;
@@ -177,7 +177,6 @@ public:
     mutable std::array<FVordelContractItemRect, 7> ItemRects{};
 
 private:
-    void SetPhase(EVordelContractPhase NewPhase);
     void TypeLine(float Dt);
     void RunLineStep();
     void UpdateParticles(float Dt);
@@ -202,4 +201,8 @@ private:
     void DrawWarning(FVordelKitPainter& Painter) const;
     void RecordItem(const FVordelKitPainter& Painter, int32 Item, int32 X0, int32 Y0, int32 X1,
                     int32 Y1) const;
+
+    // The phase and its seconds, on the real clock; each frame adds its time before the line, the sparks
+    // and the blends move, and the phase's own work comes last.
+    TVordelStateMachine<EVordelContractPhase> Phases{EVordelContractPhase::Fall};
 };

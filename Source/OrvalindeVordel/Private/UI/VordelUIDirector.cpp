@@ -11,9 +11,17 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "UI/Screens/VordelUIScreens.h"
-#include "UI/VordelDialogue.h"
+#include "UI/Menu/VordelKeyBindings.h"
+#include "UI/Menu/VordelKeySequence.h"
+#include "UI/Menu/VordelUISettings.h"
+#include "UI/Screens/VordelUICreditsScreen.h"
+#include "UI/Screens/VordelUIDeathScreen.h"
+#include "UI/Screens/VordelUIIntroScreen.h"
+#include "UI/Screens/VordelUIPauseScreen.h"
+#include "UI/Screens/VordelUISaveSlotsScreen.h"
+#include "UI/Screens/VordelUITitleScreen.h"
 #include "UI/VordelUIContract.h"
+#include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
 
 #include <algorithm>
@@ -33,8 +41,6 @@ constexpr int32 MenuPriority = 100;
 constexpr float ContractTimeDilation = 0.3f;
 // While the contract brings the player back, his own respawn timer must never fire.
 constexpr float ContractRespawnDelay = 1e9f;
-
-const uint8 StoredSequence[10] = {0, 3, 1, 5, 0, 3, 1, 5, 2, 4};
 
 double Now()
 {
@@ -61,66 +67,6 @@ UEnhancedInputLocalPlayerSubsystem* GetInputSubsystem(const UWorld* World)
                : nullptr;
 }
 } // namespace
-
-namespace VordelKeySequence
-{
-uint8 CodeOf(const FKey& Key)
-{
-    struct FPair
-    {
-        const FKey* Keyboard;
-        const FKey* Gamepad;
-    };
-    const FPair Pairs[] = {
-        {&EKeys::Up, &EKeys::Gamepad_DPad_Up},         {&EKeys::Down, &EKeys::Gamepad_DPad_Down},
-        {&EKeys::Left, &EKeys::Gamepad_DPad_Left},     {&EKeys::Right, &EKeys::Gamepad_DPad_Right},
-        {&EKeys::B, &EKeys::Gamepad_FaceButton_Right}, {&EKeys::A, &EKeys::Gamepad_FaceButton_Bottom},
-    };
-    for (uint8 Code = 0; Code < 6; ++Code)
-    {
-        if (Key == *Pairs[Code].Keyboard || Key == *Pairs[Code].Gamepad)
-        {
-            return Code;
-        }
-    }
-    return 6;
-}
-
-int32 MatchLength(const std::vector<uint8>& History)
-{
-    const int32 Count = static_cast<int32>(History.size());
-    for (int32 Length = std::min(Count, 10); Length > 0; --Length)
-    {
-        if (std::equal(History.end() - Length, History.end(), StoredSequence))
-        {
-            return Length;
-        }
-    }
-    return 0;
-}
-} // namespace VordelKeySequence
-
-FVordelKeySequenceProcessor::FVordelKeySequenceProcessor(AVordelUIDirector* InDirector) : Director(InDirector)
-{
-}
-
-bool FVordelKeySequenceProcessor::HandleKeyDownEvent(const FKey& Key, bool bIsRepeat)
-{
-    AVordelUIDirector* D = Director.Get();
-    if (!D || !D->OnSequenceKey(Key, bIsRepeat))
-    {
-        return false;
-    }
-    HeldKeys.push_back(Key);
-    return true;
-}
-
-bool FVordelKeySequenceProcessor::HandleKeyUpEvent(const FKey& Key)
-{
-    const size_t Before = HeldKeys.size();
-    HeldKeys.erase(std::remove(HeldKeys.begin(), HeldKeys.end(), Key), HeldKeys.end());
-    return HeldKeys.size() != Before;
-}
 
 void UVordelUIWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
@@ -414,7 +360,8 @@ SVordelUIScreen* AVordelUIDirector::GetActiveScreen() const
 
 bool AVordelUIDirector::IsNavigationBlocked() const
 {
-    return RebindRow != -1 || Now() < InputBlockedUntil;
+    const UVordelKeyBindings* Bindings = UVordelKeyBindings::Get(this);
+    return Bindings && Bindings->IsInputBlocked();
 }
 
 void AVordelUIDirector::OnUIAccept()
@@ -742,7 +689,7 @@ std::string AVordelUIDirector::GetContractText() const
 
 FName AVordelUIDirector::GetContractPhase() const
 {
-    return Overlay ? SVordelUIContractScreen::GetPhaseName(Overlay->Phase) : FName();
+    return Overlay ? SVordelUIContractScreen::GetPhaseName(Overlay->GetPhase()) : FName();
 }
 
 int32 AVordelUIDirector::GetContractTypedCount() const
@@ -809,8 +756,9 @@ bool AVordelUIDirector::GetBossBarRect(FVector2D& OutMin, FVector2D& OutMax) con
 bool AVordelUIDirector::OnSequenceKey(const FKey& Key, bool bIsRepeat)
 {
     const SVordelUIScreen* Active = GetActiveScreen();
-    const bool bWatching = Flow && !Flow->AreSecretsUnlocked() && RebindRow == -1 && Active &&
-                           Active->GetPageName() == FName("Settings");
+    const UVordelKeyBindings* Bindings = UVordelKeyBindings::Get(this);
+    const bool bWatching = Flow && !Flow->AreSecretsUnlocked() && !(Bindings && Bindings->IsWaiting()) &&
+                           Active && Active->GetPageName() == FName("Settings");
     if (!bWatching)
     {
         SequenceHistory.clear();
@@ -979,20 +927,25 @@ void AVordelUIDirector::CarrySettings()
     if (P->Combat && P->Combat->LastOutcomeTime != LastOutcomeTime)
     {
         LastOutcomeTime = P->Combat->LastOutcomeTime;
-        if (P->Combat->LastOutcome == EDefenseOutcome::Hit)
-        {
-            ++HitsTaken;
-            PerfectStreak = 0;
-        }
-        else if (P->Combat->LastOutcome == EDefenseOutcome::Perfect)
-        {
-            ++PerfectParries;
-            PerfectStreak = std::min(PerfectStreak + 1, 3);
-        }
+        CountOutcome(P->Combat->LastOutcome);
     }
     if (Flow->IsGodMode() && !P->IsHealthDown() && P->Health && P->Health->SecureHP < P->Health->MaxHP)
     {
         P->Health->Refill();
+    }
+}
+
+void AVordelUIDirector::CountOutcome(EDefenseOutcome Outcome)
+{
+    if (Outcome == EDefenseOutcome::Hit)
+    {
+        ++HitsTaken;
+        PerfectStreak = 0;
+    }
+    else if (Outcome == EDefenseOutcome::Perfect)
+    {
+        ++PerfectParries;
+        PerfectStreak = std::min(PerfectStreak + 1, 3);
     }
 }
 

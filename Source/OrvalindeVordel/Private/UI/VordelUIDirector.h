@@ -9,12 +9,14 @@
 #include "Input/InputSystem.h"
 #include "Object/Delegates.h"
 #include "Object/Fields.h"
+#include "VordelFighting.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class AVordelPlayerCharacter;
+class FVordelKeySequenceProcessor;
 class SVordelUIContractScreen;
 class SVordelUIDialogue;
 class SVordelUIHUD;
@@ -32,30 +34,6 @@ public:
     void OnWorldBeginPlay(UWorld& InWorld) override;
 
     TObjectPtr<class AVordelUIDirector> Director;
-};
-
-// The hidden settings open after ten directions and face buttons on the settings page: the codes of
-// the keys seen there are matched against the stored sequence.
-namespace VordelKeySequence
-{
-// 0 up, 1 down, 2 left, 3 right, 4 B, 5 A (and their gamepad twins), 6 any other key.
-uint8 CodeOf(const FKey& Key);
-// How many codes of the sequence the end of the history matches, 0..10.
-int32 MatchLength(const std::vector<uint8>& History);
-} // namespace VordelKeySequence
-
-// Watches every key for the hidden sequence before the menus and the player hear it.
-class FVordelKeySequenceProcessor : public IInputProcessor
-{
-public:
-    explicit FVordelKeySequenceProcessor(class AVordelUIDirector* InDirector);
-    bool HandleKeyDownEvent(const FKey& Key, bool bIsRepeat) override;
-    // The release of a swallowed press is swallowed too.
-    bool HandleKeyUpEvent(const FKey& Key) override;
-    const char* GetDebugName() const override { return "VordelSecretCode"; }
-
-    TWeakObjectPtr<class AVordelUIDirector> Director;
-    std::vector<FKey> HeldKeys;
 };
 
 class AVordelUIDirector : public AActor
@@ -133,6 +111,29 @@ public:
     bool GetItemPointAt(int32 Index, float Fraction, FVector2D& OutPoint) const;
     bool IsHudVisible() const;
     float GetWorldSeconds() const;
+    // The contract over the screen when one is open, else the screen; null without either.
+    SVordelUIScreen* GetActiveScreen() const;
+    const TSharedPtr<SVordelUIScreen>& GetScreen() const { return Screen; }
+    AVordelPlayerCharacter* GetPlayer() const { return Player.Get(); }
+    // Where the followed player stood when the director first saw him.
+    const FVector& GetPlayerStart() const { return PlayerStart; }
+    bool IsPaused() const { return bPaused; }
+    // The contract over the screen, or null.
+    SVordelUIContractScreen* GetContract() const { return Overlay.get(); }
+    bool IsInputReady() const { return bInputReady; }
+    bool IsMenuMode() const { return bMenuMode; }
+    bool IsDebugHUD() const { return bDebugHUD; }
+    bool IsHudHidden() const { return bHudHidden; }
+    // The run's numbers for the ending card.
+    int32 GetHitsTaken() const { return HitsTaken; }
+    int32 GetPerfectParries() const { return PerfectParries; }
+
+    // Counts a defense outcome of the player into the run's numbers and the perfect streak.
+    void CountOutcome(EDefenseOutcome Outcome);
+    // Shows the developer overlay (AVordelHUD) instead of the painted HUD, or back; off at start.
+    void ToggleDebugHUD() { bDebugHUD = !bDebugHUD; }
+    // For tests: forgets the followed player, so that the next tick finds him again.
+    void ForgetPlayer() { Player.Reset(); }
 
     float DeathScreenDelaySeconds = 0.9f;
     float NavRepeatDelaySeconds = 0.38f;
@@ -153,14 +154,28 @@ public:
     TObjectPtr<UVordelFlowSubsystem> Flow;
     UPROPERTIES(DeathScreenDelaySeconds, NavRepeatDelaySeconds, NavRepeatIntervalSeconds)
 
+private:
+    void FollowPlayer();
+    void CarrySettings();
+    void UpdateWidgets();
+    void SayScriptedLines();
+    bool IsNavigationBlocked() const;
+    void OnVignetteKey();
+    void OnGodKey();
+    void OnVoiceKey();
+
+    TObjectPtr<UEnhancedInputComponent> UIInput;
+    TWeakObjectPtr<UGhostHealthComponent> WatchedHealth;
+    FDelegateHandle DeathHandle;
+    FDelegateHandle SceneShownHandle;
+    FDelegateHandle SettingsHandle;
+    FDelegateHandle LineHandle;
+
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
     TSharedPtr<SVordelUIScreen> Screen;
     TSharedPtr<SVordelUIHUD> Hud;
     TSharedPtr<SVordelUIDialogue> DialogueBox;
     TSharedPtr<SVordelUIContractScreen> Overlay;
-    int32 RebindRow = -1;
-    double RebindAt = 0.0;
-    double InputBlockedUntil = 0.0;
     std::vector<uint8> SequenceHistory;
     int32 SequenceMatch = 0;
     TSharedPtr<FVordelKeySequenceProcessor> KeyProcessor;
@@ -168,7 +183,6 @@ public:
     bool bInputReady = false;
     bool bMenuMode = false;
     bool bPaused = false;
-    // Shows the developer overlay (AVordelHUD) instead of the painted HUD; off at start.
     bool bDebugHUD = false;
     bool bHudHidden = false;
     bool bLastDeathScreenFlag = false;
@@ -186,23 +200,4 @@ public:
     std::vector<std::string> SayIds;
     int32 SayIndex = 0;
     double NextSayTime = 0.0;
-
-private:
-    void FollowPlayer();
-    void CarrySettings();
-    void UpdateWidgets();
-    void SayScriptedLines();
-    SVordelUIScreen* GetActiveScreen() const;
-    bool IsNavigationBlocked() const;
-    void ToggleDebugHUD() { bDebugHUD = !bDebugHUD; }
-    void OnVignetteKey();
-    void OnGodKey();
-    void OnVoiceKey();
-
-    TObjectPtr<UEnhancedInputComponent> UIInput;
-    TWeakObjectPtr<UGhostHealthComponent> WatchedHealth;
-    FDelegateHandle DeathHandle;
-    FDelegateHandle SceneShownHandle;
-    FDelegateHandle SettingsHandle;
-    FDelegateHandle LineHandle;
 };

@@ -16,7 +16,7 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelLogoLetters.h"
 #include "UI/VordelUIKit.h"
 
@@ -29,12 +29,6 @@ namespace
 float Clamp01(double X)
 {
     return static_cast<float>(std::clamp(X, 0.0, 1.0));
-}
-
-float SmoothStep(double X)
-{
-    const double C = std::clamp(X, 0.0, 1.0);
-    return static_cast<float>(C * C * (3.0 - 2.0 * C));
 }
 
 int32 Nearest(double X)
@@ -67,13 +61,6 @@ FName MoonPhaseName(int32 Phase)
         return Made;
     }();
     return Names[std::clamp(Phase, 0, 16)];
-}
-
-// The horizontal unit vector of a direction; Fallback when it has no length on the ground.
-FVector FlatUnit(const FVector& V, const FVector& Fallback)
-{
-    const double Length2 = V.X * V.X + V.Y * V.Y;
-    return Length2 < 1e-4 ? Fallback : FVector(V.X, V.Y, 0) * (1.0 / std::sqrt(Length2));
 }
 
 // The ground shape of one attack zone: a disc, a band between two radii, or a cone from Centre.
@@ -299,8 +286,8 @@ void SVordelUIHUD::PaintBanner(FVordelKitPainter& Painter, double Now) const
         return;
     }
     static const FName Plate("ui/plates/01_gilded_veil/w200");
-    Painter.Opacity =
-        (1.f - SmoothStep((S - 1.6) * 1.6666667)) * static_cast<float>(std::min(S * 8.333334, 1.0));
+    Painter.Opacity = (1.f - FMath::SmoothStep01(static_cast<float>((S - 1.6) * 1.6666667))) *
+                      static_cast<float>(std::min(S * 8.333334, 1.0));
     const int32 W = Painter.CanvasWidth;
     const int32 Width = (VordelUIKit::MeasurePixelText(Painter, 0, Banner) + 36) & ~1;
     VordelUIKit::DrawThreeSlice(Painter, Plate, W / 2 - Width / 2, 44, Width, FLinearColor::White);
@@ -506,7 +493,7 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
         [&](FVordelUIPaintContext& Plain, FVector2D Size)
         {
             const FVector2D Centre(0.5 * Size.X, 0.235 * Size.Y);
-            const float B = (1.f - SmoothStep((E - 0.55 * D) * 2.2222222 / D)) *
+            const float B = (1.f - FMath::SmoothStep01(static_cast<float>((E - 0.55 * D) * 2.2222222 / D))) *
                             static_cast<float>(std::min(20.0 * E, 1.0));
             const float Grow = 1.f - std::pow(1.f - Clamp01(4.5454545 * E), 3.f);
             const auto Flash = [&](uint32 Rgb, float Alpha, double Width)
@@ -553,7 +540,7 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
                 const FLinearColor Gold = VordelUIKit::SrgbColor(0xF6E2A8);
                 const FVector2D Text = VordelUIKit::DrawLogoText(
                     Plain, Size, Centre, "PERFECT", 1.f, VordelUIKit::GetKitFont(44.f, 380),
-                    Lerp(FLinearColor::White, Gold, SmoothStep(K)));
+                    Lerp(FLinearColor::White, Gold, FMath::SmoothStep01(static_cast<float>(K))));
                 const float Reach = Bars(static_cast<float>(Text.X), 34.f, 210.f * Grow, 2.f,
                                          VordelUIKit::SrgbColor(0xD8B161));
                 VordelUIKit::DrawDiamond(Plain, FVector2D(Centre.X + Reach, Centre.Y), 5.f, Gold);
@@ -624,14 +611,14 @@ bool SVordelUIHUD::FindBoss(float Dt, AVordelBoss*& OutBoss, float& OutHealth) c
     {
         for (TActorIterator<AVordelBoss> It(P->GetWorld()); It; ++It)
         {
-            if (!It->bHarmless && It->State != EBossState::Dead)
+            if (!It->bHarmless && It->GetState() != EBossState::Dead)
             {
                 OutBoss = *It;
                 break;
             }
         }
     }
-    OutHealth = OutBoss ? Clamp01(OutBoss->Health / std::max(OutBoss->MaxHP, 1.f)) : 1.f;
+    OutHealth = OutBoss ? Clamp01(OutBoss->GetHealthFraction()) : 1.f;
     float Target = OutBoss ? 1.f : 0.f;
     const bool bBossScene = Flow.IsValid() && Flow->GetCurrentScene() == FName("Boss");
     if (OutBoss && !bBossScene && OutHealth >= 0.999f)
@@ -710,7 +697,7 @@ void SVordelUIHUD::PaintBossBar(FVordelKitPainter& Painter, double Now, float Dt
     }
     UpdateBarPlace(Painter, *Boss, Now, Dt);
     const bool bTop = BarTopBlend >= 0.5f;
-    const float Cross = SmoothStep(std::abs(2.f * BarTopBlend - 1.f) * 1.5f);
+    const float Cross = FMath::SmoothStep01(std::abs(2.f * BarTopBlend - 1.f) * 1.5f);
     if (const int32 Style = Flow.IsValid() ? Flow->GetBossBarStyle() : 0; Style != 0)
     {
         FVordelKitPainter Web;
@@ -773,8 +760,8 @@ void SVordelUIHUD::PaintBossBar(FVordelKitPainter& Painter, double Now, float Dt
         VordelUIKit::FillKitRect(Painter, Px - 1, Y + 18, 3, 1, Color);
     }
     VordelUIKit::FillKitRect(Painter, X - 60, Y + 20, 120, 1, Navy);
-    const bool bStaggered = Boss->State == EBossState::Staggered;
-    const float Posture = bStaggered ? 1.f : Clamp01(Boss->Posture);
+    const bool bStaggered = Boss->GetState() == EBossState::Staggered;
+    const float Posture = bStaggered ? 1.f : Clamp01(Boss->GetPosture());
     const int32 N = static_cast<int32>(std::nearbyint(120.f * Posture + 0.5f));
     const float StaggerPulse = 0.8f + 0.2f * static_cast<float>(std::sin(14.0 * std::fmod(Now, 100.0)));
     if (N > 1)
@@ -965,7 +952,7 @@ FVordelHUDBox SVordelUIHUD::PaintWebBossBar(FVordelKitPainter& Web, const FVorde
     const int32 TopPlace = static_cast<int32>(std::ceil(
                                ((HudY + 40) * Hud.KitToLocal + Hud.ScreenOffsetY - Web.ScreenOffsetY) / S5)) -
                            239;
-    const float Shown = SmoothStep(std::clamp(Opacity, 0.f, 1.f));
+    const float Shown = FMath::SmoothStep01(Opacity);
     const int32 T = Nearest(8.0 * (1.0 - Shown)) + (bAtTop ? TopPlace : Web.CanvasHeight - 270);
     WebBarBottom = (TopPlace + 265) * S5 + Web.ScreenOffsetY;
     Web.Opacity = Shown;
@@ -1054,9 +1041,9 @@ void SVordelUIHUD::PaintPlainBossBar(FVordelUIPaintContext& Context, double Now,
     }
     const URealityComponent* Reality = Player->Reality.Get();
     const float Blend = Reality ? Reality->GetBlend() : 0.f;
-    const float Fade = SmoothStep(std::abs(2.f * Blend - 1.f) * 1.5f);
-    const bool bStaggered = Boss->State == EBossState::Staggered;
-    const float Posture = bStaggered ? 1.f : Clamp01(Boss->Posture);
+    const float Fade = FMath::SmoothStep01(std::abs(2.f * Blend - 1.f) * 1.5f);
+    const bool bStaggered = Boss->GetState() == EBossState::Staggered;
+    const float Posture = bStaggered ? 1.f : Clamp01(Boss->GetPosture());
     const float Pulse = 0.8f + 0.2f * static_cast<float>(std::sin(14.0 * std::fmod(Now, 100.0)));
     const FVector2D Local = Context.Geometry->GetLocalSize();
     const FVordelPlainSpace Space(Local);
@@ -1160,7 +1147,8 @@ void SVordelUIHUD::PaintHitboxes(FVordelUIPaintContext& Context) const
     Outline.Context = &Context;
     Outline.Thickness = 1.5f;
     Outline.Counter = &OutlineCount;
-    Outline.SideAxis = FlatUnit(Camera->GetCameraRotation().RotateVector(FVector(0, 1, 0)), FVector(1, 0, 0));
+    const FVector Side = Camera->GetCameraRotation().RotateVector(FVector(0, 1, 0));
+    Outline.SideAxis = Side.Size2D() < 0.01 ? FVector(1, 0, 0) : Side.GetSafeNormal2D();
     const URealityComponent* Reality = Player->Reality.Get();
     const bool bSideView = !Reality || Reality->GetBlend() < 0.5f;
 
@@ -1185,7 +1173,7 @@ void SVordelUIHUD::PaintHitboxes(FVordelUIPaintContext& Context) const
     PaintSwordBox(Outline, bSideView);
     for (TActorIterator<AVordelBoss> It(Player->GetWorld()); It; ++It)
     {
-        if (It->State != EBossState::Dead)
+        if (It->GetState() != EBossState::Dead)
         {
             PaintBossShapes(Outline, **It, bSideView);
         }
@@ -1245,14 +1233,14 @@ void SVordelUIHUD::PaintBossShapes(FVordelWorldOutlineContext& Outline, const AV
         VordelUIKit::DrawWorldCapsule(Outline, Capsule->GetComponentLocation(),
                                       Capsule->GetScaledCapsuleRadius(),
                                       Capsule->GetScaledCapsuleHalfHeight(),
-                                      VordelUIKit::SrgbColor(Boss.bShieldUp ? 0x88CCFF : 0x33FF66));
+                                      VordelUIKit::SrgbColor(Boss.IsShieldUp() ? 0x88CCFF : 0x33FF66));
     }
-    if (Boss.State != EBossState::Windup && Boss.State != EBossState::Active)
+    if (Boss.GetState() != EBossState::Windup && Boss.GetState() != EBossState::Active)
     {
         return;
     }
-    const float Clock = Boss.RowClock;
-    const std::vector<FAttackHit>& Hits = Boss.CurrentAttack.Hits;
+    const float Clock = Boss.GetRowClock();
+    const std::vector<FAttackHit>& Hits = Boss.GetCurrentAttack().Hits;
     for (int32 I = 0; I < Num(Hits); ++I)
     {
         const FAttackHit& Hit = Hits[I];
@@ -1311,7 +1299,8 @@ void SVordelUIHUD::PaintZone(FVordelWorldOutlineContext& Outline, const AVordelB
         Zone.Centre = FVector2D(At.X, At.Y);
         Zone.Outer = Hit.RangeCm > 0.f ? Hit.RangeCm : Boss.AttackRange;
         Zone.HalfAngle = std::max(Hit.ConeDegrees / 2.0, 15.0) * 3.14159265358979 / 180.0;
-        Zone.Aim = FlatUnit(Boss.GetActorForwardVector(), FVector(1, 0, 0));
+        const FVector Forward = Boss.GetActorForwardVector();
+        Zone.Aim = Forward.Size2D() < 0.01 ? FVector(1, 0, 0) : Forward.GetSafeNormal2D();
     }
     const FLinearColor Color = !bLive          ? VordelUIKit::SrgbColor(0xFFFFFF, 0.45f)
                                : Hit.Parryable ? VordelUIKit::SrgbColor(0xFF4444)

@@ -27,34 +27,27 @@ void UVordelVisuals::EnsureLoaded()
     // Read once for the run, whatever happens below: edits to the file need a restart.
     bSlotsLoaded = true;
     const std::string Path = FPaths::Combine(FPaths::ProjectContentDir(), "Data", "visual_slots.json");
-    std::string Text;
-    if (!FFileHelper::LoadFileToString(Text, Path))
-    {
-        UE_LOG(LogVordel, Warning, "Visual slots: cannot read %s; placeholders stay", Path.c_str());
-        return;
-    }
     FJsonValue Root;
-    std::string Error;
     const FJsonValue* Rows = nullptr;
-    if (FJson::Parse(Text, Root, Error) && Root.IsObject())
+    if (!FJson::LoadDataFile(Path, EJsonType::Object, "Visual slots", Root) ||
+        !(Rows = FJson::FindRequired(Root, "slots", EJsonType::Array, "Visual slots", Path)))
     {
-        Rows = Root.Find("slots");
-    }
-    if (!Rows || !Rows->IsArray())
-    {
-        UE_LOG(LogVordel, Error, "Visual slots: %s is not valid JSON with a \"slots\" array", Path.c_str());
+        UE_LOG(LogVordel, Warning, "Visual slots: placeholders stay");
         return;
     }
-    for (const FJsonValue& Row : Rows->AsArray())
+    const FJsonReadSite Site{Path.c_str(), "slots"};
+    for (size_t I = 0; I < Rows->AsArray().size(); ++I)
     {
-        if (!Row.IsObject())
-        {
-            continue;
-        }
+        const FJsonValue& Row = Rows->AsArray()[I];
         FVordelVisualSlot Slot;
-        if (JsonToRecord(Row, Slot, "Visual slots") && !Slot.Slot.empty() && !Slot.Asset.empty())
+        if (Row.IsObject() && JsonToRecord(Row, Slot, Path.c_str()) && !Slot.Slot.empty() &&
+            !Slot.Asset.empty())
         {
             Slots.push_back(std::move(Slot));
+        }
+        else
+        {
+            VordelJson::WarnIgnored(Site.Element(I), "an object with a Slot and an Asset");
         }
     }
     UE_LOG(LogVordel, Log, "Visual slots: loaded %d slots", Num(Slots));

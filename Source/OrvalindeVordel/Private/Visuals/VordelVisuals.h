@@ -31,6 +31,7 @@ struct FVordelVisualSlot
     std::vector<float> StrikeTimes;
 
     UPROPERTIES(Slot, Asset, Scale, Offset, Rotation, Bone, Start, Time, End, StrikeTimes)
+    UPROPERTY_RANGES({"Scale", 0.001, 1000}, {"Start", 0, 3600}, {"Time", 0, 3600}, {"End", 0, 3600})
 };
 
 class UVordelVisuals : public UGameInstanceSubsystem

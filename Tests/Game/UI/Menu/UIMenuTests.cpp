@@ -1,7 +1,9 @@
 // The menu model and the hidden key sequence, without an engine: rows, values and the matcher alone, and
 // the settings page of a title screen rebuilt around its cursor.
 #include "Flow/VordelFlowSubsystem.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Menu/VordelKeySequence.h"
+#include "UI/Menu/VordelMenu.h"
+#include "UI/Screens/VordelUITitleScreen.h"
 #include "UI/VordelUIDirector.h"
 
 #include <gtest/gtest.h>

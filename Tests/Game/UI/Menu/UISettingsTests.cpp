@@ -1,12 +1,14 @@
 // The settings rows, the key bindings with their wait for a key, and the kit row painter's scroll window
 // and boxes. Rows run on a bare flow with a profile; bindings in whole headless games.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/EnhancedInput.h"
 #include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelUISettings.h"
+#include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelUIDirector.h"
 
 #include <gtest/gtest.h>
@@ -129,14 +131,9 @@ public:
     void PaintScreen(FVordelUIPaintContext&, FVector2D, double) const override {}
 };
 
-class KeyBindingsTest : public ::testing::Test
+class KeyBindingsTest : public FVordelUIGameTest
 {
 protected:
-    void TearDown() override
-    {
-        Run.Stop();
-        FInputSystem::Get().Reset();
-    }
     void Boot(const std::string& Options = "?Graybox")
     {
         Run.Start({MapURL + Options});
@@ -146,20 +143,7 @@ protected:
                                  { return Flow() && !Flow()->IsTransitioning() && (Player() || !bPlay); }));
         Run.Frames(2);
     }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
     UVordelKeyBindings* Bindings() const { return UVordelKeyBindings::Get(Run.World()); }
-    void Tap(const FKey& Key)
-    {
-        FInputSystem::Get().InjectKey(Key, true);
-        Run.Frames(1);
-        FInputSystem::Get().InjectKey(Key, false);
-        Run.Frames(1);
-    }
     // The keys the context maps to the action, in mapping order.
     static std::vector<FKey> KeysOf(const UInputMappingContext* Context, const char* Action)
     {
@@ -173,10 +157,6 @@ protected:
         }
         return Keys;
     }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 constexpr int32 Jump = 4;
@@ -249,7 +229,7 @@ TEST_F(KeyBindingsTest, TheWaitTakesOneKeyOnItsPageAndEndsWhenThePageGoes)
 
     Page.Selected = Jump;
     Page.Activate();
-    EXPECT_EQ(D->RebindRow, Jump);
+    EXPECT_EQ(B->GetRebindRow(), Jump);
     Tap(EKeys::K);
     EXPECT_TRUE(B->IsWaiting()) << "the confirming moment does not count";
     Row(Page, "Reset to defaults");

@@ -1,13 +1,14 @@
 // The menu road as a player with a game controller walks it, in a whole headless game: from the title
 // through the settings and the key bindings, back out, Continue through the intro into the Prologue,
 // a pause and a resume; then a new start of the game that shows what was changed.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelUISettings.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelUIDirector.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ constexpr int32 Jump = 4;
 constexpr int32 Super = 8;
 constexpr int16 StickFull = 32767;
 
-class MenuRoadTest : public ::testing::Test
+class MenuRoadTest : public FVordelUIGameTest
 {
 protected:
     void TearDown() override
@@ -27,8 +28,7 @@ protected:
         {
             FInputSystem::Get().DetachVirtualController(Pad);
         }
-        Run.Stop();
-        FInputSystem::Get().Reset();
+        FVordelUIGameTest::TearDown();
     }
     // Boots onto the title and plugs the controller in; false when SDL has no virtual controllers.
     bool Boot()
@@ -37,16 +37,6 @@ protected:
         Pad = FInputSystem::Get().AttachVirtualController();
         return Pad >= 0 && Settle() && Director() && Director()->GetActiveScreenName() == FName("Title");
     }
-    bool Settle()
-    {
-        return Run.RunUntil([this]
-                            { return Flow() && !Flow()->IsTransitioning() && Flow()->FadeAlpha <= 0.001f; });
-    }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
     std::string Selected() const { return Director()->GetSelectedItemLabel(); }
     FName Page() const { return Director()->GetActiveScreenName(); }
     // A press and release a quarter second apart, as a thumb gives them, then a rest.
@@ -75,9 +65,6 @@ protected:
     float MusicVolume() const { return Flow()->GetVolumeChannel(0); }
     UVordelKeyBindings* Bindings() const { return UVordelKeyBindings::Get(Run.World()); }
 
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
     int32 Pad = -1;
 };
 } // namespace
@@ -143,7 +130,7 @@ TEST_F(MenuRoadTest, AControllerChangesSettingsContinuesThroughTheIntroAndPauses
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(Log.Has("Scene 'Prologue' has no builder; using the gray-box room"));
     ASSERT_TRUE(Run.RunUntil([this] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }));
-    EXPECT_EQ(Director()->Screen, nullptr);
+    EXPECT_EQ(Director()->GetScreen(), nullptr);
 
     Run.Frames(10);
     Press(EControllerButton::Start);
@@ -152,7 +139,7 @@ TEST_F(MenuRoadTest, AControllerChangesSettingsContinuesThroughTheIntroAndPauses
     Run.Frames(20);
     EXPECT_EQ(Selected(), "Resume");
     Press(EControllerButton::A);
-    EXPECT_EQ(Director()->Screen, nullptr);
+    EXPECT_EQ(Director()->GetScreen(), nullptr);
     EXPECT_FALSE(Run.World()->IsPaused());
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
     ASSERT_TRUE(Run.RunUntil([Player] { return Player->GetCharacterMovement()->IsMovingOnGround(); }));

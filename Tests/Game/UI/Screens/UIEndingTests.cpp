@@ -1,11 +1,12 @@
 // The ending card and the credits: how they read, fade in, scroll and end, on the fixed clock, in whole
 // headless games and on recorded element lists.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUICreditsScreen.h"
+#include "UI/Screens/VordelUIDeathScreen.h"
 #include "UI/VordelUIDirector.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,9 @@
 
 namespace
 {
-const std::string MapURL = "/Game/VordelDemo/Maps/M_Graybox";
-
-class UIEndingGameTest : public ::testing::Test
+class UIEndingGameTest : public FVordelUIGameTest
 {
 protected:
-    void TearDown() override { Run.Stop(); }
-    void Boot(const std::string& Options)
-    {
-        Run.Start({MapURL + Options});
-        ASSERT_TRUE(Settle());
-    }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    SVordelUIScreen* Screen() const { return Director()->Screen.get(); }
-    bool Settle()
-    {
-        return Run.RunUntil([this]
-                            { return Flow() && !Flow()->IsTransitioning() && Flow()->FadeAlpha <= 0.001f; });
-    }
     // The credits world is not a menu scene: its director shows the card as the flow's scene event would.
     void BootCredits()
     {
@@ -46,10 +28,6 @@ protected:
     }
     // Makes the shown screen that many seconds old.
     void Age(double Seconds) { Screen()->OpenedAt = FPlatformTime::Seconds() - Seconds; }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 // The texts of a paint T seconds after the screen opened, at 1920 x 1080, with their tops.
@@ -313,8 +291,12 @@ TEST_F(UIEndingGameTest, ACardOpenedInAnotherSceneRetriesThatSceneWithTheDirecto
 {
     Boot("?Graybox");
     ASSERT_TRUE(Run.RunUntil([this] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }));
-    Director()->HitsTaken = 3;
-    Director()->PerfectParries = 2;
+    for (const EDefenseOutcome Outcome :
+         {EDefenseOutcome::Hit, EDefenseOutcome::Perfect, EDefenseOutcome::Hit, EDefenseOutcome::Perfect,
+          EDefenseOutcome::Hit})
+    {
+        Director()->CountOutcome(Outcome);
+    }
     Director()->ShowDeathScreen(true);
     ASSERT_EQ(Director()->GetActiveScreenName(), FName("Victory"));
     auto* Card = static_cast<SVordelUIDeathScreen*>(Screen());
@@ -334,6 +316,33 @@ TEST_F(UIEndingGameTest, TitleOnTheCardGoesToTheTitle)
     Age(1.0);
     ASSERT_TRUE(Card->Menu.SelectByLabel("Title"));
     Card->ActivateSelection();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Director()->GetActiveScreenName(), FName("Title"));
+}
+
+TEST_F(UIEndingGameTest, AClickOnTheCardsPlainRowAtASmallerWindowPicksThatRow)
+{
+    Boot("?Scene=Ending");
+    auto* Card = static_cast<SVordelUIDeathScreen*>(Screen());
+    Age(1.0);
+    // The plain look scales its layout by a whole factor: at 1280 x 720 a row is not where 1920 x 1080
+    // would put it.
+    const FVector2D Size(1280, 720);
+    const FGeometry Geometry = FGeometry::MakeRoot(Size);
+    FSlateWindowElementList List;
+    FVordelUIPaintContext Context{&List, &Geometry, 0};
+    Card->PaintScreen(Context, Size, Card->OpenedAt + 2.0);
+    const FSlateDrawElement* Row = nullptr;
+    for (const FSlateDrawElement& Element : List.GetElements())
+    {
+        if (Element.Type == ESlateDrawElementType::Text && Element.Text == "Title")
+        {
+            Row = &Element;
+        }
+    }
+    ASSERT_NE(Row, nullptr);
+    EXPECT_TRUE(Card->ClickAt(Row->Position + Row->Size * 0.5, Size));
+    EXPECT_EQ(Card->Menu.GetSelectedLabel(), "Title");
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Director()->GetActiveScreenName(), FName("Title"));
 }

@@ -1,14 +1,17 @@
 // The title, intro, save records and pause screens: what their rows and entries do in whole headless
 // games, and how they lay themselves out, with and without the UI kit, on recorded element lists.
-#include "TestSupport.h"
+#include "Game/UI/UIGameFixture.h"
 
 #include "Core/Paths.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelUISettings.h"
-#include "UI/Screens/VordelUIScreens.h"
+#include "UI/Screens/VordelUIPauseScreen.h"
+#include "UI/Screens/VordelUISaveSlotsScreen.h"
+#include "UI/Screens/VordelUITitleScreen.h"
 #include "UI/VordelUIContract.h"
 #include "UI/VordelUIDirector.h"
 
@@ -20,39 +23,9 @@
 
 namespace
 {
-const std::string MapURL = "/Game/VordelDemo/Maps/M_Graybox";
-
-class UIScreensGameTest : public ::testing::Test
+class UIScreensGameTest : public FVordelUIGameTest
 {
 protected:
-    void TearDown() override
-    {
-        Run.Stop();
-        FInputSystem::Get().Reset();
-    }
-    void Boot(const std::string& Options)
-    {
-        Run.Start({MapURL + Options});
-        ASSERT_TRUE(Settle());
-    }
-    UVordelFlowSubsystem* Flow() const
-    {
-        return UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
-    }
-    AVordelUIDirector* Director() const { return AVordelUIDirector::Get(Run.World()); }
-    SVordelUIScreen* Screen() const { return Director()->Screen.get(); }
-    bool Settle()
-    {
-        return Run.RunUntil([this]
-                            { return Flow() && !Flow()->IsTransitioning() && Flow()->FadeAlpha <= 0.001f; });
-    }
-    void Tap(const FKey& Key)
-    {
-        FInputSystem::Get().InjectKey(Key, true);
-        Run.Frames(1);
-        FInputSystem::Get().InjectKey(Key, false);
-        Run.Frames(1);
-    }
     // Selects the row of that label on the active page and confirms it, past the input guard.
     void Confirm(const std::string& Label)
     {
@@ -63,10 +36,6 @@ protected:
         Screen()->ActivateSelection();
         Run.Frames(1);
     }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 std::vector<std::string> Texts(const FSlateWindowElementList& List)
@@ -229,15 +198,15 @@ TEST_F(UIScreensGameTest, ContinuePlaysRecordOneUnlessAContractIsOwed)
     Flow()->bContractPending = true;
     Confirm("Continue — Miravo IV: The Drumel");
     // The owed contract's refusal comes first and plays nothing.
-    ASSERT_NE(Director()->Overlay, nullptr);
+    ASSERT_NE(Director()->GetContract(), nullptr);
     ASSERT_TRUE(Run.RunUntil(
         [this]
         {
-            if (Director()->Overlay)
+            if (Director()->GetContract())
             {
-                Director()->Overlay->ActivateSelection();
+                Director()->GetContract()->ActivateSelection();
             }
-            return Director()->Overlay == nullptr;
+            return Director()->GetContract() == nullptr;
         },
         1200));
     EXPECT_FALSE(Flow()->bContractPending);
@@ -259,7 +228,7 @@ TEST_F(UIScreensGameTest, ThePauseScreenResumesAsksBeforeARestartAndRestartsTheS
     ASSERT_EQ(Director()->GetActiveScreenName(), FName("Pause"));
     EXPECT_EQ(Director()->GetSelectedItemLabel(), "Resume");
     Confirm("Resume");
-    EXPECT_EQ(Director()->Screen, nullptr);
+    EXPECT_EQ(Director()->GetScreen(), nullptr);
     EXPECT_FALSE(Run.World()->IsPaused());
 
     Tap(EKeys::Escape);

@@ -1,6 +1,7 @@
 #include "UI/Screens/VordelUIKitScreens.h"
 
 #include "Core/Str.h"
+#include "Flow/VordelFlowSubsystem.h"
 
 #include <cmath>
 
@@ -184,5 +185,25 @@ void WrapPixelText(FVordelKitPainter& Painter, int32 PageIndex, const std::strin
         OutLines.resize(LineLimit);
         OutStarts.resize(LineLimit);
     }
+}
+void PaintTitleBackdrop(FVordelUIPaintContext& C, FVector2D Size, UVordelFlowSubsystem* F, double Seconds,
+                        float InkAlpha, float SunStrength)
+{
+    const double W = Size.X;
+    const double H = Size.Y;
+    VordelUIKit::DrawSkyGradient(C, Size);
+    const TSharedPtr<FSlateBrush> Backdrop = F ? F->LoadPicture("title_bg") : nullptr;
+    if (Backdrop)
+    {
+        VordelUIKit::DrawCoverBrush(C, Backdrop.get(), FVector2D(0, 0), Size, FLinearColor::White);
+        VordelUIKit::FillRect(C, FVector2D(0, 0), Size, VordelUIKit::ScreenInkColor(InkAlpha));
+    }
+    else
+    {
+        VordelUIKit::DrawHalfSun(C, FVector2D(W / 2, 1.02 * H), static_cast<float>(0.8 * H), SunStrength,
+                                 Seconds);
+    }
+    VordelUIKit::DrawEmbers(C, Size, Seconds, 0.6f);
+    VordelUIKit::DrawEdgeFade(C, Size, VordelUIKit::ScreenInkColor(0.9f), static_cast<float>(0.22 * H));
 }
 } // namespace VordelUIKit

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class UVordelFlowSubsystem;
+
 namespace VordelUIKit
 {
 // Gold, violet and ink of the screens.
@@ -19,6 +21,10 @@ void DrawSkyGradient(FVordelUIPaintContext& Context, FVector2D AreaSize);
 // The picture scaled to cover the area, centred and clipped to it.
 void DrawCoverBrush(FVordelUIPaintContext& Context, const FSlateBrush* Brush, FVector2D AreaPosition,
                     FVector2D AreaSize, const FLinearColor& Tint);
+// The title's backdrop in the plain look, shared by the records and the credits: its picture under an
+// ink wash when there is one, else a low sun; embers and the edge fade over either.
+void PaintTitleBackdrop(FVordelUIPaintContext& Context, FVector2D Size, UVordelFlowSubsystem* Flow,
+                        double Seconds, float InkAlpha, float SunStrength);
 // The caller pops the clip.
 void PushClipRect(FVordelUIPaintContext& Context, FVector2D AreaPosition, FVector2D AreaSize);
 void DrawHalfSun(FVordelUIPaintContext& Context, FVector2D Centre, float Radius, float Alpha, double Seconds);
