@@ -434,6 +434,25 @@ def attack_clips():
     return out
 
 
+def grounded(clip):
+    """When her hips sink, the hem of the gown is lifted back toward the deck (up to 25 cm; deeper, it
+    pools there) so it does not sink through the floor. Poses are shared between keys: each key gets
+    its own copy first."""
+    clip.keys = [(t, dict(p)) for t, p in clip.keys]
+    for _, pose in clip.keys:
+        drop = -pose.get("@hips", (0, 0, 0))[2]
+        if drop > 0 and "@Skirt02" not in pose:
+            pose["@Skirt02"] = (0, 0, min(drop, 0.25))
+        if 0 < drop <= 0.25:
+            # A shallow crouch bends both knees so her feet stay on the deck under the gown.
+            bend = math.degrees(math.acos(1 - drop / 1.5))
+            for side in ("Right", "Left"):
+                for bone, amount in (("UpLeg", -bend), ("Leg", 2 * bend), ("Foot", -bend)):
+                    x, y, z = pose.get(side + bone, (0, 0, 0))
+                    pose[side + bone] = (x + amount, y, z)
+    return clip
+
+
 def build():
     rig.reset_scene()
     PALETTE.image = None
@@ -441,9 +460,9 @@ def build():
     armature = rig.make_armature(NAME + "_Rig", BONES)
     body = build_body(armature)
     for clip in (clip_idle(), clip_stagger(), clip_defeat()):
-        rig.add_clip(armature, clip)
+        rig.add_clip(armature, grounded(clip))
     for clip, _, _ in attack_clips():
-        rig.add_clip(armature, clip)
+        rig.add_clip(armature, grounded(clip))
     return armature, body
 
 

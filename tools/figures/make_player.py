@@ -374,9 +374,15 @@ def clip_death():
     down = merge({"@hips": (0, -0.35, -0.8), "Hips": (88, 0, 0), "Spine01": (5, 0, 0), "Spine02": (2, 0, 0),
                   "neck": (-20, 0, 0), "Head": (-10, 0, 60)},
                  legs(0, 5, -5, 30, 40, 50),
-                 {"RightArm": (-150, 40, 0), "RightForeArm": (-20, 0, 0), "RightHand": (0, 0, 0),
-                  "LeftArm": (-30, -60, 0), "LeftForeArm": (-40, 0, 0)}, scarf(90, 10))
-    return rig.Clip("Death").key(0, READY).key(0.35, knees).key(0.6, knees).key(1.1, down).key(1.5, down)
+                 {"RightArm": (-190, 30, 0), "RightForeArm": (0, 0, 0), "RightHand": (0, 0, 0),
+                  "LeftArm": (5, -25, 0), "LeftForeArm": (-10, 0, 0)}, scarf(90, 10))
+    topple = merge({"@hips": (0, -0.15, -0.52), "Hips": (45, 0, 0), "Spine01": (10, 0, 0), "Spine02": (5, 0, 0),
+                    "neck": (-10, 0, 0), "Head": (-5, 0, 30)},
+                   legs(-40, 95, -45, 100, 20, 20),
+                   {"RightArm": (-100, 30, 0), "RightForeArm": (-10, 0, 0), "LeftArm": (-40, -30, 0),
+                    "LeftForeArm": (-20, 0, 0)}, scarf(60, 10))
+    return (rig.Clip("Death").key(0, READY).key(0.35, knees).key(0.6, knees).key(0.85, topple).key(1.1, down)
+            .key(1.5, down))
 
 
 def clips():
