@@ -382,7 +382,7 @@ bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*,
 }
 // The mesh is drawn as one section, so the first primitive's base colour stands for all of it; a
 // mesh without one keeps the plain basic-shape material.
-UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, UStaticMesh& Mesh)
+UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, UObject& Mesh)
 {
     UMaterial* Basic = UMaterial::GetDefaultMaterial();
     for (const tinygltf::Mesh& Source : Model.meshes)
@@ -629,6 +629,7 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
     Mesh->Normals = std::move(Geometry.Normals);
     Mesh->UVs = std::move(Geometry.UVs);
     Mesh->Indices = std::move(Geometry.Indices);
+    Mesh->Materials.push_back(ImportedMaterial(Model, *Mesh));
     Mesh->FinishImport();
     return Mesh;
 }

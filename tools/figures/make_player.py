@@ -1,13 +1,12 @@
 """The player's figure: a 176 cm swordsman in a gold tunic with a red scarf, rigged and animated, and
 the sword in his hand. Run by tools/figures/make inside Blender; importable for the side-view sheets
-(build() makes the scene, CLIPS names the clips with their key seconds).
+(build() makes the scene, clips() keys the clips; timing.PLAYER_CLIP_TIMES holds their marks).
 
 Modelled in Blender's frame (metres, facing -Y, his right hand on -X). Every part is rigid on one bone
 (the scarf blends along its chain), with balls at the joints, so elbows and knees bend without folding
 their skin. Poses are rotations in the armature's axes: +X bends a spine forward and swings a hanging
 limb back, +Y tips toward his left, +Z turns toward his left.
 """
-import math
 import os
 import sys
 

@@ -60,9 +60,8 @@ def setup(kind):
     else:
         import make_boss as maker
         armature, body = maker.build()
-        for obj in maker.preview_props(armature, attach):
-            pass
-        height = 3.0 if kind == "boss" else 3.0
+        maker.preview_props(armature, attach)
+        height = 3.0
     return maker, armature, height
 
 
