@@ -12,6 +12,17 @@
 #include <string>
 #include <vector>
 
+// The repository's root and the tests' fixtures, wherever a test file sits below Tests/.
+inline std::filesystem::path RepoRoot()
+{
+    return std::filesystem::path(__FILE__).parent_path().parent_path();
+}
+
+inline std::filesystem::path FixtureDir(const std::string& Name)
+{
+    return RepoRoot() / "Tests" / "Fixtures" / Name;
+}
+
 class FTempFolder
 {
 public:

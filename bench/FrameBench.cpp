@@ -59,5 +59,3 @@ void BM_GrayboxFrame(benchmark::State& State)
 }
 BENCHMARK(BM_GrayboxFrame)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();

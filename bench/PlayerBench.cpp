@@ -5,7 +5,7 @@
 #include "Framework/MeshComponents.h"
 #include "Launch/EngineLoop.h"
 #include "Physics/PhysicsScene.h"
-#include "VordelPlayerCharacter.h"
+#include "Player/VordelPlayerCharacter.h"
 
 #include <benchmark/benchmark.h>
 

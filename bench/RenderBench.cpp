@@ -1,6 +1,7 @@
-// Frame cost of the renderer at 1280 x 720 offscreen: the gray-box room as the game draws it, and a
-// stress scene of arena size (300 meshes, 70 point lights, fog, bloom, 6,000 instanced glow planes
-// and a full-screen post-process material).
+// Frame cost of the renderer at 1280 x 720 offscreen: the gray-box room and the Boss scene as the game
+// draws them, and a stress scene of arena size (300 meshes, 70 point lights, fog, bloom, 6,000
+// instanced glow planes and a full-screen post-process material).
+#include "BenchSupport.h"
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
@@ -15,9 +16,11 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace
 {
@@ -29,20 +32,39 @@ void UseOffscreenWithoutDisplay()
     }
 }
 
+double ProcessCpuSeconds()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+           static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) * 1e-6;
+}
+
 std::string MakeTempDir()
 {
     std::string Pattern = (std::filesystem::temp_directory_path() / "vordel-bench-XXXXXX").string();
     return mkdtemp(Pattern.data()) ? Pattern : std::string("/tmp");
 }
 
-// The whole game frame (world, widgets, drawing, present) with the renderer waited for.
-void BM_RenderGrayboxRoom(benchmark::State& State)
+// The whole game frame (world, widgets, drawing, present) with the renderer waited for, timed on the
+// wall clock: llvmpipe draws on its own threads, so the main thread's CPU time would miss most of it.
+// A fixed count of frames, so two builds compared in one run draw the same game.
+void RunGameFrames(benchmark::State& State, const std::string& MapURL)
 {
     UseOffscreenWithoutDisplay();
     const std::string Saved = MakeTempDir();
+    std::vector<std::string> Arguments = {MapURL,
+                                          "-fps=60",
+                                          "-ResX=1280",
+                                          "-ResY=720",
+                                          "-SavedDir=" + Saved,
+                                          "-LogCmds=LogVordel Warning, LogEngine Warning"};
+    for (const std::string& Extra : BenchSupport::ExtraEngineArguments())
+    {
+        Arguments.push_back(Extra);
+    }
     FEngineLoop Loop;
-    Loop.PreInit({"/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere", "-fps=60", "-ResX=1280", "-ResY=720",
-                  "-SavedDir=" + Saved, "-LogCmds=LogVordel Warning, LogEngine Warning"});
+    Loop.PreInit(Arguments);
     Loop.Init();
     if (!GEngine->CanCapture())
     {
@@ -54,15 +76,41 @@ void BM_RenderGrayboxRoom(benchmark::State& State)
     {
         Loop.Tick();
     }
+    glFinish();
+    std::vector<double> Milliseconds;
+    const double CpuStart = ProcessCpuSeconds();
     for (auto _ : State)
     {
+        const auto Start = std::chrono::steady_clock::now();
         Loop.Tick();
         glFinish();
+        Milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
     }
+    // The CPU all threads spent a frame, llvmpipe's included: steadier than wall time on a busy machine.
+    State.counters["cpu_ms"] =
+        (ProcessCpuSeconds() - CpuStart) * 1000.0 / std::max<size_t>(Milliseconds.size(), 1);
+    State.counters["p50_ms"] = BenchSupport::Percentile(Milliseconds, 0.5);
+    State.counters["p95_ms"] = BenchSupport::Percentile(Milliseconds, 0.95);
+    // The driver's own choice (one thread a core) shows as 0.
+    const char* Threads = std::getenv("LP_NUM_THREADS");
+    State.counters["lp_threads"] = Threads ? std::atoi(Threads) : 0;
     Loop.Exit();
     std::filesystem::remove_all(Saved);
 }
-BENCHMARK(BM_RenderGrayboxRoom)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_RenderGrayboxRoom(benchmark::State& State)
+{
+    RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere");
+}
+BENCHMARK(BM_RenderGrayboxRoom)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+// The boss fight on its deck, the player standing still.
+void BM_RenderBossScene(benchmark::State& State)
+{
+    RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss");
+}
+BENCHMARK(BM_RenderBossScene)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 void BM_RenderStressScene(benchmark::State& State)
 {
@@ -171,5 +219,5 @@ void BM_RenderStressScene(benchmark::State& State)
     FPaths::SetProjectDir(OldProject);
     std::filesystem::remove_all(Project);
 }
-BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 } // namespace

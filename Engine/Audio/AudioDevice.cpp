@@ -103,9 +103,14 @@ struct FAudioDevice::FImpl
     bool bLoopback = false;
     LPALCRENDERSAMPLESSOFT RenderSamples = nullptr;
     double PendingFrames = 0.0;
+    // The loopback mix in floats where the device renders them: a float mix cannot clip, so it needs no
+    // output limiter (a third of the mixer's time). Shorts, with the limiter, elsewhere.
+    bool bFloatMix = false;
+    std::vector<float> FloatBlock;
     std::vector<int16> RenderBlock;
     bool bRecording = false;
     std::vector<int16> Recorded;
+    int64 RecordedClipped = 0;
     bool bWarnedNoSource = false;
 
     float PrimaryVolume = 1.f;
@@ -157,7 +162,9 @@ struct FAudioDevice::FImpl
             return false;
         }
         Device = OpenDevice(nullptr);
-        if (!Device || !IsFormatSupported(Device, LoopbackSampleRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT))
+        bFloatMix = Device && IsFormatSupported(Device, LoopbackSampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT);
+        if (!Device ||
+            (!bFloatMix && !IsFormatSupported(Device, LoopbackSampleRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)))
         {
             Close();
             return false;
@@ -166,11 +173,13 @@ struct FAudioDevice::FImpl
         const ALCint Attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                      ALC_STEREO_SOFT,
                                      ALC_FORMAT_TYPE_SOFT,
-                                     ALC_SHORT_SOFT,
+                                     bFloatMix ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
                                      ALC_FREQUENCY,
                                      LoopbackSampleRate,
                                      ALC_HRTF_SOFT,
                                      ALC_FALSE,
+                                     ALC_OUTPUT_LIMITER_SOFT,
+                                     bFloatMix ? ALC_FALSE : ALC_TRUE,
                                      0};
         Context = alcCreateContext(Device, Attributes);
         if (!Context)
@@ -179,7 +188,15 @@ struct FAudioDevice::FImpl
             return false;
         }
         bLoopback = true;
-        RenderBlock.resize(static_cast<size_t>(RenderBlockFrames) * LoopbackChannels);
+        const size_t BlockSamples = static_cast<size_t>(RenderBlockFrames) * LoopbackChannels;
+        if (bFloatMix)
+        {
+            FloatBlock.resize(BlockSamples);
+        }
+        else
+        {
+            RenderBlock.resize(BlockSamples);
+        }
         return true;
     }
 
@@ -380,6 +397,24 @@ struct FAudioDevice::FImpl
         }
     }
 
+    // Keeps a block of the mix as 16-bit samples; a float mix past full scale is clamped there and counted.
+    void Record(ALCsizei Block)
+    {
+        const size_t Count = static_cast<size_t>(Block) * LoopbackChannels;
+        if (!bFloatMix)
+        {
+            Recorded.insert(Recorded.end(), RenderBlock.begin(),
+                            RenderBlock.begin() + static_cast<ptrdiff_t>(Count));
+            return;
+        }
+        for (size_t I = 0; I < Count; ++I)
+        {
+            const float Scaled = FloatBlock[I] * 32768.f;
+            RecordedClipped += (Scaled > 32767.f || Scaled < -32768.f) ? 1 : 0;
+            Recorded.push_back(static_cast<int16>(std::lrint(std::clamp(Scaled, -32768.f, 32767.f))));
+        }
+    }
+
     void Render(float DeltaSeconds)
     {
         if (!bLoopback)
@@ -392,11 +427,11 @@ struct FAudioDevice::FImpl
         while (Frames > 0)
         {
             const ALCsizei Block = std::min(Frames, RenderBlockFrames);
-            RenderSamples(Device, RenderBlock.data(), Block);
+            RenderSamples(Device, bFloatMix ? static_cast<void*>(FloatBlock.data()) : RenderBlock.data(),
+                          Block);
             if (bRecording)
             {
-                Recorded.insert(Recorded.end(), RenderBlock.begin(),
-                                RenderBlock.begin() + static_cast<ptrdiff_t>(Block) * LoopbackChannels);
+                Record(Block);
             }
             Frames -= Block;
         }
@@ -692,11 +727,18 @@ void FAudioDevice::BeginRecording()
 {
     Impl->bRecording = true;
     Impl->Recorded.clear();
+    Impl->RecordedClipped = 0;
 }
 
 bool FAudioDevice::EndRecording(const std::string& Path)
 {
     Impl->bRecording = false;
+    if (Impl->RecordedClipped > 0)
+    {
+        UE_LOG(LogAudio, Warning,
+               "Audio: the mix went past full scale in %lld samples of %s; they are clipped",
+               static_cast<long long>(Impl->RecordedClipped), Path.c_str());
+    }
     std::vector<int16> Samples;
     Samples.swap(Impl->Recorded);
     if (Samples.empty())

@@ -9,25 +9,6 @@ namespace
 {
 FConfigCacheIni GConfigInstance;
 
-// Sections and keys are named without regard to case, as people type them in ini files.
-template <class M> auto FindIgnoringCase(M& Map, const std::string& Name) -> decltype(&Map.begin()->second)
-{
-    for (auto& [Key, Value] : Map)
-    {
-        if (Str::EqualsIgnoreCase(Key, Name))
-        {
-            return &Value;
-        }
-    }
-    return nullptr;
-}
-
-template <class V> V& FindOrAddIgnoringCase(OrderedMap<std::string, V>& Map, const std::string& Name)
-{
-    V* Found = FindIgnoringCase(Map, Name);
-    return Found ? *Found : Map.Add(Name, V{});
-}
-
 std::string UnquoteValue(const std::string& Value)
 {
     if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
@@ -47,15 +28,59 @@ FConfigCacheIni* GConfig = &GConfigInstance;
 std::string GGameIni = "DefaultGame.ini";
 std::string GGameUserSettingsIni = "GameUserSettings.ini";
 
+// Sections and keys are named without regard to case, as people type them in ini files.
+std::string& FConfigFile::FSection::FindOrAdd(const std::string& Key)
+{
+    const auto [It, bAdded] = KeyIndex.try_emplace(Str::ToLower(Key), Keys.size());
+    if (bAdded)
+    {
+        Keys.emplace_back(Key, std::string());
+    }
+    return Keys[It->second].second;
+}
+
+const std::string* FConfigFile::FSection::Find(const std::string& Key) const
+{
+    const auto It = KeyIndex.find(Str::ToLower(Key));
+    return It == KeyIndex.end() ? nullptr : &Keys[It->second].second;
+}
+
+FConfigFile::FSection& FConfigFile::FindOrAddSection(const std::string& Name)
+{
+    const auto [It, bAdded] = SectionIndex.try_emplace(Str::ToLower(Name), Sections.size());
+    if (bAdded)
+    {
+        Sections.push_back(FSection{Name, {}, {}});
+    }
+    return Sections[It->second];
+}
+
+const FConfigFile::FSection* FConfigFile::FindSection(const std::string& Name) const
+{
+    const auto It = SectionIndex.find(Str::ToLower(Name));
+    return It == SectionIndex.end() ? nullptr : &Sections[It->second];
+}
+
 bool FConfigFile::Read(const std::string& Path)
 {
-    Sections.Empty();
+    Sections.clear();
+    SectionIndex.clear();
     std::vector<std::string> Lines;
     if (!FFileHelper::LoadFileToStringArray(Lines, Path))
     {
         return false;
     }
-    OrderedMap<std::string, std::string>* Section = nullptr;
+    const int64 Bytes = IFileManager::Get().FileSize(Path);
+    if (Bytes > SaneFileBytes)
+    {
+        UE_LOG(LogEngine, Warning,
+               "Config: %s is %lld bytes, far more than a settings file needs; reading it", Path.c_str(),
+               static_cast<long long>(Bytes));
+    }
+    FSection* Section = nullptr;
+    // A damaged file can hold any number of bad lines; a few of them tell the reader enough.
+    constexpr int32 MaxNamedBadLines = 10;
+    int32 BadLines = 0;
     for (const std::string& RawLine : Lines)
     {
         const std::string Line = Str::Trim(RawLine);
@@ -65,18 +90,27 @@ bool FConfigFile::Read(const std::string& Path)
         }
         if (Line.front() == '[' && Line.back() == ']')
         {
-            Section = &FindOrAddIgnoringCase(Sections, Str::Trim(Line.substr(1, Line.size() - 2)));
+            Section = &FindOrAddSection(Str::Trim(Line.substr(1, Line.size() - 2)));
             continue;
         }
         const size_t Equals = Line.find('=');
         if (!Section || Equals == std::string::npos)
         {
-            UE_LOG(LogEngine, Warning, "Config: %s: ignoring the line '%s' (not a [Section] or Key=Value)",
-                   Path.c_str(), Line.c_str());
+            if (++BadLines <= MaxNamedBadLines)
+            {
+                UE_LOG(LogEngine, Warning,
+                       "Config: %s: ignoring the line '%.200s' (not a [Section] or Key=Value)", Path.c_str(),
+                       Line.c_str());
+            }
             continue;
         }
-        FindOrAddIgnoringCase(*Section, Str::Trim(Line.substr(0, Equals))) =
+        Section->FindOrAdd(Str::Trim(Line.substr(0, Equals))) =
             UnquoteValue(Str::Trim(Line.substr(Equals + 1)));
+    }
+    if (BadLines > MaxNamedBadLines)
+    {
+        UE_LOG(LogEngine, Warning, "Config: %s: %d more lines ignored", Path.c_str(),
+               BadLines - MaxNamedBadLines);
     }
     return true;
 }
@@ -84,14 +118,14 @@ bool FConfigFile::Read(const std::string& Path)
 bool FConfigFile::Write(const std::string& Path) const
 {
     std::string Text;
-    for (const auto& [SectionName, Keys] : Sections)
+    for (const FSection& Section : Sections)
     {
         if (!Text.empty())
         {
             Text += "\n";
         }
-        Text += "[" + SectionName + "]\n";
-        for (const auto& [Key, Value] : Keys)
+        Text += "[" + Section.Name + "]\n";
+        for (const auto& [Key, Value] : Section.Keys)
         {
             Text += Key + "=" + Value + "\n";
         }
@@ -101,8 +135,8 @@ bool FConfigFile::Write(const std::string& Path) const
 
 bool FConfigFile::GetString(const std::string& Section, const std::string& Key, std::string& Out) const
 {
-    const OrderedMap<std::string, std::string>* Keys = FindIgnoringCase(Sections, Section);
-    const std::string* Value = Keys ? FindIgnoringCase(*Keys, Key) : nullptr;
+    const FSection* Found = FindSection(Section);
+    const std::string* Value = Found ? Found->Find(Key) : nullptr;
     if (!Value)
     {
         return false;
@@ -113,7 +147,7 @@ bool FConfigFile::GetString(const std::string& Section, const std::string& Key, 
 
 void FConfigFile::SetString(const std::string& Section, const std::string& Key, const std::string& Value)
 {
-    FindOrAddIgnoringCase(FindOrAddIgnoringCase(Sections, Section), Key) = Value;
+    FindOrAddSection(Section).FindOrAdd(Key) = Value;
 }
 
 void FConfigCacheIni::LoadAll()

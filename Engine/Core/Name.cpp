@@ -3,33 +3,66 @@
 
 #include "Core/Str.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
 
 namespace
 {
+char Lower(char C)
+{
+    return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+// Hashing and comparing without case, on any text, so a look-up needs no lower-case copy.
+struct FCaselessHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view Text) const noexcept
+    {
+        size_t Hash = 14695981039346656037ull;
+        for (char C : Text)
+        {
+            Hash = (Hash ^ static_cast<unsigned char>(Lower(C))) * 1099511628211ull;
+        }
+        return Hash;
+    }
+};
+
+struct FCaselessEqual
+{
+    using is_transparent = void;
+    bool operator()(std::string_view A, std::string_view B) const noexcept
+    {
+        return A.size() == B.size() &&
+               std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return Lower(X) == Lower(Y); });
+    }
+};
+
 struct FNameTable
 {
     // A deque keeps every spelling at its address, so ToString's references stay valid as names are added.
     std::deque<std::string> Spellings;
-    std::unordered_map<std::string, uint32> IndexByLowerText;
+    std::unordered_map<std::string, uint32, FCaselessHash, FCaselessEqual> IndexByText;
 
     FNameTable()
     {
         Spellings.emplace_back("None");
-        IndexByLowerText.emplace("none", 0);
-        IndexByLowerText.emplace("", 0);
+        IndexByText.emplace("none", 0);
+        IndexByText.emplace("", 0);
     }
 
+    // Most names asked for exist already: those are found without allocating.
     uint32 Intern(std::string_view Text)
     {
-        auto [It, bAdded] =
-            IndexByLowerText.emplace(Str::ToLower(Text), static_cast<uint32>(Spellings.size()));
-        if (bAdded)
+        if (auto It = IndexByText.find(Text); It != IndexByText.end())
         {
-            Spellings.emplace_back(Text);
+            return It->second;
         }
-        return It->second;
+        const uint32 Index = static_cast<uint32>(Spellings.size());
+        Spellings.emplace_back(Text);
+        IndexByText.emplace(std::string(Text), Index);
+        return Index;
     }
 };
 

@@ -421,3 +421,13 @@ std::string SanitizeFileName(std::string_view Text)
     return Out.empty() ? std::string("_") : Out;
 }
 } // namespace Str
+
+std::string Str::Excerpt(std::string_view Text, int32 MaxCodePoints)
+{
+    const int32 Length = Utf8Len(Text);
+    if (Length <= MaxCodePoints)
+    {
+        return std::string(Text);
+    }
+    return Utf8Slice(Text, 0, MaxCodePoints) + Printf("... (%d characters)", Length);
+}

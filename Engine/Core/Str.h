@@ -40,6 +40,9 @@ bool TryParseDouble(std::string_view Text, double& Out);
 // UTF-8 code-point count and slicing by code points (invalid bytes count as one code point each).
 int32 Utf8Len(std::string_view Text);
 std::string Utf8Slice(std::string_view Text, int32 Start, int32 Count);
+// Outside text for a log line: at most MaxCodePoints code points, and when cut, "..." and the
+// length of the whole, so a bogus value of any size quotes in a line of reasonable length.
+std::string Excerpt(std::string_view Text, int32 MaxCodePoints = 200);
 
 // A name that is safe as one file name: letters, digits, '-', '_' and '.' stay; anything else,
 // including path separators, becomes '_'; leading dots are dropped; never empty.

@@ -25,8 +25,22 @@ UClass* FindDefaultGameModeClass()
 {
     FConfigFile EngineIni;
     std::string Name;
-    if (EngineIni.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini") &&
-        EngineIni.GetString("/Script/EngineSettings.GameMapsSettings", "GlobalDefaultGameMode", Name))
+    const std::string Path = FPaths::ProjectConfigDir() + "DefaultEngine.ini";
+    if (!EngineIni.Read(Path))
+    {
+        UE_LOG(LogEngine, Error, "Engine: cannot read %s; GlobalDefaultGameMode falls back to the engine's",
+               Path.c_str());
+    }
+    else if (!EngineIni.GetString("/Script/EngineSettings.GameMapsSettings", "GlobalDefaultGameMode", Name) ||
+             Name.empty())
+    {
+        UE_LOG(
+            LogEngine, Error,
+            "Engine: %s names no GlobalDefaultGameMode in [/Script/EngineSettings.GameMapsSettings]; using "
+            "the engine's game mode",
+            Path.c_str());
+    }
+    else
     {
         const size_t Dot = Name.find_last_of('.');
         const std::string Short = Dot == std::string::npos ? Name : Name.substr(Dot + 1);
@@ -39,7 +53,8 @@ UClass* FindDefaultGameModeClass()
         {
             return Class;
         }
-        UE_LOG(LogEngine, Warning, "Engine: game mode %s is not known; using the engine's", Name.c_str());
+        UE_LOG(LogEngine, Error, "Engine: %s: GlobalDefaultGameMode %.200s is not known; using the engine's",
+               Path.c_str(), Name.c_str());
     }
     return AGameModeBase::StaticClass();
 }
@@ -195,7 +210,8 @@ void UEngine::RequestScreenshot(const std::string& Path, bool bShowUI,
     PendingCaptures.push_back(std::move(Request));
 }
 
-void UEngine::RequestFrameGrab(bool bShowUI, std::function<void(bool bOk, const FCapturedFrame& Frame)> Callback)
+void UEngine::RequestFrameGrab(bool bShowUI,
+                               std::function<void(bool bOk, const FCapturedFrame& Frame)> Callback)
 {
     if (!bCanCapture)
     {

@@ -7,6 +7,7 @@
 #include "Framework/Engine.h"
 #include "Object/ClassRegistration.h"
 #include "Json/Json.h"
+#include "Json/JsonRecord.h"
 
 IMPLEMENT_CLASS(USaveGame)
 
@@ -36,11 +37,58 @@ void MoveFileAside(const std::string& Path, const std::string& Reason)
                Reason.c_str());
     }
 }
+// True when a key of Fields names a field of Class (as its writer spells them, case ignored), or
+// when the class has no fields to read.
+bool HasKnownField(const UClass& Class, const FJsonValue& Fields)
+{
+    FJsonValue Written;
+    Class.WriteFields(Class.GetDefaultObject(), Written);
+    if (Written.AsObject().empty())
+    {
+        return true;
+    }
+    for (const auto& [Key, Value] : Fields.AsObject())
+    {
+        if (Written.Find(Key))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadsAsDefaults(const UClass& Class, const UObject& Object)
+{
+    FJsonValue Defaults;
+    FJsonValue Read;
+    Class.WriteFields(Class.GetDefaultObject(), Defaults);
+    Class.WriteFields(&Object, Read);
+    return Read == Defaults;
+}
 } // namespace
 
 std::string FSaveGames::SlotPath(const std::string& SlotName)
 {
     return FPaths::ProjectSavedDir() + "SaveGames/" + Str::SanitizeFileName(SlotName) + ".sav";
+}
+
+void FSaveGames::RemoveStaleTemporaryFiles()
+{
+    const std::string Folder = FPaths::ProjectSavedDir() + "SaveGames/";
+    for (const std::string& Name : IFileManager::Get().FindFiles(Folder, ".sav.tmp"))
+    {
+        const std::string Path = Folder + Name;
+        if (IFileManager::Get().Delete(Path))
+        {
+            UE_LOG(LogEngine, Log, "Save games: removed %s, left by a run that stopped while saving",
+                   Path.c_str());
+        }
+        else
+        {
+            UE_LOG(LogEngine, Warning,
+                   "Save games: cannot remove %s, left by a run that stopped while saving", Path.c_str());
+        }
+    }
 }
 
 void FSaveGames::MoveAside(const std::string& SlotName, const std::string& Reason)
@@ -297,6 +345,12 @@ bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGame, const std::string& Sl
 USaveGame* UGameplayStatics::LoadGameFromSlot(const std::string& SlotName, int32 UserIndex)
 {
     const std::string Path = FSaveGames::SlotPath(SlotName);
+    if (!SlotName.empty() && FPaths::DirectoryExists(Path))
+    {
+        UE_LOG(LogEngine, Warning, "Save games: %s is a folder, not a save; the slot reads as empty",
+               Path.c_str());
+        return nullptr;
+    }
     if (SlotName.empty() || !FPaths::FileExists(Path))
     {
         return nullptr;
@@ -315,11 +369,20 @@ USaveGame* UGameplayStatics::LoadGameFromSlot(const std::string& SlotName, int32
     if (!Class || !Class->IsChildOf(USaveGame::StaticClass()) || Class->IsAbstract() || !Fields ||
         !Fields->IsObject())
     {
-        MoveFileAside(Path, "holds no known save class ('" + ClassName + "')");
+        MoveFileAside(Path, "holds no known save class ('" + Str::Excerpt(ClassName) + "')");
         return nullptr;
     }
     USaveGame* SaveGame = CreateSaveGameObject(Class);
+    const uint64 IgnoredBefore = VordelJson::IgnoredValueCount();
     Class->ReadFields(SaveGame, *Fields, Path.c_str());
+    const bool bIgnoredSome = VordelJson::IgnoredValueCount() != IgnoredBefore;
+    // A save of which nothing could be read would be rewritten with defaults: keep it for a person.
+    if (!HasKnownField(*Class, *Fields) || (bIgnoredSome && ReadsAsDefaults(*Class, *SaveGame)))
+    {
+        UObject::FreeObject(SaveGame);
+        MoveFileAside(Path, "holds no readable fields of " + Class->GetName());
+        return nullptr;
+    }
     return SaveGame;
 }
 

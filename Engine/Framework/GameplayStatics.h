@@ -25,6 +25,9 @@ struct FSaveGames
     static std::string SlotPath(const std::string& SlotName);
     // Keeps a save that cannot be used for a person to look at ("<slot>.sav.corrupt"), and logs why.
     static void MoveAside(const std::string& SlotName, const std::string& Reason);
+    // A run killed between writing a save and renaming it leaves "<slot>.sav.tmp" (the old save is
+    // intact); the engine removes such files when it starts, with a log line each.
+    static void RemoveStaleTemporaryFiles();
 };
 
 class UGameplayStatics

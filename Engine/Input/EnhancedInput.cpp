@@ -139,42 +139,64 @@ FVector RawKeyValue(const FKey& Key)
 
 FInputActionValue UEnhancedInputLocalPlayerSubsystem::EvaluateAction(const UInputAction* Action) const
 {
+    return EvaluateActions({Action})[0];
+}
+
+std::vector<FInputActionValue>
+UEnhancedInputLocalPlayerSubsystem::EvaluateActions(const std::vector<const UInputAction*>& Actions) const
+{
     std::vector<TObjectPtr<const UInputMappingContext>> Ordered;
     for (const FAppliedContext& C : Contexts)
     {
         Ordered.push_back(C.Context);
     }
-    const EInputActionValueType Type = Action ? Action->ValueType : EInputActionValueType::Boolean;
-    FVector Sum;
+    auto TypeOf = [](const UInputAction* Action)
+    { return Action ? Action->ValueType : EInputActionValueType::Boolean; };
+    std::vector<FVector> Sums(Actions.size());
     ForEachLiveMapping(Ordered,
                        [&](const FEnhancedActionKeyMapping& Mapping)
                        {
-                           if (Mapping.Action.Get() != Action)
+                           const UInputAction* Mapped = Mapping.Action.Get();
+                           for (size_t I = 0; I < Actions.size(); ++I)
                            {
-                               return;
-                           }
-                           FVector Value = RawKeyValue(Mapping.Key);
-                           for (const auto& Modifier : Mapping.Modifiers)
-                           {
-                               if (const UInputModifier* M = Modifier.Get())
+                               if (Actions[I] != Mapped)
                                {
-                                   Value = M->ModifyRaw(Value, Type);
+                                   continue;
                                }
+                               FVector Value = RawKeyValue(Mapping.Key);
+                               for (const auto& Modifier : Mapping.Modifiers)
+                               {
+                                   if (const UInputModifier* M = Modifier.Get())
+                                   {
+                                       Value = M->ModifyRaw(Value, TypeOf(Mapped));
+                                   }
+                               }
+                               Sums[I] += Value;
                            }
-                           Sum += Value;
                        });
-    switch (Type)
+    std::vector<FInputActionValue> Values;
+    Values.reserve(Actions.size());
+    for (size_t I = 0; I < Actions.size(); ++I)
     {
-    case EInputActionValueType::Boolean:
-        return FInputActionValue(Type, FVector(Sum.SizeSquared() > 1e-12 ? 1 : 0, 0, 0));
-    case EInputActionValueType::Axis1D:
-        return FInputActionValue(Type, FVector(Sum.X, 0, 0));
-    case EInputActionValueType::Axis2D:
-        return FInputActionValue(Type, FVector(Sum.X, Sum.Y, 0));
-    case EInputActionValueType::Axis3D:
-        break;
+        const EInputActionValueType Type = TypeOf(Actions[I]);
+        const FVector& Sum = Sums[I];
+        switch (Type)
+        {
+        case EInputActionValueType::Boolean:
+            Values.emplace_back(Type, FVector(Sum.SizeSquared() > 1e-12 ? 1 : 0, 0, 0));
+            break;
+        case EInputActionValueType::Axis1D:
+            Values.emplace_back(Type, FVector(Sum.X, 0, 0));
+            break;
+        case EInputActionValueType::Axis2D:
+            Values.emplace_back(Type, FVector(Sum.X, Sum.Y, 0));
+            break;
+        case EInputActionValueType::Axis3D:
+            Values.emplace_back(Type, Sum);
+            break;
+        }
     }
-    return FInputActionValue(Type, Sum);
+    return Values;
 }
 
 std::vector<const UInputAction*> UEnhancedInputLocalPlayerSubsystem::GetMappedActions() const
@@ -278,10 +300,13 @@ void ProcessPlayerInput(APlayerController& Controller, std::vector<FActionState>
         FInputActionValue Value;
     };
     std::vector<FEvent> Events;
-    for (const UInputAction* Action : Actions)
+    const std::vector<FInputActionValue> Values =
+        Subsystem ? Subsystem->EvaluateActions(Actions) : std::vector<FInputActionValue>();
+    for (size_t I = 0; I < Actions.size(); ++I)
     {
-        const FInputActionValue Value = Subsystem ? Subsystem->EvaluateAction(Action)
-                                                  : FInputActionValue(Action->ValueType, FVector::ZeroVector);
+        const UInputAction* Action = Actions[I];
+        const FInputActionValue Value =
+            Subsystem ? Values[I] : FInputActionValue(Action->ValueType, FVector::ZeroVector);
         FActionState* State =
             FindByPredicate(States, [Action](const FActionState& S) { return S.Action.Get() == Action; });
         if (!State)

@@ -157,6 +157,8 @@ public:
 
     // The action's value this frame from the keys' states: the values of its mappings added up.
     FInputActionValue EvaluateAction(const UInputAction* Action) const;
+    // The values of several actions, in their order, from one walk over the live mappings.
+    std::vector<FInputActionValue> EvaluateActions(const std::vector<const UInputAction*>& Actions) const;
     // Every action some context maps, in the order first met.
     std::vector<const UInputAction*> GetMappedActions() const;
     // The keys mapped to an action, in context priority and mapping order.

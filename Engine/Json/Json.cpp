@@ -237,7 +237,7 @@ bool ReadComponents(const FJsonValue& Value, const std::array<const char*, N>& N
         {
             if (const FJsonValue* Component = Value.Find(Names[I]))
             {
-                if (!Component->IsNumber())
+                if (!Component->IsNumber() || !std::isfinite(Component->AsNumber()))
                 {
                     return false;
                 }
@@ -254,7 +254,7 @@ bool ReadComponents(const FJsonValue& Value, const std::array<const char*, N>& N
         }
         for (size_t I = 0; I < Array.size(); ++I)
         {
-            if (!Array[I].IsNumber())
+            if (!Array[I].IsNumber() || !std::isfinite(Array[I].AsNumber()))
             {
                 return false;
             }
@@ -449,6 +449,8 @@ public:
     {
         return Place(FJsonValue(static_cast<double>(Number))) != nullptr;
     }
+    // The parser refuses numbers too large for a double ("number overflow"), so no NaN or infinity
+    // ever enters a document.
     bool number_float(number_float_t Number, const string_t&) override
     {
         return Place(FJsonValue(Number)) != nullptr;
@@ -468,7 +470,8 @@ public:
     bool parse_error(std::size_t Position, const std::string&,
                      const nlohmann::detail::exception& Exception) override
     {
-        SetError(Position, ParserMessage(Exception.what()));
+        // The parser quotes what it last read, which in a broken file can be any length.
+        SetError(Position, Str::Excerpt(ParserMessage(Exception.what())));
         return false;
     }
 
@@ -594,6 +597,66 @@ bool FJson::SaveFile(const FJsonValue& Value, const std::string& Path)
     return true;
 }
 
+const char* FJson::TypeName(EJsonType Type)
+{
+    switch (Type)
+    {
+    case EJsonType::Null:
+        return "null";
+    case EJsonType::Bool:
+        return "a boolean";
+    case EJsonType::Number:
+        return "a number";
+    case EJsonType::String:
+        return "a string";
+    case EJsonType::Array:
+        return "an array";
+    case EJsonType::Object:
+        return "an object";
+    }
+    return "a value";
+}
+
+bool FJson::LoadDataFile(const std::string& Path, EJsonType RootType, const char* What, FJsonValue& Out)
+{
+    std::string Error;
+    if (!LoadFile(Path, Out, Error))
+    {
+        // LoadFile's errors name the path already.
+        UE_LOG(LogJson, Error, "%s: %s; keeping the current values", What, Error.c_str());
+        return false;
+    }
+    if (Out.Type() != RootType)
+    {
+        UE_LOG(LogJson, Error, "%s: %s: the root is %s, expected %s; keeping the current values", What,
+               Path.c_str(), TypeName(Out.Type()), TypeName(RootType));
+        Out = FJsonValue();
+        return false;
+    }
+    return true;
+}
+
+const FJsonValue* FJson::FindRequired(const FJsonValue& Parent, std::string_view Key, EJsonType Type,
+                                      const char* What, const std::string& Path,
+                                      const std::string& ParentPath)
+{
+    const std::string Where = ParentPath.empty() ? std::string(Key) : ParentPath + "." + std::string(Key);
+    const FJsonValue* Found = Parent.Find(Key);
+    if (!Found)
+    {
+        UE_LOG(LogJson, Error, "%s: %s: %s is missing (expected %s); keeping the current values", What,
+               Path.c_str(), Where.c_str(), TypeName(Type));
+        return nullptr;
+    }
+    if (Found->Type() != Type)
+    {
+        UE_LOG(LogJson, Error, "%s: %s: %s is %s, expected %s; keeping the current values", What,
+               Path.c_str(), Where.c_str(), TypeName(Found->Type()), TypeName(Type));
+        return nullptr;
+    }
+    return Found;
+}
+
 FJsonReadSite FJsonReadSite::Field(const char* Name) const
 {
     return {Context, Path.empty() ? std::string(Name) : Path + "." + Name};
@@ -624,6 +687,55 @@ void VordelJson::WarnIgnored(const FJsonReadSite& Site, const char* Kind)
     ++IgnoredValues;
     UE_LOG(LogJson, Warning, "%s: field %s expects %s; the value is ignored", Site.Context, Site.Path.c_str(),
            Kind);
+}
+
+const FFieldRange* VordelJson::FindRange(std::span<const FFieldRange> Ranges, const char* Field)
+{
+    for (const FFieldRange& Range : Ranges)
+    {
+        if (Str::EqualsIgnoreCase(Range.Field, Field))
+        {
+            return &Range;
+        }
+    }
+    return nullptr;
+}
+
+bool VordelJson::ApplyRange(double Value, const FFieldRange& Range, const FJsonReadSite& Site, double& Out)
+{
+    if (!std::isfinite(Value))
+    {
+        ++IgnoredValues;
+        UE_LOG(LogJson, Warning, "%s: field %s is not a finite number; the value is ignored", Site.Context,
+               Site.Path.c_str());
+        return false;
+    }
+    if (Value >= Range.Min && Value <= Range.Max)
+    {
+        Out = Value;
+        return true;
+    }
+    if (Range.Rule == EFieldRangeRule::Refuse)
+    {
+        ++IgnoredValues;
+        UE_LOG(LogJson, Warning, "%s: field %s is %g, outside its range %g to %g; the value is refused",
+               Site.Context, Site.Path.c_str(), Value, Range.Min, Range.Max);
+        return false;
+    }
+    Out = Value < Range.Min ? Range.Min : Range.Max;
+    UE_LOG(LogJson, Warning, "%s: field %s is %g, outside its range %g to %g; clamped to %g", Site.Context,
+           Site.Path.c_str(), Value, Range.Min, Range.Max, Out);
+    return true;
+}
+
+bool JsonReadNumber(const FJsonValue& Value, const FFieldRange& Range, const FJsonReadSite& Site, double& Out)
+{
+    if (!Value.IsNumber())
+    {
+        VordelJson::WarnIgnored(Site, "a number");
+        return false;
+    }
+    return VordelJson::ApplyRange(Value.AsNumber(), Range, Site, Out);
 }
 
 double VordelJson::FloatToNumber(float Value)

@@ -96,4 +96,16 @@ std::string Write(const FJsonValue& Value, bool bPretty = true);
 bool LoadFile(const std::string& Path, FJsonValue& Out, std::string& Error);
 // Writes pretty output with a final line end, atomically; logs and answers false on failure.
 bool SaveFile(const FJsonValue& Value, const std::string& Path);
+
+// The one rule for data files. A data file that is missing, does not parse or whose root is not of
+// RootType logs one error, "<What>: <path>: <what is wrong>; keeping the current values", and
+// answers false, so the loader keeps its built-in values. What names the loader ("Audio cues").
+bool LoadDataFile(const std::string& Path, EJsonType RootType, const char* What, FJsonValue& Out);
+// The container a loader needs under Key of Parent (whose JSON path in the file is ParentPath, "" for
+// the root): null, after one error naming the file and the JSON path, when it is absent or of another
+// type than Type.
+const FJsonValue* FindRequired(const FJsonValue& Parent, std::string_view Key, EJsonType Type,
+                               const char* What, const std::string& Path, const std::string& ParentPath = "");
+// "an object", "an array", "a number", ... for messages.
+const char* TypeName(EJsonType Type);
 } // namespace FJson

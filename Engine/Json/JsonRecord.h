@@ -12,6 +12,11 @@
 //   static const char* Kind();                            // "a number", for the warning
 // A container type takes a third Read parameter, const FJsonReadSite&, and reads its elements with
 // JsonReadValue so that each bad element is named in its own warning.
+//
+// Numbers: NaN and infinities never read. A number field may declare its sane range beside its
+// record's field list with UPROPERTY_RANGES; a value outside is clamped or refused with a warning
+// naming the file, the field and the value. Loaders of free-form tables use JsonReadNumber with the
+// same ranges.
 #pragma once
 
 #include "Core/Algo.h"
@@ -23,6 +28,7 @@
 #include <cmath>
 #include <concepts>
 #include <limits>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -76,7 +82,15 @@ double FloatToNumber(float Value);
 bool ReadEnumIndex(const FJsonValue& Value, const std::vector<std::string>& Names, size_t& OutIndex);
 std::string EnumKind(const char* TypeName, const std::vector<std::string>& Names);
 std::string IntegerKind(long long Min, unsigned long long Max);
+const FFieldRange* FindRange(std::span<const FFieldRange> Ranges, const char* Field);
+// The number to store for Value under Range: false (with a warning) when it is refused.
+bool ApplyRange(double Value, const FFieldRange& Range, const FJsonReadSite& Site, double& Out);
 } // namespace VordelJson
+
+// A number for a free-form table: true with Out set when Value is a finite number (clamped into
+// Range when the range clamps); otherwise a warning names the site and Out is untouched.
+bool JsonReadNumber(const FJsonValue& Value, const FFieldRange& Range, const FJsonReadSite& Site,
+                    double& Out);
 
 // Reads one value into Out, or warns at Site and leaves Out unchanged.
 template <CJsonField T> bool JsonReadValue(const FJsonValue& Value, T& Out, const FJsonReadSite& Site)
@@ -99,18 +113,46 @@ template <CJsonField T> bool JsonReadValue(const FJsonValue& Value, T& Out, cons
 
 namespace VordelJson
 {
+template <class T> std::span<const FFieldRange> RangesOf()
+{
+    if constexpr (requires { T::FieldRanges(); })
+    {
+        return T::FieldRanges();
+    }
+    else
+    {
+        return {};
+    }
+}
+
 template <class T> void ReadFields(const FJsonValue& Object, T& Record, const FJsonReadSite& Site)
 {
+    const std::span<const FFieldRange> Ranges = RangesOf<T>();
     Record.VisitFields(
         [&](const char* Name, auto& Member)
         {
             using F = std::remove_cvref_t<decltype(Member)>;
             if constexpr (CJsonField<F> && !std::is_const_v<std::remove_reference_t<decltype(Member)>>)
             {
-                if (const FJsonValue* Value = Object.Find(Name))
+                const FJsonValue* Value = Object.Find(Name);
+                if (!Value)
                 {
-                    JsonReadValue(*Value, Member, Site.Field(Name));
+                    return;
                 }
+                if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
+                {
+                    const FFieldRange* Range = FindRange(Ranges, Name);
+                    if (Range && Value->IsNumber())
+                    {
+                        double Number = 0;
+                        if (ApplyRange(Value->AsNumber(), *Range, Site.Field(Name), Number))
+                        {
+                            JsonReadValue(FJsonValue(Number), Member, Site.Field(Name));
+                        }
+                        return;
+                    }
+                }
+                JsonReadValue(*Value, Member, Site.Field(Name));
             }
         });
 }
@@ -184,7 +226,8 @@ template <std::floating_point T> struct TJsonField<T>
 {
     static bool Read(const FJsonValue& Value, T& Out)
     {
-        if (!Value.IsNumber() || std::fabs(Value.AsNumber()) > std::numeric_limits<T>::max())
+        if (!Value.IsNumber() || !std::isfinite(Value.AsNumber()) ||
+            std::fabs(Value.AsNumber()) > std::numeric_limits<T>::max())
         {
             return false;
         }

@@ -9,7 +9,9 @@
 #include "Core/Ticker.h"
 #include "Core/Time.h"
 #include "Framework/Engine.h"
+#include "Framework/GameplayStatics.h"
 #include "Input/InputSystem.h"
+#include "Object/Object.h"
 #include "Render/RenderModule.h"
 
 #include <chrono>
@@ -33,17 +35,32 @@ double WallSeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Taken while the program starts, so -ExitAfterSeconds also counts what happens before the first
+// frame (config, the first map); a later run in the same process counts from its own PreInit.
+const double ProcessStartWallSeconds = WallSeconds();
+bool bFirstRunOfProcess = true;
+
 // The map the project starts on when the command line names none.
 std::string ConfiguredDefaultMap()
 {
     FConfigFile EngineIni;
     std::string Map;
-    if (EngineIni.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini") &&
-        EngineIni.GetString("/Script/EngineSettings.GameMapsSettings", "GameDefaultMap", Map) && !Map.empty())
+    const std::string Path = FPaths::ProjectConfigDir() + "DefaultEngine.ini";
+    if (!EngineIni.Read(Path))
     {
-        return Map;
+        UE_LOG(LogEngine, Error, "Engine: cannot read %s; GameDefaultMap falls back to %s", Path.c_str(),
+               FallbackMap);
+        return FallbackMap;
     }
-    return FallbackMap;
+    if (!EngineIni.GetString("/Script/EngineSettings.GameMapsSettings", "GameDefaultMap", Map) || Map.empty())
+    {
+        UE_LOG(LogEngine, Error,
+               "Engine: %s names no GameDefaultMap in [/Script/EngineSettings.GameMapsSettings]; "
+               "using %s",
+               Path.c_str(), FallbackMap);
+        return FallbackMap;
+    }
+    return Map;
 }
 // The HUD canvas measures the viewport, so HUDs lay out for the window they are drawn in.
 FCanvasDrawList MakeViewportCanvas()
@@ -80,7 +97,8 @@ FEngineSwitches FEngineSwitches::Parse(const std::string& CommandLine, const std
 
 bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
 {
-    StartWallSeconds = WallSeconds();
+    StartWallSeconds = bFirstRunOfProcess ? ProcessStartWallSeconds : WallSeconds();
+    bFirstRunOfProcess = false;
     FPlatformMisc::ResetExitRequest();
     FrameIndex = 0;
     bWatchdogFired = false;
@@ -117,6 +135,7 @@ bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
     }
 
     GConfig->LoadAll();
+    FSaveGames::RemoveStaleTemporaryFiles();
     ConsoleVariables::ApplyCommandLine(FCommandLine::GetArguments());
     UE_LOG(LogEngine, Log, "Engine: project %s, saved folder %s", FPaths::ProjectDir().c_str(),
            FPaths::ProjectSavedDir().c_str());
@@ -229,6 +248,11 @@ bool FEngineLoop::Tick()
         LastWall = WallSeconds();
     }
     return !FPlatformMisc::IsExitRequested();
+}
+
+void FEngineLoop::ShutdownProcess()
+{
+    UObject::FreeAllObjects();
 }
 
 int32 FEngineLoop::Exit()

@@ -33,6 +33,9 @@ public:
     bool Tick();
     // Writes what is pending, ends the world and the game instance; answers the exit status.
     int32 Exit();
+    // The end of the process, after the last run's Exit: frees every object still alive (loaded
+    // assets, objects made without an outer, class default objects), so the engine owns them all.
+    static void ShutdownProcess();
 
     const FEngineSwitches& GetSwitches() const { return Switches; }
 

@@ -12,5 +12,7 @@ int main(int Argc, char** Argv)
     while (Loop.Tick())
     {
     }
-    return Loop.Exit();
+    const int32 Status = Loop.Exit();
+    FEngineLoop::ShutdownProcess();
+    return Status;
 }

@@ -14,6 +14,8 @@
 
 #include "Core/CoreTypes.h"
 
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -148,7 +150,8 @@
 #define VORDEL_PP_FE_125(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_126(Macro, __VA_ARGS__))
 #define VORDEL_PP_FE_126(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_127(Macro, __VA_ARGS__))
 #define VORDEL_PP_FE_127(Macro, A, ...) Macro(A) __VA_OPT__(VORDEL_PP_FE_128(Macro, __VA_ARGS__))
-#define VORDEL_PP_FE_128(Macro, A, ...) Macro(A) __VA_OPT__(static_assert(false, "UPROPERTIES: too many fields"))
+#define VORDEL_PP_FE_128(Macro, A, ...)                                                                      \
+    Macro(A) __VA_OPT__(static_assert(false, "UPROPERTIES: too many fields"))
 
 namespace VordelFields
 {
@@ -196,6 +199,31 @@ concept HasFields = requires(T& R)
     {                                                                                                        \
         VordelFields::VisitSuper(this, Visit);                                                               \
         VORDEL_PP_FOR_EACH(VORDEL_VISIT_ONE_FIELD, __VA_ARGS__)                                              \
+    }
+
+// What a number outside its range becomes: the nearest bound, or nothing (the field keeps its value).
+enum class EFieldRangeRule : uint8
+{
+    Clamp,
+    Refuse,
+};
+
+// A number's sane range, bounds included. Field names the record field it guards.
+struct FFieldRange
+{
+    const char* Field = "";
+    double Min = -std::numeric_limits<double>::max();
+    double Max = std::numeric_limits<double>::max();
+    EFieldRangeRule Rule = EFieldRangeRule::Clamp;
+};
+
+// A number field's sane range, read by the JSON reader (Json/JsonRecord.h), declared in a record
+// beside UPROPERTIES: UPROPERTY_RANGES({"Speed", 0, 5000}, {"Seconds", 0, 60}).
+#define UPROPERTY_RANGES(...)                                                                                \
+    static std::span<const FFieldRange> FieldRanges()                                                        \
+    {                                                                                                        \
+        static const FFieldRange Ranges[] = {__VA_ARGS__};                                                   \
+        return Ranges;                                                                                       \
     }
 
 // Enum value names, in value order from 0: UENUM_NAMES(EDefenseOutcome, None, Perfect, Guarded).

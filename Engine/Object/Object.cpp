@@ -213,10 +213,24 @@ void UObject::FreeObject(UObject* Object)
         std::erase(OuterlessObjects(), Object);
     }
     std::erase(PendingKill(), Object);
+    if (Object->bIsDefaultObject && Object->Class && Object->Class->DefaultObject == Object)
+    {
+        Object->Class->DefaultObject = nullptr;
+    }
     ObjectTable()[Object->ObjectIndex] = {};
     FreeSlots().push_back(Object->ObjectIndex);
     Object->ObjectIndex = -1;
     delete Object;
+}
+
+void UObject::FreeAllObjects()
+{
+    // Everything with an outer goes with the outerless object at the top of its chain.
+    while (!OuterlessObjects().empty())
+    {
+        FreeObject(OuterlessObjects().back());
+    }
+    PendingKill().clear();
 }
 
 void UObject::CollectGarbage()

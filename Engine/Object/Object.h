@@ -46,6 +46,7 @@ public:
 
 private:
     friend UObject* NewObjectOfClass(UObject* Outer, UClass* Class, FName Name);
+    friend class UObject;
     FName Name;
     UClass* Super;
     FFactory Factory;
@@ -98,6 +99,10 @@ public:
     static void CollectGarbage();
     // Frees an object and everything it owns at once.
     static void FreeObject(UObject* Object);
+    // Frees every object still alive, rooted ones, loaded assets and class default objects included,
+    // newest first. The end of the process calls it once the engine has stopped, so nothing is left
+    // for a leak checker; caches that hold plain pointers to objects must not be used after it.
+    static void FreeAllObjects();
     static int32 NumLiveObjects();
     static UObject* FromIndex(int32 Index, uint32 Serial);
     // The slot still holds the object with that serial (freed objects answer false).

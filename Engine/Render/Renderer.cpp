@@ -1,7 +1,9 @@
 #include "Render/Renderer.h"
 
+#include "Core/ConsoleVariables.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "Core/Str.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
@@ -14,6 +16,8 @@
 #include "Render/Window.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -28,6 +32,117 @@ constexpr float DefaultNearClip = 10.f;
 constexpr int32 MaxDirectionalLights = 4;
 constexpr int32 MaxLights = 4096;
 constexpr GLint LightUnit = 12, CellUnit = 13, ItemUnit = 14;
+// The cheap bloom stands in for the four-level chain, which sums four ever wider blurs of the threshold
+// image: the threshold image itself is the first, and the wide pass weighs its taps (two threshold
+// texels apart) as the sum of the other three, each a Gaussian of the given spread in taps.
+constexpr float BloomNearWeight = 1.3f, BloomWideWeight = 2.5f;
+constexpr float BloomWideSpreads[3] = {0.8f, 1.6f, 4.f};
+
+// The wide pass's weights by |X| * 4 + |Y| of a tap, for taps -3..3 each way; they add up to one.
+const std::array<float, 16>& BloomWideWeights()
+{
+    static const std::array<float, 16> Weights = []
+    {
+        std::array<float, 16> W{};
+        for (float Spread : BloomWideSpreads)
+        {
+            std::array<float, 16> Part{};
+            float Total = 0.f;
+            for (int32 Y = -3; Y <= 3; ++Y)
+            {
+                for (int32 X = -3; X <= 3; ++X)
+                {
+                    const float Value =
+                        std::exp(-static_cast<float>(X * X + Y * Y) / (2.f * Spread * Spread));
+                    Part[std::abs(X) * 4 + std::abs(Y)] = Value;
+                    Total += Value;
+                }
+            }
+            for (int32 I = 0; I < 16; ++I)
+            {
+                W[I] += Part[I] / Total / 3.f;
+            }
+        }
+        return W;
+    }();
+    return Weights;
+}
+
+TAutoConsoleVariable<int32> CVarBloomQuality(
+    "r.BloomQuality", 1,
+    "Bloom: 0 off, 1 a quarter-resolution threshold and one wide blur, 2 or more the four-level chain");
+TAutoConsoleVariable<int32>
+    CVarPassTiming("r.PassTiming", 0,
+                   "1: wait for the GPU after each render pass and log what each pass costs, once a second");
+
+// What each pass of the frame costs, with the GPU waited for after each; summed over a second of frames,
+// then logged as milliseconds a frame.
+class FPassClock
+{
+public:
+    void BeginFrame(bool bInOn)
+    {
+        bOn = bInOn;
+        if (bOn)
+        {
+            glFinish();
+            Last = Now();
+            if (WindowStart == 0)
+            {
+                WindowStart = Last;
+            }
+        }
+    }
+    void Mark(const char* Pass)
+    {
+        if (!bOn)
+        {
+            return;
+        }
+        glFinish();
+        const double Time = Now();
+        auto It =
+            std::find_if(Totals.begin(), Totals.end(), [Pass](const auto& T) { return T.first == Pass; });
+        if (It == Totals.end())
+        {
+            Totals.emplace_back(Pass, 0.0);
+            It = Totals.end() - 1;
+        }
+        It->second += Time - Last;
+        Last = Time;
+    }
+    void EndFrame()
+    {
+        if (!bOn)
+        {
+            return;
+        }
+        ++Frames;
+        if (Last - WindowStart < 1.0)
+        {
+            return;
+        }
+        std::string Line;
+        for (const auto& [Pass, Seconds] : Totals)
+        {
+            Line += Str::Printf("%s%s %.2f", Line.empty() ? "" : ", ", Pass, Seconds * 1000.0 / Frames);
+        }
+        UE_LOG(LogRender, Log, "Render passes (ms a frame over %d frames): %s", Frames, Line.c_str());
+        Totals.clear();
+        Frames = 0;
+        WindowStart = Last;
+    }
+
+private:
+    static double Now()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    bool bOn = false;
+    double Last = 0, WindowStart = 0;
+    int32 Frames = 0;
+    std::vector<std::pair<const char*, double>> Totals;
+};
 
 // One drawn copy of a mesh: the rows of its camera-relative model matrix, custom data, and the
 // stencil value and lighting channels.
@@ -97,6 +212,8 @@ struct FProgram
     TWeakObjectPtr<UMaterial> Material;
     GLuint Name = 0;
     EMaterialTemplate Template = EMaterialTemplate::OpaqueLit;
+    // A post material that reads the custom stencil IDs, so the frame must write them.
+    bool bReadsIDs = false;
     std::unordered_map<std::string, GLint> Locations;
 
     GLint At(const char* Uniform)
@@ -226,7 +343,7 @@ struct FRenderer::FImpl
     FSlateRenderer Slate;
     std::unordered_map<const UMaterial*, FProgram> Programs;
     std::set<std::string> MissingShaders;
-    GLuint SkyProgram = 0, BloomProgram = 0, UpProgram = 0, TonemapProgram = 0, BlitProgram = 0;
+    GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0;
     GLuint EmptyVertexArray = 0;
     GLuint InstanceBuffer = 0;
     FBufferTexture LightBuffer, CellBuffer, ItemBuffer;
@@ -238,6 +355,7 @@ struct FRenderer::FImpl
     std::vector<FInstance> Instances;
     std::vector<FDraw> Opaque, Translucent;
     int64 Frame = 0;
+    FPassClock Clock;
 
     ~FImpl()
     {
@@ -245,7 +363,7 @@ struct FRenderer::FImpl
         {
             glDeleteProgram(Program.Name);
         }
-        for (GLuint P : {SkyProgram, BloomProgram, UpProgram, TonemapProgram, BlitProgram})
+        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram})
         {
             glDeleteProgram(P);
         }
@@ -317,6 +435,7 @@ struct FRenderer::FImpl
             Code = SceneShaders::FallbackCode(*Material);
         }
         const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
+        Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
         const std::string Vertex = bPost ? RenderGL::FullScreenVertexShader() : SceneShaders::MeshVertex();
         auto Fragment = [&](const std::string& Body)
         {
@@ -714,10 +833,11 @@ bool FRenderer::Initialize()
 {
     FImpl& R = *Impl;
     const char* Full = RenderGL::FullScreenVertexShader();
-    R.SkyProgram = RenderGL::CompileProgram("Sky", Full, SceneShaders::SkyFragment());
+    R.SkyProgram = RenderGL::CompileProgram("Sky", SceneShaders::SkyVertex(), SceneShaders::SkyFragment());
     R.BloomProgram = RenderGL::CompileProgram("Bloom", Full, SceneShaders::BloomDownFragment());
+    R.BloomWideProgram = RenderGL::CompileProgram("Bloom wide", Full, SceneShaders::BloomWideFragment());
     R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
-    if (!R.SkyProgram || !R.BloomProgram || !R.TonemapProgram || !R.Slate.Initialize())
+    if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram || !R.Slate.Initialize())
     {
         return false;
     }
@@ -753,6 +873,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
 {
     FImpl& R = *Impl;
     R.Stats = FRenderStats();
+    R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread() > 0);
     const int32 W = std::max(1, Input.Width), H = std::max(1, Input.Height);
     R.EnsureTargets(W, H);
     if (++R.Frame % 300 == 0)
@@ -840,28 +961,34 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     const float FogParams[4] = {Lights.Fog[4], Lights.Fog[5], Lights.Fog[6], Lights.Fog[7]};
     const double GameTime = Input.World ? Input.World->GetTimeSeconds() : 0.0;
 
-    // Scene: sky, opaque, translucent, into the HDR target with its stencil IDs.
+    // The post materials of the frame; the stencil IDs are written only when one of them reads them.
+    std::vector<std::pair<UMaterialInterface*, FProgram*>> PostPasses;
+    bool bNeedIDs = false;
+    for (const FWeightedBlendable& Blendable : Post.WeightedBlendables.Array)
+    {
+        UMaterialInterface* Material = Blendable.Object.Get();
+        UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
+        if (Blendable.Weight <= 0.f || !Base || Base->Template != EMaterialTemplate::PostProcess)
+        {
+            continue;
+        }
+        if (FProgram* P = R.ProgramFor(Base))
+        {
+            PostPasses.emplace_back(Material, P);
+            bNeedIDs = bNeedIDs || P->bReadsIDs;
+        }
+    }
+    R.Clock.Mark("uploads");
+
+    // Scene: opaque, sky, translucent, into the HDR target (with its stencil IDs when they are read).
     glBindFramebuffer(GL_FRAMEBUFFER, R.Scene.Framebuffer);
     glViewport(0, 0, W, H);
+    const GLenum WithIDs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    const GLenum ColorOnly[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
+    glDrawBuffers(2, bNeedIDs ? WithIDs : ColorOnly);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glBindVertexArray(R.EmptyVertexArray);
-    glUseProgram(R.SkyProgram);
-    glUniformMatrix4fv(RenderGL::Uniform(R.SkyProgram, "InverseViewProjection"), 1, GL_FALSE,
-                       InverseViewProjection.M);
-    glUniform3f(RenderGL::Uniform(R.SkyProgram, "SunDirection"), static_cast<float>(Lights.SunDirection.X),
-                static_cast<float>(Lights.SunDirection.Y), static_cast<float>(Lights.SunDirection.Z));
-    glUniform3f(RenderGL::Uniform(R.SkyProgram, "SunColor"), Lights.SunColor.R, Lights.SunColor.G,
-                Lights.SunColor.B);
-    glUniform1f(RenderGL::Uniform(R.SkyProgram, "SkyScale"), SunScale);
-    glUniform1i(RenderGL::Uniform(R.SkyProgram, "HasAtmosphere"), Lights.bAtmosphere ? 1 : 0);
-    glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog ? 1 : 0);
-    glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogColor"), 1, FogColor);
-    glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogParams"), 1, FogParams);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -921,102 +1048,145 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         }
     };
     DrawList(R.Opaque);
+    R.Clock.Mark("opaque");
+
+    // The sky lies at the far plane behind everything drawn, so it shades only the pixels left open.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glBindVertexArray(R.EmptyVertexArray);
+    glUseProgram(R.SkyProgram);
+    glUniformMatrix4fv(RenderGL::Uniform(R.SkyProgram, "InverseViewProjection"), 1, GL_FALSE,
+                       InverseViewProjection.M);
+    glUniform3f(RenderGL::Uniform(R.SkyProgram, "SunDirection"), static_cast<float>(Lights.SunDirection.X),
+                static_cast<float>(Lights.SunDirection.Y), static_cast<float>(Lights.SunDirection.Z));
+    glUniform3f(RenderGL::Uniform(R.SkyProgram, "SunColor"), Lights.SunColor.R, Lights.SunColor.G,
+                Lights.SunColor.B);
+    glUniform1f(RenderGL::Uniform(R.SkyProgram, "SkyScale"), SunScale);
+    glUniform1i(RenderGL::Uniform(R.SkyProgram, "HasAtmosphere"), Lights.bAtmosphere ? 1 : 0);
+    glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog ? 1 : 0);
+    glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogColor"), 1, FogColor);
+    glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogParams"), 1, FogParams);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    Current = 0;
+    R.Clock.Mark("sky");
+
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
     // Translucent surfaces leave the stencil IDs of what lies behind them.
-    const GLenum ColorOnly[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
     glDrawBuffers(2, ColorOnly);
-    // Overlays lie exactly on their primitive's own surface, at the depth it left.
-    glDepthFunc(GL_LEQUAL);
+    // Overlays lie exactly on their primitive's own surface, at the depth it left (LEQUAL, still set).
     DrawList(R.Translucent);
     glDepthFunc(GL_LESS);
-    const GLenum Both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    glDrawBuffers(2, Both);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(R.EmptyVertexArray);
+    R.Clock.Mark("translucent");
 
     // Exposure and bloom.
     const float Exposure = std::exp2(Post.AutoExposureBias);
+    const int32 BloomQuality = CVarBloomQuality.GetValueOnGameThread();
+    const float BloomIntensity = BloomQuality > 0 ? Post.BloomIntensity : 0.f;
     glUseProgram(R.BloomProgram);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(RenderGL::Uniform(R.BloomProgram, "Source"), 0);
-    const float BloomIntensity = Post.BloomIntensity;
+    // The tone map adds a near glow and a wide one; the four-level chain leaves both in its top level.
+    float NearWeight = 1.f, WideWeight = 0.f;
     if (BloomIntensity > 0.f)
     {
-        GLuint Source = R.Scene.Color;
-        int32 SourceW = W, SourceH = H;
-        for (int32 Level = 0; Level < 4; ++Level)
+        // The threshold, shrinking the frame by four.
+        FTarget& Top = R.Bloom[0];
+        glBindFramebuffer(GL_FRAMEBUFFER, Top.Framebuffer);
+        glViewport(0, 0, Top.Width, Top.Height);
+        glBindTexture(GL_TEXTURE_2D, R.Scene.Color);
+        glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"), 1.f / W, 1.f / H);
+        glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), Post.BloomThreshold);
+        glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), Exposure);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (BloomQuality == 1)
         {
-            FTarget& T = R.Bloom[Level];
-            glBindFramebuffer(GL_FRAMEBUFFER, T.Framebuffer);
-            glViewport(0, 0, T.Width, T.Height);
-            glBindTexture(GL_TEXTURE_2D, Source);
-            const float Reach = Level == 0 ? 1.f : 0.5f; // the first step shrinks by four
-            glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"), Reach / SourceW, Reach / SourceH);
-            glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"),
-                        Level == 0 ? Post.BloomThreshold : -1.f);
-            glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), Level == 0 ? Exposure : 1.f);
+            // One wide blur at an eighth of the frame stands in for the chain's three blurrier levels:
+            // every pass costs the software rasteriser about a millisecond however small it is.
+            FTarget& Wide = R.Bloom[1];
+            glBindFramebuffer(GL_FRAMEBUFFER, Wide.Framebuffer);
+            glViewport(0, 0, Wide.Width, Wide.Height);
+            glUseProgram(R.BloomWideProgram);
+            glBindTexture(GL_TEXTURE_2D, Top.Color);
+            glUniform1i(RenderGL::Uniform(R.BloomWideProgram, "Source"), 0);
+            glUniform2f(RenderGL::Uniform(R.BloomWideProgram, "TexelSize"), 1.f / Top.Width,
+                        1.f / Top.Height);
+            glUniform1fv(RenderGL::Uniform(R.BloomWideProgram, "Weights"), 16, BloomWideWeights().data());
             glDrawArrays(GL_TRIANGLES, 0, 3);
-            Source = T.Color;
-            SourceW = T.Width;
-            SourceH = T.Height;
+            NearWeight = BloomNearWeight;
+            WideWeight = BloomWideWeight;
         }
-        // Back up the chain, each level adding the blurrier one below it.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        for (int32 Level = 2; Level >= 0; --Level)
+        else
         {
-            FTarget& T = R.Bloom[Level];
-            glBindFramebuffer(GL_FRAMEBUFFER, T.Framebuffer);
-            glViewport(0, 0, T.Width, T.Height);
-            glBindTexture(GL_TEXTURE_2D, R.Bloom[Level + 1].Color);
-            glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"), 0.5f / R.Bloom[Level + 1].Width,
-                        0.5f / R.Bloom[Level + 1].Height);
-            glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), -1.f);
-            glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), 1.f);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            for (int32 Level = 1; Level < 4; ++Level)
+            {
+                FTarget& T = R.Bloom[Level];
+                const FTarget& From = R.Bloom[Level - 1];
+                glBindFramebuffer(GL_FRAMEBUFFER, T.Framebuffer);
+                glViewport(0, 0, T.Width, T.Height);
+                glBindTexture(GL_TEXTURE_2D, From.Color);
+                glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"), 0.5f / From.Width,
+                            0.5f / From.Height);
+                glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), -1.f);
+                glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), 1.f);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+            // Back up the chain, each level adding the blurrier one below it.
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            for (int32 Level = 2; Level >= 0; --Level)
+            {
+                FTarget& T = R.Bloom[Level];
+                glBindFramebuffer(GL_FRAMEBUFFER, T.Framebuffer);
+                glViewport(0, 0, T.Width, T.Height);
+                glBindTexture(GL_TEXTURE_2D, R.Bloom[Level + 1].Color);
+                glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"), 0.5f / R.Bloom[Level + 1].Width,
+                            0.5f / R.Bloom[Level + 1].Height);
+                glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), -1.f);
+                glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), 1.f);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+            glDisable(GL_BLEND);
         }
-        glDisable(GL_BLEND);
     }
+    R.Clock.Mark("bloom");
 
+    // Straight into the back buffer when nothing reads the finished frame: no post material and no
+    // capture, so no copy at the end.
+    const bool bDirect = PostPasses.empty() && Requests.empty();
     R.FinalIndex = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, R.Final[0].Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[0].Framebuffer);
     glViewport(0, 0, W, H);
     glUseProgram(R.TonemapProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, R.Scene.Color);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, R.Bloom[1].Color);
     glUniform1i(RenderGL::Uniform(R.TonemapProgram, "SceneColor"), 0);
     glUniform1i(RenderGL::Uniform(R.TonemapProgram, "Bloom"), 1);
+    glUniform1i(RenderGL::Uniform(R.TonemapProgram, "BloomWide"), 2);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Exposure"), Exposure);
-    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomIntensity"),
-                BloomIntensity > 0.f ? BloomIntensity * 0.25f : 0.f);
+    const float BloomScale = BloomIntensity > 0.f ? BloomIntensity * 0.25f : 0.f;
+    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomIntensity"), BloomScale * NearWeight);
+    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomWideIntensity"), BloomScale * WideWeight);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Vignette"), Post.VignetteIntensity);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    R.Clock.Mark("tonemap");
 
     // Post-process materials, each reading the frame before it.
-    for (const FWeightedBlendable& Blendable : Post.WeightedBlendables.Array)
+    for (auto [Material, P] : PostPasses)
     {
-        UMaterialInterface* Material = Blendable.Object.Get();
-        UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
-        if (Blendable.Weight <= 0.f || !Base || Base->Template != EMaterialTemplate::PostProcess)
-        {
-            continue;
-        }
-        FProgram* P = R.ProgramFor(Base);
-        if (!P)
-        {
-            continue;
-        }
         const int32 From = R.FinalIndex, To = 1 - R.FinalIndex;
         glBindFramebuffer(GL_FRAMEBUFFER, R.Final[To].Framebuffer);
         glUseProgram(P->Name);
-        R.SetMaterialUniforms(*P, *Material, *Base);
+        R.SetMaterialUniforms(*P, *Material, *Material->GetBaseMaterial());
         glActiveTexture(GL_TEXTURE8);
         glBindTexture(GL_TEXTURE_2D, R.Final[From].Color);
         glActiveTexture(GL_TEXTURE9);
@@ -1035,6 +1205,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.FinalIndex = To;
     }
     glActiveTexture(GL_TEXTURE0);
+    if (!PostPasses.empty())
+    {
+        R.Clock.Mark("post");
+    }
+
+    R.Stats.bStraightToBackBuffer = bDirect;
+    if (bDirect)
+    {
+        R.Stats.UIElements = R.Slate.Draw(Input.Elements, Input.Canvas, W, H, R.Textures);
+        R.Clock.Mark("ui");
+        R.Clock.EndFrame();
+        return;
+    }
 
     auto ReadBack = [&](bool bShowUI)
     {
@@ -1068,9 +1251,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glViewport(0, 0, W, H);
     R.Stats.UIElements = R.Slate.Draw(Input.Elements, Input.Canvas, W, H, R.Textures);
     ReadBack(true);
+    R.Clock.Mark("ui");
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, R.Final[R.FinalIndex].Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    R.Clock.Mark("blit");
+    R.Clock.EndFrame();
 }

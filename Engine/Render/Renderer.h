@@ -36,6 +36,8 @@ struct FRenderStats
     int32 Instances = 0;
     int32 Lights = 0;
     int32 UIElements = 0;
+    // Tone map and widgets went straight into the back buffer, with no copy of the frame at the end.
+    bool bStraightToBackBuffer = false;
 };
 
 class FRenderer

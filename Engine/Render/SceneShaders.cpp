@@ -256,6 +256,19 @@ std::string SceneShaders::FallbackCode(const UMaterial& Material)
                : "void MaterialSurface(inout FSurface S) { }\n";
 }
 
+const char* SceneShaders::SkyVertex()
+{
+    return R"(#version 330 core
+out vec2 vUV;
+void main()
+{
+    vec2 P = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUV = P;
+    gl_Position = vec4(P * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+}
+
 const char* SceneShaders::SkyFragment()
 {
     return R"(#version 330 core
@@ -324,14 +337,41 @@ void main()
 )";
 }
 
+const char* SceneShaders::BloomWideFragment()
+{
+    // Drawn at half the source's size, so each tap, two texels from the next on texel corners, filters
+    // a 2 x 2 block: the 7 x 7 taps cover a 14 x 14 square without a gap. Weights by |X| * 4 + |Y|.
+    return R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D Source;
+uniform vec2 TexelSize;
+uniform float Weights[16];
+out vec4 OutColor;
+void main()
+{
+    vec3 C = vec3(0.0);
+    for (int Y = -3; Y <= 3; ++Y)
+    {
+        for (int X = -3; X <= 3; ++X)
+        {
+            C += texture(Source, vUV + vec2(X, Y) * 2.0 * TexelSize).rgb * Weights[abs(X) * 4 + abs(Y)];
+        }
+    }
+    OutColor = vec4(C, 1.0);
+}
+)";
+}
+
 const char* SceneShaders::TonemapFragment()
 {
     return R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D SceneColor;
 uniform sampler2D Bloom;
+uniform sampler2D BloomWide;
 uniform float Exposure;
 uniform float BloomIntensity;
+uniform float BloomWideIntensity;
 uniform float Vignette;
 out vec4 OutColor;
 vec3 ToSRGB(vec3 C)
@@ -342,6 +382,10 @@ vec3 ToSRGB(vec3 C)
 void main()
 {
     vec3 C = texture(SceneColor, vUV).rgb * Exposure + texture(Bloom, vUV).rgb * BloomIntensity;
+    if (BloomWideIntensity > 0.0)
+    {
+        C += texture(BloomWide, vUV).rgb * BloomWideIntensity;
+    }
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
     vec2 D = vUV - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;

@@ -15,7 +15,11 @@ std::string MeshFragment(const UMaterial& Material, const std::string& MaterialC
 std::string PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode);
 // The code used when a material's own does not build: its "Color" if it has one, else gray.
 std::string FallbackCode(const UMaterial& Material);
+// The sky's full-screen triangle at the far plane.
+const char* SkyVertex();
 const char* SkyFragment();
 const char* BloomDownFragment();
+// A wide blur of the bloom's threshold image, drawn at half its size.
+const char* BloomWideFragment();
 const char* TonemapFragment();
 } // namespace SceneShaders

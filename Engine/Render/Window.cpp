@@ -3,13 +3,33 @@
 #include "Core/Log.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <epoxy/gl.h>
+#include <string>
 
 DEFINE_LOG_CATEGORY(LogRender, Log);
 
 namespace
 {
+// Mesa's software rasteriser wakes all its threads for every pass; at our frame size more than a few
+// cost more in waking and switching than they draw. The Boss scene measured fastest with this many.
+constexpr int32 LlvmpipeThreads = 6;
+
+bool bChoseLlvmpipeThreads = false;
+
+// Only llvmpipe reads it, once, when its screen is made: so before SDL loads GL. A value the user set
+// stands. True when the count is ours.
+bool ChooseLlvmpipeThreads()
+{
+    if (!bChoseLlvmpipeThreads && !std::getenv("LP_NUM_THREADS"))
+    {
+        const int32 Count = std::clamp(SDL_GetCPUCount(), 1, LlvmpipeThreads);
+        bChoseLlvmpipeThreads = setenv("LP_NUM_THREADS", std::to_string(Count).c_str(), 0) == 0;
+    }
+    return bChoseLlvmpipeThreads;
+}
+
 bool HasDisplay()
 {
     const char* X = std::getenv("DISPLAY");
@@ -46,6 +66,7 @@ FWindow::~FWindow()
 bool FWindow::Create(const std::string& Title, int32 Width, int32 Height, bool bFullscreen)
 {
     Destroy();
+    const bool bChoseThreads = ChooseLlvmpipeThreads();
     if (!StartVideo(bOnScreen))
     {
         return false;
@@ -77,9 +98,20 @@ bool FWindow::Create(const std::string& Title, int32 Width, int32 Height, bool b
         return false;
     }
     SDL_GL_SetSwapInterval(bOnScreen ? 1 : 0);
-    UE_LOG(LogRender, Log, "Window: %dx%d on %s, %s (%s)", Width, Height, SDL_GetCurrentVideoDriver(),
-           reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-           reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    const std::string Renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string Threads;
+    if (Renderer.find("llvmpipe") != std::string::npos)
+    {
+        Threads = std::string(", ") + std::getenv("LP_NUM_THREADS") + " threads" +
+                  (bChoseThreads ? "" : " (LP_NUM_THREADS)");
+    }
+    else if (bChoseThreads)
+    {
+        unsetenv("LP_NUM_THREADS");
+        bChoseLlvmpipeThreads = false;
+    }
+    UE_LOG(LogRender, Log, "Window: %dx%d on %s, %s (%s)%s", Width, Height, SDL_GetCurrentVideoDriver(),
+           Renderer.c_str(), reinterpret_cast<const char*>(glGetString(GL_VERSION)), Threads.c_str());
     return true;
 }
 

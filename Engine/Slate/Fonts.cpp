@@ -29,7 +29,8 @@ struct FBakedGlyph
 
 struct FFontCache
 {
-    std::map<std::string, std::unique_ptr<FFace>> Faces;
+    // By family and face name indices, so a look-up formats no text.
+    std::map<std::pair<uint32, uint32>, std::unique_ptr<FFace>> Faces;
     std::map<uint64, FBakedGlyph> Glyphs;
     FFontAtlas Atlas;
     int32 ShelfX = 1, ShelfY = 1, ShelfHeight = 0;
@@ -46,13 +47,14 @@ FFontCache& Cache()
 // A face the family does not have falls back to Regular, logged once per face.
 FFace* FindFace(const FSlateFontInfo& Font)
 {
-    const std::string Key = Str::Printf("%s-%s", *Font.FamilyName, *Font.TypefaceFontName);
+    const std::pair<uint32, uint32> Key(Font.FamilyName.GetIndex(), Font.TypefaceFontName.GetIndex());
     auto& Faces = Cache().Faces;
     auto It = Faces.find(Key);
     if (It == Faces.end())
     {
         auto Face = std::make_unique<FFace>();
-        const std::string File = FPaths::Combine(FontFolder, Key + ".ttf");
+        const std::string File =
+            FPaths::Combine(FontFolder, Str::Printf("%s-%s.ttf", *Font.FamilyName, *Font.TypefaceFontName));
         if (FFileHelper::LoadFileToArray(Face->Data, File) &&
             stbtt_InitFont(&Face->Info, Face->Data.data(), stbtt_GetFontOffsetForIndex(Face->Data.data(), 0)))
         {
@@ -68,8 +70,9 @@ FFace* FindFace(const FSlateFontInfo& Font)
     {
         return It->second.get();
     }
-    const bool bIsDefault = Font.FamilyName == FName("Roboto") && Font.TypefaceFontName == FName("Regular");
-    return bIsDefault ? nullptr : FindFace(FSlateFontInfo("Roboto", Font.Size, "Regular"));
+    const bool bIsDefault = Font.FamilyName == FSlateFontInfo::DefaultFamily() &&
+                            Font.TypefaceFontName == FSlateFontInfo::DefaultTypeface();
+    return bIsDefault ? nullptr : FindFace(FSlateFontInfo());
 }
 
 // Decodes one UTF-8 code point at I and moves I past it; broken bytes read as '?'.

@@ -47,7 +47,7 @@ FVector2D FGeometry::AbsoluteToLocal(const FVector2D& AbsolutePoint) const
 
 FSlateFontInfo FCoreStyle::GetDefaultFontStyle(FName TypefaceFontName, float Size)
 {
-    return FSlateFontInfo("Roboto", Size, TypefaceFontName);
+    return FSlateFontInfo(FSlateFontInfo::DefaultFamily(), Size, TypefaceFontName);
 }
 
 void FSlateWindowElementList::Reset()

@@ -165,13 +165,25 @@ struct FSlateBrush
 // Which face of which family, at what size (points at 96 pixels per inch).
 struct FSlateFontInfo
 {
-    FName FamilyName = "Roboto";
-    FName TypefaceFontName = "Regular";
+    // The default family and face, interned once: every text element's font starts from them.
+    static const FName& DefaultFamily()
+    {
+        static const FName Name("Roboto");
+        return Name;
+    }
+    static const FName& DefaultTypeface()
+    {
+        static const FName Name("Regular");
+        return Name;
+    }
+
+    FName FamilyName = DefaultFamily();
+    FName TypefaceFontName = DefaultTypeface();
     float Size = 24.f;
     int32 LetterSpacing = 0; // in thousandths of an em
 
     FSlateFontInfo() = default;
-    FSlateFontInfo(FName InFamilyName, float InSize, FName InTypefaceFontName = "Regular")
+    FSlateFontInfo(FName InFamilyName, float InSize, FName InTypefaceFontName = DefaultTypeface())
         : FamilyName(InFamilyName), TypefaceFontName(InTypefaceFontName), Size(InSize)
     {
     }

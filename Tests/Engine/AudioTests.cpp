@@ -247,6 +247,31 @@ protected:
     FAudioDevice Device{EAudioOutput::Loopback};
 };
 
+// The loopback mix has no limiter: six tones in step go past full scale, and the recording clamps them
+// there and says so once.
+TEST_F(LoopbackTest, AMixPastFullScaleIsClampedInTheRecordingAndSaysSo)
+{
+    ASSERT_TRUE(Device.IsLoopback());
+    for (int32 I = 0; I < 6; ++I)
+    {
+        Play(MakeTone(1.f, true));
+    }
+    FLogRecorder Log;
+    Device.BeginRecording();
+    Frames(10);
+    const std::string Path = Folder.Path + "/loud.wav";
+    ASSERT_TRUE(Device.EndRecording(Path));
+    USoundWave* Mix = USoundWave::ImportFile(Path);
+    ASSERT_NE(Mix, nullptr);
+    int32 Peak = 0;
+    for (int16 Sample : Mix->GetSamples())
+    {
+        Peak = std::max(Peak, std::abs(static_cast<int32>(Sample)));
+    }
+    EXPECT_GE(Peak, 32767);
+    EXPECT_EQ(Log.Count("past full scale"), 1);
+}
+
 TEST_F(LoopbackTest, FadesAreLinearOnTheFrameClock)
 {
     ASSERT_TRUE(Device.IsLoopback());

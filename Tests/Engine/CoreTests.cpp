@@ -588,6 +588,51 @@ TEST_F(FConfigTest, ReadsIniRulesAndWritesOnlyTheUserSettings)
     EXPECT_EQ(Int, 2);
 }
 
+TEST_F(FConfigTest, ManySectionsReadWithAWarningAboutTheSize)
+{
+    // A file past the sane size, of sections and keys that differ only in case from earlier ones.
+    std::string Text;
+    for (int32 I = 0; Text.size() <= static_cast<size_t>(FConfigFile::SaneFileBytes); ++I)
+    {
+        Text += Str::Printf("[Section%d]\nKey=%d\n[SECTION%d]\nkey=%d\n", I, I, I, -I);
+    }
+    const std::string Path = Temp.Path + "/Config/DefaultGame.ini";
+    WriteBytes(Path, Text);
+    FLogRecorder Log;
+    FConfigFile File;
+    ASSERT_TRUE(File.Read(Path));
+    EXPECT_EQ(Log.Count(Path + " is "), 1) << "one warning names the file";
+    std::string Value;
+    EXPECT_TRUE(File.GetString("section7", "KEY", Value));
+    EXPECT_EQ(Value, "-7");
+    File.SetString("NEW", "a", "1");
+    File.SetString("new", "A", "2");
+    ASSERT_TRUE(File.Write(Temp.Path + "/Out.ini"));
+    const std::string Written = ReadBytes(Temp.Path + "/Out.ini");
+    EXPECT_EQ(Written.rfind("[Section0]\nKey=0\n\n[Section1]\nKey=-1\n", 0), 0u) << "file order kept";
+    const std::string Tail = "\n[NEW]\na=2\n";
+    EXPECT_EQ(Written.substr(Written.size() - Tail.size()), Tail) << "first spellings kept";
+}
+
+TEST_F(FConfigTest, JunkLinesAreNamedAFewTimesThenCounted)
+{
+    std::string Text = "[S]\n";
+    for (int32 I = 0; I < 30; ++I)
+    {
+        Text += std::string(300, 'x') + "\n";
+    }
+    WriteBytes(Temp.Path + "/Junk.ini", Text);
+    FLogRecorder Log;
+    FConfigFile File;
+    ASSERT_TRUE(File.Read(Temp.Path + "/Junk.ini"));
+    EXPECT_EQ(Log.Count("ignoring the line"), 10);
+    EXPECT_EQ(Log.Count("20 more lines ignored"), 1);
+    for (const std::string& Line : Log.Lines)
+    {
+        EXPECT_LT(Line.size(), 400u) << "junk is quoted in part";
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Files and paths
 

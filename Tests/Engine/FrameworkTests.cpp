@@ -208,4 +208,55 @@ TEST(SaveGameTest, SavesRoundTripAndUnreadableFilesAreMovedAside)
     EXPECT_TRUE(UGameplayStatics::SaveGameToSlot(Save, "../escape", 0));
     EXPECT_FALSE(std::filesystem::exists(Saved.Path + "/escape.sav"));
 }
+
+TEST(SaveGameTest, SavesWithNothingReadableAreKeptAsideAndForeignTextIsQuotedShort)
+{
+    FTempFolder Saved;
+    FPaths::SetSavedDir(Saved.Path);
+    const std::string Folder = Saved.Path + "/SaveGames/";
+    std::filesystem::create_directories(Folder);
+    const std::string LongClass = std::string(100000, 'Q');
+    const std::pair<const char*, std::string> Unreadable[] = {
+        {"no fields", R"({"Class": "UTestSave", "Fields": {}})"},
+        {"only unknown fields", R"({"Class": "UTestSave", "Fields": {"Other": 1}})"},
+        {"only wrong types", R"({"Class": "UTestSave", "Fields": {"Name": 3, "Count": "x"}})"},
+        {"a long bogus class", R"({"Class": ")" + LongClass + R"(", "Fields": {}})"},
+    };
+    for (const auto& [Case, Text] : Unreadable)
+    {
+        FLogRecorder Log;
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+        std::ofstream(Folder + "Odd.sav") << Text;
+        EXPECT_EQ(UGameplayStatics::LoadGameFromSlot("Odd", 0), nullptr) << Case;
+        EXPECT_TRUE(std::filesystem::exists(Folder + "Odd.sav.corrupt")) << Case;
+        ASSERT_FALSE(Log.Warnings.empty()) << Case;
+        EXPECT_LT(Log.Warnings.back().size(), 600u) << Case;
+    }
+
+    std::ofstream(Folder + "Part.sav") << R"({"Class": "UTestSave", "Fields": {"Name": 3, "Count": 2}})";
+    auto* Partial = Cast<UTestSave>(UGameplayStatics::LoadGameFromSlot("Part", 0));
+    ASSERT_NE(Partial, nullptr) << "a save with one readable field is used";
+    EXPECT_EQ(Partial->Count, 2);
+
+    FLogRecorder Log;
+    std::filesystem::create_directories(Folder + "Folder.sav");
+    EXPECT_EQ(UGameplayStatics::LoadGameFromSlot("Folder", 0), nullptr);
+    EXPECT_TRUE(Log.Has("Folder.sav is a folder"));
+}
+
+TEST(SaveGameTest, StaleTemporarySavesAreRemovedAtStartWithALogLine)
+{
+    FTempFolder Saved;
+    FPaths::SetSavedDir(Saved.Path);
+    const std::string Folder = Saved.Path + "/SaveGames/";
+    std::filesystem::create_directories(Folder);
+    std::ofstream(Folder + "Slot1.sav") << "old";
+    std::ofstream(Folder + "Slot1.sav.tmp") << "half";
+    FLogRecorder Log;
+    FSaveGames::RemoveStaleTemporaryFiles();
+    EXPECT_FALSE(std::filesystem::exists(Folder + "Slot1.sav.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(Folder + "Slot1.sav"));
+    EXPECT_EQ(Log.Count("Slot1.sav.tmp"), 1);
+}
 } // namespace

@@ -204,6 +204,12 @@ TEST_F(FEnhancedInputTest, AHigherPriorityContextTakesTheKeysItMaps)
     Subsystem->AddMappingContext(MenuContext, 10);
     EXPECT_EQ(MoveValue({EKeys::D, EKeys::Right}), FVector2D(1, 0));
     EXPECT_TRUE(Subsystem->EvaluateAction(Menu).Get<bool>());
+    // One walk over the mappings for several actions reads as each alone.
+    const std::vector<FInputActionValue> All = Subsystem->EvaluateActions({Jump, Move, Menu});
+    ASSERT_EQ(All.size(), 3u);
+    EXPECT_FALSE(All[0].Get<bool>());
+    EXPECT_EQ(All[1].Get<FVector2D>(), FVector2D(1, 0));
+    EXPECT_TRUE(All[2].Get<bool>());
     EXPECT_EQ(Subsystem->GetKeysForAction(Move).front(), EKeys::Right);
     Subsystem->RemoveMappingContext(MenuContext);
     EXPECT_EQ(MoveValue({EKeys::D, EKeys::Right}), FVector2D(2, 0));

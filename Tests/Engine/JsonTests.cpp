@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 
@@ -60,6 +61,17 @@ void PrintTo(const FTestRecord& Record, std::ostream* Out)
     *Out << FJson::Write(RecordToJson(Record), false);
 }
 
+struct FTestRanged
+{
+    float Speed = 100.f;
+    float Seconds = 2.f;
+    int32 Count = 3;
+    float Free = 1.f;
+    bool operator==(const FTestRanged&) const = default;
+    UPROPERTIES(Speed, Seconds, Count, Free)
+    UPROPERTY_RANGES({"Speed", 0, 5000}, {"Seconds", 0, 60, EFieldRangeRule::Refuse}, {"Count", 1, 10})
+};
+
 struct FTestWithPointers
 {
     int32 Kept = 1;
@@ -87,8 +99,13 @@ public:
         {
             Lines.push_back(Line);
         }
+        if (&Category == &LogJson && Verbosity == ELogVerbosity::Error)
+        {
+            Errors.push_back(Line);
+        }
     }
     std::vector<std::string> Lines;
+    std::vector<std::string> Errors;
 };
 } // namespace
 
@@ -125,6 +142,23 @@ TEST(JsonParse, RefusesNestingTooDeep)
     std::string Error;
     EXPECT_FALSE(FJson::Parse(Text, Out, Error));
     EXPECT_EQ(Error, "line 1, column 528: nesting deeper than 512 levels");
+}
+
+TEST(JsonParse, RefusesNumbersNoDoubleHolds)
+{
+    FJsonValue Out;
+    std::string Error;
+    EXPECT_FALSE(FJson::Parse("{\"a\": \"1e999\",\n \"b\": [1, -1e400]}", Out, Error));
+    EXPECT_EQ(Error, "line 2, column 16: number overflow parsing '-1e400'");
+    EXPECT_TRUE(FJson::Parse("[1e308, 123456789012345678901234]", Out, Error)) << Error;
+}
+
+TEST(JsonParse, QuotesAtMostAShortPieceOfWhatItLastRead)
+{
+    FJsonValue Out;
+    std::string Error;
+    EXPECT_FALSE(FJson::Parse("[\"" + std::string(100000, 'x') + "\\u12\"]", Out, Error));
+    EXPECT_LT(Error.size(), 400u) << Error;
 }
 
 TEST(JsonParse, KeepsDuplicateKeysInOrderAndFindsTheLast)
@@ -394,4 +428,117 @@ TEST(JsonRecord, SkipsFieldsWithoutJsonForm)
     EXPECT_EQ(Record.Raw, nullptr);
     EXPECT_TRUE(Warnings.Lines.empty());
     EXPECT_EQ(FJson::Write(RecordToJson(Record), false), R"({"Kept":2})");
+}
+
+TEST(JsonRecord, NumbersOutOfTheirRangeAreClampedOrRefusedByName)
+{
+    struct FCase
+    {
+        const char* Json;
+        FTestRanged Expected;
+        std::vector<std::string> Warnings;
+    };
+    const FCase Cases[] = {
+        {R"({"Speed": 250, "Seconds": 60, "Count": 10})", {250.f, 60.f, 10, 1.f}, {}},
+        {R"({"Speed": 1e308, "Count": -4})",
+         {5000.f, 2.f, 1, 1.f},
+         {"Ranged.json: field Speed is 1e+308, outside its range 0 to 5000; clamped to 5000",
+          "Ranged.json: field Count is -4, outside its range 1 to 10; clamped to 1"}},
+        {R"({"Seconds": 1e22, "Speed": -1})",
+         {0.f, 2.f, 3, 1.f},
+         {"Ranged.json: field Speed is -1, outside its range 0 to 5000; clamped to 0",
+          "Ranged.json: field Seconds is 1e+22, outside its range 0 to 60; the value is refused"}},
+        {R"({"Free": 1e308, "Speed": "fast"})",
+         {},
+         {"Ranged.json: field Speed expects a number; the value is ignored",
+          "Ranged.json: field Free expects a number; the value is ignored"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FJsonWarnings Warnings;
+        FTestRanged Read;
+        JsonToRecord(ParseOrFail(Case.Json), Read, "Ranged.json");
+        EXPECT_EQ(Read, Case.Expected) << Case.Json;
+        EXPECT_EQ(Warnings.Lines, Case.Warnings) << Case.Json;
+    }
+}
+
+TEST(JsonRecord, FreeFormNumbersFollowTheSameRule)
+{
+    FJsonWarnings Warnings;
+    const FFieldRange Gravity{"gravity", 1, 100000};
+    const FJsonReadSite Site{"Moves.json", "profiles.A.gravity"};
+    double Out = 7;
+    EXPECT_TRUE(JsonReadNumber(FJsonValue(0.0), Gravity, Site, Out));
+    EXPECT_EQ(Out, 1);
+    Out = 7;
+    EXPECT_FALSE(JsonReadNumber(FJsonValue(), Gravity, Site, Out));
+    EXPECT_FALSE(JsonReadNumber(FJsonValue(std::nan("")), Gravity, Site, Out));
+    EXPECT_FALSE(JsonReadNumber(FJsonValue(HUGE_VAL), Gravity, Site, Out));
+    EXPECT_EQ(Out, 7);
+    EXPECT_EQ(Warnings.Lines,
+              (std::vector<std::string>{
+                  "Moves.json: field profiles.A.gravity is 0, outside its range 1 to 100000; clamped to 1",
+                  "Moves.json: field profiles.A.gravity expects a number; the value is ignored",
+                  "Moves.json: field profiles.A.gravity is not a finite number; the value is ignored",
+                  "Moves.json: field profiles.A.gravity is not a finite number; the value is ignored"}));
+
+    FTestRecord Record;
+    FJsonValue Infinite = FJsonValue::MakeObject();
+    Infinite.Set("Speed", FJsonValue(HUGE_VAL));
+    FJsonValue Components = FJsonValue::MakeArray();
+    Components.Push(FJsonValue(1.0));
+    Components.Push(FJsonValue(std::nan("")));
+    Components.Push(FJsonValue(3.0));
+    Infinite.Set("Offset", Components);
+    JsonToRecord(Infinite, Record, "x");
+    EXPECT_EQ(Record, FTestRecord{}) << "no NaN or infinity enters a record";
+}
+
+TEST(JsonDataFile, OneErrorNamesTheFileAndWhatIsWrong)
+{
+    const std::string Folder = testing::TempDir() + "JsonDataFileTest/";
+    std::filesystem::create_directories(Folder);
+    struct FCase
+    {
+        const char* Name;
+        std::string Text;
+        const char* Error;
+    };
+    const FCase Cases[] = {
+        {"truncated.json", "{\"a\": [1,", "truncated.json: line 1, column 10: "},
+        {"array.json", "[1, 2]",
+         "array.json: the root is an array, expected an object; keeping the current values"},
+        {"empty.json", "", "empty.json: line 1, column 1: "},
+        {"missing.json", "", "cannot read "},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const std::string Path = Folder + Case.Name;
+        std::filesystem::remove(Path);
+        if (std::string(Case.Name) != "missing.json")
+        {
+            std::ofstream(Path, std::ios::binary) << Case.Text;
+        }
+        FJsonWarnings Log;
+        FJsonValue Root(3);
+        EXPECT_FALSE(FJson::LoadDataFile(Path, EJsonType::Object, "Test data", Root)) << Case.Name;
+        EXPECT_TRUE(Root.IsNull()) << Case.Name;
+        ASSERT_EQ(Log.Errors.size(), 1u) << Case.Name;
+        EXPECT_EQ(Log.Errors[0].rfind("Test data: ", 0), 0u) << Log.Errors[0];
+        EXPECT_NE(Log.Errors[0].find(Case.Error), std::string::npos) << Log.Errors[0];
+        EXPECT_NE(Log.Errors[0].find(Case.Name), std::string::npos) << Log.Errors[0];
+    }
+
+    const FJsonValue Root = ParseOrFail(R"({"rows": {"a": 1}, "list": 3})");
+    FJsonWarnings Log;
+    EXPECT_NE(FJson::FindRequired(Root, "ROWS", EJsonType::Object, "Test data", "t.json"), nullptr);
+    EXPECT_EQ(FJson::FindRequired(Root, "list", EJsonType::Array, "Test data", "t.json"), nullptr);
+    EXPECT_EQ(FJson::FindRequired(*Root.Find("rows"), "b", EJsonType::Array, "Test data", "t.json", "rows"),
+              nullptr);
+    EXPECT_EQ(Log.Errors,
+              (std::vector<std::string>{
+                  "Test data: t.json: list is a number, expected an array; keeping the current values",
+                  "Test data: t.json: rows.b is missing (expected an array); keeping the current values"}));
+    std::filesystem::remove_all(Folder);
 }

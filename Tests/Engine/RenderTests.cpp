@@ -1,8 +1,10 @@
 // The renderer, drawn offscreen on a small world made in memory: lit shapes, lights and their
-// channels, owner visibility, overlay materials, post-process materials reading stencil IDs, widgets and the
-// HUD canvas over the scene, captures, and the fonts the text is drawn with.
+// channels, owner visibility, overlay materials, post-process materials reading stencil IDs, the bloom
+// halo, widgets and the HUD canvas over the scene, captures and the back buffer, and the fonts the
+// text is drawn with.
 #include "TestSupport.h"
 
+#include "Core/ConsoleVariables.h"
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
 #include "Framework/Lights.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <fstream>
 
 namespace
@@ -227,6 +230,46 @@ TEST_F(FRenderContentTest, APostProcessMaterialReadsTheCustomStencilIDs)
     EXPECT_LT(Other.B, 100);
 }
 
+// The default bloom is a cheaper chain than the four-level one; the halo it draws around a small bright
+// light stays close to that one's at every distance, and with bloom off there is none.
+TEST_F(FRenderContentTest, TheBloomHaloAroundABrightLightStaysCloseToTheFullChain)
+{
+    WriteShader("M_TestGlow", "// blend unlit\n"
+                              "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(40.0); }\n");
+    auto* Lamp = World->SpawnActor<AStaticMeshActor>(FVector(0, 0, 150));
+    Lamp->GetStaticMeshComponent()->SetStaticMesh(Cube);
+    Lamp->GetStaticMeshComponent()->SetMaterial(
+        0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestGlow"));
+    Lamp->SetActorScale3D(FVector(0.3));
+    IConsoleVariable* Quality = IConsoleManager::Get().FindConsoleVariable("r.BloomQuality");
+    ASSERT_NE(Quality, nullptr);
+    const int32 Default = Quality->GetInt();
+    // Brightness to the right of the light, in bands from near to far.
+    const double Bands[4][2] = {{0.53, 0.56}, {0.56, 0.6}, {0.6, 0.66}, {0.66, 0.74}};
+    auto Halo = [&](int32 Level)
+    {
+        Quality->Set(Level, ECVF_SetByConsole);
+        const FCapturedFrame Frame = Draw();
+        std::vector<int32> Values;
+        for (const auto& Band : Bands)
+        {
+            Values.push_back(Average(Frame, Band[0], 0.45, Band[1], 0.55).R);
+        }
+        return Values;
+    };
+    const std::vector<int32> Full = Halo(2);
+    const std::vector<int32> Off = Halo(0);
+    const std::vector<int32> Cheap = Halo(Default);
+    Quality->Set(Default, ECVF_SetByConsole);
+    ASSERT_GE(Default, 1);
+    for (size_t I = 0; I < Full.size(); ++I)
+    {
+        SCOPED_TRACE(I);
+        EXPECT_GT(Full[I], Off[I] + 15);
+        EXPECT_NEAR(Cheap[I], Full[I], std::max(10.0, Full[I] * 0.25));
+    }
+}
+
 TEST_F(FRenderContentTest, AMaterialThatDoesNotBuildIsDrawnPlainAndSaysSoOnce)
 {
     WriteShader("M_TestBroken",
@@ -323,6 +366,57 @@ TEST_F(FRenderTest, WidgetsAndTheCanvasDrawOverTheSceneOnlyInCapturesWithUI)
     EXPECT_GT(Average(WithUI, 0.8, 0, 1, 0.3).R, 240);
     EXPECT_GT(Average(WithUI, 0.55, 0.7, 1, 1).G, 240);
     EXPECT_LT(Average(WithUI, 0.3, 0.7, 0.45, 1).G, 30);
+}
+
+// Nothing reads the finished frame, so it is drawn straight into the back buffer; a screenshot request
+// on the next frame is answered with the same picture, widgets included.
+TEST_F(FRenderTest, AFrameNobodyReadsGoesStraightToTheBackBufferYetAScreenshotGetsItAll)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
+    World->SpawnActor<ASkyLight>();
+    FSlateWindowElementList Elements;
+    FSlateBrush White;
+    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({0, 0}, {40, 30}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(1, 1, 0, 1));
+    FRenderFrameInput Input;
+    Input.World = World;
+    Input.View = View;
+    Input.Elements = &Elements;
+    Input.Width = Width;
+    Input.Height = Height;
+    std::deque<FCaptureRequest> None;
+    std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
+    Renderer->RenderFrame(Input, None, Captured);
+    EXPECT_TRUE(Renderer->GetStats().bStraightToBackBuffer);
+    FCapturedFrame Back;
+    Back.Width = Width;
+    Back.Height = Height;
+    Back.Pixels.resize(static_cast<size_t>(Width) * Height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, Back.Pixels.data());
+    for (int32 Y = 0; Y < Height / 2; ++Y)
+    {
+        std::swap_ranges(Back.Pixels.begin() + Y * Width, Back.Pixels.begin() + (Y + 1) * Width,
+                         Back.Pixels.begin() + (Height - 1 - Y) * Width);
+    }
+
+    const FCapturedFrame Shot = Draw(true, &Elements);
+    EXPECT_FALSE(Renderer->GetStats().bStraightToBackBuffer);
+    ASSERT_EQ(Shot.Pixels.size(), Back.Pixels.size());
+    EXPECT_GT(Average(Shot, 0.45, 0.45, 0.55, 0.55).R, 60);
+    EXPECT_GT(Average(Shot, 0, 0, 0.2, 0.3).G, 240);
+    int32 Worst = 0;
+    for (size_t I = 0; I < Shot.Pixels.size(); ++I)
+    {
+        Worst = std::max({Worst, std::abs(Shot.Pixels[I].R - Back.Pixels[I].R),
+                          std::abs(Shot.Pixels[I].G - Back.Pixels[I].G),
+                          std::abs(Shot.Pixels[I].B - Back.Pixels[I].B)});
+    }
+    EXPECT_LE(Worst, 1);
 }
 
 TEST_F(FRenderTest, HalfCoverageBlendsAndTextLeavesInk)

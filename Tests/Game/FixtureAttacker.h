@@ -2,11 +2,11 @@
 // the row's own clock and keeps the outcomes it is told, and a target the sword can strike.
 #pragma once
 
-#include "CombatComponent.h"
-#include "CutSeam.h"
+#include "Boss/VordelAttackData.h"
 #include "Framework/GameFramework.h"
-#include "VordelAttackData.h"
-#include "VordelPlayerCharacter.h"
+#include "Player/CombatComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Reality/CutSeam.h"
 
 #include <vector>
 

@@ -1,0 +1,365 @@
+#include "Arena/VordelBossFight.h"
+
+#include "Arena/VordelArenaDirector.h"
+#include "Arena/VordelArenaHazards.h"
+#include "Audio/VordelAudio.h"
+#include "Boss/VordelAttackData.h"
+#include "Boss/VordelAttackShapes.h"
+#include "Boss/VordelBoss.h"
+#include "Core/CommandLine.h"
+#include "Core/Str.h"
+#include "Flow/VordelFlowSubsystem.h"
+#include "Flow/VordelGameMode.h"
+#include "Framework/Assets.h"
+#include "Framework/GameFramework.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OrvalindeVordel.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Visuals/VordelBasicShapes.h"
+#include "Visuals/VordelVfx.h"
+#include "Visuals/VordelVisuals.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_CLASS(AVordelAttackTarget)
+IMPLEMENT_CLASS(UVordelBossFightSubsystem)
+IMPLEMENT_CLASS(AVordelBossArenaScene)
+
+namespace
+{
+const char* const PreloadedSlots[] = {
+    "Dining.Shell",
+    "Dining.Furniture",
+    "Dining.Tabletop",
+    "Dining.Mother",
+    "Dining.Mother.Anim",
+    "Boss.SupperFork",
+    "Boss.Giant.Mother",
+    "Boss.Giant.Mother.Anim",
+    "Boss.Giant.Mother.Weapon",
+    "Boss.Giant.Mother.Stagger",
+    "Boss.Giant.Mother.Stagger.Anim",
+};
+
+// The over-the-shoulder camera of the fight.
+constexpr float FightCameraDistance = 680.f;
+constexpr float FightCameraSideOffset = 190.f;
+constexpr float FightCameraPivotHeight = 150.f;
+
+float WorldSeconds(const UObject* Context)
+{
+    const UWorld* World = Context ? Context->GetWorld() : nullptr;
+    return World ? static_cast<float>(World->GetTimeSeconds()) : 0.f;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Attack target
+
+AVordelAttackTarget::AVordelAttackTarget()
+{
+    PrimaryActorTick.bCanEverTick = true;
+    Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
+    SetRootComponent(Mesh.Get());
+    Mesh->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath));
+    Mesh->SetMaterial(0, LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath));
+    Mesh->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    Mesh->SetCollisionObjectType(ECC_WorldDynamic);
+    Mesh->SetCollisionResponseToAllChannels(ECR_Overlap);
+    Mesh->SetGenerateOverlapEvents(false);
+    Mesh->SetCastShadow(false);
+
+    Visual = CreateDefaultSubobject<UStaticMeshComponent>("Visual");
+    Visual->SetupAttachment(Mesh.Get());
+    Visual->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Visual->SetGenerateOverlapEvents(false);
+    Visual->SetCastShadow(false);
+    Visual->SetVisibility(false);
+}
+
+void AVordelAttackTarget::BeginPlay()
+{
+    Super::BeginPlay();
+    ApplyActive();
+}
+
+void AVordelAttackTarget::Setup(FName Name, const FVector& Size, const FLinearColor& InTint, FName VisualSlot,
+                                float InGlow)
+{
+    TargetName = Name;
+    Tint = InTint;
+    Glow = InGlow;
+    const FVector Scale = Size * 0.01;
+    SetActorScale3D(Scale);
+    UMaterialInterface* Telegraph = UVordelAttackShapes::LoadMaterials(0);
+    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
+    bSlotApplied = Visuals && Visuals->ApplySlot(Visual.Get(), VisualSlot);
+    if (bSlotApplied)
+    {
+        // The slot's offset is meant in world centimetres, not in the scaled cube's units.
+        const FVector Offset = Visual->GetRelativeLocation();
+        Visual->SetRelativeLocation(FVector(Scale.X != 0 ? Offset.X / Scale.X : Offset.X,
+                                            Scale.Y != 0 ? Offset.Y / Scale.Y : Offset.Y,
+                                            Scale.Z != 0 ? Offset.Z / Scale.Z : Offset.Z));
+        Material = Telegraph && Glow > 0.f ? UMaterialInstanceDynamic::Create(Telegraph, this) : nullptr;
+        Visual->SetOverlayMaterial(Material.Get());
+    }
+    else
+    {
+        if (Telegraph)
+        {
+            Mesh->SetMaterial(0, Telegraph);
+        }
+        Material = Mesh->CreateDynamicMaterialInstance(0);
+    }
+    SetShown(bShown);
+}
+
+void AVordelAttackTarget::SetShown(bool bNewShown)
+{
+    bShown = bNewShown;
+    Mesh->SetVisibility(bShown && !bSlotApplied);
+    Visual->SetVisibility(bShown && bSlotApplied);
+}
+
+void AVordelAttackTarget::SetActive(bool bNewActive)
+{
+    bActive = bNewActive;
+    ApplyActive();
+}
+
+void AVordelAttackTarget::ApplyActive()
+{
+    SetActorHiddenInGame(!bActive);
+    SetActorEnableCollision(bActive);
+}
+
+void AVordelAttackTarget::ReceiveSwordHit(AActor* Hitter, float Damage)
+{
+    if (!bActive)
+    {
+        return;
+    }
+    ++HitCount;
+    LastDamage = Damage;
+    OnHit.Broadcast(this, Hitter);
+}
+
+void AVordelAttackTarget::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    if (!bActive || !Material)
+    {
+        return;
+    }
+    const float Pulse = 0.6f + 0.4f * std::sin(9.f * WorldSeconds(this));
+    Material->SetVectorParameterValue(
+        "Color",
+        FLinearColor(Pulse * Tint.R * Brightness, Pulse * Tint.G * Brightness, Tint.B * Brightness, 1.f));
+    Material->SetScalarParameterValue("Opacity",
+                                      bSlotApplied ? (0.55f * Pulse + 0.45f) * Glow : 0.28f * Pulse + 0.7f);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Fight subsystem
+
+UVordelBossFightSubsystem* UVordelBossFightSubsystem::Get(const UObject* WorldContext)
+{
+    UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    return World ? World->GetSubsystem<UVordelBossFightSubsystem>() : nullptr;
+}
+
+bool UVordelBossFightSubsystem::IsFightScene(const UObject* WorldContext)
+{
+    UVordelAttackData* Data = UVordelAttackData::Get(WorldContext);
+    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    const auto* Mode = World ? World->GetAuthGameMode<AVordelGameMode>() : nullptr;
+    if (!Data || !Mode || !Mode->ActiveScene)
+    {
+        return false;
+    }
+    return Str::EqualsIgnoreCase(Mode->ActiveScene->GetSceneName().ToString(),
+                                 Data->GetFightSettings().Scene);
+}
+
+void UVordelBossFightSubsystem::Tick(float DeltaSeconds)
+{
+    UWorld* World = GetWorld();
+    UVordelAttackData* Data = UVordelAttackData::Get(this);
+    if (!World || !World->IsGameWorld() || !Data)
+    {
+        return;
+    }
+    const bool bFightScene = IsFightScene(this);
+    if (!bPlayerPrepared && bFightScene)
+    {
+        if (AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(World))
+        {
+            // In the fight her rows switch the view; the player does not cut on their own.
+            Player->bManualCutEnabled = false;
+            if (URealityComponent* Reality = Player->Reality.Get())
+            {
+                // Over the shoulder the camera stands back and to the side, so she shows whole beside
+                // the player with the telegraph on the deck between them, not hidden behind him.
+                Reality->ThirdPersonDistance = FightCameraDistance;
+                Reality->ThirdPersonSideOffset = FightCameraSideOffset;
+                Reality->ThirdPersonPivotHeight = FightCameraPivotHeight;
+            }
+            bPlayerPrepared = true;
+        }
+    }
+    if (bFightScene && Boss.IsValid())
+    {
+        // The side view widens to keep her in the frame with the player.
+        const AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(World);
+        if (URealityComponent* Reality = Player ? Player->Reality.Get() : nullptr;
+            Reality && Reality->FocusActor.Get() != Boss.Get())
+        {
+            Reality->FocusActor = Boss.Get();
+        }
+    }
+    if (!Boss.IsValid() && FalseVictoryTime < 0.f && bFightScene &&
+        !FParse::Param(FCommandLine::Get(), "VordelBossTest"))
+    {
+        for (TActorIterator<AVordelBoss> It(World); It; ++It)
+        {
+            if (!It->bHarmless && It->HasActorBegunPlay())
+            {
+                SetupFight(*It);
+                break;
+            }
+        }
+    }
+    const FBossFightSettings& Fight = Data->GetFightSettings();
+    if (FalseVictoryTime >= 0.f && !bSceneCompleted && Fight.CompleteSceneAfterFalseVictory &&
+        GetFalseVictorySeconds() >= Fight.FalseVictoryBeatSeconds)
+    {
+        bSceneCompleted = true;
+        UE_LOG(LogVordel, Log, "Boss fight: scene complete");
+        if (UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::Get(this))
+        {
+            Flow->CompleteScene();
+        }
+    }
+}
+
+void UVordelBossFightSubsystem::SetupFight(AVordelBoss* NewBoss)
+{
+    if (AVordelBoss* OldBoss = Boss.Get(); OldBoss && FalseVictoryBinding.IsValid())
+    {
+        OldBoss->OnFalseVictory.Remove(FalseVictoryBinding);
+    }
+    FalseVictoryBinding = FDelegateHandle();
+    Boss = NewBoss;
+    FalseVictoryTime = -1.f;
+    bSceneCompleted = false;
+    UVordelAttackData* Data = UVordelAttackData::Get(this);
+    if (!NewBoss || !Data)
+    {
+        return;
+    }
+    const FBossFightSettings& Fight = Data->GetFightSettings();
+    NewBoss->bUsePhaseDirector = Fight.UsePhaseDirector;
+    NewBoss->bFalseVictoryEnding = Fight.FalseVictoryEnding;
+    NewBoss->bChasePlayer = Fight.ChasePlayer;
+    NewBoss->bHopAround = Fight.HopAround;
+    if (Fight.ArenaRadius > 0.f)
+    {
+        NewBoss->MoveCenter = FVector(Fight.ArenaCenterX, Fight.ArenaCenterY, NewBoss->GetActorLocation().Z);
+        NewBoss->MoveRadius = Fight.ArenaRadius;
+        NewBoss->bUseSpawnAsMoveCenter = false;
+    }
+    NewBoss->bAutoAttack = true;
+    // Her idle leap lands her past the player, which over the shoulder is between the camera and him:
+    // in the fight she hops, dashes and steps round instead.
+    NewBoss->LeapChance = 0.f;
+    NewBoss->FlipEverySeconds = 14.f;
+    NewBoss->DamageScale = 1.5f;
+    NewBoss->AggroRange = std::max(NewBoss->AggroRange, 7000.f);
+    if (Fight.BossMaxHP > 0.f)
+    {
+        NewBoss->MaxHP = Fight.BossMaxHP;
+    }
+    if (Fight.IdleSeconds > 0.f)
+    {
+        NewBoss->IdleSeconds = Fight.IdleSeconds;
+    }
+    NewBoss->ResetFight();
+    FalseVictoryBinding =
+        NewBoss->OnFalseVictory.AddUObject(this, &UVordelBossFightSubsystem::HandleFalseVictory);
+
+    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
+    if (Preloaded.empty() && Visuals)
+    {
+        // The supper's meshes are in memory before the supper starts, so its cut does not hitch.
+        for (const char* Slot : PreloadedSlots)
+        {
+            if (UObject* Loaded = Visuals->LoadMesh(Slot))
+            {
+                Preloaded.emplace_back(Loaded);
+            }
+        }
+    }
+    UE_LOG(LogVordel, Log, "Boss fight: %s set up (phase director %d, false victory %d, %.0f HP)",
+           NewBoss->GetName().c_str(), Fight.UsePhaseDirector ? 1 : 0, Fight.FalseVictoryEnding ? 1 : 0,
+           NewBoss->MaxHP);
+}
+
+void UVordelBossFightSubsystem::HandleFalseVictory(AVordelBoss* DefeatedBoss)
+{
+    FalseVictoryTime = WorldSeconds(this);
+    UE_LOG(LogVordel, Log, "Boss fight: false victory; the ending plays");
+    UVordelAttackData* Data = UVordelAttackData::Get(this);
+    UVordelAudio* Audio = UVordelAudio::Get(this);
+    if (!Data || !Audio)
+    {
+        return;
+    }
+    const FBossFightSettings& Fight = Data->GetFightSettings();
+    for (const std::string& Loop : Fight.StopLoopsOnFalseVictory)
+    {
+        Audio->StopLoop(FName(Loop), Fight.StopLoopFadeSeconds);
+    }
+}
+
+float UVordelBossFightSubsystem::GetFalseVictorySeconds() const
+{
+    return FalseVictoryTime < 0.f ? -1.f : WorldSeconds(this) - FalseVictoryTime;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scene "Boss"
+
+FName AVordelBossArenaScene::GetSceneName() const
+{
+    return "Boss";
+}
+
+FTransform AVordelBossArenaScene::BuildScene()
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return FTransform(FRotator::ZeroRotator, FVector(-1300, 0, 100));
+    }
+    Arena = World->SpawnActor<AVordelArenaDirector>(FVector::ZeroVector, FRotator::ZeroRotator);
+    if (Arena)
+    {
+        Arena->PodiumLocation = FVector(900, 0, 0);
+        Arena->BuildArena();
+        Hazards = World->SpawnActor<AVordelArenaHazards>(FVector::ZeroVector, FRotator::ZeroRotator);
+        if (Hazards)
+        {
+            Hazards->Setup(Arena.Get());
+        }
+    }
+    else
+    {
+        UE_LOG(LogVordel, Warning, "Boss scene: the arena could not be built; the fight has no set");
+    }
+    Boss = World->SpawnActor<AVordelBoss>(FVector(900, 0, 150), FRotator(0, 180, 0));
+    return FTransform(FRotator::ZeroRotator, FVector(-1300, 0, 100));
+}

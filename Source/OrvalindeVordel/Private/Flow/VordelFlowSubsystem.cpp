@@ -1,0 +1,452 @@
+#include "Flow/VordelFlowSubsystem.h"
+
+#include "Core/CommandLine.h"
+#include "Core/Paths.h"
+#include "Core/Str.h"
+#include "Core/Time.h"
+#include "Flow/VordelGameMode.h"
+#include "Framework/Assets.h"
+#include "Framework/Engine.h"
+#include "Object/ClassRegistration.h"
+#include "OrvalindeVordel.h"
+#include "UI/VordelUIFade.h"
+#include "UI/VordelUIKit.h"
+
+IMPLEMENT_CLASS(UVordelFlowSubsystem)
+
+namespace
+{
+double Now()
+{
+    return FPlatformTime::Seconds();
+}
+
+bool IsOneOf(FName Scene, std::initializer_list<FName> Scenes)
+{
+    for (const FName& S : Scenes)
+    {
+        if (Scene == S)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+UVordelFlowSubsystem::UVordelFlowSubsystem() = default;
+
+UVordelFlowSubsystem* UVordelFlowSubsystem::Get(const UObject* WorldContext)
+{
+    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    return World ? GetFromGameInstance(World->GetGameInstance()) : nullptr;
+}
+
+UVordelFlowSubsystem* UVordelFlowSubsystem::GetFromGameInstance(const UGameInstance* GameInstance)
+{
+    return GameInstance ? GameInstance->GetSubsystem<UVordelFlowSubsystem>() : nullptr;
+}
+
+void UVordelFlowSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    using namespace VordelScenes;
+    SceneOrder = {Title, Intro, Prologue, Dream, Void, Breakout, Boss, Credits, Ending};
+    Slots.resize(3);
+
+    const std::string& CommandLine = FCommandLine::Get();
+    bAutomatedRun = FParse::Param(CommandLine, "VordelAutoTest");
+    if (bAutomatedRun)
+    {
+        return;
+    }
+    if (FParse::Param(CommandLine, "VordelUITest"))
+    {
+        // A UI check always starts from a first run.
+        SavePrefix = "VordelUITest";
+        for (int32 I = 0; I < 3; ++I)
+        {
+            UGameplayStatics::DeleteGameInSlot(GetSlotName(I), 0);
+        }
+        UGameplayStatics::DeleteGameInSlot(GetProfileSlotName(), 0);
+    }
+    LoadSaves();
+    SeedFirstRun();
+    ApplyAudioSettings();
+    LastTickSeconds = Now();
+    TWeakObjectPtr<UVordelFlowSubsystem> WeakThis(this);
+    TickerHandle = FTSTicker::GetCoreTicker().AddTicker(
+        [WeakThis](float DeltaTime)
+        {
+            UVordelFlowSubsystem* Self = WeakThis.Get();
+            return Self && Self->TickFlow(DeltaTime);
+        });
+}
+
+void UVordelFlowSubsystem::Deinitialize()
+{
+    if (TickerHandle)
+    {
+        FTSTicker::RemoveTicker(TickerHandle);
+        TickerHandle = 0;
+    }
+    if (!bAutomatedRun)
+    {
+        if (CurrentSlot != -1)
+        {
+            SaveSlot(CurrentSlot);
+        }
+        if (bProfileDirty)
+        {
+            SaveProfile();
+        }
+    }
+    if (FadeWidget && GEngine && GEngine->GameViewport)
+    {
+        GEngine->GameViewport->RemoveViewportWidgetContent(FadeWidget);
+    }
+    FadeWidget.reset();
+    PictureCache.Empty();
+    Kit.reset();
+}
+
+bool UVordelFlowSubsystem::IsMenuScene(FName Scene)
+{
+    using namespace VordelScenes;
+    return IsOneOf(Scene, {Title, SaveSlots, Intro, Ending});
+}
+
+int32 UVordelFlowSubsystem::IndexInOrder(FName Scene) const
+{
+    return Scene.IsNone() ? -1 : IndexOf(SceneOrder, Scene);
+}
+
+int32 UVordelFlowSubsystem::IndexAfterTitle() const
+{
+    const int32 Title = IndexInOrder(VordelScenes::Title);
+    return Title == -1 ? 0 : Title + 1;
+}
+
+void UVordelFlowSubsystem::StartScene(FName SceneName)
+{
+    if (bAutomatedRun || bTransitioning || SceneName.IsNone())
+    {
+        return;
+    }
+    FName Target = SceneName;
+    // The breakout cinematic always comes between the void and the boss.
+    if (SceneName == VordelScenes::Boss && CurrentScene == VordelScenes::Void &&
+        Contains(SceneOrder, VordelScenes::Breakout))
+    {
+        Target = VordelScenes::Breakout;
+    }
+    if (Target != CurrentScene)
+    {
+        TakeNumber = 1;
+    }
+    BeginTransition(Target);
+}
+
+void UVordelFlowSubsystem::BeginTransition(FName Target)
+{
+    using namespace VordelScenes;
+    bTransitioning = true;
+    bTravelStarted = false;
+    PendingScene = Target;
+    FadeTarget = 1.f;
+
+    const bool bAmongMenus =
+        IsOneOf(Target, {Title, SaveSlots, Intro}) && IsOneOf(CurrentScene, {Title, SaveSlots, Intro});
+    bMenuSwap = OnSceneShown.IsBound() && Target != CurrentScene && (Target == Ending || bAmongMenus);
+
+    if (UVordelFlowSlotSave* Record = GetSlot(CurrentSlot))
+    {
+        const int32 T = IndexInOrder(Target);
+        const int32 F = IndexInOrder(FName(Record->FurthestScene));
+        const int32 I = IndexInOrder(Title);
+        const int32 B = IndexInOrder(Boss);
+        if (T > I && T <= B && T > F)
+        {
+            Record->FurthestScene = Target.ToString();
+        }
+        SaveSlot(CurrentSlot);
+    }
+    if (bProfileDirty)
+    {
+        SaveProfile();
+    }
+    UE_LOG(LogVordel, Log, "Flow: %s -> %s (take %d)", *CurrentScene, *Target, TakeNumber);
+}
+
+bool UVordelFlowSubsystem::TickFlow(float /*DeltaTime*/)
+{
+    const double Time = Now();
+    const float Dt = FMath::Clamp(static_cast<float>(Time - LastTickSeconds), 0.f, 0.1f);
+    LastTickSeconds = Time;
+
+    const bool bCovering = FadeTarget > FadeAlpha;
+    const float Duration =
+        bCovering ? (bMenuSwap ? MenuFadeOutSeconds : FadeOutSeconds)
+                  : (bMenuSwap ? MenuFadeInSeconds : (bDitherFadeIn ? DitherFadeInSeconds : FadeInSeconds));
+    if (FMath::Square(FadeTarget - FadeAlpha) >= 1e-8f)
+    {
+        const float Step = Dt / FMath::Max(Duration, 0.01f);
+        FadeAlpha = FMath::Clamp(FadeAlpha + FMath::Clamp(FadeTarget - FadeAlpha, -Step, Step), 0.f, 1.f);
+    }
+
+    if (bTransitioning)
+    {
+        if (bTravelStarted && Time - TravelStartSeconds > TravelTimeoutSeconds)
+        {
+            UE_LOG(LogVordel, Error, "Flow: travel to '%s' did not start a new world; staying in '%s'",
+                   *PendingScene, *CurrentScene);
+            bTransitioning = bTravelStarted = false;
+            PendingScene = NAME_None;
+            FadeTarget = 0.f;
+        }
+        else if (!bTravelStarted && FadeAlpha >= 0.999f)
+        {
+            TravelStartSeconds = Time;
+            bTravelStarted = true;
+            PerformSceneChange();
+        }
+    }
+
+    if (!bTransitioning)
+    {
+        if (FadeAlpha <= 0.001f)
+        {
+            bMenuSwap = false;
+            bDitherFadeIn = false;
+            FadeColor = FLinearColor::Black;
+        }
+        UVordelFlowSlotSave* Record = GetSlot(CurrentSlot);
+        if (!CurrentScene.IsNone() && !IsMenuScene(CurrentScene) && Record)
+        {
+            Record->PlaySeconds += Dt;
+        }
+    }
+
+    if (bProfileDirty && Time - ProfileDirtySeconds > 0.6)
+    {
+        SaveProfile();
+    }
+    return true;
+}
+
+void UVordelFlowSubsystem::PerformSceneChange()
+{
+    if (bMenuSwap && OnSceneShown.IsBound())
+    {
+        CurrentScene = PendingScene;
+        PendingScene = NAME_None;
+        bTransitioning = bTravelStarted = false;
+        FadeTarget = 0.f;
+        UE_LOG(LogVordel, Log, "Flow: menu scene '%s' shown", *CurrentScene);
+        OnSceneShown.Broadcast(CurrentScene);
+        return;
+    }
+    bMenuSwap = false;
+    UGameInstance* GameInstance = GetGameInstance();
+    UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+    if (!World)
+    {
+        bTransitioning = false;
+        return;
+    }
+    bDeathScreenEnabled = true;
+    UGameplayStatics::SetGamePaused(World, false);
+    const std::string Options =
+        PendingScene.IsNone() ? std::string("Graybox") : Str::Printf("Scene=%s", *PendingScene);
+    UGameplayStatics::OpenLevel(World, FName(MapPath), true, Options);
+}
+
+void UVordelFlowSubsystem::OnWorldStarted(UWorld* World)
+{
+    if (bAutomatedRun || !World)
+    {
+        return;
+    }
+    CurrentScene = NAME_None;
+    if (AGameModeBase* Mode = World->GetAuthGameMode())
+    {
+        const std::string& Options = Mode->GetOptionsString();
+        std::string Scene = UGameplayStatics::ParseOption(Options, "Scene");
+        if (Scene.empty() && !UGameplayStatics::HasOption(Options, "Graybox"))
+        {
+            if (const AVordelGameMode* VordelMode = Cast<AVordelGameMode>(Mode))
+            {
+                Scene = VordelMode->DefaultScene;
+            }
+        }
+        if (!Scene.empty() && !Str::EqualsIgnoreCase(Scene, "Graybox"))
+        {
+            CurrentScene = FName(Scene);
+        }
+    }
+    bTransitioning = bTravelStarted = bMenuSwap = false;
+    PendingScene = NAME_None;
+    FadeAlpha = 1.f;
+    FadeTarget = 0.f;
+    LastTickSeconds = Now();
+    ApplyAudioSettings();
+    if (!FApp::IsUnattended())
+    {
+        ApplyConsoleVariables();
+    }
+    PictureCache.RemoveIf([](const FName&, const TSharedPtr<FSlateBrush>& Brush)
+                          { return Brush == nullptr; });
+    EnsureFadeWidget();
+    UE_LOG(LogVordel, Log, "Flow: scene '%s' started", *CurrentScene);
+}
+
+void UVordelFlowSubsystem::EnsureFadeWidget()
+{
+    if (!FadeWidget && GEngine && GEngine->GameViewport)
+    {
+        FadeWidget = MakeShared<SVordelUIFade>(this);
+        GEngine->GameViewport->AddViewportWidgetContent(FadeWidget, 10000);
+    }
+}
+
+void UVordelFlowSubsystem::CompleteScene()
+{
+    if (bAutomatedRun || bTransitioning)
+    {
+        return;
+    }
+    if (CurrentScene == VordelScenes::Boss)
+    {
+        if (UVordelFlowSlotSave* Record = GetSlot(CurrentSlot))
+        {
+            Record->bCleared = true;
+        }
+    }
+    const int32 I = IndexInOrder(CurrentScene);
+    StartScene(I != -1 && IsValidIndex(SceneOrder, I + 1) ? SceneOrder[I + 1] : VordelScenes::Title);
+}
+
+void UVordelFlowSubsystem::RetryScene()
+{
+    if (bAutomatedRun || bTransitioning)
+    {
+        return;
+    }
+    ++TakeNumber;
+    BeginTransition(CurrentScene);
+}
+
+void UVordelFlowSubsystem::ReturnToTitle()
+{
+    CarriedHealth = -1.f;
+    StartScene(VordelScenes::Title);
+}
+
+void UVordelFlowSubsystem::RestartGame()
+{
+    if (bAutomatedRun)
+    {
+        return;
+    }
+    CarriedHealth = -1.f;
+    ResetRecords();
+    PlaySlot(0);
+}
+
+void UVordelFlowSubsystem::QuitGame()
+{
+    if (CurrentSlot != -1)
+    {
+        SaveSlot(CurrentSlot);
+    }
+    SaveProfile();
+    UGameInstance* GameInstance = GetGameInstance();
+    UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+    UKismetSystemLibrary::QuitGame(World, World ? World->GetFirstPlayerController() : nullptr,
+                                   EQuitPreference::Quit, false);
+}
+
+void UVordelFlowSubsystem::PlaySlot(int32 Index)
+{
+    if (bAutomatedRun || bTransitioning || !IsValidIndex(Slots, Index))
+    {
+        return;
+    }
+    CarriedHealth = -1.f;
+    if (!Slots[Index])
+    {
+        auto* Record = Cast<UVordelFlowSlotSave>(
+            UGameplayStatics::CreateSaveGameObject(UVordelFlowSlotSave::StaticClass()));
+        Record->RecordName = "THE NAMELESS";
+        Record->FurthestScene = SceneOrder[IndexAfterTitle()].ToString();
+        Slots[Index] = Record;
+    }
+    CurrentSlot = Index;
+    if (Profile)
+    {
+        Profile->LastSlot = Index;
+    }
+    SaveProfile();
+    const int32 F = IndexInOrder(FName(Slots[Index]->FurthestScene));
+    const bool bResumable = F > IndexInOrder(VordelScenes::Title) && F <= IndexInOrder(VordelScenes::Boss);
+    StartScene(bResumable ? SceneOrder[F] : SceneOrder[IndexAfterTitle()]);
+}
+
+void UVordelFlowSubsystem::CountDeath()
+{
+    if (UVordelFlowSlotSave* Record = GetSlot(CurrentSlot))
+    {
+        ++Record->Deaths;
+    }
+}
+
+void UVordelFlowSubsystem::SetCarriedHealth(float Fraction)
+{
+    CarriedHealth = Fraction >= 0.999f ? -1.f : FMath::Clamp(Fraction, 0.f, 1.f);
+}
+
+FVordelUIKit& UVordelFlowSubsystem::GetKit()
+{
+    if (!Kit)
+    {
+        Kit = VordelUIKit::Build(this);
+    }
+    return *Kit;
+}
+
+TSharedPtr<FSlateBrush> UVordelFlowSubsystem::LoadPicture(FName Name)
+{
+    if (const TSharedPtr<FSlateBrush>* Cached = PictureCache.Find(Name))
+    {
+        return *Cached;
+    }
+    TSharedPtr<FSlateBrush> Brush;
+    std::string Folder = FPaths::ProjectContentDir() + "UI";
+    for (const char* Extension : {".png", ".jpg"})
+    {
+        std::string Path;
+        if (!FPaths::ResolveInside(Folder, Name.ToString() + Extension, Path, "UI image"))
+        {
+            break;
+        }
+        if (!FPaths::FileExists(Path))
+        {
+            continue;
+        }
+        UTexture2D* Texture = FImageUtils::ImportFileAsTexture2D(Path);
+        if (!Texture)
+        {
+            UE_LOG(LogVordel, Warning, "UI image %s could not be decoded; using the placeholder",
+                   Path.c_str());
+            continue;
+        }
+        Texture->AddToRoot();
+        ImageTextures.Add(Name, Texture);
+        const FVector2D Size(Texture->GetSizeX(), Texture->GetSizeY());
+        Brush = MakeShared<FSlateBrush>(MakeTextureBrush(Texture, Size));
+        UE_LOG(LogVordel, Log, "UI image %s loaded (%dx%d)", Path.c_str(), Texture->GetSizeX(),
+               Texture->GetSizeY());
+        break;
+    }
+    PictureCache.Add(Name, Brush);
+    return Brush;
+}

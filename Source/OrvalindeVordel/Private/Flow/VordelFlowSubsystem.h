@@ -1,0 +1,189 @@
+// The spine of the game: the order of scenes, every scene change as a fade-covered transition, the
+// save records and the settings profile.
+#pragma once
+
+#include "Core/Algo.h"
+#include "Core/SharedPointer.h"
+#include "Core/Ticker.h"
+#include "Flow/VordelFlowSaveGames.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/Subsystems.h"
+#include "Input/Keys.h"
+#include "Object/Delegates.h"
+#include "Object/Fields.h"
+#include "Slate/Slate.h"
+
+#include <string>
+#include <vector>
+
+class SVordelUIFade;
+class UTexture2D;
+struct FVordelUIKit;
+
+class UVordelFlowSubsystem : public UGameInstanceSubsystem
+{
+    DECLARE_CLASS(UVordelFlowSubsystem, UGameInstanceSubsystem)
+public:
+    UVordelFlowSubsystem();
+
+    static UVordelFlowSubsystem* Get(const UObject* WorldContext);
+    static UVordelFlowSubsystem* GetFromGameInstance(const UGameInstance* GameInstance);
+
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    // Scene flow.
+    void StartScene(FName SceneName);
+    void CompleteScene();
+    void RetryScene();
+    void ReturnToTitle();
+    void QuitGame();
+    void RestartGame();
+    void PlaySlot(int32 Index);
+    void CountDeath();
+    void OnWorldStarted(UWorld* World);
+    void SetCarriedHealth(float Fraction);
+    void SetDeathScreenEnabled(bool bEnabled) { bDeathScreenEnabled = bEnabled; }
+    FName GetCurrentScene() const { return CurrentScene; }
+    int32 GetTakeNumber() const { return TakeNumber; }
+    bool IsTransitioning() const { return bTransitioning; }
+    static bool IsMenuScene(FName Scene);
+    FVordelUIKit& GetKit();
+    TSharedPtr<FSlateBrush> LoadPicture(FName Name);
+
+    // Records and profile.
+    void LoadSaves();
+    void SeedFirstRun();
+    void ResetRecords();
+    void SaveSlot(int32 Index);
+    void SaveProfile();
+    UVordelFlowSlotSave* GetSlot(int32 Index) const;
+    std::string GetSlotName(int32 Index) const;
+    std::string GetProfileSlotName() const;
+    void ApplyAudioSettings();
+    void ApplyConsoleVariables();
+
+    // Settings kept in the profile.
+    float GetMasterVolume() const;
+    void SetMasterVolume(float Volume);
+    float GetMouseSensitivity() const;
+    void SetMouseSensitivity(float Multiplier);
+    int32 GetMovementProfile() const;
+    void SetMovementProfile(int32 Index);
+    int32 GetVoiceOption() const;
+    void SetVoiceOption(int32 Option);
+    bool IsArrowKeyLook() const;
+    void SetArrowKeyLook(bool bArrowKeys);
+    bool IsDreamVignetteEnabled() const;
+    void SetDreamVignetteEnabled(bool bEnabled);
+    bool IsReducedEffects() const;
+    void SetReducedEffects(bool bEnabled);
+    bool IsScreenShakeEnabled() const;
+    void SetScreenShakeEnabled(bool bEnabled);
+    bool IsPixelFilterOnWebArt() const;
+    void SetPixelFilterOnWebArt(bool bEnabled);
+    float GetVolumeChannel(int32 Channel) const;
+    void SetVolumeChannel(int32 Channel, float Volume);
+    int32 GetMenuKeys() const;
+    void SetMenuKeys(int32 Keys);
+    int32 GetBossBarStyle() const;
+    void SetBossBarStyle(int32 Style);
+    FKey GetBinding(FName Action, const FKey& Default) const;
+    void SetBinding(FName Action, const FKey& Key);
+    void ResetKeyBindings();
+
+    // Settings for this run only; they cannot be switched on in the automated run.
+    bool IsGodMode() const { return bGodMode; }
+    void SetGodMode(bool bEnabled) { bGodMode = bEnabled && !bAutomatedRun; }
+    bool AreSecretsUnlocked() const { return bSecretsUnlocked; }
+    void SetSecretsUnlocked(bool bUnlocked) { bSecretsUnlocked = bUnlocked && !bAutomatedRun; }
+    bool IsShowHitboxes() const { return bShowHitboxes; }
+    void SetShowHitboxes(bool bEnabled) { bShowHitboxes = bEnabled && !bAutomatedRun; }
+    int32 GetArtStyle() const { return ArtStyle; }
+    void SetArtStyle(int32 Index);
+
+    static void SetProfileByName(FName Name);
+    static const char* GetMovementProfileName(int32 Index);
+    static const char* GetArtStyleName(int32 Index);
+    static const char* GetBossBarStyleName(int32 Index);
+    static const char* GetVoiceOptionName(int32 Option);
+
+    // Tuning.
+    std::string MapPath = "/Game/VordelDemo/Maps/M_Graybox";
+    float FadeOutSeconds = 0.28f;
+    float FadeInSeconds = 0.55f;
+    float DitherFadeInSeconds = 0.9f;
+    float MenuFadeOutSeconds = 0.16f;
+    float MenuFadeInSeconds = 0.32f;
+    float TravelTimeoutSeconds = 20.f;
+    UPROPERTIES(MapPath, FadeOutSeconds, FadeInSeconds, DitherFadeInSeconds, MenuFadeOutSeconds,
+                MenuFadeInSeconds, TravelTimeoutSeconds)
+
+    std::vector<FName> SceneOrder;
+    std::vector<TObjectPtr<UVordelFlowSlotSave>> Slots;
+    TObjectPtr<UVordelFlowProfileSave> Profile;
+    OrderedMap<FName, TObjectPtr<UTexture2D>> ImageTextures;
+
+    // A menu scene was swapped in place; the UI director opens its screen.
+    TMulticastDelegate<FName> OnSceneShown;
+    // The menu keys or key bindings changed.
+    TMulticastDelegate<> OnSettingsChanged;
+
+    // Read and set by the UI and the player.
+    bool bDeathScreenEnabled = true;
+    FLinearColor FadeColor = FLinearColor::Black;
+    bool bDitherFadeIn = false;
+    bool bContractPending = false;
+    float CarriedHealth = -1.f;
+    int32 ContractScreensShown = 0;
+
+    // The fade, read by the fade widget.
+    float FadeAlpha = 1.f;
+    float FadeTarget = 0.f;
+
+private:
+    friend class SVordelUIFade;
+    void BeginTransition(FName Target);
+    bool TickFlow(float DeltaTime);
+    void PerformSceneChange();
+    void EnsureFadeWidget();
+    void FlagProfile();
+    int32 IndexInOrder(FName Scene) const;
+    int32 IndexAfterTitle() const;
+    void ReportSaveResult(const std::string& SlotName, bool bSaved);
+
+    FName CurrentScene;
+    FName PendingScene;
+    bool bTransitioning = false;
+    bool bTravelStarted = false;
+    bool bMenuSwap = false;
+    bool bAutomatedRun = false;
+    bool bGodMode = false;
+    bool bSecretsUnlocked = false;
+    bool bShowHitboxes = false;
+    int32 ArtStyle = 0;
+    bool bProfileDirty = false;
+    double ProfileDirtySeconds = 0;
+    double LastTickSeconds = 0;
+    double TravelStartSeconds = 0;
+    int32 TakeNumber = 1;
+    int32 CurrentSlot = -1;
+    std::string SavePrefix = "Vordel";
+    TSharedPtr<SVordelUIFade> FadeWidget;
+    FTSTicker::FDelegateHandle TickerHandle = 0;
+    TSharedPtr<FVordelUIKit> Kit;
+    OrderedMap<FName, TSharedPtr<FSlateBrush>> PictureCache;
+    // Slots whose last write failed: warned once until a write of them succeeds.
+    std::vector<std::string> FailedSaveSlots;
+
+public:
+    // For tests: the state of the transition and the current record.
+    bool IsTravelStarted() const { return bTravelStarted; }
+    bool IsMenuSwap() const { return bMenuSwap; }
+    bool IsProfileDirty() const { return bProfileDirty; }
+    bool IsAutomatedRun() const { return bAutomatedRun; }
+    int32 GetCurrentSlot() const { return CurrentSlot; }
+    FName GetPendingScene() const { return PendingScene; }
+    const std::string& GetSavePrefix() const { return SavePrefix; }
+    bool HasFadeWidget() const { return FadeWidget != nullptr; }
+};

@@ -1,0 +1,40 @@
+// The menu scenes: their content is painted by the UI, so they build nothing and want no player.
+#pragma once
+
+#include "VordelSceneBuilder.h"
+
+class AVordelUIMenuScene : public AVordelSceneBuilder
+{
+    DECLARE_CLASS(AVordelUIMenuScene, AVordelSceneBuilder)
+public:
+    FTransform BuildScene() override { return FTransform::Identity; }
+    bool WantsPlayer() const override { return false; }
+};
+
+class AVordelUITitleScene : public AVordelUIMenuScene
+{
+    DECLARE_CLASS(AVordelUITitleScene, AVordelUIMenuScene)
+public:
+    FName GetSceneName() const override;
+};
+
+class AVordelUISaveSlotsScene : public AVordelUIMenuScene
+{
+    DECLARE_CLASS(AVordelUISaveSlotsScene, AVordelUIMenuScene)
+public:
+    FName GetSceneName() const override;
+};
+
+class AVordelUIIntroScene : public AVordelUIMenuScene
+{
+    DECLARE_CLASS(AVordelUIIntroScene, AVordelUIMenuScene)
+public:
+    FName GetSceneName() const override;
+};
+
+class AVordelUIEndingScene : public AVordelUIMenuScene
+{
+    DECLARE_CLASS(AVordelUIEndingScene, AVordelUIMenuScene)
+public:
+    FName GetSceneName() const override;
+};

@@ -1,5 +1,0 @@
-#include "VordelBreakoutEntry.h"
-
-#include "Object/ClassRegistration.h"
-
-IMPLEMENT_CLASS(AVordelBreakoutEntry)

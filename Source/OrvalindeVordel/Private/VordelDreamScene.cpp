@@ -1,7 +1,0 @@
-#include "VordelDreamScene.h"
-
-#include "Object/ClassRegistration.h"
-
-IMPLEMENT_CLASS(AVordelDreamScene)
-IMPLEMENT_CLASS(AVordelDreamEnemy)
-IMPLEMENT_CLASS(AVordelDreamShells)

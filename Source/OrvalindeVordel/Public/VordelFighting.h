@@ -1,0 +1,41 @@
+// The small vocabulary of fighting that every enemy, prop and check plugs into: how an attack on the
+// player ended, what the player's sword can strike, and who attacks the player.
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Framework/Actor.h"
+#include "Object/Fields.h"
+
+struct FAttackTiming;
+
+enum class EDefenseOutcome : uint8
+{
+    None = 0,
+    Perfect = 1,
+    Guarded = 2,
+    Evaded = 3,
+    Hit = 4,
+};
+UENUM_NAMES(EDefenseOutcome, None, Perfect, Guarded, Evaded, Hit)
+
+// Everything the player's sword can strike.
+class ISwordHittable
+{
+public:
+    virtual ~ISwordHittable() = default;
+    virtual void ReceiveSwordHit(AActor* Hitter, float Damage) = 0;
+};
+
+// Everything that attacks the player and wants to hear how the attack was defended.
+class IVordelAttacker
+{
+public:
+    virtual ~IVordelAttacker() = default;
+    virtual void OnAttackOutcome(EDefenseOutcome Outcome, const FAttackTiming& Attack) = 0;
+};
+
+// The interface lookup: null for an actor that does not implement it.
+inline ISwordHittable* AsSwordHittable(AActor* Actor)
+{
+    return dynamic_cast<ISwordHittable*>(Actor);
+}

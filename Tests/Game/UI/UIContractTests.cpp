@@ -1,0 +1,319 @@
+// The contract after a death: its phases on the fixed clock, the clauses it signs and strikes, its
+// plain look on every page that takes input, and the roads out of it in whole headless games.
+#include "Game/UI/UIGameFixture.h"
+
+#include "Flow/VordelFlowSubsystem.h"
+#include "Input/InputSystem.h"
+#include "Player/GhostHealthComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "UI/VordelUIContract.h"
+#include "UI/VordelUIDirector.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using EPhase = EVordelContractPhase;
+
+// A contract on its own, stepped at 60 frames a second; without a director it says the built-in lines.
+class UIContractTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { VordelContract::ClauseFlags() = {true, true, false}; }
+    void Open(bool bFirstDeath, bool bRefusal = false)
+    {
+        Contract = std::make_unique<SVordelUIContractScreen>(bFirstDeath, bRefusal, nullptr, nullptr);
+    }
+    void Step(float Seconds)
+    {
+        for (int32 Frame = 0; Frame < FMath::RoundToInt(Seconds * 60.f); ++Frame)
+        {
+            Contract->Update(1.f / 60.f);
+        }
+    }
+    // Steps until the phase is reached, at most a minute.
+    bool StepUntil(EPhase Phase)
+    {
+        for (int32 Frame = 0; Frame < 3600 && Contract->GetPhase() != Phase; ++Frame)
+        {
+            Contract->Update(1.f / 60.f);
+        }
+        return Contract->GetPhase() == Phase;
+    }
+    void OpenTermsAfterLaterDeath()
+    {
+        Open(false);
+        ASSERT_TRUE(StepUntil(EPhase::Terms));
+        Step(0.5f);
+    }
+
+    std::unique_ptr<SVordelUIContractScreen> Contract;
+};
+
+TEST_F(UIContractTest, TheFirstDeathFallsThenSpeaksTwiceThenOpensTheTerms)
+{
+    Open(true);
+    Step(0.78f);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Fall);
+    EXPECT_GT(Contract->Fade, 0.9f);
+    Contract->ActivateSelection();
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Fall);
+    Step(0.05f);
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Intro);
+    EXPECT_EQ(Contract->GetItemLabel(), "");
+    Step(0.85f);
+    EXPECT_FALSE(Contract->Line.bActive);
+    Step(0.1f);
+    ASSERT_TRUE(Contract->Line.bActive);
+    EXPECT_EQ(Contract->Line.Text, "Again? You always did stop too early.");
+    EXPECT_TRUE(Contract->Line.bLarge);
+    Step(0.5f);
+    EXPECT_NEAR(Contract->Line.Typed, 15, 1);
+    // Past the input lock, a first press finishes the typing, a second skips the hold.
+    EXPECT_TRUE(Contract->AdvanceLine());
+    EXPECT_TRUE(Contract->Line.bTyped);
+    Contract->ActivateSelection();
+    EXPECT_EQ(Contract->Line.Text, "Come. Let us review our contract.");
+    ASSERT_TRUE(StepUntil(EPhase::Terms));
+    EXPECT_EQ(Contract->GetItemLabel(), "Renew contract");
+    EXPECT_FLOAT_EQ(Contract->InputLock, 0.45f);
+}
+
+TEST_F(UIContractTest, ALaterDeathSaysTheShortLineAndOpensTheTermsSoon)
+{
+    Open(false);
+    Step(0.85f);
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Repeat);
+    EXPECT_EQ(Contract->Line.Text, "The contract, then.");
+    EXPECT_FALSE(Contract->Line.bLarge);
+    Step(0.35f);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Terms);
+    // Input within the lock after the terms open is ignored.
+    Contract->MoveSelection(0, -1);
+    EXPECT_EQ(Contract->Selection, SVordelUIContractScreen::RenewItem);
+}
+
+TEST_F(UIContractTest, TheTermsNavigateBetweenClausesAndButtons)
+{
+    OpenTermsAfterLaterDeath();
+    Contract->MoveSelection(0, -1);
+    EXPECT_EQ(Contract->GetItemLabel(), "Clause III");
+    Contract->MoveSelection(0, -1);
+    EXPECT_EQ(Contract->GetItemLabel(), "Clause II");
+    Contract->MoveSelection(0, 1);
+    Contract->MoveSelection(0, 1);
+    EXPECT_EQ(Contract->GetItemLabel(), "Renew contract");
+    Contract->MoveSelection(1, 0);
+    EXPECT_EQ(Contract->GetItemLabel(), "Quit");
+    Contract->MoveSelection(0, -1);
+    EXPECT_EQ(Contract->GetItemLabel(), "Clause III");
+    Contract->MoveSelection(0, 1);
+    Contract->GoBack();
+    EXPECT_EQ(Contract->GetItemLabel(), "Quit");
+    Contract->GoBack();
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Terms);
+    EXPECT_EQ(Contract->GetItemLabel(), "Quit");
+}
+
+TEST_F(UIContractTest, ChoosingAClauseStrikesOrSignsItAndTheMaximumFollows)
+{
+    struct FCase
+    {
+        int32 Clause;
+        bool bSignedAfter;
+        float Multiplier;
+        const char* Line;
+    };
+    const FCase Cases[] = {
+        {1, false, 1.15f, "Struck out. More of you, and your dash spares you nothing."},
+        {0, false, 1.35f, "Struck out. More of you, and every wound stays."},
+        {2, true, 1.35f, "Signed again. The term holds."},
+        {1, true, 1.2f, "Signed again. The term holds."},
+    };
+    OpenTermsAfterLaterDeath();
+    for (const FCase& Case : Cases)
+    {
+        Contract->Selection = Case.Clause;
+        Contract->MoveSelection(-1, 0);
+        EXPECT_EQ(VordelContract::ClauseFlag(Case.Clause), Case.bSignedAfter) << Case.Clause;
+        EXPECT_FLOAT_EQ(VordelContract::MaxHealthMultiplier(), Case.Multiplier) << Case.Clause;
+        EXPECT_EQ(Contract->Line.Text, Case.Line);
+        EXPECT_FLOAT_EQ(Contract->ClauseFlash[Case.Clause], 1.f);
+    }
+    Step(0.5f);
+    EXPECT_EQ(Contract->ClauseFlash[1], 0.f);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Terms);
+}
+
+TEST_F(UIContractTest, RenewingBloomsToWhiteAndWaitsWithoutADirector)
+{
+    OpenTermsAfterLaterDeath();
+    Contract->ActivateSelection();
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Renew);
+    EXPECT_EQ(Contract->Line.Text, "Then rise. The debt walks with you.");
+    Step(0.36f);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Bloom);
+    Step(0.86f);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::White);
+    Contract->ActivateSelection();
+    EXPECT_EQ(Contract->GetPhase(), EPhase::White);
+    Step(0.45f);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Wait);
+}
+
+TEST_F(UIContractTest, QuitAsksOnceMoreAndStayOrAbandonAnswers)
+{
+    OpenTermsAfterLaterDeath();
+    Contract->Selection = SVordelUIContractScreen::QuitItem;
+    Contract->ActivateSelection();
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Warn);
+    EXPECT_TRUE(Contract->Line.bWarning);
+    EXPECT_EQ(Contract->GetItemLabel(), "Stay");
+    Step(0.35f);
+    Contract->GoBack();
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Terms);
+    EXPECT_FALSE(Contract->Line.bActive);
+
+    Step(0.2f);
+    Contract->ActivateSelection();
+    Step(0.35f);
+    Contract->MoveSelection(1, 0);
+    EXPECT_EQ(Contract->GetItemLabel(), "Abandon");
+    Contract->ActivateSelection();
+    ASSERT_EQ(Contract->GetPhase(), EPhase::Abandon);
+    EXPECT_EQ(Contract->Line.Text, "You abandoned our contract.");
+    Step(1.f);
+    EXPECT_GT(Contract->Wither, 0.6f);
+}
+
+TEST_F(UIContractTest, TheRefusalSpeaksAfterItsFadeAndFadesOut)
+{
+    Open(true, true);
+    EXPECT_EQ(Contract->GetPhase(), EPhase::Refuse);
+    Step(0.4f);
+    EXPECT_EQ(Contract->Line.Typed, 0);
+    ASSERT_TRUE(StepUntil(EPhase::RefuseOut));
+    EXPECT_EQ(Contract->Line.Text, "You broke our contract. You're gone.");
+    Step(0.6f);
+    EXPECT_FLOAT_EQ(Contract->Fade, 0.f);
+}
+
+std::vector<std::string> PaintedTexts(const SVordelUIContractScreen& Contract)
+{
+    FSlateWindowElementList List;
+    const FVector2D Size(1280, 720);
+    const FGeometry Geometry = FGeometry::MakeRoot(Size);
+    FVordelUIPaintContext Context{&List, &Geometry, 0};
+    Contract.PaintScreen(Context, Size, 0.0);
+    std::vector<std::string> Texts;
+    for (const FSlateDrawElement& Element : List.GetElements())
+    {
+        if (Element.Type == ESlateDrawElementType::Text)
+        {
+            Texts.push_back(Element.Text);
+        }
+    }
+    return Texts;
+}
+
+// The roads out of a contract in a whole game: the scene retried, or the title and the refusal after it.
+class UIContractGameTest : public FVordelUIGameTest
+{
+protected:
+    void TearDown() override
+    {
+        FVordelUIGameTest::TearDown();
+        VordelContract::ClauseFlags() = {true, true, false};
+    }
+    SVordelUIContractScreen* Contract() const { return Director() ? Director()->GetContract() : nullptr; }
+    AVordelPlayerCharacter* Player() const { return Director() ? Director()->GetPlayer() : nullptr; }
+    // Dies in the gray box of record 1 and waits for the contract's terms.
+    void DieIntoTheTerms()
+    {
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Title"});
+        ASSERT_TRUE(Settle());
+        Flow()->PlaySlot(0);
+        ASSERT_TRUE(Settle());
+        Flow()->StartScene("Graybox");
+        ASSERT_TRUE(Settle());
+        ASSERT_TRUE(Run.RunUntil([this] { return Player() != nullptr; }));
+        Run.Frames(2);
+        Player()->Health->TakeDamage(10000.f, 0.f, true);
+        ASSERT_NE(Contract(), nullptr);
+        Run.Frames(60);
+        EXPECT_TRUE(Run.World()->IsPaused());
+        ASSERT_TRUE(Run.RunUntil(
+            [this]
+            {
+                Contract()->ActivateSelection();
+                return Contract()->GetPhase() == EPhase::Terms;
+            }));
+        Run.Frames(30);
+    }
+};
+
+TEST_F(UIContractGameTest, RenewingRetriesTheSceneWithTheStruckClauseApplied)
+{
+    DieIntoTheTerms();
+    const int32 Take = Flow()->GetTakeNumber();
+    Contract()->Selection = 0;
+    Contract()->ActivateSelection();
+    Run.Frames(30);
+    Contract()->Selection = SVordelUIContractScreen::RenewItem;
+    Contract()->ActivateSelection();
+    ASSERT_TRUE(Run.RunUntil([this] { return Flow()->IsTransitioning(); }, 900));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Flow()->GetTakeNumber(), Take + 1);
+    ASSERT_TRUE(Run.RunUntil([this] { return Player() != nullptr && !Player()->IsHealthDown(); }));
+    EXPECT_EQ(Contract(), nullptr);
+    EXPECT_FALSE(Run.World()->IsPaused());
+    EXPECT_FLOAT_EQ(Player()->Health->MaxHP, 1.2f * Player()->Health->BaseMaxHP);
+}
+
+TEST_F(UIContractGameTest, AbandoningReturnsToTheTitleWhereTheRefusalClearsTheDebt)
+{
+    DieIntoTheTerms();
+    Contract()->Selection = SVordelUIContractScreen::QuitItem;
+    Contract()->ActivateSelection();
+    Run.Frames(30);
+    Contract()->MoveSelection(1, 0);
+    Contract()->ActivateSelection();
+    ASSERT_EQ(Contract()->GetPhase(), EPhase::Abandon);
+    ASSERT_TRUE(Run.RunUntil([this] { return Flow()->IsTransitioning(); }, 900));
+    EXPECT_TRUE(Flow()->bContractPending);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Flow()->GetCurrentScene(), FName("Title"));
+    ASSERT_EQ(Contract(), nullptr);
+
+    Director()->OpenContractRefusal();
+    ASSERT_NE(Contract(), nullptr);
+    EXPECT_EQ(Contract()->GetPhase(), EPhase::Refuse);
+    ASSERT_TRUE(Run.RunUntil([this] { return Contract() == nullptr; }, 900));
+    EXPECT_FALSE(Flow()->bContractPending);
+    EXPECT_EQ(Director()->GetActiveScreenName(), FName("Title"));
+}
+
+TEST_F(UIContractGameTest, ThePlainLookShowsEveryPageThatTakesInput)
+{
+    using FTexts = std::vector<std::string>;
+    DieIntoTheTerms();
+    Contract()->Line = FVordelContractLine();
+    EXPECT_EQ(PaintedTexts(*Contract()), FTexts{"> Renew contract <"});
+    Contract()->Selection = SVordelUIContractScreen::QuitItem;
+    Contract()->ActivateSelection();
+    Contract()->AdvanceLine();
+    // The warning's words come from the dialogue file when it has them.
+    ASSERT_FALSE(Contract()->Line.Text.empty());
+    EXPECT_EQ(PaintedTexts(*Contract()), (FTexts{Contract()->Line.Text, "> Stay <"}));
+    // The mouse finds no items on the plain look.
+    EXPECT_EQ(Contract()->HitTest(FVector2D(640, 400)), -1);
+    Run.Frames(30);
+    Contract()->MoveSelection(1, 0);
+    Contract()->ActivateSelection();
+    Contract()->AdvanceLine();
+    ASSERT_FALSE(Contract()->Line.Text.empty());
+    EXPECT_EQ(PaintedTexts(*Contract()), FTexts{Contract()->Line.Text});
+}
+} // namespace
