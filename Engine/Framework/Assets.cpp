@@ -5,6 +5,7 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Framework/MeshImport.h"
+#include "Framework/SkeletalAssets.h"
 #include "Object/ClassRegistration.h"
 
 #include <stb/stb_image.h>
@@ -332,6 +333,22 @@ bool NormalizeAssetPath(const std::string& Path, std::string& OutPackage)
     return true;
 }
 
+// "/Game/.../F.X" with X other than F: the package of F and the object name X (an animation of F).
+bool SplitObjectPath(const std::string& Path, std::string& OutPackage, std::string& OutObject)
+{
+    const std::string Trimmed = Str::Trim(Path);
+    const size_t Slash = Trimmed.rfind('/');
+    const size_t Dot = Slash == std::string::npos ? std::string::npos : Trimmed.find('.', Slash);
+    if (Trimmed.empty() || Trimmed[0] != '/' || Dot == std::string::npos || Dot == Slash + 1 ||
+        Dot + 1 >= Trimmed.size())
+    {
+        return false;
+    }
+    OutPackage = Trimmed.substr(0, Dot);
+    OutObject = Trimmed.substr(Dot + 1);
+    return true;
+}
+
 std::string LeafOf(const std::string& Package)
 {
     return Package.substr(Package.rfind('/') + 1);
@@ -520,6 +537,8 @@ struct FLoadResult
     UObject* Asset = nullptr;
     // A file was there but could not be made into an asset (already logged): not tried again.
     bool bBroken = false;
+    // The clips that came with a skinned mesh, kept under "package.clip".
+    std::vector<UAnimSequence*> Animations;
 };
 
 FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
@@ -539,7 +558,7 @@ FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
             {
                 UE_LOG(LogEngine, Warning, "Texture %s could not be decoded", Picture.c_str());
             }
-            return {Texture, Texture == nullptr};
+            return {Texture, Texture == nullptr, {}};
         }
     }
     if (Wants(Class, USoundWave::StaticClass()))
@@ -552,16 +571,16 @@ FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
             {
                 UE_LOG(LogEngine, Warning, "Sound %s could not be decoded", SoundFile.c_str());
             }
-            return {Wave, Wave == nullptr};
+            return {Wave, Wave == nullptr, {}};
         }
     }
-    if (Wants(Class, UStaticMesh::StaticClass()))
+    if (Wants(Class, UStaticMesh::StaticClass()) || Wants(Class, USkeletalMesh::StaticClass()))
     {
         const std::string MeshFile = FirstExisting(Stem, {".gltf", ".glb"});
         if (!MeshFile.empty())
         {
-            UStaticMesh* Mesh = ImportStaticMeshFromGltf(MeshFile, FName(FPaths::GetBaseFilename(MeshFile)));
-            return {Mesh, Mesh == nullptr};
+            FGltfAsset Imported = ImportGltfAsset(MeshFile, FName(FPaths::GetBaseFilename(MeshFile)));
+            return {Imported.Mesh, Imported.Mesh == nullptr, std::move(Imported.Animations)};
         }
     }
     if (Wants(Class, UMaterial::StaticClass()))
@@ -570,7 +589,7 @@ FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
         if (FPaths::FileExists(Shader))
         {
             UObject* Material = LoadMaterialFile(Package, Shader);
-            return {Material, Material == nullptr};
+            return {Material, Material == nullptr, {}};
         }
     }
     return {};
@@ -818,7 +837,26 @@ UObject* StaticLoadObject(UClass* Class, UObject* Outer, const std::string& Path
     std::string Package;
     if (!NormalizeAssetPath(Path, Package))
     {
-        return nullptr;
+        // An object named apart from its file is an animation of a skinned file; any other name there
+        // stands for the file's mesh.
+        std::string Object;
+        std::string Stem;
+        if (!SplitObjectPath(Path, Package, Object) || !ResolveGamePackage(Package, Stem) ||
+            FirstExisting(Stem, {".gltf", ".glb"}).empty())
+        {
+            return nullptr;
+        }
+        const std::string Key = Str::ToLower(Package + "." + Object);
+        if (!AssetCache().Contains(Key))
+        {
+            StaticLoadObject(UObject::StaticClass(), Outer, Package);
+        }
+        if (const FAssetEntry* Clip = AssetCache().Find(Key))
+        {
+            UObject* Asset = Clip->Asset.Get();
+            return Asset && Asset->IsA(Class) ? Asset : nullptr;
+        }
+        return StaticLoadObject(Class, Outer, Package);
     }
     const std::string Key = Str::ToLower(Package);
     if (const FAssetEntry* Cached = AssetCache().Find(Key))
@@ -852,6 +890,12 @@ UObject* StaticLoadObject(UClass* Class, UObject* Outer, const std::string& Path
         Result.Asset->AddToRoot();
     }
     AssetCache().Add(Key, FAssetEntry{Package, Result.Asset, Result.bBroken});
+    for (UAnimSequence* Clip : Result.Animations)
+    {
+        Clip->AddToRoot();
+        const std::string ClipPath = Package + "." + Clip->GetName();
+        AssetCache().Add(Str::ToLower(ClipPath), FAssetEntry{ClipPath, Clip, false});
+    }
     return Result.Asset && Result.Asset->IsA(Class) ? Result.Asset : nullptr;
 }
 

@@ -212,7 +212,9 @@ private:
 // case; file names are matched as written. A path that leaves Content/ is refused with a warning;
 // anything else missing answers null without a log, so the caller can say what it falls back to.
 // Loaded assets are kept (rooted) for the run, so Outer is not their owner. A sound (.wav, then
-// .ogg) loads as a USoundWave, and a static mesh from glTF (.gltf, then .glb; see MeshImport.h).
+// .ogg) loads as a USoundWave, and a mesh from glTF (.gltf, then .glb; see MeshImport.h): a
+// USkeletalMesh when the file has a skin, else a UStaticMesh. "/Game/.../F.X" whose X names an
+// animation of F.gltf loads that UAnimSequence; any other X there stands for F's mesh.
 UObject* StaticLoadObject(UClass* Class, UObject* Outer, const std::string& Path);
 
 template <class T> T* LoadObject(UObject* Outer, const std::string& Path)

@@ -123,6 +123,7 @@ void USceneComponent::SetupAttachment(USceneComponent* Parent, FName Socket)
     }
     DetachFromComponent();
     AttachParent = Parent;
+    AttachSocketName = Socket;
     Parent->AttachChildren.push_back(this);
     UpdateComponentToWorld();
 }
@@ -144,6 +145,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
     const FTransform World = ComponentToWorld;
     DetachFromComponent();
     AttachParent = Parent;
+    AttachSocketName = Socket;
     Parent->AttachChildren.push_back(this);
     switch (Rules.Rule)
     {
@@ -170,6 +172,7 @@ void USceneComponent::DetachFromComponent()
                       [this](const TObjectPtr<USceneComponent>& C) { return C.Get() == this; });
     }
     AttachParent = nullptr;
+    AttachSocketName = NAME_None;
 }
 
 void USceneComponent::GetChildrenComponents(bool bIncludeAllDescendants,
@@ -351,7 +354,10 @@ void USceneComponent::UpdateComponentToWorld()
 {
     const FTransform Relative = GetRelativeTransform();
     const USceneComponent* Parent = AttachParent.Get();
-    ComponentToWorld = Parent ? Relative * Parent->GetComponentTransform() : Relative;
+    ComponentToWorld =
+        Parent ? Relative * (AttachSocketName.IsNone() ? Parent->GetComponentTransform()
+                                                       : Parent->GetSocketTransform(AttachSocketName))
+               : Relative;
     OnUpdateTransform();
     PropagateTransform();
 }

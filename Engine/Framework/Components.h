@@ -105,6 +105,10 @@ public:
     void AddRelativeRotation(const FRotator& Delta) { SetRelativeRotation(RelativeRotation + Delta); }
 
     const FTransform& GetComponentTransform() const { return ComponentToWorld; }
+    // A named place on the component (a bone of a skinned mesh); the component itself by default.
+    virtual bool DoesSocketExist(FName SocketName) const { return false; }
+    virtual FTransform GetSocketTransform(FName SocketName) const { return ComponentToWorld; }
+    FName GetAttachSocketName() const { return AttachSocketName; }
     FVector GetComponentLocation() const { return ComponentToWorld.GetLocation(); }
     FRotator GetComponentRotation() const { return ComponentToWorld.Rotator(); }
     FQuat GetComponentQuat() const { return ComponentToWorld.GetRotation(); }
@@ -135,6 +139,8 @@ protected:
     virtual void OnUpdateTransform() {}
     virtual void OnVisibilityChanged() {}
     void UpdateComponentToWorld();
+    // Moves the attached children after the places they hang from changed.
+    void UpdateChildTransforms() { PropagateTransform(); }
 
 private:
     void PropagateTransform();
@@ -143,6 +149,7 @@ private:
     FVector RelativeScale3D = FVector::OneVector;
     FTransform ComponentToWorld;
     TObjectPtr<USceneComponent> AttachParent;
+    FName AttachSocketName;
     std::vector<TObjectPtr<USceneComponent>> AttachChildren;
     EComponentMobility Mobility = EComponentMobility::Movable;
     bool bVisible = true;

@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Framework/Camera.h"
 #include "Framework/Engine.h"
+#include "Framework/SkeletalMeshComponent.h"
 #include "Input/InputSystem.h"
 #include "Object/ClassRegistration.h"
 
@@ -309,6 +310,9 @@ ACharacter::ACharacter()
     CapsuleComponent->SetCollisionProfileName("Pawn");
     SetRootComponent(CapsuleComponent.Get());
     CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>("CharMoveComp");
+    Mesh = CreateDefaultSubobject<USkeletalMeshComponent>("CharacterMesh0");
+    Mesh->SetupAttachment(CapsuleComponent.Get());
+    Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     bUseControllerRotationYaw = true;
 }
 

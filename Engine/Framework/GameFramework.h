@@ -208,6 +208,8 @@ private:
     float CapsuleHalfHeight = 88.f;
 };
 
+class USkeletalMeshComponent;
+
 class ACharacter : public APawn
 {
     DECLARE_CLASS(ACharacter, APawn)
@@ -215,6 +217,8 @@ public:
     ACharacter();
     UCapsuleComponent* GetCapsuleComponent() const { return CapsuleComponent.Get(); }
     UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement.Get(); }
+    // The character's figure: empty and without collision until a mesh is put on it.
+    USkeletalMeshComponent* GetMesh() const { return Mesh.Get(); }
 
     // Jumps from the ground with the movement component's JumpZVelocity.
     virtual void Jump();
@@ -229,6 +233,9 @@ public:
 private:
     TObjectPtr<UCapsuleComponent> CapsuleComponent;
     TObjectPtr<UCharacterMovementComponent> CharacterMovement;
+
+protected:
+    TObjectPtr<USkeletalMeshComponent> Mesh;
 };
 
 // The developer overlay of a player: drawn on the canvas after the world, while bShowHUD is on.

@@ -4,6 +4,7 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Framework/Assets.h"
+#include "Framework/SkeletalAssets.h"
 
 // Only geometry is read: pictures are left to our own texture loading, and the JSON library is built
 // without exceptions, so the reader must not throw either.
@@ -381,7 +382,7 @@ bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*,
 }
 // A slot's material: the plain basic-shape material tinted by the file material's base colour; the
 // plain one when the file gives none.
-UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialIndex, UStaticMesh& Mesh)
+UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialIndex, UObject& Mesh)
 {
     UMaterial* Basic = UMaterial::GetDefaultMaterial();
     if (MaterialIndex < 0 || MaterialIndex >= static_cast<int>(Model.materials.size()))
@@ -400,6 +401,22 @@ UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialI
     return Tinted;
 }
 
+// A skinned mesh is drawn as one section, so the first primitive with a material stands for all of it.
+UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, UObject& Mesh)
+{
+    for (const tinygltf::Mesh& Source : Model.meshes)
+    {
+        for (const tinygltf::Primitive& Primitive : Source.primitives)
+        {
+            if (Primitive.material >= 0 && Primitive.material < static_cast<int>(Model.materials.size()))
+            {
+                return ImportedMaterial(Model, Primitive.material, Mesh);
+            }
+        }
+    }
+    return UMaterial::GetDefaultMaterial();
+}
+
 // The slot named after a file material: its name, or "Material_<n>" when it has none; "None" for
 // primitives without a material.
 FName SlotNameOf(const tinygltf::Model& Model, int MaterialIndex)
@@ -411,13 +428,11 @@ FName SlotNameOf(const tinygltf::Model& Model, int MaterialIndex)
     const std::string& Name = Model.materials[MaterialIndex].name;
     return FName(Name.empty() ? Str::Printf("Material_%d", MaterialIndex) : Name);
 }
-} // namespace
 
-UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name)
+bool ReadModel(const std::string& File, tinygltf::Model& Model)
 {
     tinygltf::TinyGLTF Loader;
     Loader.SetImageLoader(KeepImageUndecoded, nullptr);
-    tinygltf::Model Model;
     std::string Error;
     std::string Warning;
     const bool bBinary = Str::ToLower(FPaths::GetExtension(File, true)) == ".glb";
@@ -426,8 +441,12 @@ UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name)
     if (!bRead)
     {
         UE_LOG(LogEngine, Warning, "Mesh %s could not be read (%s)", File.c_str(), Str::Trim(Error).c_str());
-        return nullptr;
     }
+    return bRead;
+}
+
+UStaticMesh* ImportStaticMesh(const tinygltf::Model& Model, const std::string& File, FName Name)
+{
     FImportedGeometry Geometry;
     // Each primitive's index run and file material; runs of one material become one section.
     std::vector<std::pair<int, std::pair<size_t, size_t>>> Runs;
@@ -492,4 +511,284 @@ UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name)
         Mesh->MaterialSlotNames.push_back(SlotNameOf(Model, MaterialIndex));
     }
     return Mesh;
+}
+
+// glTF's frame to ours, as for points: a rotation about axis a turns about M a, which mirrors, so
+// by the same angle about -M a; scales swap their axes.
+FQuat ToEngineRotation(double X, double Y, double Z, double W)
+{
+    return FQuat(-Z, X, -Y, W).GetNormalized();
+}
+
+FTransform NodeTransform(const tinygltf::Node& Node)
+{
+    const auto Get = [](const std::vector<double>& V, size_t I, double Fallback)
+    { return V.size() > I ? V[I] : Fallback; };
+    const FVector T = ToEngine(Get(Node.translation, 0, 0), Get(Node.translation, 1, 0),
+                               Get(Node.translation, 2, 0), MetresToCentimetres);
+    const FQuat R = ToEngineRotation(Get(Node.rotation, 0, 0), Get(Node.rotation, 1, 0),
+                                     Get(Node.rotation, 2, 0), Get(Node.rotation, 3, 1));
+    const FVector S(Get(Node.scale, 2, 1), Get(Node.scale, 0, 1), Get(Node.scale, 1, 1));
+    return FTransform(R, T, S);
+}
+
+bool ReadJoints(const tinygltf::Model& Model, int32 AccessorIndex, std::vector<std::array<uint16, 4>>& Out)
+{
+    if (AccessorIndex < 0 || AccessorIndex >= Num(Model.accessors))
+    {
+        return false;
+    }
+    const tinygltf::Accessor& Accessor = Model.accessors[AccessorIndex];
+    const bool bByte = Accessor.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    if (Accessor.type != TINYGLTF_TYPE_VEC4 ||
+        (!bByte && Accessor.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT))
+    {
+        return false;
+    }
+    const size_t Size = bByte ? 1 : 2;
+    size_t Stride = 0;
+    const unsigned char* Data = AccessorData(Model, Accessor, Size * 4, Stride);
+    if (!Data)
+    {
+        return false;
+    }
+    Out.resize(Accessor.count);
+    for (size_t I = 0; I < Accessor.count; ++I)
+    {
+        for (size_t K = 0; K < 4; ++K)
+        {
+            uint16 Value = 0;
+            std::memcpy(&Value, Data + I * Stride + K * Size, Size);
+            Out[I][K] = Value;
+        }
+    }
+    return true;
+}
+
+// Bones in parent-first order: each joint's place in that order, by node index.
+std::vector<int32> BoneOrder(const tinygltf::Model& Model, const tinygltf::Skin& Skin,
+                             std::vector<int32>& OutParent)
+{
+    std::vector<int32> ParentNode(Model.nodes.size(), -1);
+    for (size_t I = 0; I < Model.nodes.size(); ++I)
+    {
+        for (const int Child : Model.nodes[I].children)
+        {
+            if (Child >= 0 && Child < Num(Model.nodes))
+            {
+                ParentNode[static_cast<size_t>(Child)] = static_cast<int32>(I);
+            }
+        }
+    }
+    std::vector<int32> Order;
+    std::vector<int32> BoneOfNode(Model.nodes.size(), -1);
+    // Joints whose parent is already placed, in the skin's order, until none is left.
+    for (bool bAdded = true; bAdded && Order.size() < Skin.joints.size();)
+    {
+        bAdded = false;
+        for (const int Joint : Skin.joints)
+        {
+            if (Joint < 0 || Joint >= Num(Model.nodes) || BoneOfNode[static_cast<size_t>(Joint)] >= 0)
+            {
+                continue;
+            }
+            int32 Parent = ParentNode[static_cast<size_t>(Joint)];
+            const bool bParentJoint =
+                Parent >= 0 && std::find(Skin.joints.begin(), Skin.joints.end(), Parent) != Skin.joints.end();
+            if (bParentJoint && BoneOfNode[static_cast<size_t>(Parent)] < 0)
+            {
+                continue;
+            }
+            BoneOfNode[static_cast<size_t>(Joint)] = Num(Order);
+            OutParent.push_back(bParentJoint ? BoneOfNode[static_cast<size_t>(Parent)] : -1);
+            Order.push_back(Joint);
+            bAdded = true;
+        }
+    }
+    return Order;
+}
+
+USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::string& File, FName Name)
+{
+    const tinygltf::Skin& Skin = Model.skins[0];
+    std::vector<int32> Parents;
+    const std::vector<int32> Order = BoneOrder(Model, Skin, Parents);
+    if (Order.empty() || Order.size() != Skin.joints.size() || Order.size() > 255)
+    {
+        UE_LOG(LogEngine, Warning, "Skinned mesh %s: its skin's joints do not make one tree", File.c_str());
+        return nullptr;
+    }
+    USkeletalMesh* Mesh = NewObject<USkeletalMesh>(nullptr, nullptr, Name);
+    for (size_t B = 0; B < Order.size(); ++B)
+    {
+        const tinygltf::Node& Node = Model.nodes[static_cast<size_t>(Order[B])];
+        Mesh->RefSkeleton.Bones.push_back({FName(Node.name), Parents[B]});
+        Mesh->RefSkeleton.RefPose.push_back(NodeTransform(Node));
+    }
+    // Joint number in the skin to bone index.
+    std::vector<uint8> BoneOfJoint(Skin.joints.size(), 0);
+    for (size_t J = 0; J < Skin.joints.size(); ++J)
+    {
+        BoneOfJoint[J] =
+            static_cast<uint8>(std::find(Order.begin(), Order.end(), Skin.joints[J]) - Order.begin());
+    }
+    FImportedGeometry Geometry;
+    for (const FPlacedMesh& Placed : PlacedMeshes(Model))
+    {
+        for (const tinygltf::Primitive& Primitive : Model.meshes[Placed.MeshIndex].primitives)
+        {
+            const size_t First = Geometry.Positions.size();
+            const auto Joints = Primitive.attributes.find("JOINTS_0");
+            const auto Weights = Primitive.attributes.find("WEIGHTS_0");
+            std::vector<std::array<uint16, 4>> JointValues;
+            std::vector<float> WeightValues;
+            if (!AppendPrimitive(Model, Primitive, Placed.Transform, Geometry) ||
+                Joints == Primitive.attributes.end() || Weights == Primitive.attributes.end() ||
+                !ReadJoints(Model, Joints->second, JointValues) ||
+                !ReadFloats(Model, Weights->second, TINYGLTF_TYPE_VEC4, 4, WeightValues) ||
+                JointValues.size() != Geometry.Positions.size() - First ||
+                WeightValues.size() != JointValues.size() * 4)
+            {
+                UE_LOG(LogEngine, Warning, "Skinned mesh %s: a primitive of mesh %d has malformed data",
+                       File.c_str(), Placed.MeshIndex);
+                UObject::FreeObject(Mesh);
+                return nullptr;
+            }
+            for (size_t V = 0; V < JointValues.size(); ++V)
+            {
+                std::array<uint8, 4> Bones{};
+                std::array<float, 4> W{};
+                float Sum = 0.f;
+                for (size_t K = 0; K < 4; ++K)
+                {
+                    const uint16 Joint = JointValues[V][K];
+                    W[K] = Joint < BoneOfJoint.size() ? std::max(WeightValues[V * 4 + K], 0.f) : 0.f;
+                    Bones[K] = Joint < BoneOfJoint.size() ? BoneOfJoint[Joint] : 0;
+                    Sum += W[K];
+                }
+                for (float& Value : W)
+                {
+                    Value = Sum > 0.f ? Value / Sum : 0.f;
+                }
+                if (Sum <= 0.f)
+                {
+                    W[0] = 1.f;
+                }
+                Mesh->BoneIndices.push_back(Bones);
+                Mesh->BoneWeights.push_back(W);
+            }
+        }
+    }
+    if (Geometry.Indices.empty())
+    {
+        UE_LOG(LogEngine, Warning, "Skinned mesh %s holds no triangles", File.c_str());
+        UObject::FreeObject(Mesh);
+        return nullptr;
+    }
+    Mesh->Positions = std::move(Geometry.Positions);
+    Mesh->Normals = std::move(Geometry.Normals);
+    Mesh->UVs = std::move(Geometry.UVs);
+    Mesh->Indices = std::move(Geometry.Indices);
+    Mesh->Materials.push_back(ImportedMaterial(Model, *Mesh));
+    Mesh->FinishImport();
+    return Mesh;
+}
+
+std::vector<UAnimSequence*> ImportAnimations(const tinygltf::Model& Model, const std::string& File,
+                                             const tinygltf::Skin& Skin)
+{
+    std::vector<UAnimSequence*> Out;
+    for (const tinygltf::Animation& Animation : Model.animations)
+    {
+        UAnimSequence* Clip = NewObject<UAnimSequence>(nullptr, nullptr, FName(Animation.name));
+        bool bBroken = false;
+        for (const tinygltf::AnimationChannel& Channel : Animation.channels)
+        {
+            const int32 Node = Channel.target_node;
+            if (Node < 0 || Node >= Num(Model.nodes) ||
+                std::find(Skin.joints.begin(), Skin.joints.end(), Node) == Skin.joints.end() ||
+                Channel.sampler < 0 || Channel.sampler >= Num(Animation.samplers))
+            {
+                continue;
+            }
+            const tinygltf::AnimationSampler& Sampler =
+                Animation.samplers[static_cast<size_t>(Channel.sampler)];
+            const bool bRotation = Channel.target_path == "rotation";
+            std::vector<float> Times, Values;
+            if (!ReadFloats(Model, Sampler.input, TINYGLTF_TYPE_SCALAR, 1, Times) ||
+                !ReadFloats(Model, Sampler.output, bRotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
+                            bRotation ? 4 : 3, Values) ||
+                Values.size() != Times.size() * (bRotation ? 4 : 3) || Times.empty())
+            {
+                bBroken = true;
+                continue;
+            }
+            const FName Bone(Model.nodes[static_cast<size_t>(Node)].name);
+            auto Track = std::find_if(Clip->Tracks.begin(), Clip->Tracks.end(),
+                                      [&](const UAnimSequence::FTrack& T) { return T.Bone == Bone; });
+            if (Track == Clip->Tracks.end())
+            {
+                Clip->Tracks.push_back({});
+                Track = Clip->Tracks.end() - 1;
+                Track->Bone = Bone;
+            }
+            Clip->PlayLength = std::max(Clip->PlayLength, Times.back());
+            for (size_t K = 0; K < Times.size(); ++K)
+            {
+                const float* V = &Values[K * (bRotation ? 4 : 3)];
+                if (bRotation)
+                {
+                    Track->Rotations.push_back(ToEngineRotation(V[0], V[1], V[2], V[3]));
+                }
+                else if (Channel.target_path == "translation")
+                {
+                    Track->Translations.push_back(ToEngine(V[0], V[1], V[2], MetresToCentimetres));
+                }
+                else if (Channel.target_path == "scale")
+                {
+                    Track->Scales.push_back(FVector(V[2], V[0], V[1]));
+                }
+            }
+            (bRotation                              ? Track->RotationTimes
+             : Channel.target_path == "translation" ? Track->TranslationTimes
+                                                    : Track->ScaleTimes) = Times;
+        }
+        if (bBroken)
+        {
+            UE_LOG(LogEngine, Warning, "Skinned mesh %s: animation '%s' has malformed keys", File.c_str(),
+                   Animation.name.c_str());
+        }
+        Out.push_back(Clip);
+    }
+    return Out;
+}
+
+} // namespace
+
+UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name)
+{
+    tinygltf::Model Model;
+    return ReadModel(File, Model) ? ImportStaticMesh(Model, File, Name) : nullptr;
+}
+
+FGltfAsset ImportGltfAsset(const std::string& File, FName Name)
+{
+    FGltfAsset Out;
+    tinygltf::Model Model;
+    if (!ReadModel(File, Model))
+    {
+        return Out;
+    }
+    if (Model.skins.empty())
+    {
+        Out.Mesh = ImportStaticMesh(Model, File, Name);
+        return Out;
+    }
+    USkeletalMesh* Mesh = ImportSkeletalMesh(Model, File, Name);
+    Out.Mesh = Mesh;
+    if (Mesh)
+    {
+        Out.Animations = ImportAnimations(Model, File, Model.skins[0]);
+    }
+    return Out;
 }

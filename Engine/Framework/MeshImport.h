@@ -4,7 +4,10 @@
 #include "Core/Name.h"
 
 #include <string>
+#include <vector>
 
+class UAnimSequence;
+class UObject;
 class UStaticMesh;
 
 // Every triangle primitive that the default scene's nodes place, with their node transforms (the
@@ -17,3 +20,13 @@ class UStaticMesh;
 // are averaged from the faces, missing UVs are zero. A file that cannot be read, or holds no
 // triangles, logs one warning and answers null.
 UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name);
+
+// A file read once: its mesh, a USkeletalMesh when the file has a skin (the first skin; its joints
+// with their rest transforms and the vertices' four weights, axes as above) or else the static
+// mesh, and for a skinned file every animation of that skin's joints, named as in the file.
+struct FGltfAsset
+{
+    UObject* Mesh = nullptr;
+    std::vector<UAnimSequence*> Animations;
+};
+FGltfAsset ImportGltfAsset(const std::string& File, FName Name);

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/Str.h"
 #include "Framework/GameFramework.h"
+#include "Framework/SkeletalMeshComponent.h"
 #include "Framework/Subsystems.h"
 #include "Object/ClassRegistration.h"
 
@@ -557,6 +558,7 @@ void UWorld::Tick(float DeltaSeconds)
         }
     }
     RunTickGroup(TG_PostUpdateWork, DeltaTimeSeconds);
+    USkinnedMeshComponent::RefreshAllPoses(this, DeltaTimeSeconds);
     std::erase_if(Ticks, [](const FRegisteredTick& T) { return T.Function == nullptr; });
 }
 

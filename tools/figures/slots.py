@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Writes the figures' rows of Content/Data/visual_slots.json: the skinned figures, one row per clip
+with its seconds and strikes, and the pieces that ride on the figures. Rows of other slots are kept
+as they are, in their order; the figures' rows are replaced. Plain Python: it reads the exported
+glTF files for the hands' rest frames, so it runs after the Blender builders.
+
+A piece held in a hand is placed in the hand bone's own frame: the grip point and turn of HOLDS (in
+Blender's frame, on the figure at rest) are carried through the exporter's axes (Blender to glTF) and
+the game's importer (glTF to the game), the same way for the figure's bones and the piece's mesh.
+"""
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import timing  # noqa: E402
+
+SLOTS = "Content/Data/visual_slots.json"
+ART = "Content/VordelDemo/Art/Characters"
+GAME_ART = "/Game/VordelDemo/Art/Characters"
+PLAYER = "Player/SK_VordelPlayer"
+BOSS = "Vordel/SK_Vordel"
+# The prefixes whose rows this tool owns.
+OWNED = ("Player.", "Boss.Figure", "Boss.Anim.", "Boss.Canopy", "Boss.Leg")
+
+
+def asset(path, name=None):
+    return "%s/%s.%s" % (GAME_ART, path, name or path.rsplit("/", 1)[-1])
+
+
+# 3 x 3 matrices as row tuples --------------------------------------------------------------------
+
+
+def mul(a, b):
+    return tuple(tuple(sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)) for i in range(3))
+
+
+def apply(m, v):
+    return tuple(sum(m[i][k] * v[k] for k in range(3)) for i in range(3))
+
+
+def transpose(m):
+    return tuple(tuple(m[j][i] for j in range(3)) for i in range(3))
+
+
+def quaternion_matrix(q):
+    x, y, z, w = q
+    return ((1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)),
+            (2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)),
+            (2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)))
+
+
+def euler_xyz(degrees):
+    rx, ry, rz = (math.radians(a) for a in degrees)
+    cx, sx, cy, sy, cz, sz = math.cos(rx), math.sin(rx), math.cos(ry), math.sin(ry), math.cos(rz), math.sin(rz)
+    mx = ((1, 0, 0), (0, cx, -sx), (0, sx, cx))
+    my = ((cy, 0, sy), (0, 1, 0), (-sy, 0, cy))
+    mz = ((cz, -sz, 0), (sz, cz, 0), (0, 0, 1))
+    return mul(mz, mul(my, mx))
+
+
+# Blender to glTF (the exporter) and glTF to the game (the importer).
+BLENDER_TO_GLTF = ((1, 0, 0), (0, 0, 1), (0, -1, 0))
+GLTF_TO_GAME = ((0, 0, 1), (-1, 0, 0), (0, 1, 0))
+
+
+def rotator(m):
+    """The game's rotator of a rotation matrix (columns: the turned X, Y and Z axes)."""
+    x = (m[0][0], m[1][0], m[2][0])
+    y = (m[0][1], m[1][1], m[2][1])
+    z = (m[0][2], m[1][2], m[2][2])
+    pitch = math.degrees(math.asin(max(-1.0, min(1.0, x[2]))))
+    yaw = math.degrees(math.atan2(x[1], x[0]))
+    roll = math.degrees(math.atan2(-y[2], z[2]))
+    return pitch, yaw, roll
+
+
+def joint_rest(gltf, name):
+    """Rotation and position of a node at rest, in glTF's world frame."""
+    nodes = gltf["nodes"]
+    parent = {}
+    for i, node in enumerate(nodes):
+        for child in node.get("children", []):
+            parent[child] = i
+    index = next(i for i, node in enumerate(nodes) if node.get("name") == name)
+    chain = []
+    while index is not None:
+        chain.append(nodes[index])
+        index = parent.get(index)
+    rotation = ((1, 0, 0), (0, 1, 0), (0, 0, 1))
+    position = (0.0, 0.0, 0.0)
+    for node in reversed(chain):
+        local_r = quaternion_matrix(node.get("rotation", (0, 0, 0, 1)))
+        local_t = node.get("translation", (0, 0, 0))
+        position = tuple(p + d for p, d in zip(position, apply(rotation, local_t)))
+        rotation = mul(rotation, local_r)
+    return rotation, position
+
+
+def held_placement(gltf_file, slot):
+    """Offset (cm) and rotator of a held piece in its bone's frame."""
+    bone, grip, turn = timing.HOLDS[slot]
+    with open(gltf_file) as f:
+        gltf = json.load(f)
+    rotation, position = joint_rest(gltf, bone)
+    inverse = transpose(rotation)
+    grip_gltf = apply(BLENDER_TO_GLTF, grip)
+    local = apply(inverse, tuple(g - p for g, p in zip(grip_gltf, position)))
+    offset = tuple(c * 100.0 for c in apply(GLTF_TO_GAME, local))
+    piece = mul(BLENDER_TO_GLTF, mul(euler_xyz(turn), transpose(BLENDER_TO_GLTF)))
+    local_turn = mul(GLTF_TO_GAME, mul(inverse, mul(piece, transpose(GLTF_TO_GAME))))
+    return bone, offset, rotator(local_turn)
+
+
+def rounded(value, digits=2):
+    value = round(value, digits)
+    return 0 if value == 0 else (int(value) if value == int(value) else value)
+
+
+def vector(x, y, z):
+    return {"X": rounded(x), "Y": rounded(y), "Z": rounded(z)}
+
+
+def rotation(pitch=0, yaw=0, roll=0):
+    return {"Pitch": rounded(pitch), "Yaw": rounded(yaw), "Roll": rounded(roll)}
+
+
+def placed(slot, path, scale=1, offset=(0, 0, 0), turn=(0, 0, 0), bone=None):
+    row = {"Slot": slot, "Asset": path, "Scale": scale, "Offset": vector(*offset), "Rotation": rotation(*turn)}
+    if bone:
+        row["Bone"] = bone
+    return row
+
+
+def clip_row(slot, path, start, time, end, strikes=None):
+    row = {"Slot": slot, "Asset": path, "Start": rounded(start, 4), "Time": rounded(time, 4), "End": rounded(end, 4)}
+    if strikes:
+        row["StrikeTimes"] = [rounded(s, 4) for s in strikes]
+    return row
+
+
+def figure_rows():
+    rows = [placed("Player.Body", asset(PLAYER), offset=(0, 0, -88))]
+    for clip, (start, time, end) in timing.PLAYER_CLIP_TIMES.items():
+        rows.append(clip_row("Player.Anim." + clip, asset(PLAYER, clip), start, time, end))
+    bone, offset, turn = held_placement(os.path.join(ART, PLAYER + ".gltf"), "Player.Sword")
+    rows.append(placed("Player.Sword", asset("Player/SM_VordelSword"), 1, offset, turn, bone))
+    # The first-person sword stands on its pivot as the placeholder blade did: grip at the pivot.
+    rows.append(placed("Player.SwordFirstPerson", asset("Player/SM_VordelSword"), 0.8))
+    rows.append(placed("Boss.Figure", asset(BOSS), offset=(0, 0, -150)))
+    for clip, (start, time, end) in timing.BOSS_CLIP_TIMES.items():
+        rows.append(clip_row("Boss.Anim." + clip, asset(BOSS, clip), start, time, end))
+    rows.append(clip_row("Boss.Anim.Attack", asset(BOSS, "Attack"), 0, timing.DEFAULT_ATTACK_STRIKE, 0,
+                         [timing.DEFAULT_ATTACK_STRIKE]))
+    for row in timing.attack_rows():
+        strikes, _ = timing.row_strikes(row)
+        times = [s[0] for s in strikes]
+        key = times[0] if times else timing.beat_key(row)
+        rows.append(clip_row("Boss.Anim." + row["AttackID"], asset(BOSS, row["AttackID"]), 0, key, 0, times))
+    # The canopy's rim stands 195 cm above her middle (345 above her soles), behind her back, so the
+    # pole the game adds rises behind her; its pivot is 330 cm below the canopy.
+    rows.append(placed("Boss.Canopy", asset("Vordel/SM_VordelCanopy"), offset=(-45, 0, 195)))
+    # The legs hang from under the gown, 90 cm above the deck.
+    rows.append(placed("Boss.Leg", asset("Vordel/vordel_leg/StaticMeshes/SM_VordelLegFigure"), offset=(0, 0, -60)))
+    return rows
+
+
+def format_value(value):
+    return json.dumps(value, separators=(", ", ": "))
+
+
+def format_rows(rows):
+    out = ['{', '    "slots": [']
+    for k, row in enumerate(rows):
+        out.append("        {")
+        items = list(row.items())
+        for i, (key, value) in enumerate(items):
+            out.append('            "%s": %s%s' % (key, format_value(value), "," if i + 1 < len(items) else ""))
+        out.append("        }" + ("," if k + 1 < len(rows) else ""))
+    out += ["    ]", "}", ""]
+    return "\n".join(out)
+
+
+def main():
+    with open(SLOTS) as f:
+        kept = [row for row in json.load(f)["slots"] if not row["Slot"].startswith(OWNED)]
+    with open(SLOTS, "w") as f:
+        f.write(format_rows(kept + figure_rows()))
+
+
+if __name__ == "__main__":
+    main()
