@@ -104,7 +104,7 @@ struct FAudioDevice::FImpl
     LPALCRENDERSAMPLESSOFT RenderSamples = nullptr;
     double PendingFrames = 0.0;
     // The loopback mix in floats where the device renders them: a float mix cannot clip, so it needs no
-    // output limiter (a third of the mixer's time). Shorts, with the limiter, elsewhere.
+    // output limiter, which costs the game thread much of the mixer's time. Shorts, with it, elsewhere.
     bool bFloatMix = false;
     std::vector<float> FloatBlock;
     std::vector<int16> RenderBlock;

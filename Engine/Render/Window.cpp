@@ -13,7 +13,8 @@ DEFINE_LOG_CATEGORY(LogRender, Log);
 namespace
 {
 // Mesa's software rasteriser wakes all its threads for every pass; at our frame size more than a few
-// cost more in waking and switching than they draw. The Boss scene measured fastest with this many.
+// cost more in waking and switching than they draw. On 15 cores the Boss scene's slow frames grew with
+// 15 threads and not with 4 to 8; 6 sits between and leaves an 8-core machine cores for the game.
 constexpr int32 LlvmpipeThreads = 6;
 
 bool bChoseLlvmpipeThreads = false;
