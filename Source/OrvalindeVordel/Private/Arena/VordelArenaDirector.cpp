@@ -23,11 +23,6 @@ namespace
 {
 constexpr float Pi = 3.14159265f;
 
-float Smooth(float X)
-{
-    return X * X * (3.f - 2.f * X);
-}
-
 // The unit vector of a rotator with that pitch and yaw.
 FVector DirectionOf(double PitchDegrees, double YawDegrees)
 {
@@ -1058,7 +1053,7 @@ void AVordelArenaDirector::UpdateDeck()
     if (DeckMaterial)
     {
         const float Base = static_cast<float>(FloorWetness.X + (FloorWetness.Y - FloorWetness.X) * Blend);
-        DeckMaterial->SetScalarParameterValue("Wet", FMath::Max(Smooth(FloorWet), Base));
+        DeckMaterial->SetScalarParameterValue("Wet", FMath::Max(FMath::SmoothStep01(FloorWet), Base));
     }
     if (NearRoot)
     {
@@ -1066,7 +1061,7 @@ void AVordelArenaDirector::UpdateDeck()
         const float Step = Dt / FMath::Max(NearRiseSeconds, 0.05f);
         const float Gap = Target - NearRise;
         NearRise = Gap * Gap < 1e-8f ? Target : NearRise + FMath::Clamp(Gap, -Step, Step);
-        NearRoot->SetRelativeLocation(FVector(0, 0, (Smooth(NearRise) - 1.f) * NearSinkCm));
+        NearRoot->SetRelativeLocation(FVector(0, 0, (FMath::SmoothStep01(NearRise) - 1.f) * NearSinkCm));
         const bool bShow = Blend >= 0.5f || AVordelPlayerCharacter::GetFlatViewAlpha(this) <= 0.02f;
         if (NearRoot->IsVisible() != bShow)
         {
@@ -1154,7 +1149,7 @@ void AVordelArenaDirector::UpdateWaveCrash(float Time, float DeltaSeconds)
             continue;
         }
         const float H = SeaHeightAt(FVector2D(Sprayer.Location.X, Sprayer.Location.Y), Time) / Norm;
-        const float Target = H < -0.1f ? 0.f : (H >= 0.75f ? 1.f : Smooth((H + 0.1f) / 0.85f));
+        const float Target = H < -0.1f ? 0.f : (H >= 0.75f ? 1.f : FMath::SmoothStep01((H + 0.1f) / 0.85f));
         const float B0 = Sprayer.Burst;
         if ((Target - B0) * (Target - B0) >= 1e-8f)
         {
