@@ -403,8 +403,8 @@ bool ParseNumbers(const std::vector<std::string>& Words, size_t First, std::vect
     return true;
 }
 
-// One "// param ..." or "// blend ..." line; false when the line is a declaration that does not parse.
-// Other comments describe the program and are skipped.
+// One "// param ...", "// blend ..." or "// fog on|off" line; false when the line is a declaration that does
+// not parse. Other comments describe the program and are skipped.
 bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, const std::string& File)
 {
     const std::vector<std::string> Words = Str::Split(Str::Replace(Comment, "\t", " "), " ");
@@ -419,6 +419,13 @@ bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, c
         {
             Material->Template = ParseTemplate(Words[1], bOk);
         }
+        return bOk;
+    }
+    if (Str::EqualsIgnoreCase(Words[0], "fog"))
+    {
+        const bool bOk = Words.size() == 2 &&
+                         (Str::EqualsIgnoreCase(Words[1], "on") || Str::EqualsIgnoreCase(Words[1], "off"));
+        Material->bApplyFog = !bOk || Str::EqualsIgnoreCase(Words[1], "on");
         return bOk;
     }
     if (!Str::EqualsIgnoreCase(Words[0], "param"))
@@ -591,6 +598,7 @@ void UStaticMesh::SetGeometry(std::vector<FVector> InPositions, std::vector<FVec
     Normals.clear();
     UVs.clear();
     Indices.clear();
+    Sections.clear();
     Bounds = FBox(FVector::ZeroVector, FVector::ZeroVector);
     const size_t Count = InPositions.size();
     const bool bIndicesInRange =
@@ -616,9 +624,43 @@ void UStaticMesh::SetGeometry(std::vector<FVector> InPositions, std::vector<FVec
     }
 }
 
+void UStaticMesh::SetSections(std::vector<FStaticMeshSection> InSections)
+{
+    Sections.clear();
+    const int32 Total = Num(Indices);
+    for (const FStaticMeshSection& Section : InSections)
+    {
+        if (Section.FirstIndex < 0 || Section.NumIndices < 0 || Section.FirstIndex % 3 != 0 ||
+            Section.NumIndices % 3 != 0 || Section.FirstIndex + Section.NumIndices > Total ||
+            Section.MaterialIndex < 0)
+        {
+            UE_LOG(LogEngine, Warning,
+                   "Mesh %s: a section (indices %d to %d, slot %d) does not fit; no sections",
+                   GetName().c_str(), Section.FirstIndex, Section.FirstIndex + Section.NumIndices,
+                   Section.MaterialIndex);
+            return;
+        }
+    }
+    Sections = std::move(InSections);
+}
+
+std::vector<FStaticMeshSection> UStaticMesh::GetSections() const
+{
+    if (!Sections.empty())
+    {
+        return Sections;
+    }
+    return {FStaticMeshSection{0, Num(Indices), 0}};
+}
+
 UMaterialInterface* UStaticMesh::GetMaterial(int32 Index) const
 {
     return IsValidIndex(StaticMaterials, Index) ? StaticMaterials[Index].Get() : nullptr;
+}
+
+FName UStaticMesh::GetMaterialSlotName(int32 Index) const
+{
+    return IsValidIndex(MaterialSlotNames, Index) ? MaterialSlotNames[Index] : FName();
 }
 
 UTexture2D* UTexture2D::CreateTransient(int32 InSizeX, int32 InSizeY, FName Name)

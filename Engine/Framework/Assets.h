@@ -16,9 +16,17 @@
 class UMaterial;
 class UMaterialInterface;
 
+// A run of a mesh's indices drawn with one material slot.
+struct FStaticMeshSection
+{
+    int32 FirstIndex = 0;
+    int32 NumIndices = 0;
+    int32 MaterialIndex = 0;
+};
+
 // A triangle mesh in centimetres. Positions, normals and UVs are parallel arrays; every three
-// indices make one triangle, wound so that (B - A) x (C - A) points out of the surface. All
-// triangles use material slot 0.
+// indices make one triangle, wound so that (B - A) x (C - A) points out of the surface. Its
+// sections split the indices between material slots; without any, every triangle uses slot 0.
 class UStaticMesh : public UObject
 {
     DECLARE_CLASS(UStaticMesh, UObject)
@@ -37,17 +45,28 @@ public:
     // The box around every vertex; a zero box at the origin while the mesh is empty.
     const FBox& GetBounds() const { return Bounds; }
 
+    // Replaces the sections (SetGeometry clears them). Runs outside the indices, not of whole
+    // triangles, or with a negative slot are logged and leave the mesh with none.
+    void SetSections(std::vector<FStaticMeshSection> InSections);
+    // The sections to draw: those set, else one over every index with slot 0.
+    std::vector<FStaticMeshSection> GetSections() const;
+
     int32 GetNumMaterials() const { return Num(StaticMaterials); }
     UMaterialInterface* GetMaterial(int32 Index) const;
+    // The slot's name, None for a slot out of range or unnamed.
+    FName GetMaterialSlotName(int32 Index) const;
 
     // The material each slot uses unless a component overrides it.
     std::vector<TObjectPtr<UMaterialInterface>> StaticMaterials;
+    // Parallel to StaticMaterials where the mesh names its slots (after its file's materials).
+    std::vector<FName> MaterialSlotNames;
 
 private:
     std::vector<FVector> Positions;
     std::vector<FVector> Normals;
     std::vector<FVector2D> UVs;
     std::vector<uint32> Indices;
+    std::vector<FStaticMeshSection> Sections;
     FBox Bounds{FVector::ZeroVector, FVector::ZeroVector};
 };
 
@@ -141,6 +160,9 @@ public:
     // The program's file relative to Content/, such as "Shaders/BasicShapeMaterial.glsl".
     std::string ShaderPath;
     EMaterialTemplate Template = EMaterialTemplate::OpaqueLit;
+    // False for a material that makes its own haze ("// fog off"), such as a sky: the height fog
+    // leaves it alone.
+    bool bApplyFog = true;
     // In declaration order.
     OrderedMap<FName, float> ScalarParameters;
     OrderedMap<FName, FLinearColor> VectorParameters;

@@ -93,6 +93,9 @@ public:
     void RecaptureSky() { MarkRenderStateDirty(); }
 
     bool bRealTimeCapture = false;
+    // The ambient from below is this colour (times the intensity) instead of the ground's gray.
+    bool bLowerHemisphereIsSolidColor = false;
+    FLinearColor LowerHemisphereColor = FLinearColor::Black;
 };
 
 // The planet's atmosphere, lit by the directional light marked as the atmosphere sun.

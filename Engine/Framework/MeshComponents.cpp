@@ -85,6 +85,19 @@ bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
     return true;
 }
 
+std::vector<FName> UStaticMeshComponent::GetMaterialSlotNames() const
+{
+    std::vector<FName> Names;
+    if (const UStaticMesh* Mesh = StaticMesh.Get())
+    {
+        for (int32 I = 0; I < Mesh->GetNumMaterials(); ++I)
+        {
+            Names.push_back(Mesh->GetMaterialSlotName(I));
+        }
+    }
+    return Names;
+}
+
 int32 UStaticMeshComponent::GetNumMaterials() const
 {
     const UStaticMesh* Mesh = StaticMesh.Get();

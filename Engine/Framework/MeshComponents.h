@@ -18,6 +18,8 @@ public:
 
     int32 GetNumMaterials() const override;
     UMaterialInterface* GetMaterial(int32 Index) const override;
+    // The mesh's slot names in slot order (None for unnamed slots); empty without a mesh.
+    std::vector<FName> GetMaterialSlotNames() const;
     // The mesh's bounds; a zero box at the origin without a mesh.
     FBox GetLocalBounds() const override;
 

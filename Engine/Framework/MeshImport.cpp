@@ -379,33 +379,37 @@ bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*,
 {
     return true;
 }
-// The mesh is drawn as one section, so the first primitive's base colour stands for all of it; a
-// mesh without one keeps the plain basic-shape material.
-UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, UStaticMesh& Mesh)
+// A slot's material: the plain basic-shape material tinted by the file material's base colour; the
+// plain one when the file gives none.
+UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialIndex, UStaticMesh& Mesh)
 {
     UMaterial* Basic = UMaterial::GetDefaultMaterial();
-    for (const tinygltf::Mesh& Source : Model.meshes)
+    if (MaterialIndex < 0 || MaterialIndex >= static_cast<int>(Model.materials.size()))
     {
-        for (const tinygltf::Primitive& Primitive : Source.primitives)
-        {
-            if (Primitive.material < 0 || Primitive.material >= static_cast<int>(Model.materials.size()))
-            {
-                continue;
-            }
-            const std::vector<double>& Factor =
-                Model.materials[Primitive.material].pbrMetallicRoughness.baseColorFactor;
-            if (Factor.size() != 4)
-            {
-                return Basic;
-            }
-            UMaterialInstanceDynamic* Tinted = UMaterialInstanceDynamic::Create(Basic, &Mesh);
-            Tinted->SetVectorParameterValue(
-                "Color", FLinearColor(static_cast<float>(Factor[0]), static_cast<float>(Factor[1]),
-                                      static_cast<float>(Factor[2]), static_cast<float>(Factor[3])));
-            return Tinted;
-        }
+        return Basic;
     }
-    return Basic;
+    const std::vector<double>& Factor = Model.materials[MaterialIndex].pbrMetallicRoughness.baseColorFactor;
+    if (Factor.size() != 4)
+    {
+        return Basic;
+    }
+    UMaterialInstanceDynamic* Tinted = UMaterialInstanceDynamic::Create(Basic, &Mesh);
+    Tinted->SetVectorParameterValue(
+        "Color", FLinearColor(static_cast<float>(Factor[0]), static_cast<float>(Factor[1]),
+                              static_cast<float>(Factor[2]), static_cast<float>(Factor[3])));
+    return Tinted;
+}
+
+// The slot named after a file material: its name, or "Material_<n>" when it has none; "None" for
+// primitives without a material.
+FName SlotNameOf(const tinygltf::Model& Model, int MaterialIndex)
+{
+    if (MaterialIndex < 0 || MaterialIndex >= static_cast<int>(Model.materials.size()))
+    {
+        return FName();
+    }
+    const std::string& Name = Model.materials[MaterialIndex].name;
+    return FName(Name.empty() ? Str::Printf("Material_%d", MaterialIndex) : Name);
 }
 } // namespace
 
@@ -425,19 +429,54 @@ UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name)
         return nullptr;
     }
     FImportedGeometry Geometry;
+    // Each primitive's index run and file material; runs of one material become one section.
+    std::vector<std::pair<int, std::pair<size_t, size_t>>> Runs;
     for (const FPlacedMesh& Placed : PlacedMeshes(Model))
     {
         const tinygltf::Mesh& Mesh = Model.meshes[Placed.MeshIndex];
         for (size_t P = 0; P < Mesh.primitives.size(); ++P)
         {
+            const size_t First = Geometry.Indices.size();
             if (!AppendPrimitive(Model, Mesh.primitives[P], Placed.Transform, Geometry))
             {
                 UE_LOG(LogEngine, Warning, "Mesh %s: primitive %d of mesh %d has malformed data",
                        File.c_str(), static_cast<int32>(P), Placed.MeshIndex);
                 return nullptr;
             }
+            if (Geometry.Indices.size() > First)
+            {
+                Runs.push_back({Mesh.primitives[P].material, {First, Geometry.Indices.size() - First}});
+            }
         }
     }
+    // Slots in the order their materials first appear; the indices regrouped slot by slot.
+    std::vector<int> SlotMaterials;
+    std::vector<uint32> Grouped;
+    std::vector<FStaticMeshSection> Sections;
+    for (const auto& Run : Runs)
+    {
+        if (std::find(SlotMaterials.begin(), SlotMaterials.end(), Run.first) != SlotMaterials.end())
+        {
+            continue;
+        }
+        FStaticMeshSection Section;
+        Section.FirstIndex = static_cast<int32>(Grouped.size());
+        Section.MaterialIndex = static_cast<int32>(SlotMaterials.size());
+        SlotMaterials.push_back(Run.first);
+        for (const auto& Same : Runs)
+        {
+            if (Same.first == Run.first)
+            {
+                Grouped.insert(Grouped.end(),
+                               Geometry.Indices.begin() + static_cast<std::ptrdiff_t>(Same.second.first),
+                               Geometry.Indices.begin() +
+                                   static_cast<std::ptrdiff_t>(Same.second.first + Same.second.second));
+            }
+        }
+        Section.NumIndices = static_cast<int32>(Grouped.size()) - Section.FirstIndex;
+        Sections.push_back(Section);
+    }
+    Geometry.Indices = std::move(Grouped);
     if (Geometry.Indices.empty())
     {
         UE_LOG(LogEngine, Warning, "Mesh %s holds no triangles", File.c_str());
@@ -446,6 +485,11 @@ UStaticMesh* ImportStaticMeshFromGltf(const std::string& File, FName Name)
     UStaticMesh* Mesh = NewObject<UStaticMesh>(nullptr, nullptr, Name);
     Mesh->SetGeometry(std::move(Geometry.Positions), std::move(Geometry.Normals), std::move(Geometry.UVs),
                       std::move(Geometry.Indices));
-    Mesh->StaticMaterials.push_back(ImportedMaterial(Model, *Mesh));
+    Mesh->SetSections(std::move(Sections));
+    for (int MaterialIndex : SlotMaterials)
+    {
+        Mesh->StaticMaterials.push_back(ImportedMaterial(Model, MaterialIndex, *Mesh));
+        Mesh->MaterialSlotNames.push_back(SlotNameOf(Model, MaterialIndex));
+    }
     return Mesh;
 }

@@ -5,6 +5,7 @@
 #include "Object/ClassRegistration.h"
 
 IMPLEMENT_CLASS(APostProcessVolume)
+IMPLEMENT_CLASS(UPostProcessComponent)
 
 void FPostProcessSettings::AddBlendable(UMaterialInterface* Material, float Weight)
 {
@@ -53,4 +54,10 @@ bool APostProcessVolume::EncompassesPoint(const FVector& Point) const
 {
     const FVector Local = GetActorTransform().InverseTransformPosition(Point);
     return std::abs(Local.X) <= 50 && std::abs(Local.Y) <= 50 && std::abs(Local.Z) <= 50;
+}
+
+bool UPostProcessComponent::EncompassesPoint(const FVector& Point) const
+{
+    const FVector Local = GetComponentTransform().InverseTransformPosition(Point);
+    return FMath::Abs(Local.X) <= 50.0 && FMath::Abs(Local.Y) <= 50.0 && FMath::Abs(Local.Z) <= 50.0;
 }

@@ -74,3 +74,18 @@ public:
     // Higher priorities are applied later and so win.
     float Priority = 0.f;
 };
+
+// Post-process settings carried by a component of any actor; unbound ones apply to the whole world,
+// the others inside the box of their component (100 cm scaled, centred on it). Volumes and
+// components are applied together by priority.
+class UPostProcessComponent : public USceneComponent
+{
+    DECLARE_CLASS(UPostProcessComponent, USceneComponent)
+public:
+    bool EncompassesPoint(const FVector& Point) const;
+
+    FPostProcessSettings Settings;
+    bool bUnbound = true;
+    bool bEnabled = true;
+    float Priority = 0.f;
+};

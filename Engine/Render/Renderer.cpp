@@ -234,8 +234,13 @@ struct FDraw
     FProgram* Program = nullptr;
     bool bMirrored = false;
     double Distance = 0;
+    // Translucent draws go back to front within one priority; higher priorities draw later.
+    float SortPriority = 0.f;
     size_t FirstInstance = 0;
     size_t InstanceCount = 0;
+    // The section's run of the mesh's indices.
+    int32 FirstIndex = 0;
+    int32 IndexCount = 0;
 };
 
 struct FTarget
@@ -331,6 +336,10 @@ struct FFrameLights
     float SunIlluminance = 0.f;
     bool bAtmosphere = false;
     float SkyLightIntensity = 0.f;
+    // The sky lights' colour, and the colour from below when one sets it.
+    FLinearColor SkyLightColor = FLinearColor::White;
+    bool bSkyLowerSolid = false;
+    FLinearColor SkyLowerColor = FLinearColor::Black;
     bool bFog = false;
     float Fog[8] = {};
 };
@@ -436,17 +445,22 @@ struct FRenderer::FImpl
         }
         const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
         Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
-        const std::string Vertex = bPost ? RenderGL::FullScreenVertexShader() : SceneShaders::MeshVertex();
+        auto Vertex = [&](const std::string& Body)
+        {
+            return bPost ? std::string(RenderGL::FullScreenVertexShader())
+                         : SceneShaders::MeshVertex(*Material, Body);
+        };
         auto Fragment = [&](const std::string& Body)
         {
             return bPost ? SceneShaders::PostProcessFragment(*Material, Body)
                          : SceneShaders::MeshFragment(*Material, Body);
         };
-        Program.Name = RenderGL::CompileProgram(File, Vertex, Fragment(Code));
+        Program.Name = RenderGL::CompileProgram(File, Vertex(Code), Fragment(Code));
         if (!Program.Name)
         {
-            Program.Name = RenderGL::CompileProgram(File + " (fallback)", Vertex,
-                                                    Fragment(SceneShaders::FallbackCode(*Material)));
+            const std::string Fallback = SceneShaders::FallbackCode(*Material);
+            Program.Name =
+                RenderGL::CompileProgram(File + " (fallback)", Vertex(Fallback), Fragment(Fallback));
         }
         return Programs.emplace(Material, std::move(Program)).first->second.Name ? &Programs[Material]
                                                                                  : nullptr;
@@ -467,6 +481,13 @@ struct FRenderer::FImpl
                 if (auto* Sky = Cast<USkyLightComponent>(Scene))
                 {
                     Out.SkyLightIntensity += Sky->bAffectsWorld ? Sky->Intensity : 0.f;
+                    if (Sky->bAffectsWorld)
+                    {
+                        Out.SkyLightColor = Sky->GetLightColor();
+                        Out.bSkyLowerSolid = Out.bSkyLowerSolid || Sky->bLowerHemisphereIsSolidColor;
+                        Out.SkyLowerColor =
+                            Sky->bLowerHemisphereIsSolidColor ? Sky->LowerHemisphereColor : Out.SkyLowerColor;
+                    }
                 }
                 else if (Cast<USkyAtmosphereComponent>(Scene))
                 {
@@ -666,7 +687,7 @@ struct FRenderer::FImpl
         Opaque.clear();
         Translucent.clear();
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
-        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool>, size_t> GroupOf;
+        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32>, size_t> GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
         for (AActor* Actor : World->GetActors())
@@ -680,17 +701,6 @@ struct FRenderer::FImpl
                 }
                 const FGpuMesh* Gpu = Meshes.Get(Mesh->GetStaticMesh());
                 if (!Gpu)
-                {
-                    continue;
-                }
-                UMaterialInterface* Material = Mesh->GetMaterial(0);
-                if (!Material)
-                {
-                    Material = UMaterial::GetDefaultMaterial();
-                }
-                UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
-                FProgram* Program = Base ? ProgramFor(Base) : nullptr;
-                if (!Program || Program->Template == EMaterialTemplate::PostProcess)
                 {
                     continue;
                 }
@@ -716,14 +726,55 @@ struct FRenderer::FImpl
                 {
                     continue;
                 }
+                Scratch.assign(Instances.begin() + static_cast<std::ptrdiff_t>(First), Instances.end());
+                Instances.resize(First);
                 ++Stats.Primitives;
                 const FVector S = T.Scale3D;
                 FDraw Draw;
                 Draw.Mesh = Gpu;
-                Draw.Material = Material;
-                Draw.Program = Program;
                 Draw.bMirrored = S.X * S.Y * S.Z < 0;
                 Draw.Distance = (T.Translation - Camera).Size();
+                Draw.SortPriority = Mesh->TranslucencySortPriority;
+                // Each section draws with its own slot's material.
+                for (const FStaticMeshSection& Section : Mesh->GetStaticMesh()->GetSections())
+                {
+                    UMaterialInterface* Material = Mesh->GetMaterial(Section.MaterialIndex);
+                    if (!Material)
+                    {
+                        Material = UMaterial::GetDefaultMaterial();
+                    }
+                    UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
+                    FProgram* Program = Base ? ProgramFor(Base) : nullptr;
+                    if (!Program || Program->Template == EMaterialTemplate::PostProcess ||
+                        Section.NumIndices <= 0)
+                    {
+                        continue;
+                    }
+                    FDraw Part = Draw;
+                    Part.Material = Material;
+                    Part.Program = Program;
+                    Part.FirstIndex = Section.FirstIndex;
+                    Part.IndexCount = Section.NumIndices;
+                    if (Program->Template == EMaterialTemplate::Translucent)
+                    {
+                        Part.FirstInstance = Instances.size();
+                        Part.InstanceCount = Scratch.size();
+                        Instances.insert(Instances.end(), Scratch.begin(), Scratch.end());
+                        Translucent.push_back(Part);
+                        continue;
+                    }
+                    // Opaque copies of one section in one material become one instanced draw.
+                    const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex);
+                    auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
+                    if (bNew)
+                    {
+                        Grouped.push_back({Part, {}});
+                    }
+                    FDraw& Into = Grouped[It->second].first;
+                    Into.Distance = std::min(Into.Distance, Draw.Distance);
+                    auto& Group = Grouped[It->second].second;
+                    Group.insert(Group.end(), Scratch.begin(), Scratch.end());
+                }
                 UMaterialInterface* Overlay = Mesh->GetOverlayMaterial();
                 UMaterial* OverlayBase = Overlay ? Overlay->GetBaseMaterial() : nullptr;
                 FProgram* OverlayProgram = OverlayBase ? ProgramFor(OverlayBase) : nullptr;
@@ -732,31 +783,9 @@ struct FRenderer::FImpl
                     FDraw OverlayDraw = Draw;
                     OverlayDraw.Material = Overlay;
                     OverlayDraw.Program = OverlayProgram;
-                    Overlays.push_back(
-                        {OverlayDraw,
-                         std::vector<FInstance>(Instances.begin() + static_cast<std::ptrdiff_t>(First),
-                                                Instances.end())});
+                    OverlayDraw.IndexCount = Gpu->IndexCount;
+                    Overlays.push_back({OverlayDraw, Scratch});
                 }
-                if (Program->Template == EMaterialTemplate::Translucent)
-                {
-                    Draw.FirstInstance = First;
-                    Draw.InstanceCount = Instances.size() - First;
-                    Translucent.push_back(Draw);
-                    continue;
-                }
-                // Opaque copies of one mesh in one material become one instanced draw.
-                const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored);
-                auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
-                if (bNew)
-                {
-                    Grouped.push_back({Draw, {}});
-                }
-                FDraw& Into = Grouped[It->second].first;
-                Into.Distance = std::min(Into.Distance, Draw.Distance);
-                auto& Group = Grouped[It->second].second;
-                Group.insert(Group.end(), Instances.begin() + static_cast<std::ptrdiff_t>(First),
-                             Instances.end());
-                Instances.resize(First);
             }
         }
         for (auto& [Draw, Group] : Grouped)
@@ -778,7 +807,14 @@ struct FRenderer::FImpl
         std::stable_sort(Opaque.begin(), Opaque.end(),
                          [](const FDraw& A, const FDraw& B) { return A.Distance < B.Distance; });
         std::stable_sort(Translucent.begin(), Translucent.end(),
-                         [](const FDraw& A, const FDraw& B) { return A.Distance > B.Distance; });
+                         [](const FDraw& A, const FDraw& B)
+                         {
+                             if (A.SortPriority != B.SortPriority)
+                             {
+                                 return A.SortPriority < B.SortPriority;
+                             }
+                             return A.Distance > B.Distance;
+                         });
         Stats.Instances = static_cast<int32>(Instances.size());
     }
 
@@ -924,16 +960,32 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         R.GatherLights(Input.World, Lights);
         R.GatherPrimitives(Input.World, Camera, Input.ViewOwner);
-        std::vector<APostProcessVolume*> Volumes = Input.World->GetActorsOfClass<APostProcessVolume>();
-        std::stable_sort(Volumes.begin(), Volumes.end(),
-                         [](const APostProcessVolume* A, const APostProcessVolume* B)
-                         { return A->Priority < B->Priority; });
-        for (APostProcessVolume* Volume : Volumes)
+        // Volumes and post-process components that reach the camera, lowest priority first.
+        std::vector<std::pair<float, const FPostProcessSettings*>> Applied;
+        for (APostProcessVolume* Volume : Input.World->GetActorsOfClass<APostProcessVolume>())
         {
             if (Volume->bEnabled && (Volume->bUnbound || Volume->EncompassesPoint(Camera)))
             {
-                Post.OverrideWith(Volume->Settings);
+                Applied.push_back({Volume->Priority, &Volume->Settings});
             }
+        }
+        for (AActor* Actor : Input.World->GetActors())
+        {
+            for (const auto& Owned : Actor->GetComponents())
+            {
+                auto* Component = Cast<UPostProcessComponent>(Owned.Get());
+                if (Component && Component->IsRegistered() && Component->bEnabled &&
+                    (Component->bUnbound || Component->EncompassesPoint(Camera)))
+                {
+                    Applied.push_back({Component->Priority, &Component->Settings});
+                }
+            }
+        }
+        std::stable_sort(Applied.begin(), Applied.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        for (const auto& [Priority, Settings] : Applied)
+        {
+            Post.OverrideWith(*Settings);
         }
     }
     else
@@ -959,8 +1011,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // The sky light's ambient follows the atmosphere's colours when there is one.
     const float SunScale = Lights.bAtmosphere ? std::max(Lights.SunIlluminance, 0.f) * 0.2f : 0.f;
     const float Ambient = Lights.SkyLightIntensity * (Lights.bAtmosphere ? SunScale : 0.4f) * 0.35f;
-    const float SkyUp[3] = {0.35f * Ambient, 0.48f * Ambient, 0.8f * Ambient};
-    const float SkyDown[3] = {0.16f * Ambient, 0.15f * Ambient, 0.15f * Ambient};
+    const FLinearColor& Tint = Lights.SkyLightColor;
+    const float SkyUp[3] = {0.35f * Ambient * Tint.R, 0.48f * Ambient * Tint.G, 0.8f * Ambient * Tint.B};
+    const FLinearColor Below =
+        Lights.bSkyLowerSolid ? Lights.SkyLowerColor * 8.f : FLinearColor(0.16f, 0.15f, 0.15f, 1.f);
+    const float SkyDown[3] = {Below.R * Ambient, Below.G * Ambient, Below.B * Ambient};
     const float FogColor[4] = {Lights.Fog[0], Lights.Fog[1], Lights.Fog[2], Lights.Fog[3]};
     const float FogParams[4] = {Lights.Fog[4], Lights.Fog[5], Lights.Fog[6], Lights.Fog[7]};
     const double GameTime = Input.World ? Input.World->GetTimeSeconds() : 0.0;
@@ -1032,9 +1087,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform4fv(P.At("DirColor"), MaxDirectionalLights, Lights.DirColor);
                 glUniform3fv(P.At("SkyUp"), 1, SkyUp);
                 glUniform3fv(P.At("SkyDown"), 1, SkyDown);
-                glUniform1i(P.At("FogOn"), Lights.bFog ? 1 : 0);
-                glUniform4fv(P.At("FogColor"), 1, FogColor);
-                glUniform4fv(P.At("FogParams"), 1, FogParams);
+                const UMaterial* Owner = P.Material.Get();
+                glUniform1i(P.At("SceneFogOn"), Lights.bFog && (!Owner || Owner->bApplyFog) ? 1 : 0);
+                glUniform4fv(P.At("SceneFogColor"), 1, FogColor);
+                glUniform4fv(P.At("SceneFogParams"), 1, FogParams);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();
             if (Base)
@@ -1046,8 +1102,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             glFrontFace(Draw.bMirrored ? GL_CCW : GL_CW);
             glBindVertexArray(Draw.Mesh->VertexArray);
             R.BindInstances(Draw.FirstInstance);
-            glDrawElementsInstanced(GL_TRIANGLES, Draw.Mesh->IndexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(Draw.InstanceCount));
+            glDrawElementsInstanced(
+                GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
+                static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
         }
     };

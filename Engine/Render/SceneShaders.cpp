@@ -59,11 +59,76 @@ vec2 TexCoord;
 vec4 CustomData0;
 vec4 CustomData1;
 vec2 ScreenUV;
+// What a vertex function reads besides the above: the vertex as the mesh holds it, and the
+// primitive's placement (its local axes as columns, its origin in the world).
+struct FVertex
+{
+    vec3 Position;
+    vec3 Normal;
+};
+vec3 LocalPosition;
+vec3 LocalNormal;
+mat3 LocalToWorld;
+vec3 ObjectOrigin;
+uniform mat4 ViewProjection;
 uniform float GameTime;
 uniform vec3 CameraPosition;
 uniform vec2 ViewSize;
 // 0 opaque lit, 1 translucent, 2 unlit, 3 post-process.
 uniform int Template;
+)";
+
+// The vertex program of a material with a vertex function: the mesh template's placement, then
+// MaterialVertex moves the vertex in the world (absolute centimetres) and may rewrite TexCoord and
+// CustomData0/1, which reach the material's surface code as they are left.
+const char* const HookedVertexHead = R"(
+layout(location = 0) in vec3 InPosition;
+layout(location = 1) in vec3 InNormal;
+layout(location = 2) in vec2 InUV;
+layout(location = 3) in vec4 InRow0;
+layout(location = 4) in vec4 InRow1;
+layout(location = 5) in vec4 InRow2;
+layout(location = 6) in vec4 InCustom0;
+layout(location = 7) in vec4 InCustom1;
+layout(location = 8) in vec4 InMisc;
+uniform vec3 CameraForward;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vCustom0;
+out vec4 vCustom1;
+out float vViewDepth;
+flat out uint vStencil;
+flat out int vChannels;
+)";
+
+const char* const HookedVertexMain = R"(
+void main()
+{
+    vec4 P = vec4(InPosition, 1.0);
+    mat3 LinearT = mat3(InRow0.xyz, InRow1.xyz, InRow2.xyz);
+    LocalPosition = InPosition;
+    LocalNormal = InNormal;
+    LocalToWorld = transpose(LinearT);
+    ObjectOrigin = vec3(InRow0.w, InRow1.w, InRow2.w) + CameraPosition;
+    TexCoord = InUV;
+    CustomData0 = InCustom0;
+    CustomData1 = InCustom1;
+    FVertex V;
+    V.Position = vec3(dot(InRow0, P), dot(InRow1, P), dot(InRow2, P)) + CameraPosition;
+    V.Normal = inverse(LinearT) * InNormal;
+    MaterialVertex(V);
+    vec3 Rel = V.Position - CameraPosition;
+    vNormal = V.Normal;
+    vWorldPos = V.Position;
+    vUV = TexCoord;
+    vCustom0 = CustomData0;
+    vCustom1 = CustomData1;
+    vViewDepth = dot(Rel, CameraForward);
+    vStencil = uint(InMisc.x);
+    vChannels = int(InMisc.y);
+    gl_Position = ViewProjection * vec4(Rel, 1.0);
+}
 )";
 
 const char* const LightingCode = R"(
@@ -78,9 +143,9 @@ uniform vec4 DirDirection[4];
 uniform vec4 DirColor[4];
 uniform vec3 SkyUp;
 uniform vec3 SkyDown;
-uniform int FogOn;
-uniform vec4 FogColor;
-uniform vec4 FogParams;
+uniform int SceneFogOn;
+uniform vec4 SceneFogColor;
+uniform vec4 SceneFogParams;
 
 vec3 LightTerm(vec3 N, vec3 V, vec3 L, vec3 Radiance, vec3 Diffuse, vec3 Spec, float Shininess)
 {
@@ -142,18 +207,18 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
 
 vec3 ApplyFog(vec3 C, vec3 P)
 {
-    if (FogOn == 0)
+    if (SceneFogOn == 0)
     {
         return C;
     }
     vec3 Ray = P - CameraPosition;
     float Dist = length(Ray);
-    float Density = FogParams.x * 0.001 * exp(-FogParams.y * 0.001 * (CameraPosition.z - FogParams.z));
-    float F = FogParams.y * 0.001 * Ray.z;
+    float Density = SceneFogParams.x * 0.001 * exp(-SceneFogParams.y * 0.001 * (CameraPosition.z - SceneFogParams.z));
+    float F = SceneFogParams.y * 0.001 * Ray.z;
     float Integral = abs(F) > 0.001 ? (1.0 - exp(-F)) / F : 1.0 - 0.5 * F;
-    float Amount = Density * Integral * max(Dist - FogColor.a, 0.0);
-    float Fog = min(1.0 - exp(-Amount), FogParams.w);
-    return mix(C, FogColor.rgb, Fog);
+    float Amount = Density * Integral * max(Dist - SceneFogColor.a, 0.0);
+    float Fog = min(1.0 - exp(-Amount), SceneFogParams.w);
+    return mix(C, SceneFogColor.rgb, Fog);
 }
 )";
 
@@ -230,9 +295,23 @@ void main()
 )";
 } // namespace
 
-const char* SceneShaders::MeshVertex()
+bool SceneShaders::HasVertexFunction(const std::string& MaterialCode)
 {
-    return MeshVertexSource;
+    return MaterialCode.find("MaterialVertex") != std::string::npos;
+}
+
+std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::string& MaterialCode)
+{
+    if (!HasVertexFunction(MaterialCode))
+    {
+        return MeshVertexSource;
+    }
+    // The whole material file is compiled here too, so its surface code must not use what only
+    // fragments have; VERTEX_STAGE lets it leave such lines out.
+    std::string Head = CommonHead;
+    Head.insert(Head.find('\n') + 1, "#define VERTEX_STAGE 1\n");
+    return Head + HookedVertexHead + ParameterUniforms(Material) + "#line 1\n" + MaterialCode + "\n" +
+           HookedVertexMain;
 }
 
 std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::string& MaterialCode)

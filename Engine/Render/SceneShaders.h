@@ -8,7 +8,10 @@
 
 namespace SceneShaders
 {
-const char* MeshVertex();
+// A material file defines a vertex function when it names MaterialVertex (void MaterialVertex(inout
+// FVertex V)); its vertex program then runs it. Others share the plain mesh vertex program.
+bool HasVertexFunction(const std::string& MaterialCode);
+std::string MeshVertex(const UMaterial& Material, const std::string& MaterialCode);
 // The fragment program of a mesh material: the template's head, the uniforms of the material's
 // parameters, the material's code (which defines MaterialSurface), then the template's main.
 std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode);

@@ -303,6 +303,46 @@ TEST_F(AssetContentTest, AGltfMeshIsTintedWithItsBaseColour)
     EXPECT_EQ(Color, FLinearColor(0.5f, 0.25f, 0.125f, 1.f));
 }
 
+// Primitives of one material share a section however they lie in the file; each material is a slot
+// named after it, tinted with its own colour.
+TEST_F(AssetContentTest, AGltfMeshKeepsASectionPerMaterialEachASlotNamedAfterIt)
+{
+    std::string Text = TriangleGltf("\"materials\": [{\"name\": \"glass\", \"pbrMetallicRoughness\": "
+                                    "{\"baseColorFactor\": [1, 0.5, 0, 1]}},"
+                                    "{\"pbrMetallicRoughness\": {\"baseColorFactor\": [0, 0, 1, 1]}}],",
+                                    true);
+    const std::string One = "{\"attributes\": {\"POSITION\": 0, \"NORMAL\": 1}, \"indices\": 2}";
+    auto WithMaterial = [&](int32 Material)
+    { return One.substr(0, One.size() - 1) + ", \"material\": " + std::to_string(Material) + "}"; };
+    Text.replace(Text.find(One), One.size(), WithMaterial(0) + "," + WithMaterial(1) + "," + WithMaterial(0));
+    WriteText(Content("VordelDemo/Meshes/SM_TestSections.gltf"), Text);
+    UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, "/Game/VordelDemo/Meshes/SM_TestSections");
+    ASSERT_NE(Mesh, nullptr);
+    ASSERT_EQ(Mesh->GetNumMaterials(), 2);
+    EXPECT_EQ(Mesh->GetMaterialSlotName(0), FName("glass"));
+    EXPECT_EQ(Mesh->GetMaterialSlotName(1), FName("Material_1"));
+    EXPECT_EQ(Mesh->GetMaterialSlotName(2), FName());
+    const std::vector<FStaticMeshSection> Sections = Mesh->GetSections();
+    ASSERT_EQ(Sections.size(), 2u);
+    EXPECT_EQ(Sections[0].FirstIndex, 0);
+    EXPECT_EQ(Sections[0].NumIndices, 6);
+    EXPECT_EQ(Sections[0].MaterialIndex, 0);
+    EXPECT_EQ(Sections[1].FirstIndex, 6);
+    EXPECT_EQ(Sections[1].NumIndices, 3);
+    EXPECT_EQ(Sections[1].MaterialIndex, 1);
+    FLinearColor Glass, Other;
+    ASSERT_TRUE(Mesh->GetMaterial(0)->GetVectorParameterValue("Color", Glass));
+    ASSERT_TRUE(Mesh->GetMaterial(1)->GetVectorParameterValue("Color", Other));
+    EXPECT_EQ(Glass, FLinearColor(1, 0.5f, 0, 1));
+    EXPECT_EQ(Other, FLinearColor(0, 0, 1, 1));
+
+    // Sections that do not fit the indices are refused, leaving one section over everything.
+    Mesh->SetSections({FStaticMeshSection{0, 12, 0}});
+    ASSERT_EQ(Mesh->GetSections().size(), 1u);
+    EXPECT_EQ(Mesh->GetSections()[0].NumIndices, 9);
+    EXPECT_EQ(Log.Warnings.size(), 1u);
+}
+
 TEST_F(AssetContentTest, AGltfFileThatCannotBeReadWarnsOnceAndLoadsAsNothing)
 {
     struct FBrokenCase

@@ -346,6 +346,86 @@ TEST_F(FRenderContentTest, AnOverlayBlendsOverItsPrimitiveAndNowhereElse)
     EXPECT_NEAR(Cleared.B, Before.B, 2);
 }
 
+// A flat square facing the camera, 200 across at x = 0, its left and right halves two sections.
+UStaticMesh* TwoSectionSquare()
+{
+    UStaticMesh* Mesh = NewObject<UStaticMesh>();
+    std::vector<FVector> Positions;
+    std::vector<uint32> Indices;
+    for (double Y0 : {-100.0, 0.0})
+    {
+        const uint32 Base = static_cast<uint32>(Positions.size());
+        const double Y1 = Y0 + 100.0;
+        Positions.insert(Positions.end(),
+                         {FVector(0, Y0, 50), FVector(0, Y0, 250), FVector(0, Y1, 50), FVector(0, Y1, 250)});
+        Indices.insert(Indices.end(), {Base, Base + 1, Base + 2, Base + 1, Base + 3, Base + 2});
+    }
+    Mesh->SetGeometry(Positions, std::vector<FVector>(8, FVector(-1, 0, 0)), std::vector<FVector2D>(8),
+                      Indices);
+    Mesh->SetSections({FStaticMeshSection{0, 6, 0}, FStaticMeshSection{6, 6, 1}});
+    Mesh->StaticMaterials = {UMaterial::GetDefaultMaterial(), UMaterial::GetDefaultMaterial()};
+    return Mesh;
+}
+
+TEST_F(FRenderContentTest, EachSectionDrawsWithItsSlotsMaterialAndAVertexFunctionMovesIt)
+{
+    WriteShader("M_TestFlat", "// blend unlit\n"
+                              "// param vector Color 1 1 1 1\n"
+                              "void MaterialSurface(inout FSurface S) { S.Emissive = Color.rgb; }\n");
+    WriteShader("M_TestLift",
+                "// blend unlit\n"
+                "// param scalar Lift 0\n"
+                "void MaterialVertex(inout FVertex V) { V.Position.z += Lift * LocalToWorld[2][2]; }\n"
+                "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(0.0, 1.0, 0.0); }\n");
+    auto* Actor = World->SpawnActor<AStaticMeshActor>(FVector::ZeroVector);
+    UStaticMeshComponent* Mesh = Actor->GetStaticMeshComponent();
+    Mesh->SetStaticMesh(TwoSectionSquare());
+    UMaterialInterface* Flat = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestFlat");
+    Mesh->CreateDynamicMaterialInstance(0, Flat)->SetVectorParameterValue("Color", FLinearColor(1, 0, 0));
+    Mesh->CreateDynamicMaterialInstance(1, Flat)->SetVectorParameterValue("Color", FLinearColor(0, 0, 1));
+    FLogRecorder Log;
+    const FCapturedFrame Two = Draw();
+    const FRGB Left = Average(Two, 0.44, 0.45, 0.48, 0.55);
+    const FRGB Right = Average(Two, 0.52, 0.45, 0.56, 0.55);
+    EXPECT_GT(Left.R, 200);
+    EXPECT_LT(Left.B, 40);
+    EXPECT_GT(Right.B, 200);
+    EXPECT_LT(Right.R, 40);
+
+    // The right half's vertices rise 400 cm: it leaves the middle of the picture, the left stays.
+    UMaterialInstanceDynamic* Lift = Mesh->CreateDynamicMaterialInstance(
+        1, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestLift"));
+    Lift->SetScalarParameterValue("Lift", 0.f);
+    const FRGB Still = Average(Draw(), 0.52, 0.45, 0.56, 0.55);
+    EXPECT_GT(Still.G, 200);
+    Lift->SetScalarParameterValue("Lift", 400.f);
+    const FCapturedFrame Lifted = Draw();
+    EXPECT_LT(Average(Lifted, 0.52, 0.45, 0.56, 0.55).G, 40);
+    EXPECT_GT(Average(Lifted, 0.44, 0.45, 0.48, 0.55).R, 200);
+    EXPECT_EQ(Log.Count("does not build"), 0);
+}
+
+// Translucent surfaces draw far to near, except that a higher sort priority draws later, on top.
+TEST_F(FRenderContentTest, TranslucencySortPriorityDrawsOverNearerSurfaces)
+{
+    WriteShader("M_TestGlass",
+                "// blend translucent\n"
+                "// param vector Color 1 1 1 1\n"
+                "void MaterialSurface(inout FSurface S) { S.Emissive = Color.rgb; S.Opacity = 0.9; }\n");
+    UMaterialInterface* Glass = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestGlass");
+    auto* Near = AddBox(FVector(-100, 0, 150), FVector(20, 200, 200), FLinearColor::White);
+    auto* Far = AddBox(FVector(100, 0, 150), FVector(20, 200, 200), FLinearColor::White);
+    Near->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Glass)->SetVectorParameterValue(
+        "Color", FLinearColor(1, 0, 0));
+    Far->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Glass)->SetVectorParameterValue(
+        "Color", FLinearColor(0, 0, 1));
+    const FRGB Sorted = Average(Draw(), 0.47, 0.47, 0.53, 0.53);
+    EXPECT_GT(Sorted.R, Sorted.B);
+    Far->GetStaticMeshComponent()->TranslucencySortPriority = 3.f;
+    const FRGB Raised = Average(Draw(), 0.47, 0.47, 0.53, 0.53);
+    EXPECT_GT(Raised.B, Raised.R);
+}
+
 // Every material the project ships must build on the engine's templates, or it would draw plain.
 TEST_F(FRenderTest, EveryShippedMaterialBuilds)
 {

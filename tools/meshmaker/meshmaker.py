@@ -2,9 +2,13 @@
 """The game's first meshes, made from simple solids: each recipe below builds one static mesh out of
 bevelled boxes, lathed shapes (posts, sacks, rings, knobs), tapered prisms and cones, and writes it as
 glTF 2.0 (a .gltf with a side .bin buffer: positions, normals, indices, one material with a base
-colour). The same recipe always gives the same bytes.
+colour per section). The same recipe always gives the same bytes.
 
-    meshmaker.py <output folder> [recipe ...]
+    meshmaker.py <output root> [recipe ...]
+
+Each recipe writes into its own folder under the root (RECIPES here and in arena.py). Recipes name
+their sections (one material slot each, named after it) and may give their corners UVs; corners
+without UVs get them projected from their position.
 
 Recipes are modelled in the game's own frame: centimetres, Z up, X forward, Y to the right. The writer
 turns that into glTF's frame (metres, Y up, +Z forward, +X to the model's left), the inverse of what
@@ -87,10 +91,13 @@ def aim(direction):
 
 
 class Mesh:
+    """Triangles, each with its corners' normals, its corners' UVs (None: projected from the
+    position when written) and its section (None: the recipe's first section)."""
+
     def __init__(self):
         self.triangles = []
 
-    def triangle(self, points, normals):
+    def triangle(self, points, normals, uvs=None, section=None, check_area=True):
         """One triangle; its corners are reordered when needed so that its outward side faces the
         way its normals point."""
         a, b, c = points
@@ -98,8 +105,15 @@ class Mesh:
         if dot(face, add(add(normals[0], normals[1]), normals[2])) < 0:
             points = (a, c, b)
             normals = (normals[0], normals[2], normals[1])
-        if dot(face, face) > 1e-14:
-            self.triangles.append((tuple(points), tuple(normals)))
+            uvs = (uvs[0], uvs[2], uvs[1]) if uvs else None
+        if not check_area or dot(face, face) > 1e-14:
+            self.triangles.append((tuple(points), tuple(normals), tuple(uvs) if uvs else None, section))
+
+    def quad(self, points, normals, uvs=None, section=None):
+        """Two triangles over four corners in order around the quad."""
+        self.triangle(points[:3], normals[:3], uvs[:3] if uvs else None, section)
+        self.triangle((points[0], points[2], points[3]), (normals[0], normals[2], normals[3]),
+                      (uvs[0], uvs[2], uvs[3]) if uvs else None, section)
 
     def polygon(self, points, outward):
         """A flat convex polygon, fanned from its first corner, facing along outward."""
@@ -107,14 +121,20 @@ class Mesh:
         for i in range(1, len(points) - 1):
             self.triangle((points[0], points[i], points[i + 1]), (n, n, n))
 
-    def merge(self, other, m=None, offset=(0.0, 0.0, 0.0)):
-        """Adds another mesh turned by m and moved by offset."""
+    def merge(self, other, m=None, offset=(0.0, 0.0, 0.0), section=None, stretch=None):
+        """Adds another mesh stretched by (sx, sy, sz), turned by m and moved by offset; section
+        puts its triangles that have none into that section."""
         m = m or rotation()
-        for points, normals in other.triangles:
+        k = stretch or (1.0, 1.0, 1.0)
+        for points, normals, uvs, own in other.triangles:
+            points = tuple((p[0] * k[0], p[1] * k[1], p[2] * k[2]) for p in points)
+            normals = tuple(normalize((n[0] / k[0], n[1] / k[1], n[2] / k[2])) for n in normals)
             self.triangles.append(
                 (
                     tuple(add(turn(m, p), offset) for p in points),
                     tuple(turn(m, n) for n in normals),
+                    uvs,
+                    own if own is not None else section,
                 )
             )
         return self
@@ -175,10 +195,11 @@ def order_around(points, normal):
     return sorted(points, key=lambda p: math.atan2(dot(sub(p, centre), v), dot(sub(p, centre), u)))
 
 
-def lathe(profile, segments=16, sx=1.0, sy=1.0):
+def lathe(profile, segments=16, sx=1.0, sy=1.0, start=0.0, sweep=360.0):
     """A solid of revolution around +Z from (radius, z) pairs, bottom to top; a radius of 0 closes
-    the end. sx and sy stretch it into an ellipse across X and Y. Faces of the profile that meet at
-    a sharp angle keep a hard edge; gentler ones are shaded smooth."""
+    the end. sx and sy stretch it into an ellipse across X and Y; start and sweep (degrees) turn
+    only part of the way round. Faces of the profile that meet at a sharp angle keep a hard edge;
+    gentler ones are shaded smooth."""
     mesh = Mesh()
     # The outward direction of each profile span, in the (radius, z) plane.
     spans = []
@@ -211,8 +232,8 @@ def lathe(profile, segments=16, sx=1.0, sy=1.0):
         (r0, z0), (r1, z1) = profile[span], profile[span + 1]
         n0, n1 = blend(span, span), blend(span + 1, span)
         for k in range(segments):
-            a0 = 2.0 * math.pi * k / segments
-            a1 = 2.0 * math.pi * (k + 1) / segments
+            a0 = math.radians(start + sweep * k / segments)
+            a1 = math.radians(start + sweep * (k + 1) / segments)
             p00, p01 = place(r0, z0, a0), place(r0, z0, a1)
             p10, p11 = place(r1, z1, a0), place(r1, z1, a1)
             m00, m01 = surface_normal(*n0, a0), surface_normal(*n0, a1)
@@ -279,6 +300,69 @@ def prism(outline, width_at):
         if out[0] * (x0 - centre[0]) + out[2] * (z0 - centre[1]) < 0:
             out = scale(out, -1.0)
         mesh.polygon([front[i], front[j], back[j], back[i]], out)
+    return mesh
+
+
+def grid(xs, ys, section=None):
+    """A sheet in the XY plane facing +Z through the given column and row coordinates (ascending);
+    its UVs run from 0 to 1 across the first to the last of each."""
+    mesh = Mesh()
+    up = (0.0, 0.0, 1.0)
+    x0, x1, y0, y1 = xs[0], xs[-1], ys[0], ys[-1]
+    uv = lambda x, y: ((x - x0) / (x1 - x0), (y - y0) / (y1 - y0))
+    for i in range(len(xs) - 1):
+        for j in range(len(ys) - 1):
+            corners = [(xs[i], ys[j]), (xs[i + 1], ys[j]), (xs[i + 1], ys[j + 1]), (xs[i], ys[j + 1])]
+            mesh.quad([(x, y, 0.0) for x, y in corners], [up] * 4, [uv(x, y) for x, y in corners], section)
+    return mesh
+
+
+def even(low, high, cells):
+    return [low + (high - low) * k / cells for k in range(cells + 1)]
+
+
+def polar_grid(radii, segments, uv_metres=1.0, section=None):
+    """A round sheet facing +Z: rings at the given radii (ascending, the first may be 0) cut into
+    segments; UVs are the position in units of uv_metres."""
+    mesh = Mesh()
+    up = (0.0, 0.0, 1.0)
+    at = lambda r, k: (r * math.cos(2.0 * math.pi * k / segments), r * math.sin(2.0 * math.pi * k / segments), 0.0)
+    uv = lambda p: (p[0] / (100.0 * uv_metres), p[1] / (100.0 * uv_metres))
+    for r0, r1 in zip(radii, radii[1:]):
+        for k in range(segments):
+            if r0 <= 1e-9:
+                points = [at(0.0, 0), at(r1, k), at(r1, k + 1)]
+                mesh.triangle(points, [up] * 3, [uv(p) for p in points], section)
+                continue
+            points = [at(r0, k), at(r1, k), at(r1, k + 1), at(r0, k + 1)]
+            mesh.quad(points, [up] * 4, [uv(p) for p in points], section)
+    return mesh
+
+
+class Seeds:
+    """The recipes' own random numbers (a 32-bit linear congruential stream), so the output never
+    depends on the platform's generator."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF
+
+    def fraction(self):
+        self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
+        return (self.state >> 8) / float(1 << 24)
+
+
+def seeded_quads(count, seed):
+    """Particle cards for a vertex function to place: every corner of quad i sits at that quad's
+    three seeds (fractions in [0, 1), times 100 cm) and its UV names the corner, (0, 0) to (1, 1)."""
+    mesh = Mesh()
+    seeds = Seeds(seed)
+    up = (0.0, 0.0, 1.0)
+    for _ in range(count):
+        # Stored as centimetres 0 to 100, so the seeds keep four digits through glTF's metres.
+        p = tuple(round(seeds.fraction(), 4) * 100.0 for _ in range(3))
+        corners = [(0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)]
+        mesh.triangle((p, p, p), (up, up, up), corners[:3], check_area=False)
+        mesh.triangle((p, p, p), (up, up, up), (corners[0], corners[2], corners[3]), check_area=False)
     return mesh
 
 
@@ -378,9 +462,10 @@ def practice_axe():
     return m, WOOD
 
 
+# Each recipe: its folder under the output root, and the function that builds it.
 RECIPES = {
-    "SM_VordelDummy_Body": practice_dummy,
-    "SM_VordelDummy_Axe": practice_axe,
+    "SM_VordelDummy_Body": ("Meshes", practice_dummy),
+    "SM_VordelDummy_Axe": ("Meshes", practice_axe),
 }
 
 
@@ -398,94 +483,133 @@ def to_gltf_direction(n):
     return (round(d[0], DIGITS), round(d[1], DIGITS), round(d[2], DIGITS))
 
 
-def write_gltf(folder, name, mesh, color):
-    """Writes <name>.gltf and <name>.bin; corners shared by position and normal are stored once."""
-    positions, normals, indices, seen = [], [], [], {}
-    for points, corner_normals in mesh.triangles:
+def projected_uv(p, n):
+    """A UV for a corner that was given none: its position in metres across the two axes that its
+    normal faces least along, so that stone and metal get an even grain in every direction."""
+    axis = max(range(3), key=lambda i: abs(n[i]))
+    u, v = [p[i] / 100.0 for i in range(3) if i != axis]
+    return (u, v)
+
+
+def write_gltf(folder, name, mesh, sections, with_uvs=True):
+    """Writes <name>.gltf and <name>.bin: one primitive per section (a list of (slot name, base
+    colour, roughness, metallic), drawn in that order), all sharing one vertex buffer; corners
+    shared by position, normal and UV are stored once."""
+    positions, normals, uvs, seen = [], [], [], {}
+    slot_of = {slot[0]: i for i, slot in enumerate(sections)}
+    section_indices = [[] for _ in sections]
+    for points, corner_normals, corner_uvs, section in mesh.triangles:
+        target = section_indices[slot_of[section] if section is not None else 0]
+        corner_uvs = corner_uvs or [projected_uv(p, n) for p, n in zip(points, corner_normals)]
         # Turning into glTF's frame mirrors, so the corners are reversed to keep the outward side.
-        for p, n in reversed(list(zip(points, corner_normals))):
-            key = (to_gltf(p), to_gltf_direction(n))
+        for p, n, t in reversed(list(zip(points, corner_normals, corner_uvs))):
+            uv = (round(t[0], DIGITS), round(t[1], DIGITS)) if with_uvs else None
+            key = (to_gltf(p), to_gltf_direction(n), uv)
             if key not in seen:
                 seen[key] = len(positions)
                 positions.append(key[0])
                 normals.append(key[1])
-            indices.append(seen[key])
+                uvs.append(uv)
+            target.append(seen[key])
     vertex_bytes = b"".join(struct.pack("<3f", *p) for p in positions)
     normal_bytes = b"".join(struct.pack("<3f", *n) for n in normals)
-    index_bytes = b"".join(struct.pack("<I", i) for i in indices)
-    total = len(vertex_bytes) + len(normal_bytes) + len(index_bytes)
+    blobs = [vertex_bytes, normal_bytes]
+    if with_uvs:
+        blobs.append(b"".join(struct.pack("<2f", *t) for t in uvs))
+    vertex_views = len(blobs)
+    used = [i for i, indices in enumerate(section_indices) if indices]
+    for i in used:
+        blobs.append(b"".join(struct.pack("<I", k) for k in section_indices[i]))
     low = [min(p[i] for p in positions) for i in range(3)]
     high = [max(p[i] for p in positions) for i in range(3)]
     as_float = lambda v: struct.unpack("<f", struct.pack("<f", v))[0]
+    attributes = {"POSITION": 0, "NORMAL": 1}
+    accessors = [
+        {
+            "bufferView": 0,
+            "componentType": 5126,
+            "count": len(positions),
+            "type": "VEC3",
+            "min": [as_float(v) for v in low],
+            "max": [as_float(v) for v in high],
+        },
+        {"bufferView": 1, "componentType": 5126, "count": len(normals), "type": "VEC3"},
+    ]
+    if with_uvs:
+        attributes["TEXCOORD_0"] = 2
+        accessors.append({"bufferView": 2, "componentType": 5126, "count": len(uvs), "type": "VEC2"})
+    primitives = []
+    for view, i in enumerate(used, start=vertex_views):
+        primitives.append({"attributes": dict(attributes), "indices": len(accessors), "material": used.index(i),
+                           "mode": 4})
+        accessors.append(
+            {"bufferView": view, "componentType": 5125, "count": len(section_indices[i]), "type": "SCALAR"})
+    materials = []
+    for i in used:
+        slot, color, roughness, metallic = sections[i]
+        materials.append(
+            {
+                "name": slot,
+                "pbrMetallicRoughness": {
+                    "baseColorFactor": list(color),
+                    "metallicFactor": metallic,
+                    "roughnessFactor": roughness,
+                },
+            }
+        )
+    views, offset = [], 0
+    for k, blob in enumerate(blobs):
+        views.append({"buffer": 0, "byteOffset": offset, "byteLength": len(blob),
+                      "target": 34962 if k < vertex_views else 34963})
+        offset += len(blob)
     document = {
         "asset": {"version": "2.0", "generator": "tools/meshmaker"},
         "scene": 0,
         "scenes": [{"nodes": [0]}],
         "nodes": [{"mesh": 0, "name": name}],
-        "meshes": [
-            {
-                "name": name,
-                "primitives": [
-                    {"attributes": {"POSITION": 0, "NORMAL": 1}, "indices": 2, "material": 0, "mode": 4}
-                ],
-            }
-        ],
-        "materials": [
-            {
-                "name": name + "_Material",
-                "pbrMetallicRoughness": {
-                    "baseColorFactor": list(color),
-                    "metallicFactor": 0.0,
-                    "roughnessFactor": 0.85,
-                },
-            }
-        ],
-        "accessors": [
-            {
-                "bufferView": 0,
-                "componentType": 5126,
-                "count": len(positions),
-                "type": "VEC3",
-                "min": [as_float(v) for v in low],
-                "max": [as_float(v) for v in high],
-            },
-            {"bufferView": 1, "componentType": 5126, "count": len(normals), "type": "VEC3"},
-            {"bufferView": 2, "componentType": 5125, "count": len(indices), "type": "SCALAR"},
-        ],
-        "bufferViews": [
-            {"buffer": 0, "byteOffset": 0, "byteLength": len(vertex_bytes), "target": 34962},
-            {"buffer": 0, "byteOffset": len(vertex_bytes), "byteLength": len(normal_bytes), "target": 34962},
-            {
-                "buffer": 0,
-                "byteOffset": len(vertex_bytes) + len(normal_bytes),
-                "byteLength": len(index_bytes),
-                "target": 34963,
-            },
-        ],
-        "buffers": [{"uri": name + ".bin", "byteLength": total}],
+        "meshes": [{"name": name, "primitives": primitives}],
+        "materials": materials,
+        "accessors": accessors,
+        "bufferViews": views,
+        "buffers": [{"uri": name + ".bin", "byteLength": offset}],
     }
     with open(os.path.join(folder, name + ".bin"), "wb") as out:
-        out.write(vertex_bytes + normal_bytes + index_bytes)
+        out.write(b"".join(blobs))
     with open(os.path.join(folder, name + ".gltf"), "w", encoding="utf-8", newline="\n") as out:
         json.dump(document, out, indent=2)
         out.write("\n")
-    return len(positions), len(indices) // 3
+    return len(positions), sum(len(section_indices[i]) for i in used) // 3
+
+
+def all_recipes():
+    import arena
+
+    recipes = dict(RECIPES)
+    recipes.update(arena.RECIPES)
+    return recipes
 
 
 def main(arguments):
     if not arguments:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    folder, wanted = arguments[0], arguments[1:] or list(RECIPES)
-    unknown = [name for name in wanted if name not in RECIPES]
+    recipes = all_recipes()
+    root, wanted = arguments[0], arguments[1:] or list(recipes)
+    unknown = [name for name in wanted if name not in recipes]
     if unknown:
         print("meshmaker: no recipe named " + ", ".join(unknown), file=sys.stderr)
         return 2
-    os.makedirs(folder, exist_ok=True)
     for name in wanted:
-        mesh, color = RECIPES[name]()
+        folder, recipe = recipes[name]
+        mesh, made = recipe()
+        if isinstance(made, list):
+            sections, with_uvs = made, True
+        else:
+            # A one-colour stand-in: one section, no UVs.
+            sections, with_uvs = [(name + "_Material", made, 0.85, 0.0)], False
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
         (low, high) = mesh.bounds()
-        vertices, triangles = write_gltf(folder, name, mesh, color)
+        vertices, triangles = write_gltf(os.path.join(root, folder), name, mesh, sections, with_uvs)
         size = " x ".join("%.1f" % (high[i] - low[i]) for i in range(3))
         print("meshmaker: %s: %d vertices, %d triangles, %s cm" % (name, vertices, triangles, size))
     return 0

@@ -1,0 +1,225 @@
+// The sea arena's director: what the build makes with the defaults, with a custom deck and without
+// claw bays; the lightning's pulses and its seeded schedule; the sea's height; the set's life on the
+// fixed clock of a headless run.
+#include "TestSupport.h"
+
+#include "Arena/VordelArenaDirector.h"
+#include "Framework/Lights.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
+#include "Render/Renderer.h"
+#include "Render/Window.h"
+#include "Visuals/VordelVisuals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+
+namespace
+{
+class ArenaDirectorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere"});
+        Run.Frames(1);
+    }
+    AVordelArenaDirector* Spawn()
+    {
+        return Run.World()->SpawnActor<AVordelArenaDirector>(FVector::ZeroVector);
+    }
+    template <class T> std::vector<T*> ComponentsOf(AVordelArenaDirector* Director) const
+    {
+        std::vector<T*> Out;
+        for (const auto& Owned : Director->GetComponents())
+        {
+            if (auto* Component = Cast<T>(Owned.Get()))
+            {
+                Out.push_back(Component);
+            }
+        }
+        return Out;
+    }
+    float Now() const { return static_cast<float>(Run.World()->GetTimeSeconds()); }
+
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    FLogRecorder Log;
+};
+
+TEST_F(ArenaDirectorTest, TheDefaultBuildCountsItsSwingersLegsAndSprayersAndBuildsOnce)
+{
+    AVordelArenaDirector* Director = Spawn();
+    Director->BuildArena();
+    EXPECT_EQ(Log.Count("Arena built: 50 swingers, 8 legs, 10 sprayers, custom deck 0"), 1);
+    EXPECT_EQ(Log.Count("Arena: Lumen off"), 1);
+    EXPECT_EQ(Log.Count("is missing"), 0);
+    // Legs alternate: the near four from parity 1, the framing four from parity 0.
+    const int32 Parities[8] = {1, 0, 1, 0, 0, 1, 0, 1};
+    ASSERT_EQ(Director->Legs.size(), 8u);
+    for (int32 I = 0; I < 8; ++I)
+    {
+        EXPECT_EQ(Director->Legs[I].StepParity, Parities[I]) << I;
+    }
+    EXPECT_NEAR(Director->Legs[0].BaseLocation.Size2D(), 4805.6, 0.01);
+    EXPECT_NEAR(Director->Legs[0].BaseLocation.Z, -1401.648, 0.01);
+    // The sky, the sea, ten sprayers, three rain layers and two mist banks brighten with a flash.
+    EXPECT_EQ(Director->FlashMaterials.size(), 17u);
+    EXPECT_EQ(Director->FlashMaterials[0].Get(), Director->SkyMaterial.Get());
+    EXPECT_EQ(Director->FlashMaterials[1].Get(), Director->SeaMaterial.Get());
+    EXPECT_EQ(Director->BannerMaterials.size(), 16u);
+    ASSERT_NE(Director->BoltCard.Get(), nullptr);
+    EXPECT_FALSE(Director->BoltCard->IsVisible());
+
+    const size_t Components = Director->GetComponents().size();
+    Director->BuildArena();
+    EXPECT_EQ(Director->GetComponents().size(), Components);
+    EXPECT_EQ(Log.Count("Arena built"), 1);
+}
+
+TEST_F(ArenaDirectorTest, ACustomDeckLeavesTheDressingOutAndLightsTheDeckRing)
+{
+    UVordelVisuals* Visuals = Run.GameInstance()->GetSubsystem<UVordelVisuals>();
+    ASSERT_NE(Visuals, nullptr);
+    FVordelVisualSlot Slot;
+    Slot.Slot = "Arena.Deck";
+    Slot.Asset = "/Engine/BasicShapes/Cylinder";
+    Visuals->Slots.push_back(Slot);
+    AVordelArenaDirector* Director = Spawn();
+    Director->BuildArena();
+    EXPECT_EQ(Log.Count("Arena built: 0 swingers, 8 legs, 10 sprayers, custom deck 1"), 1);
+    EXPECT_EQ(Director->NearRoot.Get(), nullptr);
+    int32 DeckLights = 0;
+    for (UPointLightComponent* Light : ComponentsOf<UPointLightComponent>(Director))
+    {
+        const FVector At = Light->GetRelativeLocation();
+        DeckLights += std::abs(At.Size2D() - 2560.0) < 0.01 && std::abs(At.Z - 320.0) < 0.01 ? 1 : 0;
+    }
+    EXPECT_EQ(DeckLights, 12);
+}
+
+TEST_F(ArenaDirectorTest, WithoutClawBaysEveryRingHangsAllSixteenSwags)
+{
+    AVordelArenaDirector* Director = Spawn();
+    Director->ClawBayDegrees.clear();
+    Director->BuildArena();
+    // Nine banner walls and sixteen lanterns per ring, and the eight under the rim.
+    EXPECT_EQ(Director->Swingers.size(), 58u);
+}
+
+TEST(ArenaLightningTest, AFlashIsFourDecayingPulsesWithinEightTenthsOfASecond)
+{
+    const float Cases[][2] = {{-0.01f, 0.f},  {0.f, 1.f},    {0.11f, 0.4f},
+                              {0.19f, 0.85f}, {0.36f, 0.3f}, {0.8f, 0.f}};
+    for (const auto& Case : Cases)
+    {
+        EXPECT_NEAR(AVordelArenaDirector::FlashLevelAt(Case[0]), Case[1], 1e-4) << Case[0];
+    }
+}
+
+TEST_F(ArenaDirectorTest, TheSeaFollowsItsEightWaves)
+{
+    AVordelArenaDirector* Director = Spawn();
+    const float Amplitudes[8] = {260, 170, 110, 70, 45, 28, 18, 11};
+    float Expected = 0.f;
+    for (int32 I = 0; I < 8; ++I)
+    {
+        Expected += 1.6f * Amplitudes[I] * std::sin(1.7f * I);
+    }
+    EXPECT_NEAR(Director->SeaHeightAt(FVector2D(0, 0), 0.f), Expected, 1e-3);
+}
+
+// The storm repeats: the first scheduled flash at world time 5, the next 6 to 13 s later; a flash
+// asked for in between moves nothing on the schedule; the flash light shows only while it lasts.
+TEST_F(ArenaDirectorTest, TheSeededStormFlashesOnScheduleAndDarkensBetween)
+{
+    AVordelArenaDirector* Director = Spawn();
+    Director->BuildArena();
+    ASSERT_TRUE(Run.RunUntil([&] { return Director->LastFlashTime > 0.f; }, 60 * 8));
+    EXPECT_GE(Director->LastFlashTime, 5.f - 1e-3);
+    EXPECT_LT(Director->LastFlashTime, 5.f + 0.02f);
+    const float First = Director->LastFlashTime;
+    const float Next = Director->NextLightningTime;
+    EXPECT_GE(Next - First, 6.f - 0.02f);
+    EXPECT_LE(Next - First, 13.f + 0.02f);
+    ASSERT_TRUE(Run.RunUntil([&] { return Now() > First + 0.05f; }));
+    EXPECT_TRUE(Director->FlashLight->IsVisible());
+    EXPECT_TRUE(Director->BoltCard->IsVisible());
+    ASSERT_TRUE(Run.RunUntil([&] { return Now() > First + 0.9f; }));
+    EXPECT_FALSE(Director->FlashLight->IsVisible());
+    EXPECT_FALSE(Director->BoltCard->IsVisible());
+    EXPECT_FLOAT_EQ(Director->SkyMaterial->GetScalarParameterValue("Flash"), 0.f);
+
+    Director->FlashLightning(-88.f);
+    EXPECT_FLOAT_EQ(Director->NextLightningTime, Next);
+    EXPECT_GE(Director->PendingThunderTime, Now() + 0.9f - 1e-3);
+
+    // A second director with the same seed draws the same phases.
+    AVordelArenaDirector* Twin = Spawn();
+    Twin->BuildArena();
+    ASSERT_EQ(Twin->Swingers.size(), Director->Swingers.size());
+    for (size_t I = 0; I < Twin->Swingers.size(); ++I)
+    {
+        EXPECT_FLOAT_EQ(Twin->Swingers[I].Phase, Director->Swingers[I].Phase);
+        EXPECT_FLOAT_EQ(Twin->Swingers[I].Rate, Director->Swingers[I].Rate);
+    }
+}
+// The arena drawn offscreen in a world of its own, from out over the sea toward the moon: a dark
+// night sky, the low orange moon on the horizon, the lantern-lit deck, and the sky lifted by a flash.
+TEST(ArenaPictureTest, DrawnOffscreenItShowsANightSkyTheMoonALitDeckAndAFlash)
+{
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    FWindow Window;
+    if (!Window.Create("ArenaDirectorTests", 320, 180, false))
+    {
+        GTEST_SKIP() << "no OpenGL 3.3 context here (not even offscreen), so nothing can be drawn";
+    }
+    FRenderer Renderer;
+    ASSERT_TRUE(Renderer.Initialize());
+    UWorld* World = NewObject<UWorld>();
+    World->InitializeWorld(nullptr, FURL::Parse("/Game/Test?Scene=Nowhere"));
+    World->DispatchActorsBeginPlay();
+    auto* Director = World->SpawnActor<AVordelArenaDirector>(FVector::ZeroVector);
+    Director->BuildArena();
+    FRenderFrameInput Input;
+    Input.World = World;
+    // From beyond the deck's near rim, looking back across it at the moon on the horizon.
+    Input.View.Location = FVector(0, 5200, 900);
+    Input.View.Rotation = FRotator(-6, -90, 0);
+    Input.View.FOV = 70;
+    auto Draw = [&](int32 Width, int32 Height)
+    {
+        Input.Width = Width;
+        Input.Height = Height;
+        std::deque<FCaptureRequest> Requests(1);
+        std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
+        Renderer.RenderFrame(Input, Requests, Captured);
+        return Captured.empty() ? FCapturedFrame() : Captured[0].second;
+    };
+    const FCapturedFrame Night = Draw(320, 180);
+    ASSERT_EQ(Night.Width, 320);
+    // Away from the moon the sky is a dark violet-blue; the moon itself is a warm disc.
+    const FRGB Sky = Average(Night, 0.0, 0.0, 0.2, 0.1);
+    EXPECT_LT(Sky.R + Sky.G + Sky.B, 220);
+    EXPECT_GT(Sky.B, Sky.R);
+    const FRGB Moon = Average(Night, 0.455, 0.28, 0.475, 0.3);
+    EXPECT_GT(Moon.R, 150);
+    EXPECT_GT(Moon.R, Moon.B + 30);
+    const FRGB Deck = Average(Night, 0.2, 0.75, 0.8, 1.0);
+    EXPECT_GT(Deck.R + Deck.G + Deck.B, Sky.R + Sky.G + Sky.B);
+
+    Director->FlashLightning(-90.f);
+    Director->SetFlash(1.f, Director->FlashDir);
+    const FRGB Flashed = Average(Draw(320, 180), 0.0, 0.0, 0.2, 0.1);
+    EXPECT_GT(Flashed.B, Sky.B + 20);
+    EXPECT_GT(Flashed.B, Flashed.R);
+    World->EndWorld(EEndPlayReason::Quit);
+    UObject::FreeObject(World);
+}
+} // namespace

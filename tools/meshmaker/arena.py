@@ -1,0 +1,364 @@
+"""The sea arena's meshes: the round deck with its rim, curb and parapet, the pillar ring with its
+banners and chain swags, the ledges, the sky dome, the sea grid, the water sheets, the particle
+cards, and the props that hang and stand around the deck (lanterns, banner walls), the crab's shell
+and its leg.
+
+Sizes follow the arena's placements at a deck radius of 3200 cm: every mesh is made to be placed at
+the scale and height the arena gives it, so a placed piece lands where the set expects it.
+"""
+import math
+
+from meshmaker import (Mesh, add, aim, box, cylinder, ellipsoid, even, grid, lathe, normalize,
+                       polar_grid, ring, rotation, scale, seeded_quads, sub)
+
+DECK_RADIUS = 3200.0
+
+# Base colours of the sections: what a mesh shows under the plain material, before the arena's own
+# materials replace them.
+STONE = ("Stone", (0.34, 0.33, 0.37, 1.0), 0.8, 0.0)
+GOLD = ("Gold", (0.78, 0.56, 0.22, 1.0), 0.35, 1.0)
+DECK = ("Deck", (0.3, 0.29, 0.33, 1.0), 0.6, 0.0)
+SKY = ("Sky", (0.05, 0.04, 0.12, 1.0), 1.0, 0.0)
+SEA = ("Sea", (0.02, 0.04, 0.1, 1.0), 0.1, 0.0)
+WATER = ("Water", (0.1, 0.2, 0.45, 1.0), 0.1, 0.0)
+CARD = ("Card", (1.0, 1.0, 1.0, 1.0), 1.0, 0.0)
+CLOTH = ("Banner", (0.3, 0.08, 0.46, 1.0), 0.9, 0.0)
+GLOW = ("Glow", (1.0, 0.62, 0.26, 1.0), 1.0, 0.0)
+SHELL = ("Shell", (0.42, 0.12, 0.07, 1.0), 0.55, 0.0)
+
+
+def with_uvs(mesh, uv_of):
+    """Gives every corner the UV that uv_of answers for its position."""
+    out = Mesh()
+    for points, normals, _, section in mesh.triangles:
+        out.triangles.append((points, normals, tuple(uv_of(p) for p in points), section))
+    return out
+
+
+def flipped(mesh):
+    """The same surface seen from the other side: normals reversed, corners rewound."""
+    out = Mesh()
+    for points, normals, uvs, section in mesh.triangles:
+        out.triangles.append(
+            ((points[0], points[2], points[1]), tuple(scale(n, -1.0) for n in (normals[0], normals[2], normals[1])),
+             (uvs[0], uvs[2], uvs[1]) if uvs else None, section))
+    return out
+
+
+def arc(profile, start_degrees, end_degrees, segments):
+    """A lathed band over part of a turn: the profile (radius, z) swept from start to end."""
+    return lathe(profile, segments=segments, start=start_degrees, sweep=end_degrees - start_degrees)
+
+
+# ---------------------------------------------------------------------------------------------
+# The deck
+
+
+def deck_top():
+    """The deck's walking face: a disc at z = 0, in rings so the wet sheen has corners to follow."""
+    return polar_grid(even(0.0, DECK_RADIUS, 8), 64, section="Deck"), [DECK]
+
+
+def deck_rim():
+    """The moulded band round the deck's edge, from the walking face down to the underside."""
+    profile = [(3180.0, -300.0), (3262.0, -282.0), (3266.0, -250.0), (3236.0, -222.0), (3240.0, -130.0),
+               (3252.0, -46.0), (3214.0, -10.0), (3200.0, 0.0)]
+    return lathe(profile, segments=96), [STONE]
+
+
+def deck_base():
+    """The rock the deck floats on, narrowing down toward the sea."""
+    profile = [(0.0, -1150.0), (420.0, -1110.0), (1200.0, -960.0), (2000.0, -760.0), (2650.0, -560.0),
+               (3020.0, -420.0), (3180.0, -300.0)]
+    return lathe(profile, segments=64), [STONE]
+
+
+def curb():
+    """A low step inside the rim that the parapet stands on."""
+    profile = [(3200.0, 24.0), (3120.0, 24.0), (3120.0, 0.0)]
+    return lathe(profile, segments=96), [STONE]
+
+
+def curb_cap():
+    profile = [(3205.0, 22.0), (3205.0, 28.0), (3116.0, 28.0), (3116.0, 20.0)]
+    return lathe(profile, segments=96), [GOLD]
+
+
+def parapet():
+    """The balustrade wall on the far half of the rim (negative Y); turned by 180 degrees it is the
+    near half. Panels are sunk into both faces between the pillars."""
+    profile = [(3200.0, 24.0), (3200.0, 40.0), (3190.0, 50.0), (3190.0, 110.0), (3200.0, 118.0),
+               (3200.0, 122.0), (3140.0, 122.0), (3140.0, 118.0), (3150.0, 110.0), (3150.0, 50.0),
+               (3140.0, 40.0), (3140.0, 24.0)]
+    return arc(profile, 180.0, 360.0, 72), [STONE]
+
+
+def parapet_cap():
+    profile = [(3206.0, 118.0), (3206.0, 128.0), (3134.0, 128.0), (3134.0, 118.0)]
+    return arc(profile, 180.0, 360.0, 72), [GOLD]
+
+
+def trim_ring():
+    """Two gold bands round the podium; placed at 4.45 times across and 2.5 times up."""
+    m = Mesh()
+    m.merge(lathe([(104.0, 0.0), (104.0, 2.0), (96.0, 2.0), (96.0, 0.0)], segments=64))
+    m.merge(lathe([(82.0, 0.0), (82.0, 1.5), (79.0, 1.5), (79.0, 0.0)], segments=64))
+    # Eight studs between the bands mark the compass.
+    for k in range(8):
+        a = math.radians(45.0 * k)
+        m.merge(box((5.0, 5.0, 1.8), bevel=0.6), rotation(yaw=45.0 * k + 45.0), (89.5 * math.cos(a), 89.5 * math.sin(a), 0.9))
+    return m, [GOLD]
+
+
+def ledge():
+    """A standable stone slab, 100 by 100 by 40, its origin at the middle of its top."""
+    m = Mesh().merge(box((100.0, 100.0, 40.0), bevel=3.0), offset=(0.0, 0.0, -20.0))
+    return m, [STONE]
+
+
+def glow_sphere():
+    return ellipsoid(115.0, 115.0, 115.0, rings=8, segments=16), [GLOW]
+
+
+# ---------------------------------------------------------------------------------------------
+# The pillar ring
+
+
+def pillar():
+    """A square stone pillar standing on the parapet, its origin at its foot, +X facing out."""
+    m = Mesh()
+    m.merge(box((84.0, 84.0, 20.0), bevel=3.0), offset=(0, 0, 10.0))
+    m.merge(box((72.0, 72.0, 12.0), bevel=2.0), offset=(0, 0, 26.0))
+    m.merge(box((58.0, 58.0, 660.0), bevel=4.0), offset=(0, 0, 362.0))
+    # Fluting: a shallow rib down the middle of each face.
+    for yaw in (0.0, 90.0, 180.0, 270.0):
+        m.merge(box((6.0, 14.0, 600.0), bevel=2.0), rotation(yaw=yaw), add((0, 0, 362.0), scale((math.cos(math.radians(yaw)), math.sin(math.radians(yaw)), 0.0), 30.0)))
+    m.merge(box((78.0, 78.0, 16.0), bevel=3.0), offset=(0, 0, 700.0))
+    m.merge(box((92.0, 92.0, 26.0), bevel=4.0), offset=(0, 0, 721.0))
+    m.merge(cylinder(20.0, 22.0, segments=16, bevel=3.0, top_radius=14.0), offset=(0, 0, 734.0))
+    return m, [STONE]
+
+
+def pillar_gold():
+    """The pillar's gold: bands at foot, middle and neck, and an orb on top."""
+    m = Mesh()
+    for z, size in ((33.5, 62.0), (330.0, 61.0), (690.0, 61.0)):
+        m.merge(box((size, size, 5.0), bevel=1.2), offset=(0, 0, z))
+    m.merge(ellipsoid(16.0, 16.0, 16.0, rings=8, segments=16), offset=(0, 0, 770.0))
+    m.merge(cylinder(2.0, 22.0, segments=8, top_radius=0.0), offset=(0, 0, 784.0))
+    return m, [GOLD]
+
+
+def banner_bar():
+    """The gold rod a banner hangs from, 170 long across X, with knobs at its ends."""
+    m = Mesh()
+    m.merge(cylinder(3.5, 170.0, segments=10), aim((1, 0, 0)), (-85.0, 0, 0))
+    for side in (-1.0, 1.0):
+        m.merge(ellipsoid(6.0, 6.0, 6.0, rings=6, segments=10), offset=(side * 88.0, 0, 0))
+    return m, [GOLD]
+
+
+def banner_cloth():
+    """A banner hanging from its top edge at z = 0 across X, pointed at the foot. UV u runs across, v
+    from the bar (0) to the tip (1), so the cloth waves more the farther it hangs."""
+    m = Mesh()
+    xs = even(-70.0, 70.0, 8)
+    ts = even(0.0, 1.0, 20)
+    foot = lambda x: -360.0 - 60.0 * (1.0 - abs(x) / 70.0)
+    for i in range(len(xs) - 1):
+        for j in range(len(ts) - 1):
+            corners = [(xs[i], ts[j]), (xs[i + 1], ts[j]), (xs[i + 1], ts[j + 1]), (xs[i], ts[j + 1])]
+            points = [(x, 0.0, t * foot(x)) for x, t in corners]
+            uvs = [(x / 140.0 + 0.5, t) for x, t in corners]
+            m.quad(points, [(0.0, 1.0, 0.0)] * 4, uvs, "Banner")
+            m.quad(points[::-1], [(0.0, -1.0, 0.0)] * 4, uvs[::-1], "Banner")
+    return m, [CLOTH]
+
+
+def chain_swag():
+    """A chain of links hanging 110 cm deep between two points 540 apart along X. UV u runs along the
+    chain from 0 to 1, so the sway can move its middle and leave its ends."""
+    m = Mesh()
+    sag = 110.0
+    height = lambda x: -sag * (1.0 - (x / 270.0) ** 2)
+    links = 30
+    for k in range(links):
+        x = -270.0 + 540.0 * (k + 0.5) / links
+        slope = math.degrees(math.atan(2.0 * sag * x / (270.0 * 270.0)))
+        link = ring(4.0, 1.6, sx=2.2, sides=3, segments=8)
+        m.merge(link, rotation(pitch=slope, roll=90.0 * (k % 2)), (x, 0.0, height(x)))
+    return with_uvs(m, lambda p: ((p[0] + 270.0) / 540.0, 0.0)), [GOLD]
+
+
+# ---------------------------------------------------------------------------------------------
+# Sky, sea, water and particles
+
+
+def sky_dome():
+    """A ball of radius 10 seen from inside; placed 15000 times over it stands past everything."""
+    return flipped(ellipsoid(10.0, 10.0, 10.0, rings=16, segments=32)), [SKY]
+
+
+def sea_grid():
+    """The sea's surface to the horizon: finest where it is seen beside and under the deck, its
+    rings spreading out toward the horizon. UVs are in kilometres."""
+    radii = [0.0, 700.0, 1400.0, 2000.0]
+    radii += even(2000.0, 12000.0, 80)[1:]
+    r = 12000.0
+    while r < 140000.0:
+        r = min(r * 1.12, 140000.0)
+        radii.append(r)
+    return polar_grid(radii, 192, uv_metres=1000.0, section="Sea"), [SEA]
+
+
+def water_sheet():
+    """The hazard water over the deck: a 100 by 100 sheet, fine along X where fronts and walls
+    rise."""
+    return grid(even(-50.0, 50.0, 160), even(-50.0, 50.0, 48), "Water"), [WATER]
+
+
+def water_strip():
+    """The side view's thin strip of water: the same sheet, one row of cells deep."""
+    return grid(even(-50.0, 50.0, 160), even(-50.0, 50.0, 4), "Water"), [WATER]
+
+
+def particles(count, seed):
+    return lambda: (seeded_quads(count, seed), [CARD])
+
+
+def card():
+    """A card 200 wide and 100 tall, upright in the XZ plane on its bottom edge."""
+    m = Mesh()
+    points = [(-100.0, 0.0, 0.0), (100.0, 0.0, 0.0), (100.0, 0.0, 100.0), (-100.0, 0.0, 100.0)]
+    m.quad(points, [(0.0, -1.0, 0.0)] * 4, [(0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)], "Card")
+    return m, [CARD]
+
+
+# ---------------------------------------------------------------------------------------------
+# Props
+
+BRASS = ("brass", (0.62, 0.42, 0.16, 1.0), 0.4, 1.0)
+LANTERN_GLASS = ("glass", (1.0, 0.72, 0.36, 1.0), 0.2, 0.0)
+FLAME = ("flame", (1.0, 0.82, 0.45, 1.0), 1.0, 0.0)
+IRON = ("iron", (0.16, 0.15, 0.17, 1.0), 0.6, 1.0)
+
+
+def hanging_lantern():
+    """A brass lantern on a hook: its bottom at the origin, the top of the hook 38.1 up, the flame
+    7.7 up inside six panes of glass."""
+    m = Mesh()
+    m.merge(cylinder(6.8, 3.0, segments=6, bevel=0.6), section="brass")
+    m.merge(cylinder(5.2, 14.0, segments=6), offset=(0, 0, 3.0), section="glass")
+    for k in range(6):
+        a = math.radians(60.0 * k)
+        m.merge(box((1.0, 1.0, 14.0)), rotation(yaw=60.0 * k), (5.6 * math.cos(a), 5.6 * math.sin(a), 10.0), section="brass")
+    m.merge(cylinder(7.6, 7.0, segments=6, top_radius=2.0), offset=(0, 0, 17.0), section="brass")
+    m.merge(cylinder(1.8, 7.0, segments=8), offset=(0, 0, 24.0), section="brass")
+    m.merge(ring(2.6, 1.0, sides=4, segments=12), rotation(pitch=90.0), (0, 0, 35.0), section="brass")
+    m.merge(ellipsoid(1.4, 1.4, 2.8, rings=6, segments=8), offset=(0, 0, 7.7), section="flame")
+    return m, [BRASS, LANTERN_GLASS, FLAME]
+
+
+def banner_wall():
+    """A tall hanging banner wall: a cloth-covered panel 100 wide and 270 tall (Main) on metal bars
+    and rods (Metal), its foot at the origin and its hanging rods' tops 284.7 up."""
+    main = ("Main", (0.22, 0.07, 0.36, 1.0), 0.85, 0.0)
+    metal = ("Metal", (0.75, 0.54, 0.22, 1.0), 0.35, 1.0)
+    m = Mesh()
+    m.merge(box((100.0, 5.0, 264.0), bevel=1.0), offset=(0, 0, 138.0), section="Main")
+    m.merge(box((116.0, 8.0, 6.0), bevel=1.5), offset=(0, 0, 273.0), section="Metal")
+    m.merge(box((110.0, 8.0, 6.0), bevel=1.5), offset=(0, 0, 3.0), section="Metal")
+    for side in (-1.0, 1.0):
+        m.merge(box((4.0, 7.0, 264.0), bevel=1.0), offset=(side * 50.0, 0, 138.0), section="Metal")
+        m.merge(cylinder(0.9, 8.7, segments=6), offset=(side * 44.0, 0, 276.0), section="Metal")
+    # An emblem on both faces: a diamond over a bar.
+    for face in (-1.0, 1.0):
+        m.merge(box((30.0, 2.0, 30.0), bevel=0.8), rotation(pitch=45.0), (0, face * 3.0, 170.0), section="Metal")
+        m.merge(box((60.0, 2.0, 4.0), bevel=0.6), offset=(0, face * 3.0, 128.0), section="Metal")
+    return m, [main, metal]
+
+
+def standing_lantern():
+    """A lantern standing on the deck: an iron foot, a glass box whose flame is 14 up, a roof."""
+    m = Mesh()
+    m.merge(box((14.0, 14.0, 3.0), bevel=0.8), offset=(0, 0, 1.5), section="iron")
+    m.merge(box((8.0, 8.0, 4.0), bevel=0.6), offset=(0, 0, 5.0), section="iron")
+    m.merge(box((9.0, 9.0, 13.0)), offset=(0, 0, 13.5), section="glass")
+    for sx in (-1.0, 1.0):
+        for sy in (-1.0, 1.0):
+            m.merge(box((1.2, 1.2, 13.0)), offset=(sx * 4.8, sy * 4.8, 13.5), section="iron")
+    m.merge(cylinder(8.0, 6.0, segments=4, top_radius=1.0), rotation(yaw=45.0), (0, 0, 20.0), section="iron")
+    m.merge(ring(1.6, 0.7, sides=4, segments=10), rotation(pitch=90.0), (0, 0, 28.0), section="iron")
+    return m, [IRON, LANTERN_GLASS]
+
+
+def crab_shell():
+    """The giant crab's carapace, about 10 across, its middle at the origin; knobbed along its ridge."""
+    m = Mesh()
+    m.merge(ellipsoid(5.0, 4.4, 5.5, rings=12, segments=24))
+    for k in range(7):
+        t = (k - 3) / 3.0
+        m.merge(ellipsoid(0.7, 0.7, 0.5, rings=4, segments=8), offset=(t * 3.2, 0.0, 5.5 * math.sqrt(max(1.0 - (t * 3.2 / 5.0) ** 2, 0.0)) - 0.1))
+    for side in (-1.0, 1.0):
+        for k in range(4):
+            a = math.radians(30.0 + 40.0 * k)
+            m.merge(ellipsoid(0.6, 0.6, 0.6, rings=4, segments=8), offset=(4.1 * math.cos(a) * 0.9, side * 3.6 * math.sin(a), 2.6))
+    return m, [SHELL]
+
+
+def crab_leg():
+    """A crab leg: its hip at the origin, up and out to the knee, then down to the tip near
+    (40.8, 0, -47.6)."""
+    joints = [(0.0, 0.0, 0.0), (9.0, 0.0, 6.0), (23.0, 0.0, 12.0), (35.0, 0.0, -18.0), (40.8, 0.0, -47.6)]
+    radii = [3.4, 3.0, 2.5, 1.7, 0.0]
+    m = Mesh()
+    for (a, b), r0, r1 in zip(zip(joints, joints[1:]), radii, radii[1:]):
+        along = sub(b, a)
+        length = math.sqrt(along[0] ** 2 + along[1] ** 2 + along[2] ** 2)
+        m.merge(cylinder(r0, length, segments=10, top_radius=max(r1, 0.0) if r1 > 0 else 0.0), aim(along), a)
+    for p, r in zip(joints[:-1], radii):
+        m.merge(ellipsoid(r * 1.15, r * 1.15, r * 1.15, rings=6, segments=10), offset=p)
+    # Spines along the upper edge of the long segment.
+    for t in (0.3, 0.55, 0.8):
+        p = add(joints[2], scale(sub(joints[3], joints[2]), t))
+        m.merge(cylinder(0.6, 2.4, segments=6, top_radius=0.0), aim((0.6, 0.0, 1.0)), add(p, (0.8, 0, 0.8)))
+    return m, [SHELL]
+
+
+ARENA = "Art/Arena/Meshes"
+
+
+def prop(folder, name):
+    return "Art/%s/%s/StaticMeshes" % (folder, name)
+
+
+RECIPES = {
+    "SM_VordelArena_DeckTop": (ARENA, deck_top),
+    "SM_VordelArena_DeckRim": (ARENA, deck_rim),
+    "SM_VordelArena_DeckBase": (ARENA, deck_base),
+    "SM_VordelArena_Curb": (ARENA, curb),
+    "SM_VordelArena_CurbCap": (ARENA, curb_cap),
+    "SM_VordelArena_Parapet": (ARENA, parapet),
+    "SM_VordelArena_ParapetCap": (ARENA, parapet_cap),
+    "SM_VordelArena_TrimRing": (ARENA, trim_ring),
+    "SM_VordelArena_Ledge": (ARENA, ledge),
+    "SM_VordelArena_GlowSphere": (ARENA, glow_sphere),
+    "SM_VordelArena_Pillar": (ARENA, pillar),
+    "SM_VordelArena_PillarGold": (ARENA, pillar_gold),
+    "SM_VordelArena_BannerBar": (ARENA, banner_bar),
+    "SM_VordelArena_BannerCloth": (ARENA, banner_cloth),
+    "SM_VordelArena_ChainSwag": (ARENA, chain_swag),
+    "SM_VordelArena_SkyDome": (ARENA, sky_dome),
+    "SM_VordelArena_SeaGrid": (ARENA, sea_grid),
+    "SM_VordelArena_WaterSheet": (ARENA, water_sheet),
+    "SM_VordelArena_WaterStrip": (ARENA, water_strip),
+    "SM_VordelArena_ParticlesFew": (ARENA, particles(96, 11)),
+    "SM_VordelArena_ParticlesDense": (ARENA, particles(2400, 23)),
+    "SM_VordelArena_ParticlesSparse": (ARENA, particles(300, 37)),
+    "SM_VordelArena_Card": (ARENA, card),
+    "HangingLantern": (prop("Props/BossArena", "HangingLantern"), hanging_lantern),
+    "BannerWall": (prop("Props/BossArena", "BannerWall"), banner_wall),
+    "StandingLantern": (prop("Props/BossArena", "StandingLantern"), standing_lantern),
+    "CrabShell": (prop("Props/Creatures", "CrabShell"), crab_shell),
+    "SM_VordelLeg": ("Art/Characters/Vordel/vordel_leg/StaticMeshes", crab_leg),
+}
