@@ -169,6 +169,17 @@ struct FTransform
     bool Equals(const FTransform& T, double Tolerance = UE_KINDA_SMALL_NUMBER) const;
 };
 
+// Four numbers, as a post-process grading setting is given: a colour's three channels and a scale
+// over all of them.
+struct FVector4
+{
+    double X = 0, Y = 0, Z = 0, W = 0;
+
+    constexpr FVector4() = default;
+    constexpr FVector4(double InX, double InY, double InZ, double InW) : X(InX), Y(InY), Z(InZ), W(InW) {}
+    constexpr bool operator==(const FVector4& V) const = default;
+};
+
 struct FColor;
 
 struct FLinearColor

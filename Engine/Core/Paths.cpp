@@ -397,6 +397,34 @@ bool IFileManager::MakeDirectory(const std::string& Path, bool bTree)
     return fs::is_directory(Path, Error);
 }
 
+bool IFileManager::DeleteDirectory(const std::string& Path, bool bRequireExists, bool bTree)
+{
+    std::error_code Error;
+    const fs::path Folder(Path);
+    if (Path.empty() || Folder == Folder.root_path())
+    {
+        return false;
+    }
+    const fs::file_status Status = fs::symlink_status(Folder, Error);
+    if (!fs::exists(Status))
+    {
+        return !bRequireExists;
+    }
+    if (!fs::is_directory(Status))
+    {
+        return false;
+    }
+    if (bTree)
+    {
+        fs::remove_all(Folder, Error);
+    }
+    else
+    {
+        fs::remove(Folder, Error);
+    }
+    return !fs::exists(fs::symlink_status(Folder, Error));
+}
+
 double IFileManager::GetTimeStamp(const std::string& Path)
 {
     struct stat Info;

@@ -56,6 +56,10 @@ public:
     bool Delete(const std::string& Path);
     bool Move(const std::string& To, const std::string& From);
     bool MakeDirectory(const std::string& Path, bool bTree = true);
+    // Removes a folder: an empty one, or with bTree everything under it (links are removed, never
+    // followed). A missing folder counts as removed unless bRequireExists; an empty path or a
+    // filesystem root is never removed.
+    bool DeleteDirectory(const std::string& Path, bool bRequireExists = false, bool bTree = false);
     // Modification time in seconds since the epoch, or -1 when the file does not exist.
     double GetTimeStamp(const std::string& Path);
     int64 FileSize(const std::string& Path);

@@ -18,6 +18,8 @@ void UCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& OutView)
     }
     OutView.FOV = FieldOfView;
     OutView.NearClipPlane = bOverrideNearClipPlane ? NearClipPlane : 0.f;
+    OutView.PostProcessSettings = PostProcessSettings;
+    OutView.PostProcessBlendWeight = PostProcessBlendWeight;
 }
 
 void APlayerCameraManager::UpdateCamera(float DeltaTime)

@@ -4,6 +4,7 @@
 
 #include "Framework/Components.h"
 #include "Framework/GameFramework.h"
+#include "Render/PostProcessVolume.h"
 
 // What one view sees: where from, which way, how wide.
 struct FMinimalViewInfo
@@ -15,6 +16,9 @@ struct FMinimalViewInfo
     float NearClipPlane = 0.f;
     bool bOrthographic = false;
     float OrthoWidth = 512.f;
+    // The camera's own post-process settings, applied over the volumes' when the weight is above 0.
+    FPostProcessSettings PostProcessSettings;
+    float PostProcessBlendWeight = 0.f;
 };
 
 class UCameraComponent : public USceneComponent
@@ -29,6 +33,9 @@ public:
     bool bUsePawnControlRotation = false;
     bool bOverrideNearClipPlane = false;
     float NearClipPlane = 10.f;
+    // Over every post-process volume the camera stands in; a weight of 0 or less leaves them alone.
+    FPostProcessSettings PostProcessSettings;
+    float PostProcessBlendWeight = 1.f;
 };
 
 class APlayerCameraManager : public AActor

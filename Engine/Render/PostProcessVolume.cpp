@@ -38,6 +38,7 @@ void FPostProcessSettings::OverrideWith(const FPostProcessSettings& Other)
          Other.VignetteIntensity);
     Take(Other.bOverride_MotionBlurAmount, bOverride_MotionBlurAmount, MotionBlurAmount,
          Other.MotionBlurAmount);
+    Take(Other.bOverride_ColorSaturation, bOverride_ColorSaturation, ColorSaturation, Other.ColorSaturation);
     for (const FWeightedBlendable& Blendable : Other.WeightedBlendables.Array)
     {
         WeightedBlendables.Array.push_back(Blendable);

@@ -38,6 +38,7 @@ struct FPostProcessSettings
     bool bOverride_BloomThreshold = false;
     bool bOverride_VignetteIntensity = false;
     bool bOverride_MotionBlurAmount = false;
+    bool bOverride_ColorSaturation = false;
 
     EAutoExposureMethod AutoExposureMethod = AEM_Manual;
     // Stops of exposure: the scene is multiplied by 2^bias.
@@ -49,6 +50,8 @@ struct FPostProcessSettings
     float VignetteIntensity = 0.4f;
     // Motion blur is not drawn; the amount is kept for the game to read.
     float MotionBlurAmount = 0.f;
+    // Per channel (times W) how far each colour stands from its own grey: 1 keeps it, 0 is grey.
+    FVector4 ColorSaturation = FVector4(1, 1, 1, 1);
     // Post-process materials, run in order after tone mapping.
     FWeightedBlendables WeightedBlendables;
 

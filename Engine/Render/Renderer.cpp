@@ -994,6 +994,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.Opaque.clear();
         R.Translucent.clear();
     }
+    if (View.PostProcessBlendWeight > 0.f)
+    {
+        Post.OverrideWith(View.PostProcessSettings);
+    }
     R.Stats.Lights = static_cast<int32>(Lights.Radii.size()) + Lights.DirCount;
     std::vector<uint32> Cells, Items;
     R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, Cells, Items);
@@ -1235,6 +1239,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomIntensity"), BloomScale * NearWeight);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomWideIntensity"), BloomScale * WideWeight);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Vignette"), Post.VignetteIntensity);
+    const FVector4& Saturation = Post.ColorSaturation;
+    glUniform3f(
+        RenderGL::Uniform(R.TonemapProgram, "Saturation"), static_cast<float>(Saturation.X * Saturation.W),
+        static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
     glDrawArrays(GL_TRIANGLES, 0, 3);
     R.Clock.Mark("tonemap");
 

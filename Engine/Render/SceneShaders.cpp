@@ -452,6 +452,7 @@ uniform float Exposure;
 uniform float BloomIntensity;
 uniform float BloomWideIntensity;
 uniform float Vignette;
+uniform vec3 Saturation;
 out vec4 OutColor;
 vec3 ToSRGB(vec3 C)
 {
@@ -465,6 +466,7 @@ void main()
     {
         C += texture(BloomWide, vUV).rgb * BloomWideIntensity;
     }
+    C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
     vec2 D = vUV - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;

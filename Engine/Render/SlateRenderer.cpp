@@ -142,6 +142,7 @@ void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest
     Batch.Mode = Mode;
     Batch.bNearest = bNearest;
     Batch.bAdditive = EnumHasAnyFlags(Effects, ESlateDrawEffect::Additive);
+    Batch.bPremultiplied = EnumHasAnyFlags(Effects, ESlateDrawEffect::PreMultipliedAlpha);
     Batch.bIgnoreAlpha = EnumHasAnyFlags(Effects, ESlateDrawEffect::IgnoreTextureAlpha);
     Batch.Scissor[0] = static_cast<int32>(std::floor(C.Left));
     Batch.Scissor[1] = static_cast<int32>(std::floor(ViewHeight - C.Bottom));
@@ -152,7 +153,8 @@ void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest
     {
         const FBatch& Last = Batches.back();
         if (Last.Texture == Batch.Texture && Last.Mode == Batch.Mode && Last.bNearest == Batch.bNearest &&
-            Last.bAdditive == Batch.bAdditive && Last.bIgnoreAlpha == Batch.bIgnoreAlpha &&
+            Last.bAdditive == Batch.bAdditive && Last.bPremultiplied == Batch.bPremultiplied &&
+            Last.bIgnoreAlpha == Batch.bIgnoreAlpha &&
             std::equal(Last.Scissor, Last.Scissor + 4, Batch.Scissor))
         {
             return;
@@ -449,7 +451,8 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
             continue;
         }
         glScissor(Batch.Scissor[0], Batch.Scissor[1], Batch.Scissor[2], Batch.Scissor[3]);
-        glBlendFuncSeparate(GL_SRC_ALPHA, Batch.bAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+        glBlendFuncSeparate(Batch.bPremultiplied ? GL_ONE : GL_SRC_ALPHA,
+                            Batch.bAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                             GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, Batch.Texture);
         // The brush's filter belongs to the draw, not to the texture the scene may sample otherwise.

@@ -33,6 +33,8 @@ private:
         ETextureMode Mode = ETextureMode::Plain;
         bool bNearest = false;
         bool bAdditive = false;
+        // The colour already carries its alpha: a glow with an alpha of 0 adds light, covering nothing.
+        bool bPremultiplied = false;
         bool bIgnoreAlpha = false;
         int32 Scissor[4] = {0, 0, 0, 0};
         size_t FirstIndex = 0;

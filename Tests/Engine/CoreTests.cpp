@@ -715,6 +715,31 @@ TEST(FileManager, AnswersForFilesThatAreThereAndThatAreNot)
     EXPECT_FALSE(FPaths::FileExists(Moved));
 }
 
+TEST(FileManager, DeletesFoldersOnlyAsAskedAndNeverThroughALink)
+{
+    FTempFolder Temp;
+    IFileManager& Files = IFileManager::Get();
+    const std::string Tree = Temp.Path + "/Tree";
+    FFileHelper::SaveStringToFile("a", Tree + "/One/a.txt");
+    FFileHelper::SaveStringToFile("b", Tree + "/b.txt");
+    FFileHelper::SaveStringToFile("kept", Temp.Path + "/Outside/kept.txt");
+    std::filesystem::create_directory_symlink(Temp.Path + "/Outside", Tree + "/Link");
+
+    EXPECT_FALSE(Files.DeleteDirectory(Tree)) << "not empty and not asked for the tree";
+    EXPECT_TRUE(FPaths::FileExists(Tree + "/b.txt"));
+    EXPECT_FALSE(Files.DeleteDirectory(Tree + "/b.txt", false, true)) << "a file is not a folder";
+    EXPECT_TRUE(Files.DeleteDirectory(Tree, true, true));
+    EXPECT_FALSE(std::filesystem::exists(Tree));
+    EXPECT_EQ(ReadBytes(Temp.Path + "/Outside/kept.txt"), "kept") << "the link went, not what it pointed at";
+
+    EXPECT_TRUE(Files.DeleteDirectory(Tree));
+    EXPECT_FALSE(Files.DeleteDirectory(Tree, true));
+    Files.MakeDirectory(Temp.Path + "/Empty");
+    EXPECT_TRUE(Files.DeleteDirectory(Temp.Path + "/Empty", true));
+    EXPECT_FALSE(Files.DeleteDirectory("", false, true));
+    EXPECT_FALSE(Files.DeleteDirectory("/", false, true));
+}
+
 TEST(Paths, ResolveInsideRefusesAbsoluteAndParentPaths)
 {
     const std::pair<const char*, bool> Cases[] = {

@@ -143,6 +143,35 @@ TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
     EXPECT_LT(Unlit.R, 20);
 }
 
+// The camera's saturation wins over a volume's; a camera weight of 0 leaves the volume's alone.
+TEST_F(FRenderTest, TheCameraDrainsTheColourOverTheVolumes)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    Volume->Settings.bOverride_ColorSaturation = true;
+    Volume->Settings.ColorSaturation = FVector4(1, 1, 1, 1);
+    View.PostProcessSettings.bOverride_ColorSaturation = true;
+    View.PostProcessSettings.ColorSaturation = FVector4(0.5, 0.5, 0.5, 0);
+    const std::pair<float, bool> Cases[] = {{0.f, false}, {1.f, true}};
+    for (const auto& [Weight, bDrained] : Cases)
+    {
+        View.PostProcessBlendWeight = Weight;
+        const FRGB Box = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+        EXPECT_GT(Box.R, 40) << Weight;
+        if (bDrained)
+        {
+            EXPECT_LE(std::abs(Box.R - Box.G), 3) << "the scale over all channels takes it to grey";
+            EXPECT_GT(Box.G, 25);
+        }
+        else
+        {
+            EXPECT_GT(Box.R, Box.G * 3);
+        }
+    }
+}
+
 TEST_F(FRenderTest, DozensOfLightsAddUpAndEachStopsAtItsRadius)
 {
     AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
@@ -446,6 +475,28 @@ TEST_F(FRenderTest, WidgetsAndTheCanvasDrawOverTheSceneOnlyInCapturesWithUI)
     EXPECT_GT(Average(WithUI, 0.8, 0, 1, 0.3).R, 240);
     EXPECT_GT(Average(WithUI, 0.55, 0.7, 1, 1).G, 240);
     EXPECT_LT(Average(WithUI, 0.3, 0.7, 0.45, 1).G, 30);
+}
+
+// A premultiplied glow of alpha 0 adds its light; straight alpha would blend it away to nothing.
+TEST_F(FRenderTest, PremultipliedWidgetsAddTheirColourAndCoverByTheirAlpha)
+{
+    FSlateWindowElementList Elements;
+    FSlateBrush White;
+    const FLinearColor Glow(0, 0.5f, 0, 0);
+    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({0, 0}, {50, 90}, 1), &White,
+                               ESlateDrawEffect::PreMultipliedAlpha, Glow);
+    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({55, 0}, {50, 90}, 1), &White,
+                               ESlateDrawEffect::None, Glow);
+    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({110, 0}, {50, 90}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(1, 0, 0, 1));
+    FSlateDrawElement::MakeBox(Elements, 2, FPaintGeometry({110, 0}, {50, 90}, 1), &White,
+                               ESlateDrawEffect::PreMultipliedAlpha, FLinearColor(0, 0, 0, 0.5f));
+    const FCapturedFrame Frame = Draw(true, &Elements);
+    EXPECT_GT(Average(Frame, 0, 0, 0.3, 1).G, 150);
+    EXPECT_LT(Average(Frame, 0.35, 0, 0.65, 1).G, 30);
+    const FRGB Covered = Average(Frame, 0.7, 0, 1, 1);
+    EXPECT_GT(Covered.R, 100);
+    EXPECT_LT(Covered.R, 160);
 }
 
 // Nothing reads the finished frame, so it is drawn straight into the back buffer; a screenshot request

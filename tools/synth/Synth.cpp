@@ -1053,6 +1053,20 @@ void StorySounds(std::vector<FRecipe>& R)
     AddOne(R, "Arena/arena_wave_rise", [](FRng& Rng) { return Noise(Rng, 2.0, 200, 1500, 0.6f, 1.5, 0.3); });
 }
 
+// The Dream's own sounds: soft and harmonic, where the Void's are cracked and inharmonic.
+void DreamSounds(std::vector<FRecipe>& R)
+{
+    // Made whole again: a fifth rising, on plain harmonics so it reads warm rather than glassy.
+    AddOne(R, "Dream/dream_heal_pickup",
+           [](FRng&)
+           {
+               const std::vector<double> Warm = {1.0, 2.0, 3.0};
+               FBuffer Out = Bell(0.75, 523.25, Warm, 0.22);
+               MixInto(Out, Bell(0.65, 783.99, Warm, 0.3), 0.1, 0.9f);
+               return Out;
+           });
+}
+
 void VoidSounds(std::vector<FRecipe>& R)
 {
     AddOne(R, "Void/void_candle_out", [](FRng& Rng) { return Noise(Rng, 0.5, 1500, 400, 1.f, 0.01, 0.15); });
@@ -1282,6 +1296,7 @@ int main(int Argc, char** Argv)
     UISounds(Recipes);
     BreakoutSounds(Recipes);
     StorySounds(Recipes);
+    DreamSounds(Recipes);
     VoidSounds(Recipes);
     MusicTracks(Recipes);
     VoiceSounds(Recipes);

@@ -421,6 +421,7 @@ TEST(DialogueShipped, EveryLineTheGameSaysIsThereAndShort)
                                     "Boss.Low",
                                     "Boss.PlayerLow",
                                     "Boss.FalseVictory",
+                                    "Boss.Opening",
                                     "Contract.DeathFirst1",
                                     "Contract.DeathFirst2",
                                     "Contract.DeathRepeat",
