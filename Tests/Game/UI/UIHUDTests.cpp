@@ -17,6 +17,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
 #include "UI/VordelUIKit.h"
 
@@ -414,6 +415,30 @@ TEST_F(UIHUDTest, EachOutcomeHasItsPopupForItsLifeOnly)
             EXPECT_EQ(HasGradient(Edge), Edge == Case.EdgeColour) << std::hex << Edge;
         }
     }
+}
+
+TEST_F(UIHUDTest, APopupMovesBelowAShownDialoguePlate)
+{
+    const auto Box = MakeShared<SVordelUIDialogue>(Flow());
+    Hud->DialogueBox = Box;
+    SetOutcome(EDefenseOutcome::Perfect, 0.1);
+    Paint();
+    ASSERT_NE(Text("PERFECT"), nullptr);
+    const double Free = Text("PERFECT")->Position.Y;
+
+    Box->BoxRect[0] = 300.f;
+    Box->BoxRect[1] = 30.f;
+    Box->BoxRect[2] = 980.f;
+    Box->BoxRect[3] = 240.f;
+    Box->bHasBoxRect = Box->bBoxVisible = true;
+    Paint();
+    ASSERT_NE(Text("PERFECT"), nullptr);
+    EXPECT_GT(Text("PERFECT")->Position.Y, 240.0) << "the word sits under the plate";
+    EXPECT_GT(Text("PERFECT")->Position.Y, Free);
+
+    Box->bBoxVisible = false;
+    Paint();
+    EXPECT_DOUBLE_EQ(Text("PERFECT")->Position.Y, Free) << "a faded plate gives the place back";
 }
 
 TEST_F(UIHUDTest, AHitShakesTheHealthDisplayButNotThePopups)
