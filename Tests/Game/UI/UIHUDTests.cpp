@@ -385,6 +385,20 @@ TEST_F(UIHUDTest, PlainBossBarShowsInTheBossSceneAndFadesIn)
     EXPECT_GT(Hud->BossBarBox.MinY, 720 / 2) << "at the bottom in the side view";
 }
 
+TEST_F(UIHUDTest, AnAttackThatForcesTheSideViewSendsTheBarToTheTop)
+{
+    UseKit();
+    AVordelBoss* Boss = FindBoss();
+    FVordelBossTestAccess::SetState(*Boss, EBossState::Active);
+    WakeBar();
+    ASSERT_TRUE(Hud->bBossBarShown);
+    EXPECT_GT(Hud->BossBarBox.MinY, 720 / 2) << "a row that leaves the view alone keeps the bar low";
+
+    FVordelBossTestAccess::ForceTo3D(*Boss) = false;
+    WakeBar();
+    EXPECT_LT(Hud->BossBarBox.MinY, 720 / 2) << "a row that forces the side view sends it up";
+}
+
 TEST_F(UIHUDTest, EachOutcomeHasItsPopupForItsLifeOnly)
 {
     struct FCase

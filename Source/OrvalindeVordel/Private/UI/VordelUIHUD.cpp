@@ -683,6 +683,11 @@ void SVordelUIHUD::UpdateBarPlace(const FVordelKitPainter& Painter, const AVorde
             BarTopUntil = Now + BarTopHoldSeconds;
         }
     }
+    if (bSideView && Boss.IsForcingSideView())
+    {
+        // Her side-view rows paint warnings low on the screen, under where the bar sits at the bottom.
+        BarTopUntil = Now + BarTopHoldSeconds;
+    }
     float Target = 0.f;
     bBarAtTop = false;
     if (bSideView && Now < BarTopUntil)
