@@ -15,6 +15,8 @@ struct FVordelBossTestAccess
     static float& Posture(AVordelBoss& Boss) { return Boss.Posture; }
     static FAttackTiming& CurrentAttack(AVordelBoss& Boss) { return Boss.CurrentAttack; }
     static float& RowClock(AVordelBoss& Boss) { return Boss.RowClock; }
+    // False while her running row has sent the player to the side view.
+    static bool& ForceTo3D(AVordelBoss& Boss) { return Boss.bForceTo3D; }
     static std::vector<FBossHitSlot>& HitSlots(AVordelBoss& Boss) { return Boss.HitSlots; }
     static std::string& LastAttackID(AVordelBoss& Boss) { return Boss.LastAttackID; }
     static std::string& LastFollowUpID(AVordelBoss& Boss) { return Boss.LastFollowUpID; }

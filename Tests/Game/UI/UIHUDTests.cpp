@@ -17,6 +17,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
 #include "UI/VordelUIKit.h"
 
@@ -384,6 +385,20 @@ TEST_F(UIHUDTest, PlainBossBarShowsInTheBossSceneAndFadesIn)
     EXPECT_GT(Hud->BossBarBox.MinY, 720 / 2) << "at the bottom in the side view";
 }
 
+TEST_F(UIHUDTest, AnAttackThatForcesTheSideViewSendsTheBarToTheTop)
+{
+    UseKit();
+    AVordelBoss* Boss = FindBoss();
+    FVordelBossTestAccess::SetState(*Boss, EBossState::Active);
+    WakeBar();
+    ASSERT_TRUE(Hud->bBossBarShown);
+    EXPECT_GT(Hud->BossBarBox.MinY, 720 / 2) << "a row that leaves the view alone keeps the bar low";
+
+    FVordelBossTestAccess::ForceTo3D(*Boss) = false;
+    WakeBar();
+    EXPECT_LT(Hud->BossBarBox.MinY, 720 / 2) << "a row that forces the side view sends it up";
+}
+
 TEST_F(UIHUDTest, EachOutcomeHasItsPopupForItsLifeOnly)
 {
     struct FCase
@@ -414,6 +429,30 @@ TEST_F(UIHUDTest, EachOutcomeHasItsPopupForItsLifeOnly)
             EXPECT_EQ(HasGradient(Edge), Edge == Case.EdgeColour) << std::hex << Edge;
         }
     }
+}
+
+TEST_F(UIHUDTest, APopupMovesBelowAShownDialoguePlate)
+{
+    const auto Box = MakeShared<SVordelUIDialogue>(Flow());
+    Hud->DialogueBox = Box;
+    SetOutcome(EDefenseOutcome::Perfect, 0.1);
+    Paint();
+    ASSERT_NE(Text("PERFECT"), nullptr);
+    const double Free = Text("PERFECT")->Position.Y;
+
+    Box->BoxRect[0] = 300.f;
+    Box->BoxRect[1] = 30.f;
+    Box->BoxRect[2] = 980.f;
+    Box->BoxRect[3] = 240.f;
+    Box->bHasBoxRect = Box->bBoxVisible = true;
+    Paint();
+    ASSERT_NE(Text("PERFECT"), nullptr);
+    EXPECT_GT(Text("PERFECT")->Position.Y, 240.0) << "the word sits under the plate";
+    EXPECT_GT(Text("PERFECT")->Position.Y, Free);
+
+    Box->bBoxVisible = false;
+    Paint();
+    EXPECT_DOUBLE_EQ(Text("PERFECT")->Position.Y, Free) << "a faded plate gives the place back";
 }
 
 TEST_F(UIHUDTest, AHitShakesTheHealthDisplayButNotThePopups)

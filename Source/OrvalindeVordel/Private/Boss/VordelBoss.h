@@ -253,6 +253,8 @@ public:
     bool IsInHazardRow() const;
     bool IsMoving() const;
     bool ShouldShowParryPrompt() const;
+    // True while her running attack is one that sends or keeps the player in the side view.
+    bool IsForcingSideView() const;
     bool IsUntouchable() const;
     UVordelBossSprite* GetSprite() const;
     AVordelPlayerCharacter* GetPlayer() const;

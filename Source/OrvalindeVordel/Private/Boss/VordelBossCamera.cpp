@@ -73,6 +73,11 @@ void AVordelBoss::StartViewForAttack(AVordelPlayerCharacter* Player)
     }
 }
 
+bool AVordelBoss::IsForcingSideView() const
+{
+    return bForceReality && !bForceTo3D && IsAttacking(GetState());
+}
+
 void AVordelBoss::TickForceReality(AVordelPlayerCharacter* Player, float DeltaSeconds)
 {
     if (!bForceRealityPending)

@@ -125,6 +125,7 @@ void AVordelUIDirector::BeginPlay()
         Viewport->AddViewportWidgetContent(Hud, HudZOrder);
         DialogueBox = MakeShared<SVordelUIDialogue>(Flow.Get());
         DialogueBox->Hud = Hud;
+        Hud->DialogueBox = DialogueBox;
         Viewport->AddViewportWidgetContent(DialogueBox, DialogueZOrder);
     }
     if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))

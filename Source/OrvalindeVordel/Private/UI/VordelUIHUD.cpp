@@ -18,6 +18,7 @@
 #include "Reality/RealityComponent.h"
 #include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelLogoLetters.h"
+#include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIKit.h"
 
 #include <algorithm>
@@ -492,7 +493,13 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
         Context,
         [&](FVordelUIPaintContext& Plain, FVector2D Size)
         {
-            const FVector2D Centre(0.5 * Size.X, 0.235 * Size.Y);
+            FVector2D Centre(0.5 * Size.X, 0.235 * Size.Y);
+            if (const TSharedPtr<SVordelUIDialogue> Box = DialogueBox.lock(); Box && Box->bBoxVisible)
+            {
+                // The plate's box is in the widgets' local units, the popup in the 1920 x 1080 layout.
+                const double ToLayout = Size.Y / std::max(Context.Geometry->GetLocalSize().Y, 1.0);
+                Centre.Y = std::max(Centre.Y, Box->BoxRect[3] * ToLayout + PopupDialogueClearance);
+            }
             const float B = (1.f - FMath::SmoothStep01(static_cast<float>((E - 0.55 * D) * 2.2222222 / D))) *
                             static_cast<float>(std::min(20.0 * E, 1.0));
             const float Grow = 1.f - std::pow(1.f - Clamp01(4.5454545 * E), 3.f);
@@ -675,6 +682,11 @@ void SVordelUIHUD::UpdateBarPlace(const FVordelKitPainter& Painter, const AVorde
         {
             BarTopUntil = Now + BarTopHoldSeconds;
         }
+    }
+    if (bSideView && Boss.IsForcingSideView())
+    {
+        // Her side-view rows paint warnings low on the screen, under where the bar sits at the bottom.
+        BarTopUntil = Now + BarTopHoldSeconds;
     }
     float Target = 0.f;
     bBarAtTop = false;

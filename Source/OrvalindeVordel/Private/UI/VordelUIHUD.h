@@ -14,6 +14,7 @@
 
 class AVordelBoss;
 class AVordelPlayerCharacter;
+class SVordelUIDialogue;
 class UVordelFlowSubsystem;
 struct FAttackHit;
 struct FVordelKitPainter;
@@ -69,6 +70,11 @@ public:
     std::string BossName = "VORDEL, THE DRUMEL";
     float BossBarWakeDistance = 3200.f;
     float PopupSeconds = 0.9f;
+    // The spoken line's box: a popup moves down below its plate rather than cover it.
+    TWeakPtr<SVordelUIDialogue> DialogueBox;
+    // Room left between the dialogue plate and the centre of a popup, in 1920 x 1080 layout units: the
+    // popup's streaks reach 70 above its centre.
+    float PopupDialogueClearance = 78.f;
     int32 HudX = 4;
     int32 HudY = 3;
     int32 BarBottomMargin = 5;
