@@ -268,6 +268,50 @@ bool ResolveInside(const std::string& Folder, const std::string& Relative, std::
     Out = Combine(Folder, Relative);
     return true;
 }
+
+bool ResolveInsideIgnoringCase(const std::string& Folder, const std::string& Relative, std::string& Out,
+                               const char* Context)
+{
+    if (!ResolveInside(Folder, Relative, Out, Context))
+    {
+        return false;
+    }
+    if (FileExists(Out))
+    {
+        return true;
+    }
+    namespace fs = std::filesystem;
+    fs::path Found(Folder);
+    for (const std::string& Part : Str::Split(Str::Replace(Relative, "\\", "/"), "/"))
+    {
+        if (Part.empty() || Part == ".")
+        {
+            continue;
+        }
+        std::error_code Error;
+        fs::path Next = Found / Part;
+        if (!fs::exists(Next, Error))
+        {
+            bool bMatched = false;
+            for (fs::directory_iterator It(Found, Error), End; !Error && It != End; It.increment(Error))
+            {
+                if (Str::EqualsIgnoreCase(It->path().filename().string(), Part))
+                {
+                    Next = It->path();
+                    bMatched = true;
+                    break;
+                }
+            }
+            if (!bMatched)
+            {
+                return true;
+            }
+        }
+        Found = Next;
+    }
+    Out = Found.string();
+    return true;
+}
 } // namespace FPaths
 
 namespace FFileHelper

@@ -35,6 +35,10 @@ std::string GetPath(const std::string& Path);          // folder part, without t
 // absolute paths and any ".." component with a warning naming Context; true with Out set otherwise.
 bool ResolveInside(const std::string& Folder, const std::string& Relative, std::string& Out,
                    const char* Context);
+// The same, and where no file has that exact spelling, the file inside the folder whose path matches
+// it without case: names kept as FName print their first spelling, which need not be the file's.
+bool ResolveInsideIgnoringCase(const std::string& Folder, const std::string& Relative, std::string& Out,
+                               const char* Context);
 } // namespace FPaths
 
 namespace FFileHelper

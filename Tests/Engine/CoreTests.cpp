@@ -740,6 +740,23 @@ TEST(FileManager, DeletesFoldersOnlyAsAskedAndNeverThroughALink)
     EXPECT_FALSE(Files.DeleteDirectory("/", false, true));
 }
 
+// A name kept as FName prints its first spelling; the file keeps its own.
+TEST(Paths, ResolveInsideIgnoringCaseFindsTheFileWhateverTheNamesCase)
+{
+    FTempFolder Folder;
+    std::filesystem::create_directories(Folder.Path + "/Kit/Hud");
+    std::ofstream(Folder.Path + "/Kit/Hud/health_bar.png") << "x";
+    std::string Out;
+    ASSERT_TRUE(FPaths::ResolveInsideIgnoringCase(Folder.Path, "kit/HUD/Health_Bar.png", Out, "Pictures"));
+    EXPECT_EQ(Out, Folder.Path + "/Kit/Hud/health_bar.png");
+    ASSERT_TRUE(FPaths::ResolveInsideIgnoringCase(Folder.Path, "Kit/Hud/none.png", Out, "Pictures"));
+    EXPECT_FALSE(FPaths::FileExists(Out));
+    FLogRecorder Recorder;
+    EXPECT_FALSE(
+        FPaths::ResolveInsideIgnoringCase(Folder.Path, "../Kit/Hud/health_bar.png", Out, "Pictures"));
+    EXPECT_EQ(Recorder.Warnings.size(), 1u);
+}
+
 TEST(Paths, ResolveInsideRefusesAbsoluteAndParentPaths)
 {
     const std::pair<const char*, bool> Cases[] = {

@@ -424,7 +424,7 @@ TSharedPtr<FSlateBrush> UVordelFlowSubsystem::LoadPicture(FName Name)
     for (const char* Extension : {".png", ".jpg"})
     {
         std::string Path;
-        if (!FPaths::ResolveInside(Folder, Name.ToString() + Extension, Path, "UI image"))
+        if (!FPaths::ResolveInsideIgnoringCase(Folder, Name.ToString() + Extension, Path, "UI image"))
         {
             break;
         }

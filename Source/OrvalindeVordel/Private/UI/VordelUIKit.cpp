@@ -663,7 +663,7 @@ FVordelKitPicture* LoadPicture(FVordelUIKit& Kit, FName Name, std::vector<uint8>
     }
     std::unique_ptr<FVordelKitPicture>& Entry = Kit.Pictures[Name];
     std::string Path;
-    if (!FPaths::ResolveInside(Kit.Folder, Name.ToString() + ".png", Path, "UI kit picture"))
+    if (!FPaths::ResolveInsideIgnoringCase(Kit.Folder, Name.ToString() + ".png", Path, "UI kit picture"))
     {
         return nullptr;
     }
