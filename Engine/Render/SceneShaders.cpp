@@ -4,7 +4,8 @@
 
 namespace
 {
-const char* const MeshVertexSource = R"(#version 330 core
+// What every mesh vertex program reads and hands on to the fragments.
+const char* const MeshVertexInterface = R"(
 layout(location = 0) in vec3 InPosition;
 layout(location = 1) in vec3 InNormal;
 layout(location = 2) in vec2 InUV;
@@ -14,8 +15,6 @@ layout(location = 5) in vec4 InRow2;
 layout(location = 6) in vec4 InCustom0;
 layout(location = 7) in vec4 InCustom1;
 layout(location = 8) in vec4 InMisc;
-uniform mat4 ViewProjection;
-uniform vec3 CameraPosition;
 uniform vec3 CameraForward;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -25,6 +24,11 @@ out vec4 vCustom1;
 out float vViewDepth;
 flat out uint vStencil;
 flat out int vChannels;
+)";
+
+const char* const PlainVertexMain = R"(
+uniform mat4 ViewProjection;
+uniform vec3 CameraPosition;
 void main()
 {
     vec4 P = vec4(InPosition, 1.0);
@@ -81,27 +85,6 @@ uniform int Template;
 // The vertex program of a material with a vertex function: the mesh template's placement, then
 // MaterialVertex moves the vertex in the world (absolute centimetres) and may rewrite TexCoord and
 // CustomData0/1, which reach the material's surface code as they are left.
-const char* const HookedVertexHead = R"(
-layout(location = 0) in vec3 InPosition;
-layout(location = 1) in vec3 InNormal;
-layout(location = 2) in vec2 InUV;
-layout(location = 3) in vec4 InRow0;
-layout(location = 4) in vec4 InRow1;
-layout(location = 5) in vec4 InRow2;
-layout(location = 6) in vec4 InCustom0;
-layout(location = 7) in vec4 InCustom1;
-layout(location = 8) in vec4 InMisc;
-uniform vec3 CameraForward;
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vCustom0;
-out vec4 vCustom1;
-out float vViewDepth;
-flat out uint vStencil;
-flat out int vChannels;
-)";
-
 const char* const HookedVertexMain = R"(
 void main()
 {
@@ -304,13 +287,15 @@ std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::strin
 {
     if (!HasVertexFunction(MaterialCode))
     {
-        return MeshVertexSource;
+        static const std::string Plain =
+            std::string("#version 330 core") + MeshVertexInterface + PlainVertexMain;
+        return Plain;
     }
     // The whole material file is compiled here too, so its surface code must not use what only
     // fragments have; VERTEX_STAGE lets it leave such lines out.
     std::string Head = CommonHead;
     Head.insert(Head.find('\n') + 1, "#define VERTEX_STAGE 1\n");
-    return Head + HookedVertexHead + ParameterUniforms(Material) + "#line 1\n" + MaterialCode + "\n" +
+    return Head + MeshVertexInterface + ParameterUniforms(Material) + "#line 1\n" + MaterialCode + "\n" +
            HookedVertexMain;
 }
 
