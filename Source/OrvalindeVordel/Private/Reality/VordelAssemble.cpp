@@ -424,18 +424,7 @@ SVordelAssembleOverlay::SVordelAssembleOverlay(UVordelAssemble* InOwner) : Owner
 
 float SVordelAssembleOverlay::Noise(float X, float Y)
 {
-    const float I = std::floor(X);
-    const float J = std::floor(Y);
-    auto Corner = [](float A, float B)
-    {
-        const double Z = std::sin(127.1 * A + 311.7 * B) * 43758.547;
-        return static_cast<float>(Z - std::floor(Z));
-    };
-    const float Sx = Smooth(X - I);
-    const float Sy = Smooth(Y - J);
-    const float Top = Corner(I, J) + (Corner(I + 1, J) - Corner(I, J)) * Sx;
-    const float Bottom = Corner(I, J + 1) + (Corner(I + 1, J + 1) - Corner(I, J + 1)) * Sx;
-    return Top + (Bottom - Top) * Sy;
+    return VordelPaint::Noise(X, Y);
 }
 
 void SVordelAssembleOverlay::PrepareArrivals(int32 InLastShards) const

@@ -798,6 +798,28 @@ FVector2D Sway(float Time)
                      0.013 * std::sin(0.85 * Time + 0.6));
 }
 
+float Smooth(float X)
+{
+    const float U = FMath::Clamp(X, 0.f, 1.f);
+    return (3.f - 2.f * U) * U * U;
+}
+
+float Noise(float X, float Y)
+{
+    const float I = std::floor(X);
+    const float J = std::floor(Y);
+    auto Corner = [](float A, float B)
+    {
+        const double Z = std::sin(127.1 * A + 311.7 * B) * 43758.547;
+        return static_cast<float>(Z - std::floor(Z));
+    };
+    const float Sx = Smooth(X - I);
+    const float Sy = Smooth(Y - J);
+    const float Top = Corner(I, J) + (Corner(I + 1, J) - Corner(I, J)) * Sx;
+    const float Bottom = Corner(I, J + 1) + (Corner(I + 1, J + 1) - Corner(I, J + 1)) * Sx;
+    return Top + (Bottom - Top) * Sy;
+}
+
 FColor VertexColour(const FLinearColor& Colour, bool bPremultiplied)
 {
     if (!bPremultiplied)

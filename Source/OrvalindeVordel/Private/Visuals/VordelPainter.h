@@ -177,6 +177,10 @@ namespace VordelPaint
 {
 // A slow drift, used as an offset in picture units.
 FVector2D Sway(float Time);
+// Smooth value noise, 0..1, on a unit lattice.
+float Noise(float X, float Y);
+// (3 - 2x) x^2 of x clamped to 0..1.
+float Smooth(float X);
 // The 8-bit colour of a linear one, its light added (colour times alpha, alpha 0) when premultiplied.
 FColor VertexColour(const FLinearColor& Colour, bool bPremultiplied);
 // The crack lines alone, following the moved pieces: once while both sides rest, one per side after.
