@@ -6,6 +6,7 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "UI/VordelUIKit.h"
+#include "Visuals/VordelPixelLook.h"
 
 #include <cmath>
 
@@ -87,6 +88,10 @@ void UVordelDreamShift::Shift(const UObject* WorldContext, float InStrength, boo
     {
         Self->EnsureOverlay(WorldContext, InStrength);
     }
+    else if (UVordelPixelLook* Look = UVordelPixelLook::Get(WorldContext))
+    {
+        Look->AddChromaPulse(FMath::Clamp(InStrength, 0.05f, 1.5f) * 0.012f, 0.45f);
+    }
     VordelStoryCues::PlayCueOr(WorldContext, "reality_dream_shift", Self->FallbackCue);
     UE_LOG(LogVordel, Log, "Dream shift %d (strength %.2f%s)", Self->ShiftCount, InStrength,
            bWithPicture ? "" : ", sound only");
@@ -117,6 +122,11 @@ void UVordelDreamShift::EnsureOverlay(const UObject* WorldContext, float InStren
     bHeld = false;
     Strength = FMath::Clamp(InStrength, 0.05f, 1.5f);
     PatternSeed = static_cast<uint32>(FMath::RandRange(0, 9999)) + 7919u * static_cast<uint32>(ShiftCount);
+    if (UVordelPixelLook* Look = UVordelPixelLook::Get(WorldContext))
+    {
+        Look->AddChromaPulse(Strength * 0.012f, 0.45f);
+        Look->AddFovPunch(Strength * 3.f, 0.35f);
+    }
 }
 
 float UVordelDreamShift::GetDuration() const
