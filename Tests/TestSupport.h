@@ -13,10 +13,32 @@
 #include <string>
 #include <vector>
 
-// The repository's root and the tests' fixtures, wherever a test file sits below Tests/.
+// The repository's root and the tests' fixtures, wherever a test file sits below Tests/ and from whatever
+// folder the test program runs. The shared compiler cache compiles with paths relative to the build
+// folder, so a relative path of this file is found from the folders above the test program.
 inline std::filesystem::path RepoRoot()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path();
+    namespace fs = std::filesystem;
+    static const fs::path Root = []
+    {
+        const fs::path Source(__FILE__);
+        if (Source.is_absolute())
+        {
+            return Source.parent_path().parent_path();
+        }
+        std::error_code Error;
+        const fs::path Program = fs::read_symlink("/proc/self/exe", Error);
+        for (fs::path Folder = Program.parent_path(); !Error && Folder != Folder.parent_path();
+             Folder = Folder.parent_path())
+        {
+            if (fs::exists(Folder / Source, Error))
+            {
+                return (Folder / Source).lexically_normal().parent_path().parent_path();
+            }
+        }
+        return fs::absolute(Source).lexically_normal().parent_path().parent_path();
+    }();
+    return Root;
 }
 
 inline std::filesystem::path FixtureDir(const std::string& Name)
