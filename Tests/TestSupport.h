@@ -16,7 +16,9 @@
 // The repository's root and the tests' fixtures, wherever a test file sits below Tests/.
 inline std::filesystem::path RepoRoot()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path();
+    // A cached build may name this file relative to the build folder, where the tests run; links made
+    // from the root must not be relative.
+    return std::filesystem::absolute(std::filesystem::path(__FILE__)).parent_path().parent_path();
 }
 
 inline std::filesystem::path FixtureDir(const std::string& Name)
