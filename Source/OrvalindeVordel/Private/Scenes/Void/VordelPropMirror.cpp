@@ -37,7 +37,7 @@ void AVordelPropMirror::BuildMirror()
     GlassPivot = AddPivot(GlassOrigin, nullptr, FRotator(GlassLeanDegrees, 0, 0));
     // Without a live reflection the glass is a cool, dim silver that the lamps catch.
     auto* Plane =
-        AddShape(EVordelPropShape::Plane, FVector(0, 0, B + H / 2), FRotator(90, 0, 0), FVector(H, W, 100),
+        AddShape(EVordelPropShape::Plane, FVector(0, 0, B + H / 2), FRotator(-90, 0, 0), FVector(H, W, 100),
                  FLinearColor(0.16f, 0.18f, 0.22f, 1.f), false, GlassPivot.Get());
     Plane->SetCastShadow(false);
     Glass = Plane;

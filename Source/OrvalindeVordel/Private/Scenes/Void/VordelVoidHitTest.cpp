@@ -135,9 +135,15 @@ void AVordelVoidHitTest::AimAt(AVordelPlayerCharacter* Player, const FVector& Po
     {
         return;
     }
-    const USceneComponent* Eye = Player->Camera.Get();
-    const FVector From = Eye ? Eye->GetComponentLocation() : Player->GetActorLocation();
+    // The view location: the eye above the player's feet, wherever the camera happens to trail.
+    const FVector From =
+        Player->GetActorLocation() + FVector(0, 0, Player->Reality ? Player->Reality->EyeHeight : 0.f);
     Controller->SetControlRotation((Point - From).Rotation());
+    // An aim is a look, as the mouse's would be: the view's framing help waits for it.
+    if (Player->Reality)
+    {
+        Player->Reality->NoteLookInput();
+    }
 }
 
 void AVordelVoidHitTest::StandBeforeThing(UVordelHitReaction* Reaction, int32 Approach,

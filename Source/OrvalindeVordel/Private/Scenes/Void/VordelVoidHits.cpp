@@ -12,6 +12,7 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Reality/RealityComponent.h"
 #include "Scenes/Void/VordelVoidDressing.h"
 #include "Scenes/Void/VordelVoidHitTest.h"
 #include "Scenes/Void/VordelVoidScene.h"
@@ -921,8 +922,7 @@ void UVordelVoidHitsSubsystem::SweepSword(AVordelPlayerCharacter* Player)
     const FVector Half(Combat->AttackReach / 2.0, bSide ? SideViewHalfWidth : Combat->AttackHalfWidth,
                        Combat->AttackHalfHeight + SweepExtraHalfHeight);
     const FQuat Orientation = FRotator(F.Rotation().Pitch, F.Rotation().Yaw, 0).Quaternion();
-    const USceneComponent* Eye = Player->Camera.Get();
-    const FVector R = bSide || !Eye ? L : Eye->GetComponentLocation();
+    const FVector R = bSide ? L : L + FVector(0, 0, Player->Reality ? Player->Reality->EyeHeight : 0.f);
     struct FCandidate
     {
         UVordelHitReaction* Reaction;

@@ -471,6 +471,11 @@ AVordelPropActor* AVordelVoidScene::SpawnMother(UWorld* World, const FVector& Sp
         Component->RegisterComponent();
         MotherMesh = Component;
     }
+    else if (Mother)
+    {
+        // Until her figure exists she sits as a shape figure, fork in hand.
+        BuildShapeMother(Mother);
+    }
     return Mother;
 }
 
@@ -538,12 +543,11 @@ void AVordelVoidScene::BuildDinnerCorner(UWorld* World)
         Table->AddSpotLight(FVector(0, 0, 236), FRotator(-90, 0, 0), 26.f, 52.f, 700.f, Warm, true);
         Table->AddPointLight(FVector(0, 0, 300), 3.f, 420.f, Warm);
     }
-    AVordelPropActor* Mother = SpawnMother(World, DinnerSpot);
-    MotherFigure = Mother;
-    if (!Mother || MotherMesh)
-    {
-        return;
-    }
+    MotherFigure = SpawnMother(World, DinnerSpot);
+}
+
+void AVordelVoidScene::BuildShapeMother(AVordelPropActor* Mother)
+{
     const FLinearColor Dress(0.9f, 0.85f, 0.7f, 1.f);
     Mother->AddCylinder(FVector(0, 0, 84), 44, 66, Dress, FRotator::ZeroRotator, false);
     Mother->AddCylinder(FVector(8, 0, 55), 58, 14, FLinearColor(0.81f, 0.765f, 0.63f, 0.9f),
@@ -815,9 +819,65 @@ void AVordelVoidScene::SeatMother(float DeltaSeconds)
            Offset.ToString().c_str());
 }
 
+void AVordelVoidScene::LightGlowSlots()
+{
+    // Modelled flames, signs and bulbs carry plain colours; they are given the unlit glow here.
+    struct FGlow
+    {
+        const char* Slot;
+        FLinearColor Color;
+        float Intensity;
+        float Flicker;
+    };
+    const FGlow Glows[] = {{"Flame", FLinearColor(1.f, 0.62f, 0.26f, 1.f), 9.f, 1.f},
+                           {"Glow", FLinearColor(0.15f, 1.f, 0.4f, 1.f), 5.f, 0.f},
+                           {"Letters", FLinearColor(0.85f, 1.f, 0.9f, 1.f), 9.f, 0.f},
+                           {"Bulb", FLinearColor(1.f, 0.85f, 0.55f, 1.f), 12.f, 0.f},
+                           {"Shade", FLinearColor(1.f, 0.55f, 0.22f, 1.f), 2.5f, 0.f},
+                           {"Moon", FLinearColor(0.9f, 0.9f, 0.75f, 1.f), 3.f, 0.f}};
+    UMaterialInterface* Base = LoadObject<UMaterialInterface>(
+        nullptr, "/Game/VordelDemo/Art/Arena/Materials/M_VordelArena_Glow.M_VordelArena_Glow");
+    UWorld* World = GetWorld();
+    if (!Base || !World)
+    {
+        return;
+    }
+    int32 Phase = 0;
+    for (TActorIterator<AVordelPropActor> It(World); It; ++It)
+    {
+        std::vector<UStaticMeshComponent*> Meshes;
+        It->GetComponents(Meshes);
+        for (UStaticMeshComponent* Mesh : Meshes)
+        {
+            const std::vector<FName> Names = Mesh->GetMaterialSlotNames();
+            for (int32 Slot = 0; Slot < Num(Names); ++Slot)
+            {
+                for (const FGlow& Glow : Glows)
+                {
+                    if (!Str::StartsWithIgnoreCase(Names[Slot].ToString(), Glow.Slot))
+                    {
+                        continue;
+                    }
+                    UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Base, Mesh);
+                    Material->SetVectorParameterValue("Color", Glow.Color);
+                    Material->SetScalarParameterValue("Intensity", Glow.Intensity);
+                    Material->SetScalarParameterValue("Flicker", Glow.Flicker);
+                    Material->SetScalarParameterValue("Phase", static_cast<float>(Phase++) * 1.7f);
+                    Mesh->SetMaterial(Slot, Material);
+                }
+            }
+        }
+    }
+}
+
 void AVordelVoidScene::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
+    if (!bGlowsLit)
+    {
+        bGlowsLit = true;
+        LightGlowSlots();
+    }
     const float T = GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : 0.f;
     if (FireLight)
     {

@@ -116,4 +116,7 @@ private:
     void ConfigureDressing(AVordelVoidDressing* InDressing) const;
     void SeatMother(float DeltaSeconds);
     AVordelPropActor* SpawnMother(UWorld* World, const FVector& Spot);
+    void BuildShapeMother(AVordelPropActor* Mother);
+    void LightGlowSlots();
+    bool bGlowsLit = false;
 };
