@@ -128,7 +128,7 @@ TEST_F(MenuRoadTest, AControllerChangesSettingsContinuesThroughTheIntroAndPauses
     Press(EControllerButton::A);
     ASSERT_TRUE(Run.RunUntil([this] { return Flow()->GetCurrentScene() == FName("Prologue"); }));
     ASSERT_TRUE(Settle());
-    EXPECT_TRUE(Log.Has("Scene 'Prologue' has no builder; using the gray-box room"));
+    EXPECT_TRUE(Log.Has("Building scene 'Prologue'"));
     ASSERT_TRUE(Run.RunUntil([this] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }));
     EXPECT_EQ(Director()->GetScreen(), nullptr);
 
@@ -141,6 +141,10 @@ TEST_F(MenuRoadTest, AControllerChangesSettingsContinuesThroughTheIntroAndPauses
     Press(EControllerButton::A);
     EXPECT_EQ(Director()->GetScreen(), nullptr);
     EXPECT_FALSE(Run.World()->IsPaused());
+    // The prologue holds the player until its fog carries them on; the jump is tried in the Dream.
+    ASSERT_TRUE(Run.RunUntil([this] { return Flow()->GetCurrentScene() == FName("Dream"); }, 900));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Run.RunUntil([this] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }));
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
     ASSERT_TRUE(Run.RunUntil([Player] { return Player->GetCharacterMovement()->IsMovingOnGround(); }));
     FInputSystem::Get().SetVirtualControllerButton(Pad, EControllerButton::Y, true);
