@@ -626,7 +626,7 @@ TEST_F(FadeTest, WithoutTheKitTheFadeIsOnePlainRectangle)
     PaintFade(0.5f);
     ASSERT_EQ(List.Num(), 1);
     EXPECT_EQ(List.GetElements()[0].Size, FVector2D(1280, 720));
-    EXPECT_NEAR(List.GetElements()[0].Vertices[0].Color.A, 128, 1) << "drawn by the overlay painter's fill";
+    EXPECT_FLOAT_EQ(List.GetElements()[0].Tint.A, 0.5f);
 }
 
 TEST(UIControlsCard, ParsesEntriesNotesAndTheWideLine)
