@@ -16,9 +16,26 @@
 // The repository's root and the tests' fixtures, wherever a test file sits below Tests/.
 inline std::filesystem::path RepoRoot()
 {
-    // A cached build may name this file relative to the build folder, where the tests run; links made
-    // from the root must not be relative.
-    return std::filesystem::absolute(std::filesystem::path(__FILE__)).parent_path().parent_path();
+    namespace fs = std::filesystem;
+    // A cached build names this file relative to the folder it compiled in, which need not be the folder
+    // the tests run in: the file is looked for from here upward, and the root is made absolute so that
+    // links made from it hold.
+    const fs::path File(__FILE__);
+    if (File.is_absolute())
+    {
+        return File.parent_path().parent_path();
+    }
+    for (fs::path Dir = fs::current_path();; Dir = Dir.parent_path())
+    {
+        if (fs::exists(Dir / File))
+        {
+            return (Dir / File).lexically_normal().parent_path().parent_path();
+        }
+        if (Dir == Dir.parent_path())
+        {
+            return fs::absolute(File).parent_path().parent_path();
+        }
+    }
 }
 
 inline std::filesystem::path FixtureDir(const std::string& Name)
