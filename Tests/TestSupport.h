@@ -13,29 +13,28 @@
 #include <string>
 #include <vector>
 
-// The repository's root and the tests' fixtures, wherever a test file sits below Tests/.
+// The repository's root and the tests' fixtures, wherever a test file sits below Tests/. A compiler
+// cache may hand the compiler relative paths, so a relative __FILE__ says nothing about where the
+// tests run from: then the root is the nearest folder above the test program that holds this file.
 inline std::filesystem::path RepoRoot()
 {
     namespace fs = std::filesystem;
-    // A cached build names this file relative to the folder it compiled in, which need not be the folder
-    // the tests run in: the file is looked for from here upward, and the root is made absolute so that
-    // links made from it hold.
-    const fs::path File(__FILE__);
-    if (File.is_absolute())
+    const fs::path Here(__FILE__);
+    if (Here.is_absolute())
     {
-        return File.parent_path().parent_path();
+        return Here.parent_path().parent_path();
     }
-    for (fs::path Dir = fs::current_path();; Dir = Dir.parent_path())
+    std::error_code Error;
+    const fs::path Program = fs::read_symlink("/proc/self/exe", Error);
+    for (fs::path Folder = Program.parent_path(); !Error && Folder != Folder.parent_path();
+         Folder = Folder.parent_path())
     {
-        if (fs::exists(Dir / File))
+        if (fs::exists(Folder / "Tests" / "TestSupport.h"))
         {
-            return (Dir / File).lexically_normal().parent_path().parent_path();
-        }
-        if (Dir == Dir.parent_path())
-        {
-            return fs::absolute(File).parent_path().parent_path();
+            return Folder;
         }
     }
+    return fs::absolute(Here, Error).parent_path().parent_path();
 }
 
 inline std::filesystem::path FixtureDir(const std::string& Name)

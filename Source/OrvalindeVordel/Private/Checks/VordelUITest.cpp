@@ -9,13 +9,18 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSaveGames.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
 #include "Input/InputSystem.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Reality/VordelAssemble.h"
+#include "Reality/VordelDreamShift.h"
+#include "Scenes/Story/VordelFlowPrologue.h"
 #include "Slate/Slate.h"
 #include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelUIDirector.h"
@@ -406,10 +411,13 @@ void AVordelUITest::RunStep()
     case 4:
         StepContinue();
         break;
+    case 5:
+        StepPrologue();
+        break;
     default:
-        // The walk beyond the intro card goes through the Prologue, which this build does not have yet.
+        // The walk from the scene after the Prologue on is not written yet.
         Check(false, Str::Printf("step %d is not walked yet", GetRun().StepIndex),
-              "the walk ends after the intro card");
+              "the walk ends after the Prologue");
         WriteResults();
         break;
     }
@@ -446,8 +454,7 @@ void AVordelUITest::Move(int32 Dx, int32 Dy)
 
 int32 AVordelUITest::PictureLook() const
 {
-    const UVordelPixelLook* Look = UVordelPixelLook::Get(this);
-    return Look ? Look->GetStyle() : -1;
+    return UVordelPixelLook::GetStyle();
 }
 
 int32 AVordelUITest::ConfirmSounds() const
@@ -968,4 +975,137 @@ void AVordelUITest::StepContinue()
         }
         break;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Step 5: the Prologue, its hold and the hand-over to the next scene.
+
+AVordelFlowPrologueScene* AVordelUITest::FindPrologue() const
+{
+    const AVordelGameMode* Mode = GetWorld() ? GetWorld()->GetAuthGameMode<AVordelGameMode>() : nullptr;
+    return Mode ? Cast<AVordelFlowPrologueScene>(Mode->ActiveScene.Get()) : nullptr;
+}
+
+std::string AVordelUITest::RecordFurthestScene() const
+{
+    const UVordelFlowSlotSave* Record = Flow ? Flow->GetSlot(0) : nullptr;
+    return Record ? Record->FurthestScene : std::string();
+}
+
+float AVordelUITest::TimeDilation() const
+{
+    return GetWorld() ? GetWorld()->GetGlobalTimeDilation() : 1.f;
+}
+
+void AVordelUITest::StepPrologue()
+{
+    FVordelUITestRun& Run = GetRun();
+    AVordelFlowPrologueScene* Scene = FindPrologue();
+    switch (Run.PhaseIndex)
+    {
+    case 0:
+        if (After(0.7))
+        {
+            const FName Next = NextSceneAfter(Flow->SceneOrder, "Intro");
+            Check(Next == FName("Prologue"), "the Prologue follows the intro card in the flow's order",
+                  *Next);
+            PressKey(EKeys::Enter);
+            NextPhase();
+        }
+        break;
+    case 1:
+        if (IsSceneReady("Prologue", 1.2))
+        {
+            PrologueStartChecks(Scene);
+            TakeShot("06_prologue_fight");
+            NextPhase();
+        }
+        break;
+    case 2:
+        if (Scene && Scene->bTimeHeld)
+        {
+            Check(Scene->FightSeconds <= Scene->MaxExchangeSeconds + 0.5f,
+                  "Vordel holds time within the exchange limit",
+                  Str::Printf("after %.1fs, cause: %s", Scene->FightSeconds, *Scene->HoldReason));
+            Check(CountCuePlays(Audio.Get(), "reality_time_hold") > 0, "the hold plays its sound");
+            NextPhase();
+        }
+        break;
+    case 3:
+        if (Scene && Scene->bWounded &&
+            Scene->HeldSeconds >= Scene->WoundHeldSeconds + Scene->SlowdownSeconds + 0.15f)
+        {
+            Check(TimeDilation() <= Scene->HeldTimeDilation + 0.02f, "the world slows to a near stop",
+                  Str::Printf("time dilation %.3f", TimeDilation()));
+            Check(Player && !Player->IsHealthDown() && ScreenName().empty(),
+                  "the player is alive and no death screen opens during the hold", ScreenName());
+            TakeShot("07_prologue_slowing");
+            NextPhase();
+        }
+        break;
+    case 4:
+        if (Scene && Scene->bFinished)
+        {
+            Check(Scene->bHoldLineSaid,
+                  "she has spoken in the hold, and a dream shift carries the player out", *Scene->LineId);
+            Check(CountCuePlays(Audio.Get(), "motif_three_note") > 0,
+                  "the three-note motif plays with her line");
+            TakeShot("08_prologue_lines");
+            Run.NextSceneName = NextSceneAfter(Flow->SceneOrder, "Prologue");
+            NextPhase();
+        }
+        break;
+    default:
+    {
+        const UVordelAssemble* Assemble = UVordelAssemble::Get(this);
+        if (IsSceneReady(Run.NextSceneName, 1.8) &&
+            (!Assemble || Assemble->Phase == EVordelAssemblePhase::Idle))
+        {
+            PrologueHandOverChecks();
+            NextStep();
+        }
+        break;
+    }
+    }
+}
+
+void AVordelUITest::PrologueStartChecks(AVordelFlowPrologueScene* Scene)
+{
+    AVordelBoss* Boss = FindBoss(GetWorld());
+    Check(Scene && Boss, "the intro card opens the Prologue, built on the boss arena");
+    Check(Player && !Player->IsIn3D(), "the Prologue starts in the 2D side view");
+    const double Distance =
+        Boss && Player ? std::fabs(Boss->GetActorLocation().X - Player->GetActorLocation().X) : -1.0;
+    Check(Scene && Distance >= 0.0 && Distance <= Scene->StartDistanceFromBoss + 150.f,
+          "the player starts next to the boss", Str::Printf("%.0f cm", Distance));
+    const UGhostHealthComponent* Health = Player ? Player->Health.Get() : nullptr;
+    Check(Health && Boss && Health->MaxHP > Health->SecureHP && Health->LastingLoss > 0.f &&
+              Boss->MaxHP > Boss->GetHealth(),
+          "mid-fight: both fighters are already marked",
+          Str::Printf("player %.1f secure, %.1f lost; boss %.1f of %.1f", Health ? Health->SecureHP : 0.f,
+                      Health ? Health->LastingLoss : 0.f, Boss ? Boss->GetHealth() : 0.f,
+                      Boss ? Boss->MaxHP : 0.f));
+    Check(Scene && Boss && !Boss->bUsePhaseDirector && !Boss->bFalseVictoryEnding &&
+              Boss->AttackIDs == Scene->BossAttackIDs,
+          "the boss is limited to her plain attacks here");
+    Check(!Flow->bDeathScreenEnabled, "the Prologue has no death screen");
+    Check(ScreenName().empty() && Director->IsHudVisible(), "the Prologue shows the HUD and no menu",
+          ScreenName());
+    Check(Str::EqualsIgnoreCase(RecordFurthestScene(), "Prologue"),
+          "the record stores 'Prologue' as the furthest scene", RecordFurthestScene());
+}
+
+void AVordelUITest::PrologueHandOverChecks()
+{
+    const FName Next = GetRun().NextSceneName;
+    Check(true, Str::Printf("the Prologue hands over to '%s' by itself", *Next));
+    Check(Near(TimeDilation(), 1.0, 0.001), "time runs normally again in the next scene");
+    Check(Flow->bDeathScreenEnabled, "the death screen is back on after the Prologue");
+    const UVordelDreamShift* Shift = UVordelDreamShift::Get(this);
+    Check(Shift && Shift->ShiftCount > 0,
+          "the dream shift played on the way out (as the opening's glass locks)");
+    Check(Flow->CarriedHealth >= 0.f, "the opening's wound goes with the player");
+    Flow->CarriedHealth = -1.f;
+    Check(Str::EqualsIgnoreCase(RecordFurthestScene(), *Next),
+          Str::Printf("the record stores '%s' as the furthest scene", *Next), RecordFurthestScene());
 }

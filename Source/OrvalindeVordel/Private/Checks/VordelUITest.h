@@ -15,6 +15,7 @@
 #include <vector>
 
 class AVordelBoss;
+class AVordelFlowPrologueScene;
 class AVordelPlayerCharacter;
 class AVordelUIDirector;
 class APlayerController;
@@ -122,6 +123,13 @@ private:
     void HiddenRowWalk();
     void StepRecords();
     void StepContinue();
+    void StepPrologue();
+    void PrologueStartChecks(AVordelFlowPrologueScene* Scene);
+    void PrologueHandOverChecks();
+    AVordelFlowPrologueScene* FindPrologue() const;
+    // Record 1's furthest scene; empty without the record.
+    std::string RecordFurthestScene() const;
+    float TimeDilation() const;
     // Presses the next key of the sequence every 0.2 s; true after the tenth.
     bool EnterKeySequence(const std::vector<FKey>& Keys);
 
@@ -132,7 +140,7 @@ private:
     bool Select(const std::string& Text);
     void Move(int32 Dx, int32 Dy);
     int32 ConfirmSounds() const;
-    // The picture's look number; -1 without the world's pixel look.
+    // The picture's look number, 0..3.
     int32 PictureLook() const;
 
     double StartSeconds = 0.0;
