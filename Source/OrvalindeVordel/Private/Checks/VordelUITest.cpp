@@ -414,10 +414,13 @@ void AVordelUITest::RunStep()
     case 5:
         StepPrologue();
         break;
+    case 6:
+        StepSceneOrder();
+        break;
     default:
-        // The walk from the scene after the Prologue on is not written yet.
+        // The walk from the boss scene on is not written yet.
         Check(false, Str::Printf("step %d is not walked yet", GetRun().StepIndex),
-              "the walk ends after the Prologue");
+              "the walk ends on reaching the boss scene");
         WriteResults();
         break;
     }
@@ -1108,4 +1111,48 @@ void AVordelUITest::PrologueHandOverChecks()
     Flow->CarriedHealth = -1.f;
     Check(Str::EqualsIgnoreCase(RecordFurthestScene(), *Next),
           Str::Printf("the record stores '%s' as the furthest scene", *Next), RecordFurthestScene());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Step 6: the flow's order from the scene after the Prologue up to the boss.
+
+void AVordelUITest::StepSceneOrder()
+{
+    FVordelUITestRun& Run = GetRun();
+    if (Run.PhaseIndex == 0)
+    {
+        if (After(0.5))
+        {
+            Run.NextSceneName = NextSceneAfter(Flow->SceneOrder, Flow->GetCurrentScene());
+            Flow->CompleteScene();
+            NextPhase();
+        }
+        return;
+    }
+    const FName Scene = Run.NextSceneName;
+    if (!IsSceneReady(Scene, 1.8))
+    {
+        return;
+    }
+    Check(true, Str::Printf("the flow reaches '%s' in order", *Scene));
+    Check(Str::EqualsIgnoreCase(RecordFurthestScene(), *Scene),
+          Str::Printf("the record stores '%s' as the furthest scene", *Scene), RecordFurthestScene());
+    if (Scene == FName("Breakout"))
+    {
+        Check(ScreenName().empty() && !Director->IsHudVisible() && !Player,
+              "'Breakout' shows its pictures: no menu, no HUD, no pawn", ScreenName());
+    }
+    else
+    {
+        Check(ScreenName().empty() && Director->IsHudVisible(),
+              Str::Printf("'%s' shows the HUD and no menu", *Scene), ScreenName());
+    }
+    if (Scene == FName("Boss"))
+    {
+        NextStep();
+        return;
+    }
+    Run.NextSceneName = NextSceneAfter(Flow->SceneOrder, Scene);
+    Flow->CompleteScene();
+    Run.PhaseStartSeconds = Clock();
 }

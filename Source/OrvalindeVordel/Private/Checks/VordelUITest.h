@@ -124,6 +124,7 @@ private:
     void StepRecords();
     void StepContinue();
     void StepPrologue();
+    void StepSceneOrder();
     void PrologueStartChecks(AVordelFlowPrologueScene* Scene);
     void PrologueHandOverChecks();
     AVordelFlowPrologueScene* FindPrologue() const;
