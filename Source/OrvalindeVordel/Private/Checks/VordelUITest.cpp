@@ -23,6 +23,7 @@
 #include "Scenes/Story/VordelFlowPrologue.h"
 #include "Slate/Slate.h"
 #include "UI/Screens/VordelUIScreen.h"
+#include "UI/VordelDialogue.h"
 #include "UI/VordelUIDirector.h"
 #include "Visuals/VordelPixelLook.h"
 
@@ -417,10 +418,13 @@ void AVordelUITest::RunStep()
     case 6:
         StepSceneOrder();
         break;
+    case 7:
+        StepBossContract();
+        break;
     default:
-        // The walk from the boss scene on is not written yet.
+        // The walk from the boss bar on is not written yet.
         Check(false, Str::Printf("step %d is not walked yet", GetRun().StepIndex),
-              "the walk ends on reaching the boss scene");
+              "the walk ends after the first contract");
         WriteResults();
         break;
     }
@@ -1155,4 +1159,251 @@ void AVordelUITest::StepSceneOrder()
     Run.NextSceneName = NextSceneAfter(Flow->SceneOrder, Scene);
     Flow->CompleteScene();
     Run.PhaseStartSeconds = Clock();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Step 7: pause, the first death and the contract in the boss scene.
+
+std::string AVordelUITest::ContractPhase() const
+{
+    const FName Phase = Director ? Director->GetContractPhase() : FName();
+    return Phase.IsNone() ? std::string() : std::string(*Phase);
+}
+
+bool AVordelUITest::IsPaused() const
+{
+    return UGameplayStatics::IsGamePaused(this);
+}
+
+void AVordelUITest::KillPlayer()
+{
+    if (Player && Player->Health)
+    {
+        Player->Health->TakeDamage(999.f, 0.f, true);
+    }
+}
+
+void AVordelUITest::StepBossContract()
+{
+    FVordelUITestRun& Run = GetRun();
+    if (!Player)
+    {
+        return;
+    }
+    if (Run.PhaseIndex <= 3)
+    {
+        if (AVordelBoss* Boss = FindBoss(GetWorld()))
+        {
+            Boss->CustomTimeDilation = 0.f;
+        }
+        if (!Player->IsHealthDown() && ScreenName().empty() && Player->Health)
+        {
+            Player->Health->Refill();
+        }
+    }
+    const std::string Text = Director->GetContractText();
+    switch (Run.PhaseIndex)
+    {
+    case 0:
+        if (After(1.0))
+        {
+            Director->TogglePause();
+            NextPhase();
+        }
+        break;
+    case 1:
+        if (After(0.8))
+        {
+            Check(IsScreen("Pause") && IsPaused(), "the pause menu opens over the real boss scene",
+                  ScreenName());
+            TakeShot("09_pause");
+            NextPhase();
+        }
+        break;
+    case 2:
+        if (After(0.7))
+        {
+            Director->TogglePause();
+            NextPhase();
+        }
+        break;
+    case 3:
+        if (After(0.4))
+        {
+            Check(ScreenName().empty() && !IsPaused(), "the boss scene resumes from the pause menu");
+            KillPlayer();
+            NextPhase();
+        }
+        break;
+    case 4:
+        if (After(0.3))
+        {
+            Check(IsScreen("Contract") && ContractPhase() == "Fall",
+                  "death in the boss scene opens the contract", ContractPhase());
+            Check(!IsPaused() && TimeDilation() < 0.5f,
+                  "the last beat: the world runs slow while the dark closes in",
+                  Str::Printf("time dilation %.2f", TimeDilation()));
+            TakeShot("10_contract_fall");
+            NextPhase();
+        }
+        break;
+    case 5:
+        if (ContractPhase() == "Intro" && Director->GetContractTypedCount() > 5)
+        {
+            const int32 Length = Str::Utf8Len(Text);
+            Check(IsPaused(), "the world stops when the screen is black");
+            Check(Text == "Again? You always did stop too early." &&
+                      Director->GetContractTypedCount() < Length,
+                  "first death of the run: the first opening line, typed letter by letter",
+                  Str::Printf("\"%s\" %d of %d", Text.c_str(), Director->GetContractTypedCount(), Length));
+            NextPhase();
+        }
+        break;
+    case 6:
+        if (After(1.6))
+        {
+            TakeShot("10a_contract_first_line");
+            NextPhase();
+        }
+        break;
+    case 7:
+        if (After(0.5))
+        {
+            PressKey(EKeys::Enter);
+            NextPhase();
+        }
+        break;
+    case 8:
+        if (After(0.6))
+        {
+            Check(Text == "Come. Let us review our contract.", "then the second opening line", Text);
+            Director->OnUIAccept();
+            Director->OnUIAccept();
+            NextPhase();
+        }
+        break;
+    case 9:
+        if (ContractPhase() == "Terms" && After(1.2))
+        {
+            Check(Label() == "Renew contract", "the terms open with Renew contract selected", Label());
+            Run.SavedSeconds = GetWorld()->GetTimeSeconds();
+            TakeShot("10b_contract_terms");
+            NextPhase();
+        }
+        break;
+    case 10:
+        if (After(0.6))
+        {
+            Check(GetWorld()->GetTimeSeconds() - Run.SavedSeconds < 0.02,
+                  "world time stands still behind the contract");
+            FVector2D Point;
+            if (Director->GetItemScreenPosition(4, Point))
+            {
+                HoverAt(Point);
+            }
+            const std::string Noted = Label();
+            if (Director->GetItemScreenPosition(3, Point))
+            {
+                HoverAt(Point);
+            }
+            Check(Noted == "Quit" && Label() == "Renew contract",
+                  "mouse: hovering selects Quit, then Renew contract again",
+                  Str::Printf("%s, then %s", Noted.c_str(), Label().c_str()));
+            PressKey(EKeys::W);
+            NextPhase();
+        }
+        break;
+    case 11:
+        if (After(0.35))
+        {
+            Check(Label() == "Clause III", "keyboard: W moves up to Clause III (the thorned dash)", Label());
+            Move(0, -1);
+            Check(Label() == "Clause II", "and up again to Clause II (the untouchable dash)", Label());
+            const std::array<bool, 3>& Flags = VordelContract::ClauseFlags();
+            Check(Flags[0] && Flags[1] && !Flags[2], "Clauses I and II are signed at the start; Clause III "
+                                                     "(the thorned dash) is opt-in, struck out");
+            PressKey(EKeys::Enter);
+            NextPhase();
+        }
+        break;
+    case 12:
+        if (After(0.6))
+        {
+            ContractClauseChecks(Text);
+            Move(0, 1);
+            PressKey(EKeys::S);
+            NextPhase();
+        }
+        break;
+    case 13:
+        if (After(0.35))
+        {
+            Check(Label() == "Renew contract", "keyboard: S moves down to the buttons, on Renew contract",
+                  Label());
+            PressKey(EKeys::D);
+            NextPhase();
+        }
+        break;
+    case 14:
+        if (After(0.35))
+        {
+            Check(Label() == "Quit", "keyboard: D moves to Quit", Label());
+            PressKey(EKeys::A);
+            NextPhase();
+        }
+        break;
+    case 15:
+        if (After(0.35))
+        {
+            Check(Label() == "Renew contract", "keyboard: A moves back to Renew contract", Label());
+            PressKey(EKeys::SpaceBar);
+            NextPhase();
+        }
+        break;
+    case 16:
+        if (ContractPhase() == "Bloom" && After(0.5))
+        {
+            Check(true, "keyboard: Space on Renew contract renews (the black floods to white)");
+            TakeShot("10d_contract_flood");
+            NextPhase();
+        }
+        break;
+    default:
+        if (IsSceneReady("Boss", 1.8) && ScreenName().empty())
+        {
+            const UGhostHealthComponent* Health = Player->Health.Get();
+            const float Secure = Health ? Health->SecureHP : 0.f;
+            const float Max = Health ? Health->MaxHP : 0.f;
+            const int32 Blows = Director->GetHitsTaken();
+            Check(!Player->IsHealthDown() && Flow->GetTakeNumber() == 2 &&
+                      (Blows > 0 || Near(Secure, Max, 1e-8)),
+                  "Renew contract: back in the scene at its start, alive, with full health (take 2)",
+                  Str::Printf("take %d, %.2f of %.2f, %d blows since", Flow->GetTakeNumber(), Secure, Max,
+                              Blows));
+            Check(!IsPaused() && Near(TimeDilation(), 1.0, 1e-8), "the world runs at its own speed again");
+            if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
+            {
+                Dialogue->SayText(this, "Vordel", "I only ever kept you warm.", 4.5f);
+            }
+            NextStep();
+        }
+        break;
+    }
+}
+
+void AVordelUITest::ContractClauseChecks(const std::string& Text)
+{
+    std::array<bool, 3>& Flags = VordelContract::ClauseFlags();
+    Check(!Flags[1] && Near(VordelContract::MaxHealthMultiplier(), 1.15, 1e-6) &&
+              ContractPhase() == "Terms" && Label() == "Clause II",
+          "choosing Clause II strikes it out: max health +15 %", Text);
+    TakeShot("10c_contract_struck");
+    Flags = {true, true, false};
+    const float Noted = VordelContract::MaxHealthMultiplier();
+    Flags = {false, false, false};
+    const float All = VordelContract::MaxHealthMultiplier();
+    Check(Near(Noted, 1.0, 1e-6) && Near(All, 1.35, 1e-6),
+          "Clause III (opt-in) gives no health either way; all three struck +35 %",
+          Str::Printf("%.2f, %.2f", Noted, All));
+    Flags = {true, true, false};
 }

@@ -125,6 +125,13 @@ private:
     void StepContinue();
     void StepPrologue();
     void StepSceneOrder();
+    void StepBossContract();
+    void ContractClauseChecks(const std::string& Text);
+    // The contract's phase name; empty without a contract.
+    std::string ContractPhase() const;
+    bool IsPaused() const;
+    // A blow of 999 that no ghost health softens.
+    void KillPlayer();
     void PrologueStartChecks(AVordelFlowPrologueScene* Scene);
     void PrologueHandOverChecks();
     AVordelFlowPrologueScene* FindPrologue() const;
