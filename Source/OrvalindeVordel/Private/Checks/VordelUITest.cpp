@@ -12,6 +12,7 @@
 #include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Input/InputSystem.h"
 #include "Object/ClassRegistration.h"
@@ -24,6 +25,7 @@
 #include "Slate/Slate.h"
 #include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelDialogue.h"
+#include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIDirector.h"
 #include "Visuals/VordelPixelLook.h"
 
@@ -421,10 +423,13 @@ void AVordelUITest::RunStep()
     case 7:
         StepBossContract();
         break;
+    case 8:
+        StepBossBar();
+        break;
     default:
-        // The walk from the boss bar on is not written yet.
+        // The walk from the false victory on is not written yet.
         Check(false, Str::Printf("step %d is not walked yet", GetRun().StepIndex),
-              "the walk ends after the first contract");
+              "the walk ends after the boss bar");
         WriteResults();
         break;
     }
@@ -1406,4 +1411,252 @@ void AVordelUITest::ContractClauseChecks(const std::string& Text)
           "Clause III (opt-in) gives no health either way; all three struck +35 %",
           Str::Printf("%.2f, %.2f", Noted, All));
     Flags = {true, true, false};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Step 8: the boss bar in the side view, near the dialogue box, in 3D and in its three styles.
+
+bool AVordelUITest::IsBossBarClear(const FVordelBossBarFacts& Facts, EVordelBarPlacement Placement)
+{
+    const double H = Facts.Viewport.Y;
+    const bool bOnScreen = Facts.BarMin.X >= 0.0 && Facts.BarMin.Y >= 0.0 &&
+                           Facts.BarMax.X <= Facts.Viewport.X && Facts.BarMax.Y <= H;
+    const double Margin = 0.01 * H;
+    if (!Facts.bBar || !Facts.bProjected || !bOnScreen)
+    {
+        return false;
+    }
+    if (Placement == EVordelBarPlacement::Bottom)
+    {
+        return Facts.BarMin.Y > 0.7 * H && Facts.PlayerFeetY < Facts.BarMin.Y - Margin &&
+               Facts.BossFeetY < Facts.BarMin.Y - Margin;
+    }
+    return Facts.BarMax.Y < 0.3 * H && Facts.PlayerTopY > Facts.BarMax.Y + Margin &&
+           Facts.BossTopY > Facts.BarMax.Y + Margin;
+}
+
+FBox AVordelUITest::CollidingBounds(const AActor& Actor)
+{
+    FBox Bounds;
+    std::vector<UPrimitiveComponent*> Parts;
+    Actor.GetComponents(Parts);
+    for (const UPrimitiveComponent* Part : Parts)
+    {
+        if (Part && Part->IsQueryCollisionEnabled())
+        {
+            Bounds += Part->GetWorldBounds();
+        }
+    }
+    return Bounds;
+}
+
+bool AVordelUITest::IsBossBarClear(std::string& OutDetail, EVordelBarPlacement Placement) const
+{
+    AVordelBoss* Boss = FindBoss(GetWorld());
+    FVordelBossBarFacts Facts;
+    Facts.Viewport = FScreenProjection::GetViewportSize();
+    Facts.bBar = Director->GetBossBarRect(Facts.BarMin, Facts.BarMax);
+    if (!Facts.bBar || !Boss || !Player)
+    {
+        OutDetail = Str::Printf(
+            "the boss bar is not shown (HUD %s, boss state %d, %.0f cm from the player)",
+            Director->IsHudVisible() ? "visible" : "hidden", Boss ? static_cast<int32>(Boss->GetState()) : -1,
+            Boss && Player ? (Boss->GetActorLocation() - Player->GetActorLocation()).Size() : 0.0);
+        return false;
+    }
+    const FVector Feet = Player->GetActorLocation();
+    const double Half =
+        Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0;
+    const FBox Bounds = CollidingBounds(*Boss);
+    const FVector Centre = Bounds.GetCenter();
+    const double BossHalf = Bounds.GetExtent().Z;
+    FVector2D PlayerTop, PlayerFeet, BossTop, BossFeet;
+    Facts.bProjected =
+        Bounds.bIsValid &&
+        FScreenProjection::ProjectWorldToScreen(Controller.Get(), Feet + FVector(0, 0, Half), PlayerTop) &&
+        FScreenProjection::ProjectWorldToScreen(Controller.Get(), Feet - FVector(0, 0, Half), PlayerFeet) &&
+        FScreenProjection::ProjectWorldToScreen(Controller.Get(), Centre + FVector(0, 0, BossHalf),
+                                                BossTop) &&
+        FScreenProjection::ProjectWorldToScreen(Controller.Get(), Centre - FVector(0, 0, BossHalf), BossFeet);
+    Facts.PlayerTopY = PlayerTop.Y;
+    Facts.PlayerFeetY = PlayerFeet.Y;
+    Facts.BossTopY = BossTop.Y;
+    Facts.BossFeetY = BossFeet.Y;
+    OutDetail = Str::Printf("bar y %.0f..%.0f of %.0f, player y %.0f..%.0f, boss y %.0f..%.0f",
+                            Facts.BarMin.Y, Facts.BarMax.Y, Facts.Viewport.Y, Facts.PlayerTopY,
+                            Facts.PlayerFeetY, Facts.BossTopY, Facts.BossFeetY);
+    return IsBossBarClear(Facts, Placement);
+}
+
+bool AVordelUITest::IsBossBarClearEither(std::string& OutDetail, EVordelBarPlacement First) const
+{
+    const EVordelBarPlacement Second =
+        First == EVordelBarPlacement::Bottom ? EVordelBarPlacement::Top : EVordelBarPlacement::Bottom;
+    return IsBossBarClear(OutDetail, First) || IsBossBarClear(OutDetail, Second);
+}
+
+void AVordelUITest::StepBossBar()
+{
+    FVordelUITestRun& Run = GetRun();
+    AVordelBoss* Boss = FindBoss(GetWorld());
+    if (!Boss || !Player)
+    {
+        return;
+    }
+    if (!Player->IsHealthDown() && Player->Health)
+    {
+        Player->Health->Refill();
+    }
+    Boss->CustomTimeDilation = 0.f;
+    std::string Detail;
+    using EP = EVordelBarPlacement;
+    switch (Run.PhaseIndex)
+    {
+    case 0:
+        if (After(2.2))
+        {
+            Check(!Player->IsIn3D(), "the boss scene starts in the side view");
+            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+            Check(bClear,
+                  "side view: the boss bar is on screen and clear of both fighters (under their feet, or at "
+                  "the top "
+                  "when their feet are at the bottom of the picture)",
+                  Detail);
+            TakeShot("11_boss_bar");
+            NextPhase();
+        }
+        break;
+    case 1:
+        if (After(0.7))
+        {
+            Boss->bAutoAttack = false;
+            Boss->bHopAround = false;
+            Boss->bChasePlayer = false;
+            const FVector At = Boss->GetActorLocation();
+            Player->PlaceAt(FVector(At.X - 520.0, At.Y, Player->GetActorLocation().Z), 1.f);
+            if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
+            {
+                Dialogue->SayText(this, "Vordel", "Don't look out there. There is nothing out there.", 4.5f);
+            }
+            NextPhase();
+        }
+        break;
+    case 2:
+        if (After(2.2))
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Top);
+            Check(bClear,
+                  "side view, at close range: the boss bar is clear of both fighters (at the top when their "
+                  "feet are "
+                  "at the bottom of the picture)",
+                  Detail);
+            FVector2D BarMin, BarMax;
+            FVordelDialogueBoxRect Box;
+            const bool bBar = Director->GetBossBarRect(BarMin, BarMax);
+            const bool bBox = Director->GetDialogueBoxRect(Box);
+            Check(bBar && bBox && (Box.Top >= BarMax.Y - 1.0 || BarMin.Y > Box.Bottom),
+                  "the dialogue box and the boss bar do not overlap (the box sits under the bar when the bar "
+                  "is at "
+                  "the top)",
+                  Str::Printf("bar to y %.0f, box from y %.0f", BarMax.Y, bBox ? Box.Top : 0.0));
+            TakeShot("12_boss_bar_close");
+            NextPhase();
+        }
+        break;
+    case 3:
+    case 5:
+        if (After(0.7))
+        {
+            if (Player->Reality)
+            {
+                Player->Reality->ToggleMode();
+            }
+            NextPhase();
+        }
+        break;
+    case 4:
+        if (After(1.6) && Player->Reality && !Player->Reality->IsSwitchBlocked() && Player->IsIn3D())
+        {
+            FVector2D BarMin, BarMax;
+            const bool bBar = Director->GetBossBarRect(BarMin, BarMax);
+            const double H = FScreenProjection::GetViewportSize().Y;
+            Check(bBar && BarMin.Y > 0.7 * H && BarMax.Y <= H,
+                  "3D: the boss bar sits at the bottom edge of the screen",
+                  Str::Printf("bar y %.0f..%.0f of %.0f", BarMin.Y, BarMax.Y, H));
+            const FBox Bounds = CollidingBounds(*Boss);
+            FVector2D Top;
+            const bool bTop =
+                Bounds.bIsValid &&
+                FScreenProjection::ProjectWorldToScreen(
+                    Controller.Get(), Bounds.GetCenter() + FVector(0, 0, Bounds.GetExtent().Z), Top);
+            Check(bBar && (!bTop || Top.Y < BarMin.Y), "3D: the boss's head is not under the boss bar",
+                  Str::Printf("boss top y %.0f, bar from y %.0f", bTop ? Top.Y : -1.0, BarMin.Y));
+            TakeShot("13_boss_bar_3d");
+            NextPhase();
+        }
+        break;
+    case 6:
+        if (After(2.6) && Player->Reality && !Player->Reality->IsSwitchBlocked() && !Player->IsIn3D())
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Top);
+            Check(bClear, "back in the side view the boss bar is clear of both fighters again", Detail);
+            Flow->SetBossBarStyle(1);
+            NextPhase();
+        }
+        break;
+    case 7:
+        if (After(1.2))
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+            Check(Flow->GetBossBarStyle() == 1 && bClear,
+                  "Boss bar Web: the web version's bar is on screen and clear of both fighters", Detail);
+            TakeShot("11b_boss_bar_web");
+            NextPhase();
+        }
+        break;
+    case 8:
+    case 12:
+        if (After(0.3))
+        {
+            Flow->SetBossBarStyle(Run.PhaseIndex == 8 ? 2 : 0);
+            NextPhase();
+        }
+        break;
+    case 9:
+        if (After(1.0))
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+            Check(Flow->GetBossBarStyle() == 2 && bClear,
+                  "Boss bar Web, our lettering: on screen and clear of both fighters", Detail);
+            TakeShot("11c_boss_bar_web_our_lettering");
+            NextPhase();
+        }
+        break;
+    case 10:
+        if (After(0.3))
+        {
+            Run.SavedValue = Boss->GetHealth();
+            Boss->ReceiveSwordHit(Player.Get(), 1.f);
+            NextPhase();
+        }
+        break;
+    case 11:
+        if (After(0.25))
+        {
+            Check(Boss->GetHealth() < Run.SavedValue || Boss->IsShieldUp() || Boss->IsUntouchable(),
+                  "the blow took some of her health (the bar's drain shows it), unless she was out of reach",
+                  Str::Printf("%.1f -> %.1f", Run.SavedValue, Boss->GetHealth()));
+            TakeShot("11d_boss_bar_web_drain");
+            NextPhase();
+        }
+        break;
+    default:
+        if (After(0.5))
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+            Check(Flow->GetBossBarStyle() == 0 && bClear, "Boss bar Ours again: our bar is back", Detail);
+            NextStep();
+        }
+        break;
+    }
 }
