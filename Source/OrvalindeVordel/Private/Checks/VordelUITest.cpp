@@ -97,6 +97,8 @@ FVordelCheckReportStyle AVordelUITest::MakeStyle()
 {
     FVordelCheckReportStyle Style;
     Style.LogTag = "VORDEL_UITEST";
+    // Its lines quote the menus, which are not all ASCII ("New Game — Empty").
+    Style.bUtf8 = true;
     const FVector2D Size = ViewportSize();
     Style.Folder = Str::Printf("UITest/%dx%d", static_cast<int32>(std::lround(Size.X)),
                                static_cast<int32>(std::lround(Size.Y)));
