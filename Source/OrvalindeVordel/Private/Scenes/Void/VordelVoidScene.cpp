@@ -499,28 +499,11 @@ AVordelPropActor* AVordelVoidScene::SpawnMother(UWorld* World, const FVector& Sp
 {
     AVordelPropActor* Mother = SpawnSlotProp(World, Spot, 0, "Mother.Seated");
     UVordelVisuals* Visuals = UVordelVisuals::Get(this);
-    FVordelVisualSlot Slot;
-    auto* Figure = Mother && Visuals && Visuals->FindSlot("Mother.Seated", Slot)
-                       ? Cast<USkeletalMesh>(Visuals->LoadMesh("Mother.Seated"))
-                       : nullptr;
-    if (Figure)
+    const bool bFigure =
+        Visuals && HasSlot("Mother.Seated") && Cast<USkeletalMesh>(Visuals->LoadMesh("Mother.Seated"));
+    if (Mother && !bFigure)
     {
-        auto* Component = NewObject<USkeletalMeshComponent>(Mother);
-        Mother->AddInstanceComponent(Component);
-        Component->SetMobility(EComponentMobility::Movable);
-        Component->SetupAttachment(Mother->GetVisualRoot());
-        Component->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-        Component->SetSkeletalMesh(Figure);
-        Component->SetRelativeLocation(Slot.Offset);
-        Component->SetRelativeRotation(Slot.Rotation);
-        Component->SetRelativeScale3D(FVector(Slot.Scale));
-        Component->SetAnimationMode(EAnimationMode::AnimationSingleNode);
-        Component->RegisterComponent();
-        MotherMesh = Component;
-    }
-    else if (Mother)
-    {
-        // Until her figure exists she sits as a shape figure, fork in hand.
+        // Without her figure she sits as a shape figure, fork in hand.
         BuildShapeMother(Mother);
     }
     return Mother;
@@ -845,7 +828,7 @@ void AVordelVoidScene::SeatMother(float DeltaSeconds)
     {
         return;
     }
-    USkeletalMeshComponent* Figure = MotherMesh.Get();
+    USkeletalMeshComponent* Figure = MotherFigure->SlotFigure.Get();
     if (!Figure || !Figure->GetSkeletalMeshAsset())
     {
         MotherSeatTimer = 0.f;

@@ -21,7 +21,6 @@ class AVordelPropMirror;
 class AVordelPropWater;
 class AVordelVoidDressing;
 class UPointLightComponent;
-class USkeletalMeshComponent;
 class USceneComponent;
 class UStaticMeshComponent;
 class UWorld;
@@ -69,16 +68,14 @@ public:
     TObjectPtr<AVordelPropActor> Cradle;
     TObjectPtr<AVordelPropActor> MotherFigure;
     TObjectPtr<UStaticMeshComponent> MotherChair;
-    // Her skinned figure, when the slot holds one.
-    TObjectPtr<USkeletalMeshComponent> MotherMesh;
     TObjectPtr<UStaticMeshComponent> ChildMouth;
     TObjectPtr<UPointLightComponent> NurseryLight;
 
     UPROPERTIES(NextScene, SoundRange, ClockTickRange, ClockTickSeconds, CrabAppearSeconds, MotherSeatHeight,
                 MotherSeatForward, DishTapSeconds, ChildLineDistance, MotherLineDistance, ChildMouthSpot,
                 ChildMouthSize, DummyAttackIDs, Dummy, Crab, ExitDoor, Dispenser, Pit, Dressing, Mirrors,
-                FireLight, FireFlames, TickPendulum, KeySign, Cradle, MotherFigure, MotherChair, MotherMesh,
-                ChildMouth, NurseryLight)
+                FireLight, FireFlames, TickPendulum, KeySign, Cradle, MotherFigure, MotherChair, ChildMouth,
+                NurseryLight)
 
     std::vector<float> FlameBaseScales;
     TWeakObjectPtr<AVordelPlayerCharacter> SeenPlayer;
