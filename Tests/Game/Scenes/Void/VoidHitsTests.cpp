@@ -7,6 +7,8 @@
 #include "Framework/World.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Void/VordelPropCrab.h"
+#include "Scenes/Void/VordelPropDispenser.h"
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropMirror.h"
 #include "Scenes/Void/VordelVoidDressing.h"
@@ -180,5 +182,47 @@ TEST_F(VoidSceneTest, TheExitDoorOpensOnceWhenStruckAndNotFromBehind)
     Door->ReceiveSwordHit(Hero, 1.f);
     EXPECT_TRUE(Door->IsOpen());
     EXPECT_EQ(Opened, 1);
+}
+TEST_F(VoidSceneTest, TheCrabsPickUpZoneIsARectangleAndItsPathShareIsUnclamped)
+{
+    auto* Crab = Run.World()->SpawnActor<AVordelPropCrab>(FVector(0, 0, 0));
+    Crab->SideA = FVector(0, 0, 0);
+    Crab->SideB = FVector(0, 1600, 0);
+    Crab->SetActorLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
+    struct FZoneCase
+    {
+        FVector Place;
+        bool bInside;
+    };
+    // Half size 400 ahead, 400 x 1.2 = 480 to the side.
+    for (const FZoneCase& Case : {FZoneCase{{0, 450, 0}, true}, FZoneCase{{450, 0, 0}, false},
+                                  FZoneCase{{390, 470, 0}, true}, FZoneCase{{-390, -490, 0}, false}})
+    {
+        EXPECT_EQ(Crab->IsInPickUpZone(Case.Place), Case.bInside) << Case.Place.ToString();
+    }
+    struct FShareCase
+    {
+        FVector Place;
+        float Share;
+    };
+    for (const FShareCase& Case : {FShareCase{{0, 800, 0}, 0.5f}, FShareCase{{300, 1600, 900}, 1.f},
+                                   FShareCase{{0, -400, 0}, -0.25f}, FShareCase{{0, 2400, 0}, 1.5f}})
+    {
+        EXPECT_FLOAT_EQ(Crab->GetPathShare(Case.Place), Case.Share) << Case.Place.ToString();
+    }
+    Crab->SideB = Crab->SideA;
+    EXPECT_FLOAT_EQ(Crab->GetPathShare(FVector(500, 500, 0)), 0.f);
+}
+
+TEST(VoidDispenserTest, AnItemHopsNinetyCentimetresAboveItsWayAtHalfFlight)
+{
+    const FVector Start(0, 0, 40);
+    const FVector End(200, 0, 0);
+    EXPECT_TRUE(AVordelPropDispenser::HopPoint(Start, End, 0.f, 0.7f).Equals(Start));
+    EXPECT_TRUE(
+        AVordelPropDispenser::HopPoint(Start, End, 0.35f, 0.7f).Equals(FVector(100, 0, 20 + 90), 1e-4));
+    EXPECT_TRUE(AVordelPropDispenser::HopPoint(Start, End, 5.f, 0.7f).Equals(End, 1e-4));
+    // Without a flight time the item lands at once.
+    EXPECT_TRUE(AVordelPropDispenser::HopPoint(Start, End, 0.f, 0.f).Equals(End, 1e-4));
 }
 } // namespace
