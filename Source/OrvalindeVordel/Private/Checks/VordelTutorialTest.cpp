@@ -18,6 +18,7 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
+#include "Scenes/Void/VordelPropBrokenGlass.h"
 #include "Scenes/Void/VordelPropCrab.h"
 #include "Scenes/Void/VordelPropDispenser.h"
 #include "Scenes/Void/VordelPropDoor.h"
@@ -880,8 +881,12 @@ void AVordelTutorialTest::StepRide(AVordelPlayerCharacter* Player, AVordelVoidSc
         if (!bShotTaken && SubTime() >= 0.2f)
         {
             bShotTaken = true;
-            // The broken glass over the picture comes with its effect; none exists yet.
-            Check(false, "falling off the crab cracks the screen like glass");
+            int32 Panes = 0;
+            for (TActorIterator<AVordelPropBrokenGlass> It(GetWorld()); It; ++It)
+            {
+                ++Panes;
+            }
+            Check(Panes == 1, "falling off the crab cracks the screen like glass");
             TakeShot("void_08b_crack_after_falling_off");
         }
         if (!bSecondFlag && SubTime() >= 0.55f)

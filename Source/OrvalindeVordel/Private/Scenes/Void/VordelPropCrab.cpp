@@ -11,6 +11,7 @@
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Void/VordelPropBrokenGlass.h"
 
 #include <cmath>
 
@@ -51,6 +52,7 @@ void AVordelPropCrab::BeginPlay()
     SetActorLocation(SideA);
     BuildCrab();
     Super::BeginPlay();
+    AVordelPropBrokenGlass::PreloadMaterial();
     SetActorRotation(FRotator(0, SideYaw(false), 0));
     LastLocation = GetActorLocation();
     if (AppearAfterSeconds > 0.f)
@@ -383,6 +385,7 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
             ++FallCount;
             UE_LOG(LogVordel, Log,
                    "Player fell off the crab (%d): the screen cracks, then they are back on it", FallCount);
+            AVordelPropBrokenGlass::Spawn(this, 1.5f, FVector2D(0.5, 0.56));
             if (UVordelAudio* Audio = UVordelAudio::Get(this))
             {
                 Audio->PlayCue(this, "void_crack");
