@@ -245,6 +245,8 @@ public:
     bool bOnlyOwnerSee = false;
     FLightingChannels LightingChannels;
     float TranslucencySortPriority = 0.f;
+    // False keeps the primitive out of the drawn picture (it may still cast shadows or collide).
+    bool bRenderInMainPass = true;
     TObjectPtr<UMaterialInterface> OverlayMaterial;
 
 protected:

@@ -227,14 +227,14 @@ void AVordelBoss::DrawFieldRing(const FVector& Center, const FVector& Facing, fl
     }
     const float Pulse = bDashed ? 0.7f + 0.3f * std::sin(37.f * GetWorldSeconds()) : 1.f;
     FVordelVfxInstance Ring;
-    Ring.PlaneShape = 1;
-    Ring.PlaneFacing = 3;
-    Ring.PlaneRotation = RotationFacing(Facing);
-    Ring.PlaneLocation = Center;
-    Ring.PlaneSize = FVector2D(2.f * RadiusCm, 2.f * RadiusCm);
-    Ring.PlaneShapeParam = FMath::Clamp(ThicknessCm / RadiusCm * (bDashed ? 0.6f : 1.f), 0.03f, 0.5f);
-    Ring.PlaneGlow = 0.5f;
-    Ring.PlaneColor = FLinearColor(1.25f * Color.R, 1.25f * std::max(0.578f * Color.R, Color.G),
+    Ring.Shape = EVordelVfxShape::Ring;
+    Ring.Facing = EVordelVfxFacing::Rotation;
+    Ring.Rotation = RotationFacing(Facing);
+    Ring.Location = Center;
+    Ring.StartSize = FVector2D(2.f * RadiusCm, 2.f * RadiusCm);
+    Ring.ShapeParam = FMath::Clamp(ThicknessCm / RadiusCm * (bDashed ? 0.6f : 1.f), 0.03f, 0.5f);
+    Ring.SoftCopy = 0.5f;
+    Ring.StartColor = FLinearColor(1.25f * Color.R, 1.25f * std::max(0.578f * Color.R, Color.G),
                                    1.25f * std::max(0.102f * Color.R, Color.B), Color.A * Pulse);
     Field->AddFrameInstance(Ring);
 }
@@ -262,10 +262,10 @@ void AVordelBoss::DrawGlintBeacon()
     const FLinearColor Streak(0.66f, 1.584f, 1.826f, 0.51f + 0.34f * A);
 
     FVordelVfxInstance Core;
-    Core.PlaneLocation = P;
-    Core.PlaneSize = FVector2D(70.f * (0.98f + 0.12f * A), 70.f * (0.98f + 0.12f * A));
-    Core.PlaneGlow = 0.5f;
-    Core.PlaneColor = FLinearColor(2.4f, 2.4f, 2.4f, 0.9f);
+    Core.Location = P;
+    Core.StartSize = FVector2D(70.f * (0.98f + 0.12f * A), 70.f * (0.98f + 0.12f * A));
+    Core.SoftCopy = 0.5f;
+    Core.StartColor = FLinearColor(2.4f, 2.4f, 2.4f, 0.9f);
     Field->AddFrameInstance(Core);
 
     const float H = 0.96f + 0.14f * A;
@@ -273,24 +273,24 @@ void AVordelBoss::DrawGlintBeacon()
                                        std::pair<FVector, float>{FVector(0.7071, 0.7071, 0), 170.f}})
     {
         FVordelVfxInstance Beam;
-        Beam.PlaneShape = 4;
-        Beam.PlaneFacing = 1;
-        Beam.PlaneAxis = Axis;
-        Beam.PlaneLocation = P;
-        Beam.PlaneSize = FVector2D(Length * H, 16.f * H);
-        Beam.PlaneGlow = 0.4f;
-        Beam.PlaneColor = Streak;
+        Beam.Shape = EVordelVfxShape::Spark;
+        Beam.Facing = EVordelVfxFacing::Axis;
+        Beam.Direction = Axis;
+        Beam.Location = P;
+        Beam.StartSize = FVector2D(Length * H, 16.f * H);
+        Beam.SoftCopy = 0.4f;
+        Beam.StartColor = Streak;
         Field->AddFrameInstance(Beam);
     }
 
     FVordelVfxInstance FloorRing;
-    FloorRing.PlaneShape = 1;
-    FloorRing.PlaneFacing = 2;
-    FloorRing.PlaneLocation = FVector(P.X, P.Y, GetGroundHeight() + 3.0);
-    FloorRing.PlaneSize = FVector2D(150.f * (1.02f + 0.08f * A), 150.f * (1.02f + 0.08f * A));
-    FloorRing.PlaneShapeParam = 0.1f;
-    FloorRing.PlaneGlow = 0.6f;
-    FloorRing.PlaneColor = FLinearColor(0.66f, 1.584f, 1.826f, 0.7f);
+    FloorRing.Shape = EVordelVfxShape::Ring;
+    FloorRing.Facing = EVordelVfxFacing::Ground;
+    FloorRing.Location = FVector(P.X, P.Y, GetGroundHeight() + 3.0);
+    FloorRing.StartSize = FVector2D(150.f * (1.02f + 0.08f * A), 150.f * (1.02f + 0.08f * A));
+    FloorRing.ShapeParam = 0.1f;
+    FloorRing.SoftCopy = 0.6f;
+    FloorRing.StartColor = FLinearColor(0.66f, 1.584f, 1.826f, 0.7f);
     Field->AddFrameInstance(FloorRing);
 }
 
