@@ -292,6 +292,7 @@ public:
     TObjectPtr<UMaterialInstanceDynamic> BossFlashOverlay;
 
 private:
+    friend struct FVordelVfxTestAccess;
     // Mutes the field for the rest of a side-view one-shot when the sprites stand for it.
     class FSideMute
     {
