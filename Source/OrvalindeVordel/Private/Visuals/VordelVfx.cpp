@@ -240,6 +240,7 @@ void AVordelVfxField::UpdateField(float DeltaSeconds, const FVordelVfxView& View
     {
         EmitPlane(Plane, false, View);
     }
+    LastFramePlanes = Num(FrameInstances);
     FrameInstances.clear();
     WriteSet(GlowInstances.Get(), GlowSet, LastGlowCount);
     WriteSet(SoftInstances.Get(), SoftSet, LastSoftCount);

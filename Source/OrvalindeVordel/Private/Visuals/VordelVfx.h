@@ -138,6 +138,8 @@ public:
     const std::vector<FVordelVfxInstance>& GetTimedInstances() const { return TimedInstances; }
     const std::vector<FVordelVfxInstance>& GetFrameInstances() const { return FrameInstances; }
     const std::vector<FVordelVfxGhost>& GetGhosts() const { return Ghosts; }
+    // Frame planes handed to the last update: what continuous effects and warnings drew.
+    int32 GetLastFramePlaneCount() const { return LastFramePlanes; }
 
     // Callers set it around effects they want suppressed and put the old value back.
     bool bMuted = false;
@@ -167,6 +169,7 @@ private:
     std::vector<FVordelVfxGhost> Ghosts;
     std::vector<FVordelVfxInstance> TimedInstances;
     std::vector<FVordelVfxInstance> FrameInstances;
+    int32 LastFramePlanes = 0;
     FPlaneSet GlowSet;
     FPlaneSet SoftSet;
 };
