@@ -245,8 +245,6 @@ public:
     bool bOnlyOwnerSee = false;
     FLightingChannels LightingChannels;
     float TranslucencySortPriority = 0.f;
-    // False keeps the primitive out of the drawn picture (it may still cast shadows or collide).
-    bool bRenderInMainPass = true;
     TObjectPtr<UMaterialInterface> OverlayMaterial;
     // Drawn into the frame. The depth pass feeds only a shadow map, which this renderer does not draw
     // yet, so the second flag is kept for the callers that hide a figure but keep its shadow.

@@ -666,10 +666,6 @@ struct FRenderer::FImpl
 
     bool IsSeen(const UPrimitiveComponent& Primitive, const AActor* ViewOwner) const
     {
-        if (!Primitive.bRenderInMainPass)
-        {
-            return false;
-        }
         const AActor* Owner = Primitive.GetOwner();
         if (Primitive.bOwnerNoSee && ViewOwner && Owner == ViewOwner)
         {
