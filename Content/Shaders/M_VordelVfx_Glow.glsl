@@ -28,12 +28,14 @@ vec2 VfxShape(int Shape, float P, vec2 D)
     }
     if (Shape == 2)
     {
-        // Line: solid over P of its height, soft beyond, its ends rounded off.
+        // Line: solid over P of its height, soft beyond, with rounded ends.
         float Across = abs(D.y);
         float Solid = Edge(clamp(P, 0.05, 1.0) - Across);
-        float Soft = pow(clamp(1.0 - Across, 0.0, 1.0), 2.0);
-        float Ends = smoothstep(1.0, 0.82, abs(D.x));
-        float A = max(Solid, 0.45 * Soft) * Ends;
+        // The soft fringe is gone well before the plane's edge, so even an overbright band keeps its shape.
+        float Soft = pow(clamp(1.0 - Across / max(clamp(P, 0.05, 1.0) + 0.15, 0.2), 0.0, 1.0), 2.0);
+        float Cap = max(abs(D.x) - 0.8, 0.0) / 0.2;
+        float Ends = Edge(1.0 - length(vec2(Cap, Cap > 0.0 ? Across : 0.0)));
+        float A = max(Solid * (1.0 - 0.35 * Across), 0.35 * Soft) * Ends;
         return vec2(A * (0.8 + 0.6 * Solid), A);
     }
     if (Shape == 3)
