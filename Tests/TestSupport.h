@@ -13,32 +13,28 @@
 #include <string>
 #include <vector>
 
-// The repository's root and the tests' fixtures, wherever a test file sits below Tests/ and from whatever
-// folder the test program runs. The shared compiler cache compiles with paths relative to the build
-// folder, so a relative path of this file is found from the folders above the test program.
+// The repository's root and the tests' fixtures, wherever a test file sits below Tests/. A compiler
+// cache may hand the compiler relative paths, so a relative __FILE__ says nothing about where the
+// tests run from: then the root is the nearest folder above the test program that holds this file.
 inline std::filesystem::path RepoRoot()
 {
     namespace fs = std::filesystem;
-    static const fs::path Root = []
+    const fs::path Here(__FILE__);
+    if (Here.is_absolute())
     {
-        const fs::path Source(__FILE__);
-        if (Source.is_absolute())
+        return Here.parent_path().parent_path();
+    }
+    std::error_code Error;
+    const fs::path Program = fs::read_symlink("/proc/self/exe", Error);
+    for (fs::path Folder = Program.parent_path(); !Error && Folder != Folder.parent_path();
+         Folder = Folder.parent_path())
+    {
+        if (fs::exists(Folder / "Tests" / "TestSupport.h"))
         {
-            return Source.parent_path().parent_path();
+            return Folder;
         }
-        std::error_code Error;
-        const fs::path Program = fs::read_symlink("/proc/self/exe", Error);
-        for (fs::path Folder = Program.parent_path(); !Error && Folder != Folder.parent_path();
-             Folder = Folder.parent_path())
-        {
-            if (fs::exists(Folder / Source, Error))
-            {
-                return (Folder / Source).lexically_normal().parent_path().parent_path();
-            }
-        }
-        return fs::absolute(Source).lexically_normal().parent_path().parent_path();
-    }();
-    return Root;
+    }
+    return fs::absolute(Here, Error).parent_path().parent_path();
 }
 
 inline std::filesystem::path FixtureDir(const std::string& Name)
