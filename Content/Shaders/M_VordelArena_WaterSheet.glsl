@@ -84,8 +84,8 @@ void MaterialSurface(inout FSurface S)
     vec3 C = Body * 1.3 + vec3(0.06, 0.07, 0.16) * Fresnel + FoamColor.rgb * Foam * (0.6 + 0.4 * Churn) * 1.4;
     S.Emissive = C;
     S.Opacity = smoothstep(0.5, 6.0, H) * clamp(0.72 + 0.2 * Fresnel + 0.3 * Foam, 0.0, 0.95);
-    // Seen from under the water (an eye caught in the divide's walls), the surface overhead is a
-    // thin dark ceiling that thickens with distance, so the dry lane and the deck stay readable.
+    // Seen from under its surface (an eye caught in the divide's walls), the water overhead is a thin
+    // dark ceiling that thickens with distance, so the dry lane and the deck stay readable.
     if (CameraPosition.z < WorldPosition.z)
     {
         float Away = smoothstep(300.0, 3000.0, distance(CameraPosition, WorldPosition));
