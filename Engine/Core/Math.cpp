@@ -151,6 +151,47 @@ FQuat::FQuat(const FVector& Axis, double AngleRadians)
     W = std::cos(AngleRadians * 0.5);
 }
 
+FQuat FQuat::MakeFromXY(const FVector& XAxis, const FVector& YAxis)
+{
+    const FVector NewX = XAxis.GetSafeNormal();
+    if (NewX.IsNearlyZero())
+    {
+        return Identity;
+    }
+    FVector NewZ = FVector::CrossProduct(NewX, YAxis.GetSafeNormal()).GetSafeNormal();
+    if (NewZ.IsNearlyZero())
+    {
+        const FVector Helper = std::abs(NewX.Z) < 0.9 ? FVector::UpVector : FVector::ForwardVector;
+        NewZ = FVector::CrossProduct(NewX, FVector::CrossProduct(Helper, NewX)).GetSafeNormal();
+    }
+    const FVector NewY = FVector::CrossProduct(NewZ, NewX);
+    // The matrix with the axes as columns, turned into a quaternion from its largest diagonal term.
+    const double M00 = NewX.X, M11 = NewY.Y, M22 = NewZ.Z;
+    const double Trace = M00 + M11 + M22;
+    FQuat Q;
+    if (Trace > 0)
+    {
+        const double S = 0.5 / std::sqrt(Trace + 1.0);
+        Q = {(NewY.Z - NewZ.Y) * S, (NewZ.X - NewX.Z) * S, (NewX.Y - NewY.X) * S, 0.25 / S};
+    }
+    else if (M00 > M11 && M00 > M22)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + M00 - M11 - M22);
+        Q = {0.25 * S, (NewY.X + NewX.Y) / S, (NewZ.X + NewX.Z) / S, (NewY.Z - NewZ.Y) / S};
+    }
+    else if (M11 > M22)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + M11 - M00 - M22);
+        Q = {(NewY.X + NewX.Y) / S, 0.25 * S, (NewZ.Y + NewY.Z) / S, (NewZ.X - NewX.Z) / S};
+    }
+    else
+    {
+        const double S = 2.0 * std::sqrt(1.0 + M22 - M00 - M11);
+        Q = {(NewZ.X + NewX.Z) / S, (NewZ.Y + NewY.Z) / S, 0.25 * S, (NewX.Y - NewY.X) / S};
+    }
+    return Q.GetNormalized();
+}
+
 FQuat FQuat::operator*(const FQuat& Q) const
 {
     return {W * Q.X + X * Q.W + Y * Q.Z - Z * Q.Y, W * Q.Y - X * Q.Z + Y * Q.W + Z * Q.X,

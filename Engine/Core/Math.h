@@ -118,6 +118,9 @@ struct FQuat
     constexpr FQuat() = default;
     constexpr FQuat(double InX, double InY, double InZ, double InW) : X(InX), Y(InY), Z(InZ), W(InW) {}
     FQuat(const FVector& Axis, double AngleRadians);
+    // The rotation that turns +X onto XAxis exactly and +Y as near to YAxis as X allows (Z = X x Y,
+    // then Y = Z x X). Identity when XAxis is zero; when YAxis is zero or along XAxis, Z is chosen.
+    static FQuat MakeFromXY(const FVector& XAxis, const FVector& YAxis);
 
     static const FQuat Identity;
 

@@ -304,6 +304,34 @@ TEST(Math, RotatorsRoundTripThroughQuaternions)
     }
 }
 
+TEST(Math, RotationFromTwoAxesKeepsXExactly)
+{
+    struct FCase
+    {
+        FVector X, Y;
+    };
+    const FCase Cases[] = {
+        {{1, 0, 0}, {0, 1, 0}},      {{0.6, 0.8, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, 0, -1}},
+        {{0, 1, 0}, {1, 1, 1}},      {{0, 0, 1}, {0, 1, 0}},      {{0.3, -0.2, 0.9}, {0.3, -0.2, 0.9}},
+        {{-0.7, 0, 0.1}, {0, 0, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.X.ToString());
+        const FQuat Q = FQuat::MakeFromXY(Case.X, Case.Y);
+        const FVector X = Q.RotateVector(FVector::ForwardVector);
+        const FVector Y = Q.RotateVector(FVector::RightVector);
+        EXPECT_TRUE(X.Equals(Case.X.GetSafeNormal(), 1e-9));
+        EXPECT_NEAR(FVector::DotProduct(X, Y), 0.0, 1e-9);
+        const FVector Wanted = Case.Y - X * FVector::DotProduct(Case.Y, X);
+        if (Wanted.Size() > 1e-6)
+        {
+            EXPECT_TRUE(Y.Equals(Wanted.GetSafeNormal(), 1e-9));
+        }
+    }
+    EXPECT_TRUE(FQuat::MakeFromXY(FVector::ZeroVector, FVector::RightVector).Equals(FQuat::Identity));
+}
+
 TEST(Math, TransformsScaleThenRotateThenTranslate)
 {
     const FTransform Parent(FRotator(0, 90, 0), FVector(0, 0, 50), FVector(2));

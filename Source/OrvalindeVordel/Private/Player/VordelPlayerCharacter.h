@@ -113,6 +113,9 @@ public:
     float GetLandDip() const { return LandDip; }
     // Holds the player still for a scene or an attack until ReleaseHold.
     void SetHeldBy(AActor* Holder) { HeldBy = Holder; }
+    bool IsHeld() const { return HeldBy.Get() != nullptr; }
+    // Where the player comes back after a fall or a defeat.
+    void SetRespawnPoint(const FVector& Location) { SpawnLocation = Location; }
 
     void PlaceAt(const FVector& Location, float Facing);
     void SetMoveInput(const FVector2D& Input);
