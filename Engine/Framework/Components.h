@@ -246,6 +246,10 @@ public:
     FLightingChannels LightingChannels;
     float TranslucencySortPriority = 0.f;
     TObjectPtr<UMaterialInterface> OverlayMaterial;
+    // Drawn into the frame. The depth pass feeds only a shadow map, which this renderer does not draw
+    // yet, so the second flag is kept for the callers that hide a figure but keep its shadow.
+    bool bRenderInMainPass = true;
+    bool bRenderInDepthPass = true;
 
 protected:
     void OnRegister() override;

@@ -2,9 +2,12 @@
 
 #include "Core/Log.h"
 #include "Framework/Assets.h"
+#include "Framework/SkeletalAssets.h"
 #include "Render/TextureMips.h"
 #include "Render/Window.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <set>
 #include <vector>
 
@@ -202,25 +205,72 @@ FMeshCache::~FMeshCache()
     }
 }
 
-const FGpuMesh* FMeshCache::Get(const UStaticMesh* Mesh)
+FMeshCache::FEntry* FMeshCache::Current(const UObject* Mesh, int32 Vertices, int32 Indices, bool& bOutFresh)
 {
-    if (!Mesh || Mesh->GetNumTriangles() == 0)
-    {
-        return nullptr;
-    }
     FEntry& Entry = Entries[Mesh];
-    if (Entry.Gpu.VertexArray && Entry.Object.Get() == Mesh && Entry.Vertices == Mesh->GetNumVertices() &&
-        Entry.Indices == static_cast<int32>(Mesh->GetIndices().size()))
+    bOutFresh = Entry.Gpu.VertexArray && Entry.Object.Get() == Mesh && Entry.Vertices == Vertices &&
+                Entry.Indices == Indices;
+    if (bOutFresh)
     {
-        return &Entry.Gpu;
+        return &Entry;
     }
     if (Entry.Gpu.VertexArray)
     {
         DeleteMesh(Entry.Gpu);
     }
     Entry.Object = Mesh;
-    Entry.Vertices = Mesh->GetNumVertices();
-    Entry.Indices = static_cast<int32>(Mesh->GetIndices().size());
+    Entry.Vertices = Vertices;
+    Entry.Indices = Indices;
+    return &Entry;
+}
+
+namespace
+{
+// Position, normal and UV as attributes 0..2 of interleaved floats, Stride bytes a vertex, and the
+// indices; the vertex array stays bound for the caller's further attributes.
+void UploadMesh(FGpuMesh& Gpu, const void* Data, size_t Bytes, const std::vector<uint32>& Indices,
+                GLsizei Stride)
+{
+    glGenVertexArrays(1, &Gpu.VertexArray);
+    glBindVertexArray(Gpu.VertexArray);
+    glGenBuffers(2, Gpu.Buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, Gpu.Buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Bytes), Data, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Gpu.Buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Indices.size() * sizeof(uint32)),
+                 Indices.data(), GL_STATIC_DRAW);
+    for (GLuint A = 0; A < 3; ++A)
+    {
+        glEnableVertexAttribArray(A);
+        glVertexAttribPointer(A, A == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, Stride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(A * 3 * sizeof(float))));
+    }
+    Gpu.IndexCount = static_cast<GLsizei>(Indices.size());
+}
+
+struct FSkinnedVertex
+{
+    float Position[3];
+    float Normal[3];
+    float UV[2];
+    uint8 Bones[4];
+    float Weights[4];
+};
+} // namespace
+
+const FGpuMesh* FMeshCache::Get(const UStaticMesh* Mesh)
+{
+    if (!Mesh || Mesh->GetNumTriangles() == 0)
+    {
+        return nullptr;
+    }
+    bool bFresh = false;
+    FEntry& Entry =
+        *Current(Mesh, Mesh->GetNumVertices(), static_cast<int32>(Mesh->GetIndices().size()), bFresh);
+    if (bFresh)
+    {
+        return &Entry.Gpu;
+    }
     std::vector<float> Data;
     Data.reserve(Mesh->GetNumVertices() * 8);
     const bool bHasUVs = Mesh->GetUVs().size() == Mesh->GetPositions().size();
@@ -234,26 +284,57 @@ const FGpuMesh* FMeshCache::Get(const UStaticMesh* Mesh)
                                  static_cast<float>(N.X), static_cast<float>(N.Y), static_cast<float>(N.Z),
                                  static_cast<float>(UV.X), static_cast<float>(UV.Y)});
     }
-    FGpuMesh& Gpu = Entry.Gpu;
-    glGenVertexArrays(1, &Gpu.VertexArray);
-    glBindVertexArray(Gpu.VertexArray);
-    glGenBuffers(2, Gpu.Buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, Gpu.Buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Data.size() * sizeof(float)), Data.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Gpu.Buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Mesh->GetIndices().size() * sizeof(uint32)),
-                 Mesh->GetIndices().data(), GL_STATIC_DRAW);
-    const GLsizei Stride = 8 * sizeof(float);
-    for (GLuint A = 0; A < 3; ++A)
-    {
-        glEnableVertexAttribArray(A);
-        glVertexAttribPointer(A, A == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, Stride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(A * 3 * sizeof(float))));
-    }
-    Gpu.IndexCount = static_cast<GLsizei>(Mesh->GetIndices().size());
+    UploadMesh(Entry.Gpu, Data.data(), Data.size() * sizeof(float), Mesh->GetIndices(), 8 * sizeof(float));
     glBindVertexArray(0);
-    return &Gpu;
+    return &Entry.Gpu;
+}
+
+const FGpuMesh* FMeshCache::Get(const USkeletalMesh* Mesh)
+{
+    if (!Mesh || Mesh->Indices.empty() || Mesh->Positions.empty())
+    {
+        return nullptr;
+    }
+    bool bFresh = false;
+    FEntry& Entry = *Current(Mesh, Mesh->GetNumVertices(), static_cast<int32>(Mesh->Indices.size()), bFresh);
+    if (bFresh)
+    {
+        return &Entry.Gpu;
+    }
+    const size_t Count = Mesh->Positions.size();
+    const bool bHasUVs = Mesh->UVs.size() == Count;
+    const bool bHasNormals = Mesh->Normals.size() == Count;
+    const bool bHasWeights = Mesh->BoneIndices.size() == Count && Mesh->BoneWeights.size() == Count;
+    std::vector<FSkinnedVertex> Data(Count);
+    for (size_t I = 0; I < Count; ++I)
+    {
+        FSkinnedVertex& V = Data[I];
+        const FVector& P = Mesh->Positions[I];
+        const FVector N = bHasNormals ? Mesh->Normals[I] : FVector(0, 0, 1);
+        const FVector2D UV = bHasUVs ? Mesh->UVs[I] : FVector2D(0, 0);
+        const float Values[8] = {static_cast<float>(P.X),  static_cast<float>(P.Y), static_cast<float>(P.Z),
+                                 static_cast<float>(N.X),  static_cast<float>(N.Y), static_cast<float>(N.Z),
+                                 static_cast<float>(UV.X), static_cast<float>(UV.Y)};
+        std::copy(Values, Values + 3, V.Position);
+        std::copy(Values + 3, Values + 6, V.Normal);
+        std::copy(Values + 6, Values + 8, V.UV);
+        for (size_t K = 0; K < 4; ++K)
+        {
+            // Without weights every vertex follows the first bone.
+            V.Bones[K] = bHasWeights ? Mesh->BoneIndices[I][K] : 0;
+            V.Weights[K] = bHasWeights ? Mesh->BoneWeights[I][K] : (K == 0 ? 1.f : 0.f);
+        }
+    }
+    const GLsizei Stride = sizeof(FSkinnedVertex);
+    UploadMesh(Entry.Gpu, Data.data(), Data.size() * sizeof(FSkinnedVertex), Mesh->Indices, Stride);
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_FALSE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FSkinnedVertex, Bones)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, Stride,
+                          reinterpret_cast<const void*>(offsetof(FSkinnedVertex, Weights)));
+    glBindVertexArray(0);
+    return &Entry.Gpu;
 }
 
 void FMeshCache::DropDead()

@@ -14,6 +14,7 @@
 class UTexture;
 class UTexture2D;
 class UStaticMesh;
+class USkeletalMesh;
 
 namespace RenderGL
 {
@@ -59,15 +60,20 @@ public:
     // The mesh's buffers in a vertex array whose attributes 0..2 are position, normal and UV;
     // null for an empty mesh.
     const FGpuMesh* Get(const UStaticMesh* Mesh);
+    // A skinned mesh in its reference pose, with attribute 9 its four bone indices (as floats) and
+    // 10 their weights.
+    const FGpuMesh* Get(const USkeletalMesh* Mesh);
     void DropDead();
 
 private:
     struct FEntry
     {
-        TWeakObjectPtr<const UStaticMesh> Object;
+        TWeakObjectPtr<const UObject> Object;
         int32 Vertices = 0;
         int32 Indices = 0;
         FGpuMesh Gpu;
     };
-    std::unordered_map<const UStaticMesh*, FEntry> Entries;
+    // The entry of Mesh when it is still current, else a cleared one to fill.
+    FEntry* Current(const UObject* Mesh, int32 Vertices, int32 Indices, bool& bOutFresh);
+    std::unordered_map<const UObject*, FEntry> Entries;
 };

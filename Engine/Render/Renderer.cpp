@@ -8,6 +8,7 @@
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/RenderResources.h"
@@ -31,7 +32,7 @@ constexpr float ClusterFar = 200000.f;
 constexpr float DefaultNearClip = 10.f;
 constexpr int32 MaxDirectionalLights = 4;
 constexpr int32 MaxLights = 4096;
-constexpr GLint LightUnit = 12, CellUnit = 13, ItemUnit = 14;
+constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14;
 // The cheap bloom stands in for the four-level chain, which sums four ever wider blurs of the threshold
 // image: the threshold image itself is the first, and the wide pass weighs its taps (two threshold
 // texels apart) as the sum of the other three, each a Gaussian of the given spread in taps.
@@ -202,6 +203,11 @@ void FillRows(const FTransform& T, const FVector& Camera, float Rows[12])
     }
 }
 
+double Component(const FVector& V, int32 Index)
+{
+    return Index == 0 ? V.X : (Index == 1 ? V.Y : V.Z);
+}
+
 int32 ChannelMask(const FLightingChannels& C)
 {
     return (C.bChannel0 ? 1 : 0) | (C.bChannel1 ? 2 : 0) | (C.bChannel2 ? 4 : 0);
@@ -355,13 +361,15 @@ struct FRenderer::FImpl
     GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0;
     GLuint EmptyVertexArray = 0;
     GLuint InstanceBuffer = 0;
-    FBufferTexture LightBuffer, CellBuffer, ItemBuffer;
+    FBufferTexture LightBuffer, CellBuffer, ItemBuffer, BoneBuffer;
     FTarget Scene;
     FTarget Bloom[4];
     FTarget Final[2];
     int32 FinalIndex = 0;
     FRenderStats Stats;
     std::vector<FInstance> Instances;
+    // Twelve floats a bone: the three rows of each skinned instance's bone matrices.
+    std::vector<float> Bones;
     std::vector<FDraw> Opaque, Translucent;
     int64 Frame = 0;
     FPassClock Clock;
@@ -381,6 +389,7 @@ struct FRenderer::FImpl
         LightBuffer.Release();
         CellBuffer.Release();
         ItemBuffer.Release();
+        BoneBuffer.Release();
         ReleaseTargets();
     }
 
@@ -681,9 +690,39 @@ struct FRenderer::FImpl
         Instances.push_back(I);
     }
 
+    // Appends the component's bone matrices (reference pose to current pose, in component space) to
+    // the frame's palette and answers the first one's index.
+    int32 AddBones(const USkinnedMeshComponent& Skinned)
+    {
+        const int32 First = static_cast<int32>(Bones.size() / 12);
+        const USkeletalMesh* Asset = Skinned.GetSkinnedAsset();
+        const std::vector<FTransform>& Pose = Skinned.GetComponentSpaceTransforms();
+        const std::vector<FTransform> Rest = Asset->GetRefSkeleton().ToComponentSpace({});
+        const bool bPosed = Pose.size() == Rest.size();
+        for (size_t B = 0; B < std::max<size_t>(Rest.size(), 1); ++B)
+        {
+            // The affine map a vertex follows: out of the bone's rest place, into its place now.
+            auto Map = [&](const FVector& P)
+            { return bPosed ? Pose[B].TransformPosition(Rest[B].InverseTransformPosition(P)) : P; };
+            const FVector Origin = Map(FVector::ZeroVector);
+            const FVector Axes[3] = {Map(FVector(1, 0, 0)) - Origin, Map(FVector(0, 1, 0)) - Origin,
+                                     Map(FVector(0, 0, 1)) - Origin};
+            for (int32 Row = 0; Row < 3; ++Row)
+            {
+                for (int32 Column = 0; Column < 3; ++Column)
+                {
+                    Bones.push_back(static_cast<float>(Component(Axes[Column], Row)));
+                }
+                Bones.push_back(static_cast<float>(Component(Origin, Row)));
+            }
+        }
+        return First;
+    }
+
     void GatherPrimitives(UWorld* World, const FVector& Camera, const AActor* ViewOwner)
     {
         Instances.clear();
+        Bones.clear();
         Opaque.clear();
         Translucent.clear();
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
@@ -694,12 +733,16 @@ struct FRenderer::FImpl
         {
             for (const auto& Owned : Actor->GetComponents())
             {
-                auto* Mesh = Cast<UStaticMeshComponent>(Owned.Get());
-                if (!Mesh || !Mesh->IsRegistered() || !Mesh->IsVisibleInWorld() || !IsSeen(*Mesh, ViewOwner))
+                auto* Mesh = Cast<UPrimitiveComponent>(Owned.Get());
+                auto* StaticMesh = Cast<UStaticMeshComponent>(Mesh);
+                auto* Skinned = StaticMesh ? nullptr : Cast<USkinnedMeshComponent>(Mesh);
+                if (!(StaticMesh || Skinned) || !Mesh->IsRegistered() || !Mesh->IsVisibleInWorld() ||
+                    !Mesh->bRenderInMainPass || !IsSeen(*Mesh, ViewOwner))
                 {
                     continue;
                 }
-                const FGpuMesh* Gpu = Meshes.Get(Mesh->GetStaticMesh());
+                const FGpuMesh* Gpu = StaticMesh ? Meshes.Get(StaticMesh->GetStaticMesh())
+                                                 : Meshes.Get(Skinned->GetSkinnedAsset());
                 if (!Gpu)
                 {
                     continue;
@@ -726,6 +769,10 @@ struct FRenderer::FImpl
                 {
                     continue;
                 }
+                if (Skinned)
+                {
+                    Instances.back().Misc[2] = static_cast<float>(AddBones(*Skinned) + 1);
+                }
                 Scratch.assign(Instances.begin() + static_cast<std::ptrdiff_t>(First), Instances.end());
                 Instances.resize(First);
                 ++Stats.Primitives;
@@ -735,8 +782,12 @@ struct FRenderer::FImpl
                 Draw.bMirrored = S.X * S.Y * S.Z < 0;
                 Draw.Distance = (T.Translation - Camera).Size();
                 Draw.SortPriority = Mesh->TranslucencySortPriority;
+                // A skinned mesh is one section in its first slot's material.
+                const std::vector<FStaticMeshSection> Sections =
+                    StaticMesh ? StaticMesh->GetStaticMesh()->GetSections()
+                               : std::vector<FStaticMeshSection>{{0, Gpu->IndexCount, 0}};
                 // Each section draws with its own slot's material.
-                for (const FStaticMeshSection& Section : Mesh->GetStaticMesh()->GetSections())
+                for (const FStaticMeshSection& Section : Sections)
                 {
                     UMaterialInterface* Material = Mesh->GetMaterial(Section.MaterialIndex);
                     if (!Material)
@@ -991,6 +1042,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     else
     {
         R.Instances.clear();
+        R.Bones.clear();
         R.Opaque.clear();
         R.Translucent.clear();
     }
@@ -1004,6 +1056,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.LightBuffer.Upload(Lights.Data.data(), Lights.Data.size() * sizeof(float), GL_RGBA32F);
     R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RG32UI);
     R.ItemBuffer.Upload(Items.data(), Items.size() * sizeof(uint32), GL_R32UI);
+    R.BoneBuffer.Upload(R.Bones.data(), R.Bones.size() * sizeof(float), GL_RGBA32F);
     glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(R.Instances.size() * sizeof(FInstance)),
                  R.Instances.empty() ? nullptr : R.Instances.data(), GL_STREAM_DRAW);
@@ -1057,6 +1110,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glBindTexture(GL_TEXTURE_BUFFER, R.CellBuffer.Texture);
     glActiveTexture(GL_TEXTURE0 + ItemUnit);
     glBindTexture(GL_TEXTURE_BUFFER, R.ItemBuffer.Texture);
+    glActiveTexture(GL_TEXTURE0 + BoneUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, R.BoneBuffer.Texture);
     const float ViewForward[3] = {static_cast<float>(Basis.Forward.X), static_cast<float>(Basis.Forward.Y),
                                   static_cast<float>(Basis.Forward.Z)};
     GLuint Current = 0;
@@ -1079,6 +1134,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform1i(P.At("LightData"), LightUnit);
                 glUniform1i(P.At("ClusterCells"), CellUnit);
                 glUniform1i(P.At("ClusterItems"), ItemUnit);
+                glUniform1i(P.At("BonePalette"), BoneUnit);
                 glUniform3i(P.At("ClusterCount"), ClusterX, ClusterY, ClusterZ);
                 glUniform1f(P.At("ClusterNear"), Near);
                 glUniform1f(P.At("ClusterLogScale"), ClusterZ / std::log(ClusterFar / Near));

@@ -15,7 +15,35 @@ layout(location = 5) in vec4 InRow2;
 layout(location = 6) in vec4 InCustom0;
 layout(location = 7) in vec4 InCustom1;
 layout(location = 8) in vec4 InMisc;
+layout(location = 9) in vec4 InBones;
+layout(location = 10) in vec4 InWeights;
 uniform vec3 CameraForward;
+// Three texels a bone: the rows of the matrix from the reference pose to the current one, in the
+// primitive's own space. A skinned instance's first bone sits at InMisc.z - 1; 0 is not skinned.
+uniform samplerBuffer BonePalette;
+void SkinVertex(inout vec3 Position, inout vec3 Normal)
+{
+    int First = int(InMisc.z + 0.5) - 1;
+    if (First < 0)
+    {
+        return;
+    }
+    vec4 R0 = vec4(0.0), R1 = vec4(0.0), R2 = vec4(0.0);
+    for (int K = 0; K < 4; ++K)
+    {
+        float W = InWeights[K];
+        if (W > 0.0)
+        {
+            int Texel = (First + int(InBones[K] + 0.5)) * 3;
+            R0 += W * texelFetch(BonePalette, Texel);
+            R1 += W * texelFetch(BonePalette, Texel + 1);
+            R2 += W * texelFetch(BonePalette, Texel + 2);
+        }
+    }
+    vec4 P = vec4(Position, 1.0);
+    Position = vec3(dot(R0, P), dot(R1, P), dot(R2, P));
+    Normal = vec3(dot(R0.xyz, Normal), dot(R1.xyz, Normal), dot(R2.xyz, Normal));
+}
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
@@ -31,11 +59,14 @@ uniform mat4 ViewProjection;
 uniform vec3 CameraPosition;
 void main()
 {
-    vec4 P = vec4(InPosition, 1.0);
+    vec3 Position = InPosition;
+    vec3 Normal = InNormal;
+    SkinVertex(Position, Normal);
+    vec4 P = vec4(Position, 1.0);
     // Rows of the model matrix, already relative to the camera so that far props keep precision.
     vec3 Rel = vec3(dot(InRow0, P), dot(InRow1, P), dot(InRow2, P));
     mat3 LinearT = mat3(InRow0.xyz, InRow1.xyz, InRow2.xyz);
-    vNormal = inverse(LinearT) * InNormal;
+    vNormal = inverse(LinearT) * Normal;
     vWorldPos = Rel + CameraPosition;
     vUV = InUV;
     vCustom0 = InCustom0;
@@ -88,10 +119,13 @@ uniform int Template;
 const char* const HookedVertexMain = R"(
 void main()
 {
-    vec4 P = vec4(InPosition, 1.0);
+    vec3 Position = InPosition;
+    vec3 Normal = InNormal;
+    SkinVertex(Position, Normal);
+    vec4 P = vec4(Position, 1.0);
     mat3 LinearT = mat3(InRow0.xyz, InRow1.xyz, InRow2.xyz);
-    LocalPosition = InPosition;
-    LocalNormal = InNormal;
+    LocalPosition = Position;
+    LocalNormal = Normal;
     LocalToWorld = transpose(LinearT);
     ObjectOrigin = vec3(InRow0.w, InRow1.w, InRow2.w) + CameraPosition;
     TexCoord = InUV;
@@ -99,7 +133,7 @@ void main()
     CustomData1 = InCustom1;
     FVertex V;
     V.Position = vec3(dot(InRow0, P), dot(InRow1, P), dot(InRow2, P)) + CameraPosition;
-    V.Normal = inverse(LinearT) * InNormal;
+    V.Normal = inverse(LinearT) * Normal;
     MaterialVertex(V);
     vec3 Rel = V.Position - CameraPosition;
     vNormal = V.Normal;

@@ -9,6 +9,7 @@
 #include "Framework/Assets.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/Renderer.h"
@@ -403,6 +404,72 @@ TEST_F(FRenderContentTest, EachSectionDrawsWithItsSlotsMaterialAndAVertexFunctio
     EXPECT_LT(Average(Lifted, 0.52, 0.45, 0.56, 0.55).G, 40);
     EXPECT_GT(Average(Lifted, 0.44, 0.45, 0.48, 0.55).R, 200);
     EXPECT_EQ(Log.Count("does not build"), 0);
+}
+
+// A square 100 across facing the camera, centred at (0, 0, 150) and weighted wholly to "Arm", a
+// bone standing at that centre under "Root".
+USkeletalMesh* SkinnedSquare()
+{
+    USkeletalMesh* Mesh = NewObject<USkeletalMesh>();
+    Mesh->RefSkeleton.Bones = {{FName("Root"), -1}, {FName("Arm"), 0}};
+    Mesh->RefSkeleton.RefPose = {FTransform::Identity, FTransform(FVector(0, 0, 150))};
+    Mesh->Positions = {FVector(0, -50, 100), FVector(0, -50, 200), FVector(0, 50, 100), FVector(0, 50, 200)};
+    Mesh->Normals.assign(4, FVector(-1, 0, 0));
+    Mesh->UVs.assign(4, FVector2D(0, 0));
+    Mesh->Indices = {0, 1, 2, 1, 3, 2};
+    Mesh->BoneIndices.assign(4, {1, 0, 0, 0});
+    Mesh->BoneWeights.assign(4, {1.f, 0.f, 0.f, 0.f});
+    Mesh->Materials = {UMaterial::GetDefaultMaterial()};
+    Mesh->FinishImport();
+    return Mesh;
+}
+
+// Skinning runs on the GPU from each component's own pose, also when two figures share one draw.
+TEST_F(FRenderContentTest, ASkinnedMeshDrawsInItsReferencePoseThenWhereItsBonesGo)
+{
+    WriteShader("M_TestFlat", "// blend unlit\n"
+                              "// param vector Color 1 1 1 1\n"
+                              "void MaterialSurface(inout FSurface S) { S.Emissive = Color.rgb; }\n");
+    UMaterialInterface* Flat = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestFlat");
+    USkeletalMesh* Square = SkinnedSquare();
+    auto* Actor = World->SpawnActor<AActor>(FVector::ZeroVector);
+    std::vector<UPoseableMeshComponent*> Figures;
+    for (int32 I = 0; I < 2; ++I)
+    {
+        UPoseableMeshComponent* Figure = NewObject<UPoseableMeshComponent>(Actor);
+        Actor->AddInstanceComponent(Figure);
+        if (I == 0)
+        {
+            Actor->SetRootComponent(Figure);
+        }
+        else
+        {
+            Figure->SetupAttachment(Figures[0]);
+        }
+        Figure->RegisterComponent();
+        Figure->SetSkinnedAssetAndUpdate(Square);
+        Figure->CreateDynamicMaterialInstance(0, Flat)->SetVectorParameterValue("Color",
+                                                                                FLinearColor(1, 0, 0));
+        Figures.push_back(Figure);
+    }
+    Figures[1]->SetHiddenInGame(true);
+    World->Tick(0.f);
+    const FCapturedFrame Rest = Draw();
+    EXPECT_GT(Average(Rest, 0.47, 0.45, 0.53, 0.55).R, 200);
+    EXPECT_LT(Average(Rest, 0.72, 0.45, 0.78, 0.55).R, 40);
+
+    // The first figure's arm goes 300 cm to the right, the second stays: both show.
+    Figures[0]->SetBoneLocationByName("Arm", FVector(0, 300, 150), EBoneSpaces::ComponentSpace);
+    Figures[1]->SetHiddenInGame(false);
+    World->Tick(0.f);
+    const FCapturedFrame Both = Draw();
+    EXPECT_GT(Average(Both, 0.72, 0.45, 0.78, 0.55).R, 200);
+    EXPECT_GT(Average(Both, 0.47, 0.45, 0.53, 0.55).R, 200);
+    EXPECT_LT(Average(Both, 0.60, 0.45, 0.64, 0.55).R, 40);
+
+    // Out of the main pass, the figure is not drawn.
+    Figures[0]->bRenderInMainPass = false;
+    EXPECT_LT(Average(Draw(), 0.72, 0.45, 0.78, 0.55).R, 40);
 }
 
 // Translucent surfaces draw far to near, except that a higher sort priority draws later, on top.

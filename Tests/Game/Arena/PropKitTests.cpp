@@ -7,6 +7,7 @@
 #include "Framework/Assets.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Framework/SkeletalMeshComponent.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/Screenshots.h"
 #include "Render/TextureMips.h"
@@ -171,6 +172,57 @@ TEST_F(PropKitTest, ASlotVisualHidesThePartsBeforeAndAfterIt)
                                                           FLinearColor::White, "Test.Nope", 0);
     EXPECT_FALSE(Plain->bSlotVisualApplied);
     EXPECT_TRUE(Plain->Parts[0]->IsVisible());
+}
+
+TEST_F(PropKitTest, ASkinnedSlotStandsAsAFigurePlayingItsAnimSlot)
+{
+    const std::string Figure = "/Game/VordelDemo/Art/Characters/Player/SK_VordelPlayer";
+    AddSlot("Test.Sitter", Figure, 0.5f, FVector(0, 0, 20));
+    AddSlot("Test.Sitter.Anim", Figure + ".Idle");
+    AddSlot("Test.Statue", Figure);
+    AddSlot("Test.Statue.Anim", "/Engine/BasicShapes/Cube");
+    AVordelPropActor* Prop = VordelPropKit::SpawnPropBox(Run.World(), FVector::ZeroVector, FVector(100),
+                                                         FLinearColor::White, "Test.Sitter", 0);
+    ASSERT_TRUE(Prop->bSlotVisualApplied);
+    USkeletalMeshComponent* Sitter = Prop->SlotFigure.Get();
+    ASSERT_NE(Sitter, nullptr);
+    EXPECT_EQ(Prop->SlotMesh.Get(), nullptr);
+    EXPECT_FALSE(Prop->Parts[0]->IsVisible());
+    EXPECT_EQ(Sitter->GetAttachParent(), Prop->GetVisualRoot());
+    EXPECT_EQ(Sitter->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+    EXPECT_TRUE(Sitter->GetRelativeScale3D().Equals(FVector(0.5)));
+    EXPECT_TRUE(Sitter->GetRelativeLocation().Equals(FVector(0, 0, 20)));
+    EXPECT_EQ(Sitter->GetSingleNodeInstance()->GetAnimationAsset(),
+              LoadObject<UAnimSequence>(nullptr, Figure + ".Idle"));
+    EXPECT_TRUE(Sitter->IsPlaying());
+    EXPECT_TRUE(Sitter->GetSingleNodeInstance()->IsLooping());
+
+    // Its ".Anim" slot holds no clip: the figure stands in its reference pose.
+    AVordelPropActor* Statue = VordelPropKit::SpawnPropBox(Run.World(), FVector::ZeroVector, FVector(100),
+                                                           FLinearColor::White, "Test.Statue", 0);
+    ASSERT_NE(Statue->SlotFigure.Get(), nullptr);
+    EXPECT_FALSE(Statue->SlotFigure->IsPlaying());
+}
+
+TEST_F(PropKitTest, SetVisualSlotWaitsForBeginPlayAndAppliesOnce)
+{
+    AddSlot("Test.Ball", "/Engine/BasicShapes/Sphere");
+    AddSlot("Test.Crate", "/Engine/BasicShapes/Cube");
+    AVordelPropActor* Early =
+        Run.World()->SpawnActorDeferred<AVordelPropActor>(nullptr, FTransform::Identity);
+    Early->SetVisualSlot("Test.Ball");
+    EXPECT_FALSE(Early->bSlotVisualApplied);
+    Run.World()->FinishSpawningActor(Early, FTransform::Identity);
+    ASSERT_TRUE(Early->bSlotVisualApplied);
+    Early->SetVisualSlot("Test.Crate");
+    EXPECT_EQ(Early->VisualSlot, FName("Test.Crate"));
+    EXPECT_EQ(Early->SlotMesh->GetStaticMesh(),
+              LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Sphere"));
+
+    AVordelPropActor* Late = Spawn();
+    Late->SetVisualSlot("Test.Crate");
+    ASSERT_TRUE(Late->bSlotVisualApplied);
+    EXPECT_EQ(Late->SlotMesh->GetStaticMesh(), LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube"));
 }
 
 TEST_F(PropKitTest, TheFirstSlotOfANameWinsAndUnloadableAssetsWarnEachTime)

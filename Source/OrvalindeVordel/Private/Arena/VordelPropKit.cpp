@@ -5,6 +5,7 @@
 #include "Framework/Assets.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
@@ -96,19 +97,22 @@ void AVordelPropActor::BuildShared()
     {
         return;
     }
-    // Skinned figures have no engine support yet, so only static meshes can stand in.
-    if (!Cast<UStaticMesh>(Visuals->LoadMesh(VisualSlot)))
+    UObject* Asset = Visuals->LoadMesh(VisualSlot);
+    if (auto* Skinned = Cast<USkeletalMesh>(Asset))
     {
-        return;
+        ShowFigure(Skinned, Slot);
     }
-    if (!SlotMesh)
+    else if (Cast<UStaticMesh>(Asset))
     {
-        UStaticMeshComponent* Mesh = NewMeshPart(GetVisualRoot());
-        Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-        Mesh->RegisterComponent();
-        SlotMesh = Mesh;
+        if (!SlotMesh)
+        {
+            UStaticMeshComponent* Mesh = NewMeshPart(GetVisualRoot());
+            Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+            Mesh->RegisterComponent();
+            SlotMesh = Mesh;
+        }
+        bSlotVisualApplied = Visuals->ApplySlot(SlotMesh.Get(), VisualSlot);
     }
-    bSlotVisualApplied = Visuals->ApplySlot(SlotMesh.Get(), VisualSlot);
     if (!bSlotVisualApplied)
     {
         return;
@@ -121,6 +125,44 @@ void AVordelPropActor::BuildShared()
         }
     }
     OnSlotVisualApplied();
+}
+
+void AVordelPropActor::SetVisualSlot(FName NewSlot)
+{
+    VisualSlot = NewSlot;
+    if (HasActorBegunPlay())
+    {
+        BuildShared();
+    }
+}
+
+void AVordelPropActor::ShowFigure(USkeletalMesh* Mesh, const FVordelVisualSlot& Slot)
+{
+    auto* Figure = NewObject<USkeletalMeshComponent>(this);
+    AddInstanceComponent(Figure);
+    Figure->SetMobility(EComponentMobility::Movable);
+    Figure->SetupAttachment(GetVisualRoot() ? GetVisualRoot() : Root.Get());
+    Figure->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Figure->SetCanEverAffectNavigation(false);
+    Figure->SetGenerateOverlapEvents(false);
+    Figure->RegisterComponent();
+    Figure->SetSkeletalMesh(Mesh);
+    Figure->SetRelativeLocationAndRotation(Slot.Offset, Slot.Rotation);
+    Figure->SetRelativeScale3D(FVector(Slot.Scale));
+    Figure->SetAnimationMode(EAnimationMode::AnimationSingleNode);
+    // A figure without its clip stands in its reference pose.
+    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
+    const FName AnimSlot(VisualSlot.ToString() + ".Anim");
+    FVordelVisualSlot Anim;
+    if (Visuals && Visuals->FindSlot(AnimSlot, Anim))
+    {
+        if (auto* Clip = Cast<UAnimSequence>(Visuals->LoadMesh(AnimSlot)))
+        {
+            Figure->PlayAnimation(Clip, true);
+        }
+    }
+    SlotFigure = Figure;
+    bSlotVisualApplied = true;
 }
 
 UStaticMeshComponent* AVordelPropActor::NewMeshPart(USceneComponent* Parent)
@@ -730,12 +772,8 @@ AVordelPropActor* SpawnPropBox(UWorld* World, const FVector& Location, const FVe
         return nullptr;
     }
     Prop->AddShape(EVordelPropShape::Cube, FVector::ZeroVector, FRotator::ZeroRotator, Size, Color, true);
-    Prop->VisualSlot = VisualSlot;
-    // Its begin-play ran before the slot was set.
-    if (Prop->HasActorBegunPlay())
-    {
-        Prop->BuildShared();
-    }
+    // Its begin-play ran before the slot was set, so the slot applies at once.
+    Prop->SetVisualSlot(VisualSlot);
     return Prop;
 }
 } // namespace VordelPropKit

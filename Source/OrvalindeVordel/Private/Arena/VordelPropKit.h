@@ -16,6 +16,9 @@ class UInstancedStaticMeshComponent;
 class UMaterialInstanceDynamic;
 class UMaterialInterface;
 class UPointLightComponent;
+class USkeletalMesh;
+class USkeletalMeshComponent;
+struct FVordelVisualSlot;
 class USpotLightComponent;
 class UStaticMesh;
 class UStaticMeshComponent;
@@ -58,6 +61,8 @@ public:
     virtual void OnSlotVisualApplied() {}
     // Shows the visual slot in place of the parts, once.
     void BuildShared();
+    // Stores the slot; once play began, shows it at once.
+    void SetVisualSlot(FName NewSlot);
 
     UStaticMeshComponent* AddShape(EVordelPropShape Kind, const FVector& Location, const FRotator& Rotation,
                                    const FVector& Size, const FLinearColor& Color, bool bBlock,
@@ -104,6 +109,7 @@ public:
     TObjectPtr<USceneComponent> Root;
     std::vector<TObjectPtr<UStaticMeshComponent>> Parts;
     TObjectPtr<UStaticMeshComponent> SlotMesh;
+    TObjectPtr<USkeletalMeshComponent> SlotFigure;
     std::vector<FVordelPropSwing> Swings;
     TObjectPtr<UStaticMesh> CubeMesh;
     TObjectPtr<UStaticMesh> SphereMesh;
@@ -113,11 +119,13 @@ public:
     TObjectPtr<UMaterialInterface> ShapeMaterial;
     bool bSlotVisualApplied = false;
 
-    UPROPERTIES(VisualSlot, Root, Parts, SlotMesh, Swings, CubeMesh, SphereMesh, CylinderMesh, ConeMesh,
-                PlaneMesh, ShapeMaterial)
+    UPROPERTIES(VisualSlot, Root, Parts, SlotMesh, SlotFigure, Swings, CubeMesh, SphereMesh, CylinderMesh,
+                ConeMesh, PlaneMesh, ShapeMaterial)
 
 private:
     UStaticMeshComponent* NewMeshPart(USceneComponent* Parent);
+    // The skinned slot visual, in SlotFigure, playing the slot's ".Anim" clip when it has one.
+    void ShowFigure(USkeletalMesh* Mesh, const FVordelVisualSlot& Slot);
     void RemoveFromParts(UStaticMeshComponent* Part);
 };
 
