@@ -27,7 +27,9 @@ vec3 Untone(vec3 Y)
 }
 void MaterialSurface(inout FSurface S)
 {
-    vec2 UV = clamp(TexCoord, 0.0, 0.9999);
+    // The engine's plane runs its first texture coordinate along its local Y (down the card) and its
+    // second against its local X (across it); the frame is read across, then down.
+    vec2 UV = clamp(vec2(1.0 - TexCoord.y, TexCoord.x), 0.0, 0.9999);
     if (Flip > 0.5)
     {
         UV.x = 0.9999 - UV.x;

@@ -72,9 +72,9 @@ WARPS["mirror_near"] = (3780, 336)
 
 # Pits: the columns of the gap and where a fall puts the player back.
 PITS = [
-    ("pit_beach", 50, 53, (780, 476)),
-    ("pit_ledge", 94, 97, (1480, 444)),
-    ("pit_green", 191, 194, (3030, 364)),
+    ("pit_beach", 50, 53, (780, 480)),
+    ("pit_ledge", 94, 97, (1480, 448)),
+    ("pit_green", 191, 194, (3030, 368)),
 ]
 
 # Signs: id, x, y (pixels), order, extra keys.
@@ -327,7 +327,7 @@ def paint_light(rows):
     W, H = w * TILE, h * TILE
     img = Image.new("RGBA", (W, H), (0, 0, 0, 0))
     px = img.load()
-    glows = [(176, 400, 90, hexc("#ffb060")), (2336, 200, 140, hexc("#9fc8ff")),
+    glows = [(176, 400, 72, hexc("#ffb060")), (2336, 200, 140, hexc("#9fc8ff")),
              (3928, 280, 130, hexc("#fff0c0"))]
     for gx, gy, radius, colour in glows:
         for y in range(max(0, gy - radius), min(H, gy + radius)):
@@ -336,7 +336,7 @@ def paint_light(rows):
                 if d >= 1:
                     continue
                 # Banded falloff, four steps, so the glow reads as pixel art rather than a blur.
-                a = int((1 - d) * 4) / 4.0 * 0.45
+                a = int((1 - d) * 4) / 4.0 * 0.2
                 if a <= 0:
                     continue
                 old = px[x, y]
@@ -371,10 +371,10 @@ def paint_vignette():
     bayer = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
     for y in range(VIEW_H):
         for x in range(VIEW_W):
-            e = min(x, VIEW_W - 1 - x, y * 1.6, (VIEW_H - 1 - y) * 1.6) / 60.0
+            e = min(x, VIEW_W - 1 - x, y * 1.6, (VIEW_H - 1 - y) * 1.6) / 36.0
             if e >= 1:
                 continue
-            a = (1 - e) ** 2 * 0.55
+            a = (1 - e) ** 2 * 0.4
             step = int(a * 8 + bayer[y % 4][x % 4] / 16.0) / 8.0
             if step > 0:
                 px[x, y] = (236, 240, 255, int(step * 255))
@@ -425,9 +425,11 @@ def paint_strips(specs):
             ridge(img, h * 0.52, 4, hexc("#8fb8d8"), 0.5, 200)
             ridge(img, h * 0.60, 2, hexc("#3f78a8"), 1.5, 60)
             px = img.load()
-            for y in range(int(h * 0.60), h):
+            # Glints on the water: short flat dashes, sparser toward the horizon.
+            for y in range(int(h * 0.62), h, 5):
                 for x in range(w):
-                    if (x + y * 3) % 37 == 0:
+                    t = hash2(x // 7, y, 19)
+                    if t > 0.93 - 0.1 * (y - h * 0.6) / (h * 0.4):
                         px[x, y] = hexc("#cfe8f8")
             ridge(img, h * 0.86, 3, hexc("#e2c890"), 3.0, 50)
         elif name == "cave":
