@@ -113,7 +113,8 @@ public:
     float GetLandDip() const { return LandDip; }
     // Holds the player still for a scene or an attack until ReleaseHold.
     void SetHeldBy(AActor* Holder) { HeldBy = Holder; }
-    bool IsHeld() const { return HeldBy.Get() != nullptr; }
+    // The prop that holds the player (a ride, a climb, a return), or null.
+    AActor* GetHeldBy() const { return HeldBy.Get(); }
     // Where the player comes back after a fall or a defeat.
     void SetRespawnPoint(const FVector& Location) { SpawnLocation = Location; }
 

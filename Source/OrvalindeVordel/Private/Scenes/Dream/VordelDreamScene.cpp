@@ -71,7 +71,7 @@ AVordelDreamScene::AVordelDreamScene()
 
 FName AVordelDreamScene::GetSceneName() const
 {
-    return "Dream";
+    return VordelScenes::Dream;
 }
 
 FVector AVordelDreamScene::CellToWorld(double Px, double Py, double Depth)

@@ -8,6 +8,7 @@
 #include "Core/Math.h"
 #include "Object/Delegates.h"
 #include "Object/Fields.h"
+#include "OrvalindeVordel.h"
 #include "VordelFighting.h"
 #include "VordelSceneBuilder.h"
 #include "Json/Json.h"
@@ -256,7 +257,7 @@ public:
     float LayerSelfLight = 1.f;
     float BlockSelfLight = 0.55f;
     int32 MirrorHitsToLeave = 3;
-    FName NextScene = "Void";
+    FName NextScene = VordelScenes::Void;
     UPROPERTIES(BlockDepthTiles, SideFOV, BackLayerY, TerrainLayerY, FrontLayerY, bSayLessons,
                 SidePlaneReturnSpeed, BackgroundDepth, LayerSelfLight, BlockSelfLight, MirrorHitsToLeave,
                 NextScene)

@@ -676,7 +676,7 @@ void AVordelDreamScene::UpdateSigns(AVordelPlayerCharacter* Player)
 void AVordelDreamScene::PullToLevelPlane(AVordelPlayerCharacter* Player, float DeltaSeconds)
 {
     const URealityComponent* Reality = Player->Reality.Get();
-    if (!Reality || Reality->GetBlend() != 0.f || Reality->bSwitching || Player->IsHeld())
+    if (!Reality || Reality->GetBlend() != 0.f || Reality->bSwitching || Player->GetHeldBy())
     {
         return;
     }
