@@ -365,3 +365,38 @@ TEST_F(DreamSceneTest, SpritesStandOnThePixelGridInTheSideView)
     EXPECT_NEAR(std::fmod(std::abs(At.X), 4.0), 0.0, 1e-6);
     EXPECT_NEAR(std::fmod(std::abs(At.Z), 4.0), 0.0, 1e-6);
 }
+
+TEST(DreamActorsGallery, HoldsOneOfEachKindOnItsOwnGround)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=DreamActors"});
+    Run.Frames(3);
+    AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
+    ASSERT_NE(Player, nullptr);
+    EXPECT_LE(Player->GetActorLocation().X, AVordelDreamScene::CellToWorld(992, 0, 0).X);
+    auto* Guard = Cast<AVordelDreamCrab>(AVordelDreamEnemy::FindByKind(Run.World(), "crab_parry"));
+    ASSERT_NE(Guard, nullptr);
+    EXPECT_TRUE(Guard->bGuard);
+    for (const char* Id : {"crab_attack", "crab_pogo", "crab_dash"})
+    {
+        EXPECT_NE(AVordelDreamEnemy::FindByKind(Run.World(), Id), nullptr) << Id;
+    }
+    int32 Props = 0;
+    for (TActorIterator<AActor> It(Run.World()); It; ++It)
+    {
+        Props += Cast<AVordelDreamBoulder>(*It) || Cast<AVordelDreamCampfire>(*It) ||
+                         Cast<AVordelDreamFallRock>(*It) || Cast<AVordelDreamHealPickup>(*It) ||
+                         Cast<AVordelDreamShells>(*It) || Cast<AVordelDreamLeafCrab>(*It)
+                     ? 1
+                     : 0;
+    }
+    EXPECT_EQ(Props, 6);
+    const AVordelDreamFallRock* Rock = nullptr;
+    for (TActorIterator<AVordelDreamFallRock> It(Run.World()); It; ++It)
+    {
+        Rock = *It;
+    }
+    ASSERT_NE(Rock, nullptr);
+    EXPECT_NEAR(Rock->TriggerX, -3968 + 4 * 2656, 0.01);
+}
