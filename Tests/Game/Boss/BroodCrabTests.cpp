@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 
 #include "Boss/VordelBroodCrab.h"
+#include "Framework/Assets.h"
+#include "Framework/MeshComponents.h"
 #include "Player/VordelPlayerCharacter.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +56,16 @@ TEST_F(BroodCrabTest, ASwordHitKillsItEvenInFlight)
     EXPECT_TRUE(Crab->IsGone());
     EXPECT_TRUE(Crab->WasKilled());
     EXPECT_FALSE(Crab->HasSnapped());
+}
+
+TEST_F(BroodCrabTest, ItWearsItsOwnMeshAtItsWidth)
+{
+    AVordelBroodCrab* Crab = Throw(300);
+    ASSERT_NE(Crab->Visual->GetStaticMesh(), nullptr);
+    EXPECT_FALSE(Crab->Box->IsVisible()) << "the grey box stands in only without the mesh";
+    Run.Frames(30);
+    const FBox Bounds = Crab->Visual->GetStaticMesh()->GetBounds();
+    const FVector Scale = Crab->Visual->GetRelativeScale3D();
+    EXPECT_NEAR(2.0 * FMath::Max(Bounds.GetExtent().X * Scale.X, Bounds.GetExtent().Y * Scale.Y),
+                Crab->WidthCm, 1.0);
 }
