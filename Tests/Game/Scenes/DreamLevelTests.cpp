@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "Core/Paths.h"
+#include "Core/Str.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Dream/VordelDreamSprite.h"
 #include "Json/Json.h"
@@ -277,7 +278,7 @@ TEST(DreamContent, TheLevelIsBuiltToItsRules)
     int32 Lessons = 0, Early = 0;
     for (const FVordelDreamSign& S : Level.Signs)
     {
-        Lessons += LessonIds().count(S.Id.ToString()) ? 1 : 0;
+        Lessons += LessonIds().count(Str::ToLower(S.Id.ToString())) ? 1 : 0;
         Early += S.Point.X < 3680 ? 1 : 0;
         EXPECT_NE(S.Id, FName("flask"));
     }
