@@ -154,3 +154,51 @@ TEST_F(UITestWalkTest, EachWorldHasOneCheckAndTheRunGoesOnAcrossAMapLoad)
     EXPECT_EQ(AVordelUITest::GetRun().Report.NumPassed(), Lines);
 }
 } // namespace
+
+namespace
+{
+TEST(UITestHelpersTest, TheBossBarIsClearUnderBothFeetOrAboveBothHeads)
+{
+    // 720 high: the margin is 7.2 px, the lowest 30 % starts at 504 and the highest ends at 216.
+    FVordelBossBarFacts Low;
+    Low.bBar = true;
+    Low.bProjected = true;
+    Low.BarMin = FVector2D(400, 600);
+    Low.BarMax = FVector2D(880, 640);
+    Low.PlayerTopY = 300;
+    Low.PlayerFeetY = 590;
+    Low.BossTopY = 200;
+    Low.BossFeetY = 580;
+    FVordelBossBarFacts High = Low;
+    High.BarMin = FVector2D(400, 20);
+    High.BarMax = FVector2D(880, 60);
+    struct FCase
+    {
+        const char* Name;
+        FVordelBossBarFacts Facts;
+        bool bBottom;
+        bool bTop;
+    };
+    std::vector<FCase> Cases = {{"under the feet", Low, true, false}, {"above the heads", High, false, true}};
+    FCase Touching{"feet within the margin", Low, false, false};
+    Touching.Facts.PlayerFeetY = 595;
+    FCase Unprojected{"figures not projected", Low, false, false};
+    Unprojected.Facts.bProjected = false;
+    FCase NoBar{"no bar", Low, false, false};
+    NoBar.Facts.bBar = false;
+    FCase OffScreen{"bar past the bottom edge", Low, false, false};
+    OffScreen.Facts.BarMax.Y = 730;
+    FCase Middle{"bar in the middle", Low, false, false};
+    Middle.Facts.BarMin.Y = 400;
+    FCase HeadUnder{"a head above a top bar", High, false, false};
+    HeadUnder.Facts.BossTopY = 65;
+    Cases.insert(Cases.end(), {Touching, Unprojected, NoBar, OffScreen, Middle, HeadUnder});
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(AVordelUITest::IsBossBarClear(Case.Facts, EVordelBarPlacement::Bottom), Case.bBottom)
+            << Case.Name;
+        EXPECT_EQ(AVordelUITest::IsBossBarClear(Case.Facts, EVordelBarPlacement::Top), Case.bTop)
+            << Case.Name;
+    }
+}
+} // namespace

@@ -9,15 +9,23 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSaveGames.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Input/InputSystem.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Reality/VordelAssemble.h"
+#include "Reality/VordelDreamShift.h"
+#include "Scenes/Story/VordelFlowPrologue.h"
 #include "Slate/Slate.h"
 #include "UI/Screens/VordelUIScreen.h"
+#include "UI/VordelDialogue.h"
+#include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIDirector.h"
 #include "Visuals/VordelPixelLook.h"
 
@@ -89,6 +97,8 @@ FVordelCheckReportStyle AVordelUITest::MakeStyle()
 {
     FVordelCheckReportStyle Style;
     Style.LogTag = "VORDEL_UITEST";
+    // Its lines quote the menus, which are not all ASCII ("New Game — Empty").
+    Style.bUtf8 = true;
     const FVector2D Size = ViewportSize();
     Style.Folder = Str::Printf("UITest/%dx%d", static_cast<int32>(std::lround(Size.X)),
                                static_cast<int32>(std::lround(Size.Y)));
@@ -406,10 +416,22 @@ void AVordelUITest::RunStep()
     case 4:
         StepContinue();
         break;
+    case 5:
+        StepPrologue();
+        break;
+    case 6:
+        StepSceneOrder();
+        break;
+    case 7:
+        StepBossContract();
+        break;
+    case 8:
+        StepBossBar();
+        break;
     default:
-        // The walk beyond the intro card goes through the Prologue, which this build does not have yet.
+        // The walk from the false victory on is not written yet.
         Check(false, Str::Printf("step %d is not walked yet", GetRun().StepIndex),
-              "the walk ends after the intro card");
+              "the walk ends after the boss bar");
         WriteResults();
         break;
     }
@@ -446,8 +468,7 @@ void AVordelUITest::Move(int32 Dx, int32 Dy)
 
 int32 AVordelUITest::PictureLook() const
 {
-    const UVordelPixelLook* Look = UVordelPixelLook::Get(this);
-    return Look ? Look->GetStyle() : -1;
+    return UVordelPixelLook::GetStyle();
 }
 
 int32 AVordelUITest::ConfirmSounds() const
@@ -964,6 +985,678 @@ void AVordelUITest::StepContinue()
             Check(CountCuePlays(Audio.Get(), "ui_start_game") == Run.SavedCount + 1,
                   "Continue plays the start-game sound");
             TakeShot("05_intro");
+            NextStep();
+        }
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Step 5: the Prologue, its hold and the hand-over to the next scene.
+
+AVordelFlowPrologueScene* AVordelUITest::FindPrologue() const
+{
+    const AVordelGameMode* Mode = GetWorld() ? GetWorld()->GetAuthGameMode<AVordelGameMode>() : nullptr;
+    return Mode ? Cast<AVordelFlowPrologueScene>(Mode->ActiveScene.Get()) : nullptr;
+}
+
+std::string AVordelUITest::RecordFurthestScene() const
+{
+    const UVordelFlowSlotSave* Record = Flow ? Flow->GetSlot(0) : nullptr;
+    return Record ? Record->FurthestScene : std::string();
+}
+
+float AVordelUITest::TimeDilation() const
+{
+    return GetWorld() ? GetWorld()->GetGlobalTimeDilation() : 1.f;
+}
+
+void AVordelUITest::StepPrologue()
+{
+    FVordelUITestRun& Run = GetRun();
+    AVordelFlowPrologueScene* Scene = FindPrologue();
+    switch (Run.PhaseIndex)
+    {
+    case 0:
+        if (After(0.7))
+        {
+            const FName Next = NextSceneAfter(Flow->SceneOrder, "Intro");
+            Check(Next == FName("Prologue"), "the Prologue follows the intro card in the flow's order",
+                  *Next);
+            PressKey(EKeys::Enter);
+            NextPhase();
+        }
+        break;
+    case 1:
+        if (IsSceneReady("Prologue", 1.2))
+        {
+            PrologueStartChecks(Scene);
+            TakeShot("06_prologue_fight");
+            NextPhase();
+        }
+        break;
+    case 2:
+        if (Scene && Scene->bTimeHeld)
+        {
+            Check(Scene->FightSeconds <= Scene->MaxExchangeSeconds + 0.5f,
+                  "Vordel holds time within the exchange limit",
+                  Str::Printf("after %.1fs, cause: %s", Scene->FightSeconds, *Scene->HoldReason));
+            Check(CountCuePlays(Audio.Get(), "reality_time_hold") > 0, "the hold plays its sound");
+            NextPhase();
+        }
+        break;
+    case 3:
+        if (Scene && Scene->bWounded &&
+            Scene->HeldSeconds >= Scene->WoundHeldSeconds + Scene->SlowdownSeconds + 0.15f)
+        {
+            Check(TimeDilation() <= Scene->HeldTimeDilation + 0.02f, "the world slows to a near stop",
+                  Str::Printf("time dilation %.3f", TimeDilation()));
+            Check(Player && !Player->IsHealthDown() && ScreenName().empty(),
+                  "the player is alive and no death screen opens during the hold", ScreenName());
+            TakeShot("07_prologue_slowing");
+            NextPhase();
+        }
+        break;
+    case 4:
+        if (Scene && Scene->bFinished)
+        {
+            Check(Scene->bHoldLineSaid,
+                  "she has spoken in the hold, and a dream shift carries the player out", *Scene->LineId);
+            Check(CountCuePlays(Audio.Get(), "motif_three_note") > 0,
+                  "the three-note motif plays with her line");
+            TakeShot("08_prologue_lines");
+            Run.NextSceneName = NextSceneAfter(Flow->SceneOrder, "Prologue");
+            NextPhase();
+        }
+        break;
+    default:
+    {
+        const UVordelAssemble* Assemble = UVordelAssemble::Get(this);
+        if (IsSceneReady(Run.NextSceneName, 1.8) &&
+            (!Assemble || Assemble->Phase == EVordelAssemblePhase::Idle))
+        {
+            PrologueHandOverChecks();
+            NextStep();
+        }
+        break;
+    }
+    }
+}
+
+void AVordelUITest::PrologueStartChecks(AVordelFlowPrologueScene* Scene)
+{
+    AVordelBoss* Boss = FindBoss(GetWorld());
+    Check(Scene && Boss, "the intro card opens the Prologue, built on the boss arena");
+    Check(Player && !Player->IsIn3D(), "the Prologue starts in the 2D side view");
+    const double Distance =
+        Boss && Player ? std::fabs(Boss->GetActorLocation().X - Player->GetActorLocation().X) : -1.0;
+    Check(Scene && Distance >= 0.0 && Distance <= Scene->StartDistanceFromBoss + 150.f,
+          "the player starts next to the boss", Str::Printf("%.0f cm", Distance));
+    const UGhostHealthComponent* Health = Player ? Player->Health.Get() : nullptr;
+    Check(Health && Boss && Health->MaxHP > Health->SecureHP && Health->LastingLoss > 0.f &&
+              Boss->MaxHP > Boss->GetHealth(),
+          "mid-fight: both fighters are already marked",
+          Str::Printf("player %.1f secure, %.1f lost; boss %.1f of %.1f", Health ? Health->SecureHP : 0.f,
+                      Health ? Health->LastingLoss : 0.f, Boss ? Boss->GetHealth() : 0.f,
+                      Boss ? Boss->MaxHP : 0.f));
+    Check(Scene && Boss && !Boss->bUsePhaseDirector && !Boss->bFalseVictoryEnding &&
+              Boss->AttackIDs == Scene->BossAttackIDs,
+          "the boss is limited to her plain attacks here");
+    Check(!Flow->bDeathScreenEnabled, "the Prologue has no death screen");
+    Check(ScreenName().empty() && Director->IsHudVisible(), "the Prologue shows the HUD and no menu",
+          ScreenName());
+    Check(Str::EqualsIgnoreCase(RecordFurthestScene(), "Prologue"),
+          "the record stores 'Prologue' as the furthest scene", RecordFurthestScene());
+}
+
+void AVordelUITest::PrologueHandOverChecks()
+{
+    const FName Next = GetRun().NextSceneName;
+    Check(true, Str::Printf("the Prologue hands over to '%s' by itself", *Next));
+    Check(Near(TimeDilation(), 1.0, 0.001), "time runs normally again in the next scene");
+    Check(Flow->bDeathScreenEnabled, "the death screen is back on after the Prologue");
+    const UVordelDreamShift* Shift = UVordelDreamShift::Get(this);
+    Check(Shift && Shift->ShiftCount > 0,
+          "the dream shift played on the way out (as the opening's glass locks)");
+    Check(Flow->CarriedHealth >= 0.f, "the opening's wound goes with the player");
+    Flow->CarriedHealth = -1.f;
+    Check(Str::EqualsIgnoreCase(RecordFurthestScene(), *Next),
+          Str::Printf("the record stores '%s' as the furthest scene", *Next), RecordFurthestScene());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Step 6: the flow's order from the scene after the Prologue up to the boss.
+
+void AVordelUITest::StepSceneOrder()
+{
+    FVordelUITestRun& Run = GetRun();
+    if (Run.PhaseIndex == 0)
+    {
+        if (After(0.5))
+        {
+            Run.NextSceneName = NextSceneAfter(Flow->SceneOrder, Flow->GetCurrentScene());
+            Flow->CompleteScene();
+            NextPhase();
+        }
+        return;
+    }
+    const FName Scene = Run.NextSceneName;
+    if (!IsSceneReady(Scene, 1.8))
+    {
+        return;
+    }
+    Check(true, Str::Printf("the flow reaches '%s' in order", *Scene));
+    Check(Str::EqualsIgnoreCase(RecordFurthestScene(), *Scene),
+          Str::Printf("the record stores '%s' as the furthest scene", *Scene), RecordFurthestScene());
+    if (Scene == FName("Breakout"))
+    {
+        Check(ScreenName().empty() && !Director->IsHudVisible() && !Player,
+              "'Breakout' shows its pictures: no menu, no HUD, no pawn", ScreenName());
+    }
+    else
+    {
+        Check(ScreenName().empty() && Director->IsHudVisible(),
+              Str::Printf("'%s' shows the HUD and no menu", *Scene), ScreenName());
+    }
+    if (Scene == FName("Boss"))
+    {
+        NextStep();
+        return;
+    }
+    Run.NextSceneName = NextSceneAfter(Flow->SceneOrder, Scene);
+    Flow->CompleteScene();
+    Run.PhaseStartSeconds = Clock();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Step 7: pause, the first death and the contract in the boss scene.
+
+std::string AVordelUITest::ContractPhase() const
+{
+    const FName Phase = Director ? Director->GetContractPhase() : FName();
+    return Phase.IsNone() ? std::string() : std::string(*Phase);
+}
+
+bool AVordelUITest::IsPaused() const
+{
+    return UGameplayStatics::IsGamePaused(this);
+}
+
+void AVordelUITest::KillPlayer()
+{
+    if (Player && Player->Health)
+    {
+        Player->Health->TakeDamage(999.f, 0.f, true);
+    }
+}
+
+void AVordelUITest::StepBossContract()
+{
+    FVordelUITestRun& Run = GetRun();
+    if (!Player)
+    {
+        return;
+    }
+    if (Run.PhaseIndex <= 3)
+    {
+        if (AVordelBoss* Boss = FindBoss(GetWorld()))
+        {
+            Boss->CustomTimeDilation = 0.f;
+        }
+        if (!Player->IsHealthDown() && ScreenName().empty() && Player->Health)
+        {
+            Player->Health->Refill();
+        }
+    }
+    const std::string Text = Director->GetContractText();
+    switch (Run.PhaseIndex)
+    {
+    case 0:
+        if (After(1.0))
+        {
+            Director->TogglePause();
+            NextPhase();
+        }
+        break;
+    case 1:
+        if (After(0.8))
+        {
+            Check(IsScreen("Pause") && IsPaused(), "the pause menu opens over the real boss scene",
+                  ScreenName());
+            TakeShot("09_pause");
+            NextPhase();
+        }
+        break;
+    case 2:
+        if (After(0.7))
+        {
+            Director->TogglePause();
+            NextPhase();
+        }
+        break;
+    case 3:
+        if (After(0.4))
+        {
+            Check(ScreenName().empty() && !IsPaused(), "the boss scene resumes from the pause menu");
+            KillPlayer();
+            NextPhase();
+        }
+        break;
+    case 4:
+        if (After(0.3))
+        {
+            Check(IsScreen("Contract") && ContractPhase() == "Fall",
+                  "death in the boss scene opens the contract", ContractPhase());
+            Check(!IsPaused() && TimeDilation() < 0.5f,
+                  "the last beat: the world runs slow while the dark closes in",
+                  Str::Printf("time dilation %.2f", TimeDilation()));
+            TakeShot("10_contract_fall");
+            NextPhase();
+        }
+        break;
+    case 5:
+        if (ContractPhase() == "Intro" && Director->GetContractTypedCount() > 5)
+        {
+            const int32 Length = Str::Utf8Len(Text);
+            Check(IsPaused(), "the world stops when the screen is black");
+            Check(Text == "Again? You always did stop too early." &&
+                      Director->GetContractTypedCount() < Length,
+                  "first death of the run: the first opening line, typed letter by letter",
+                  Str::Printf("\"%s\" %d of %d", Text.c_str(), Director->GetContractTypedCount(), Length));
+            NextPhase();
+        }
+        break;
+    case 6:
+        if (After(1.6))
+        {
+            TakeShot("10a_contract_first_line");
+            NextPhase();
+        }
+        break;
+    case 7:
+        if (After(0.5))
+        {
+            PressKey(EKeys::Enter);
+            NextPhase();
+        }
+        break;
+    case 8:
+        if (After(0.6))
+        {
+            Check(Text == "Come. Let us review our contract.", "then the second opening line", Text);
+            Director->OnUIAccept();
+            Director->OnUIAccept();
+            NextPhase();
+        }
+        break;
+    case 9:
+        if (ContractPhase() == "Terms" && After(1.2))
+        {
+            Check(Label() == "Renew contract", "the terms open with Renew contract selected", Label());
+            Run.SavedSeconds = GetWorld()->GetTimeSeconds();
+            TakeShot("10b_contract_terms");
+            NextPhase();
+        }
+        break;
+    case 10:
+        if (After(0.6))
+        {
+            Check(GetWorld()->GetTimeSeconds() - Run.SavedSeconds < 0.02,
+                  "world time stands still behind the contract");
+            FVector2D Point;
+            if (Director->GetItemScreenPosition(4, Point))
+            {
+                HoverAt(Point);
+            }
+            const std::string Noted = Label();
+            if (Director->GetItemScreenPosition(3, Point))
+            {
+                HoverAt(Point);
+            }
+            Check(Noted == "Quit" && Label() == "Renew contract",
+                  "mouse: hovering selects Quit, then Renew contract again",
+                  Str::Printf("%s, then %s", Noted.c_str(), Label().c_str()));
+            PressKey(EKeys::W);
+            NextPhase();
+        }
+        break;
+    case 11:
+        if (After(0.35))
+        {
+            Check(Label() == "Clause III", "keyboard: W moves up to Clause III (the thorned dash)", Label());
+            Move(0, -1);
+            Check(Label() == "Clause II", "and up again to Clause II (the untouchable dash)", Label());
+            const std::array<bool, 3>& Flags = VordelContract::ClauseFlags();
+            Check(Flags[0] && Flags[1] && !Flags[2], "Clauses I and II are signed at the start; Clause III "
+                                                     "(the thorned dash) is opt-in, struck out");
+            PressKey(EKeys::Enter);
+            NextPhase();
+        }
+        break;
+    case 12:
+        if (After(0.6))
+        {
+            ContractClauseChecks(Text);
+            Move(0, 1);
+            PressKey(EKeys::S);
+            NextPhase();
+        }
+        break;
+    case 13:
+        if (After(0.35))
+        {
+            Check(Label() == "Renew contract", "keyboard: S moves down to the buttons, on Renew contract",
+                  Label());
+            PressKey(EKeys::D);
+            NextPhase();
+        }
+        break;
+    case 14:
+        if (After(0.35))
+        {
+            Check(Label() == "Quit", "keyboard: D moves to Quit", Label());
+            PressKey(EKeys::A);
+            NextPhase();
+        }
+        break;
+    case 15:
+        if (After(0.35))
+        {
+            Check(Label() == "Renew contract", "keyboard: A moves back to Renew contract", Label());
+            PressKey(EKeys::SpaceBar);
+            NextPhase();
+        }
+        break;
+    case 16:
+        if (ContractPhase() == "Bloom" && After(0.5))
+        {
+            Check(true, "keyboard: Space on Renew contract renews (the black floods to white)");
+            TakeShot("10d_contract_flood");
+            NextPhase();
+        }
+        break;
+    default:
+        if (IsSceneReady("Boss", 1.8) && ScreenName().empty())
+        {
+            const UGhostHealthComponent* Health = Player->Health.Get();
+            const float Secure = Health ? Health->SecureHP : 0.f;
+            const float Max = Health ? Health->MaxHP : 0.f;
+            const int32 Blows = Director->GetHitsTaken();
+            Check(!Player->IsHealthDown() && Flow->GetTakeNumber() == 2 &&
+                      (Blows > 0 || Near(Secure, Max, 1e-8)),
+                  "Renew contract: back in the scene at its start, alive, with full health (take 2)",
+                  Str::Printf("take %d, %.2f of %.2f, %d blows since", Flow->GetTakeNumber(), Secure, Max,
+                              Blows));
+            Check(!IsPaused() && Near(TimeDilation(), 1.0, 1e-8), "the world runs at its own speed again");
+            if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
+            {
+                Dialogue->SayText(this, "Vordel", "I only ever kept you warm.", 4.5f);
+            }
+            NextStep();
+        }
+        break;
+    }
+}
+
+void AVordelUITest::ContractClauseChecks(const std::string& Text)
+{
+    std::array<bool, 3>& Flags = VordelContract::ClauseFlags();
+    Check(!Flags[1] && Near(VordelContract::MaxHealthMultiplier(), 1.15, 1e-6) &&
+              ContractPhase() == "Terms" && Label() == "Clause II",
+          "choosing Clause II strikes it out: max health +15 %", Text);
+    TakeShot("10c_contract_struck");
+    Flags = {true, true, false};
+    const float Noted = VordelContract::MaxHealthMultiplier();
+    Flags = {false, false, false};
+    const float All = VordelContract::MaxHealthMultiplier();
+    Check(Near(Noted, 1.0, 1e-6) && Near(All, 1.35, 1e-6),
+          "Clause III (opt-in) gives no health either way; all three struck +35 %",
+          Str::Printf("%.2f, %.2f", Noted, All));
+    Flags = {true, true, false};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Step 8: the boss bar in the side view, near the dialogue box, in 3D and in its three styles.
+
+bool AVordelUITest::IsBossBarClear(const FVordelBossBarFacts& Facts, EVordelBarPlacement Placement)
+{
+    const double H = Facts.Viewport.Y;
+    const bool bOnScreen = Facts.BarMin.X >= 0.0 && Facts.BarMin.Y >= 0.0 &&
+                           Facts.BarMax.X <= Facts.Viewport.X && Facts.BarMax.Y <= H;
+    const double Margin = 0.01 * H;
+    if (!Facts.bBar || !Facts.bProjected || !bOnScreen)
+    {
+        return false;
+    }
+    if (Placement == EVordelBarPlacement::Bottom)
+    {
+        return Facts.BarMin.Y > 0.7 * H && Facts.PlayerFeetY < Facts.BarMin.Y - Margin &&
+               Facts.BossFeetY < Facts.BarMin.Y - Margin;
+    }
+    return Facts.BarMax.Y < 0.3 * H && Facts.PlayerTopY > Facts.BarMax.Y + Margin &&
+           Facts.BossTopY > Facts.BarMax.Y + Margin;
+}
+
+FBox AVordelUITest::CollidingBounds(const AActor& Actor)
+{
+    FBox Bounds;
+    std::vector<UPrimitiveComponent*> Parts;
+    Actor.GetComponents(Parts);
+    for (const UPrimitiveComponent* Part : Parts)
+    {
+        if (Part && Part->IsQueryCollisionEnabled())
+        {
+            Bounds += Part->GetWorldBounds();
+        }
+    }
+    return Bounds;
+}
+
+bool AVordelUITest::IsBossBarClear(std::string& OutDetail, EVordelBarPlacement Placement) const
+{
+    AVordelBoss* Boss = FindBoss(GetWorld());
+    FVordelBossBarFacts Facts;
+    Facts.Viewport = FScreenProjection::GetViewportSize();
+    Facts.bBar = Director->GetBossBarRect(Facts.BarMin, Facts.BarMax);
+    if (!Facts.bBar || !Boss || !Player)
+    {
+        OutDetail = Str::Printf(
+            "the boss bar is not shown (HUD %s, boss state %d, %.0f cm from the player)",
+            Director->IsHudVisible() ? "visible" : "hidden", Boss ? static_cast<int32>(Boss->GetState()) : -1,
+            Boss && Player ? (Boss->GetActorLocation() - Player->GetActorLocation()).Size() : 0.0);
+        return false;
+    }
+    const FVector Feet = Player->GetActorLocation();
+    const double Half =
+        Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0;
+    const FBox Bounds = CollidingBounds(*Boss);
+    const FVector Centre = Bounds.GetCenter();
+    const double BossHalf = Bounds.GetExtent().Z;
+    FVector2D PlayerTop, PlayerFeet, BossTop, BossFeet;
+    Facts.bProjected =
+        Bounds.bIsValid &&
+        FScreenProjection::ProjectWorldToScreen(Controller.Get(), Feet + FVector(0, 0, Half), PlayerTop) &&
+        FScreenProjection::ProjectWorldToScreen(Controller.Get(), Feet - FVector(0, 0, Half), PlayerFeet) &&
+        FScreenProjection::ProjectWorldToScreen(Controller.Get(), Centre + FVector(0, 0, BossHalf),
+                                                BossTop) &&
+        FScreenProjection::ProjectWorldToScreen(Controller.Get(), Centre - FVector(0, 0, BossHalf), BossFeet);
+    Facts.PlayerTopY = PlayerTop.Y;
+    Facts.PlayerFeetY = PlayerFeet.Y;
+    Facts.BossTopY = BossTop.Y;
+    Facts.BossFeetY = BossFeet.Y;
+    OutDetail = Str::Printf("bar y %.0f..%.0f of %.0f, player y %.0f..%.0f, boss y %.0f..%.0f",
+                            Facts.BarMin.Y, Facts.BarMax.Y, Facts.Viewport.Y, Facts.PlayerTopY,
+                            Facts.PlayerFeetY, Facts.BossTopY, Facts.BossFeetY);
+    return IsBossBarClear(Facts, Placement);
+}
+
+bool AVordelUITest::IsBossBarClearEither(std::string& OutDetail, EVordelBarPlacement First) const
+{
+    const EVordelBarPlacement Second =
+        First == EVordelBarPlacement::Bottom ? EVordelBarPlacement::Top : EVordelBarPlacement::Bottom;
+    return IsBossBarClear(OutDetail, First) || IsBossBarClear(OutDetail, Second);
+}
+
+void AVordelUITest::StepBossBar()
+{
+    FVordelUITestRun& Run = GetRun();
+    AVordelBoss* Boss = FindBoss(GetWorld());
+    if (!Boss || !Player)
+    {
+        return;
+    }
+    if (!Player->IsHealthDown() && Player->Health)
+    {
+        Player->Health->Refill();
+    }
+    Boss->CustomTimeDilation = 0.f;
+    std::string Detail;
+    using EP = EVordelBarPlacement;
+    switch (Run.PhaseIndex)
+    {
+    case 0:
+        if (After(2.2))
+        {
+            Check(!Player->IsIn3D(), "the boss scene starts in the side view");
+            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+            Check(bClear,
+                  "side view: the boss bar is on screen and clear of both fighters (under their feet, or at "
+                  "the top "
+                  "when their feet are at the bottom of the picture)",
+                  Detail);
+            TakeShot("11_boss_bar");
+            NextPhase();
+        }
+        break;
+    case 1:
+        if (After(0.7))
+        {
+            Boss->bAutoAttack = false;
+            Boss->bHopAround = false;
+            Boss->bChasePlayer = false;
+            const FVector At = Boss->GetActorLocation();
+            Player->PlaceAt(FVector(At.X - 520.0, At.Y, Player->GetActorLocation().Z), 1.f);
+            if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
+            {
+                Dialogue->SayText(this, "Vordel", "Don't look out there. There is nothing out there.", 4.5f);
+            }
+            NextPhase();
+        }
+        break;
+    case 2:
+        if (After(2.2))
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Top);
+            Check(bClear,
+                  "side view, at close range: the boss bar is clear of both fighters (at the top when their "
+                  "feet are "
+                  "at the bottom of the picture)",
+                  Detail);
+            FVector2D BarMin, BarMax;
+            FVordelDialogueBoxRect Box;
+            const bool bBar = Director->GetBossBarRect(BarMin, BarMax);
+            const bool bBox = Director->GetDialogueBoxRect(Box);
+            Check(bBar && bBox && (Box.Top >= BarMax.Y - 1.0 || BarMin.Y > Box.Bottom),
+                  "the dialogue box and the boss bar do not overlap (the box sits under the bar when the bar "
+                  "is at "
+                  "the top)",
+                  Str::Printf("bar to y %.0f, box from y %.0f", BarMax.Y, bBox ? Box.Top : 0.0));
+            TakeShot("12_boss_bar_close");
+            NextPhase();
+        }
+        break;
+    case 3:
+    case 5:
+        if (After(0.7))
+        {
+            if (Player->Reality)
+            {
+                Player->Reality->ToggleMode();
+            }
+            NextPhase();
+        }
+        break;
+    case 4:
+        if (After(1.6) && Player->Reality && !Player->Reality->IsSwitchBlocked() && Player->IsIn3D())
+        {
+            FVector2D BarMin, BarMax;
+            const bool bBar = Director->GetBossBarRect(BarMin, BarMax);
+            const double H = FScreenProjection::GetViewportSize().Y;
+            Check(bBar && BarMin.Y > 0.7 * H && BarMax.Y <= H,
+                  "3D: the boss bar sits at the bottom edge of the screen",
+                  Str::Printf("bar y %.0f..%.0f of %.0f", BarMin.Y, BarMax.Y, H));
+            const FBox Bounds = CollidingBounds(*Boss);
+            FVector2D Top;
+            const bool bTop =
+                Bounds.bIsValid &&
+                FScreenProjection::ProjectWorldToScreen(
+                    Controller.Get(), Bounds.GetCenter() + FVector(0, 0, Bounds.GetExtent().Z), Top);
+            Check(bBar && (!bTop || Top.Y < BarMin.Y), "3D: the boss's head is not under the boss bar",
+                  Str::Printf("boss top y %.0f, bar from y %.0f", bTop ? Top.Y : -1.0, BarMin.Y));
+            TakeShot("13_boss_bar_3d");
+            NextPhase();
+        }
+        break;
+    case 6:
+        if (After(2.6) && Player->Reality && !Player->Reality->IsSwitchBlocked() && !Player->IsIn3D())
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Top);
+            Check(bClear, "back in the side view the boss bar is clear of both fighters again", Detail);
+            Flow->SetBossBarStyle(1);
+            NextPhase();
+        }
+        break;
+    case 7:
+        if (After(1.2))
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+            Check(Flow->GetBossBarStyle() == 1 && bClear,
+                  "Boss bar Web: the web version's bar is on screen and clear of both fighters", Detail);
+            TakeShot("11b_boss_bar_web");
+            NextPhase();
+        }
+        break;
+    case 8:
+    case 12:
+        if (After(0.3))
+        {
+            Flow->SetBossBarStyle(Run.PhaseIndex == 8 ? 2 : 0);
+            NextPhase();
+        }
+        break;
+    case 9:
+        if (After(1.0))
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+            Check(Flow->GetBossBarStyle() == 2 && bClear,
+                  "Boss bar Web, our lettering: on screen and clear of both fighters", Detail);
+            TakeShot("11c_boss_bar_web_our_lettering");
+            NextPhase();
+        }
+        break;
+    case 10:
+        if (After(0.3))
+        {
+            Run.SavedValue = Boss->GetHealth();
+            Boss->ReceiveSwordHit(Player.Get(), 1.f);
+            NextPhase();
+        }
+        break;
+    case 11:
+        if (After(0.25))
+        {
+            Check(Boss->GetHealth() < Run.SavedValue || Boss->IsShieldUp() || Boss->IsUntouchable(),
+                  "the blow took some of her health (the bar's drain shows it), unless she was out of reach",
+                  Str::Printf("%.1f -> %.1f", Run.SavedValue, Boss->GetHealth()));
+            TakeShot("11d_boss_bar_web_drain");
+            NextPhase();
+        }
+        break;
+    default:
+        if (After(0.5))
+        {
+            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+            Check(Flow->GetBossBarStyle() == 0 && bClear, "Boss bar Ours again: our bar is back", Detail);
             NextStep();
         }
         break;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class AVordelBoss;
+class AVordelFlowPrologueScene;
 class AVordelPlayerCharacter;
 class AVordelUIDirector;
 class APlayerController;
@@ -53,6 +54,27 @@ struct FVordelUISceneFacts
     bool bScreenOpen = false;
     double ScreenAge = 0.0;
     bool bPawn = false;
+};
+
+enum class EVordelBarPlacement : uint8
+{
+    Bottom,
+    Top,
+};
+
+// Where the boss bar and the two fighters stand on screen, in window pixels.
+struct FVordelBossBarFacts
+{
+    FVector2D Viewport{1280, 720};
+    bool bBar = false;
+    FVector2D BarMin;
+    FVector2D BarMax;
+    // All four figure points fell on the screen's plane.
+    bool bProjected = false;
+    double PlayerTopY = 0.0;
+    double PlayerFeetY = 0.0;
+    double BossTopY = 0.0;
+    double BossFeetY = 0.0;
 };
 
 class AVordelUITest : public AVordelCheck
@@ -94,6 +116,9 @@ public:
     static bool SelectItemByLabel(AVordelUIDirector& Director, const std::string& Label);
     // The last step that runs under -VordelUITestStopAfter=N; -1 without the value.
     static int32 GetStopAfter(const std::string& CommandLine);
+    // The bar is on screen and in the lowest 30 % under both fighters' feet (bottom), or in the highest
+    // 30 % above both heads (top), by 1 % of the height.
+    static bool IsBossBarClear(const FVordelBossBarFacts& Facts, EVordelBarPlacement Placement);
 
     // The key sequence that opens the hidden settings, as keyboard keys and as gamepad buttons.
     static const std::vector<FKey>& GetHiddenSettingsKeys();
@@ -122,6 +147,27 @@ private:
     void HiddenRowWalk();
     void StepRecords();
     void StepContinue();
+    void StepPrologue();
+    void StepSceneOrder();
+    void StepBossContract();
+    void StepBossBar();
+    bool IsBossBarClear(std::string& OutDetail, EVordelBarPlacement Placement) const;
+    // First placement, else the other; the detail is the last try's.
+    bool IsBossBarClearEither(std::string& OutDetail, EVordelBarPlacement First) const;
+    // The bounds of the actor's colliding parts.
+    static FBox CollidingBounds(const AActor& Actor);
+    void ContractClauseChecks(const std::string& Text);
+    // The contract's phase name; empty without a contract.
+    std::string ContractPhase() const;
+    bool IsPaused() const;
+    // A blow of 999 that no ghost health softens.
+    void KillPlayer();
+    void PrologueStartChecks(AVordelFlowPrologueScene* Scene);
+    void PrologueHandOverChecks();
+    AVordelFlowPrologueScene* FindPrologue() const;
+    // Record 1's furthest scene; empty without the record.
+    std::string RecordFurthestScene() const;
+    float TimeDilation() const;
     // Presses the next key of the sequence every 0.2 s; true after the tenth.
     bool EnterKeySequence(const std::vector<FKey>& Keys);
 
@@ -132,7 +178,7 @@ private:
     bool Select(const std::string& Text);
     void Move(int32 Dx, int32 Dy);
     int32 ConfirmSounds() const;
-    // The picture's look number; -1 without the world's pixel look.
+    // The picture's look number, 0..3.
     int32 PictureLook() const;
 
     double StartSeconds = 0.0;

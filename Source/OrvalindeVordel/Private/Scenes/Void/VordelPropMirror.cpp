@@ -1,6 +1,7 @@
 #include "Scenes/Void/VordelPropMirror.h"
 
 #include "Audio/VordelAudio.h"
+#include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/ShapeComponents.h"
 #include "Object/ClassRegistration.h"
@@ -40,6 +41,17 @@ void AVordelPropMirror::BuildMirror()
         AddShape(EVordelPropShape::Plane, FVector(0, 0, B + H / 2), FRotator(-90, 0, 0), FVector(H, W, 100),
                  FLinearColor(0.16f, 0.18f, 0.22f, 1.f), false, GlassPivot.Get());
     Plane->SetCastShadow(false);
+    // Without a live reflection the glass gives back a faint cold sheen, so it reads as a mirror in
+    // the dark rather than as a hole.
+    if (UMaterialInterface* Sheen = LoadObject<UMaterialInterface>(
+            nullptr, "/Game/VordelDemo/Art/Arena/Materials/M_VordelArena_Glow.M_VordelArena_Glow"))
+    {
+        UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Sheen, Plane);
+        Material->SetVectorParameterValue("Color", FLinearColor(0.55f, 0.62f, 0.78f, 1.f));
+        Material->SetScalarParameterValue("Intensity", 1.4f);
+        Material->SetScalarParameterValue("Flicker", 0.f);
+        Plane->SetMaterial(0, Material);
+    }
     Glass = Plane;
     std::erase_if(Parts, [Plane](const TObjectPtr<UStaticMeshComponent>& P) { return P.Get() == Plane; });
     if (T > 0.f)

@@ -84,6 +84,11 @@ void AVordelVoidHitTest::Tick(float DeltaSeconds)
         }
         BuildSteps();
         StepIndex = 0;
+        // The shots look through the player's eyes: over the shoulder the camera backs into walls.
+        if (AVordelPlayerCharacter* Player = GetPlayer(); Player && Player->Reality)
+        {
+            Player->Reality->bThirdPerson = false;
+        }
     }
     if (StepIndex >= Num(Steps))
     {

@@ -14,6 +14,8 @@
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
+#include "Scenes/Void/VordelPropCrab.h"
+#include "Scenes/Void/VordelPropDispenser.h"
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropMirror.h"
 #include "Scenes/Void/VordelPropWater.h"
@@ -124,7 +126,9 @@ FTransform AVordelVoidScene::BuildScene()
         BuildMirrors(World);
         BuildClockCorner(World);
         BuildCageCorner(World);
+        SpawnDispenser(World);
         BuildDinnerCorner(World);
+        SpawnCrab(World);
         BuildNursery(World);
         BuildLook(World);
     }
@@ -256,6 +260,49 @@ AVordelPropMirror* AVordelVoidScene::SpawnMirror(UWorld* World, const FVector& S
     Mirror->bBlockPawn = true;
     World->FinishSpawningActor(Mirror, Place);
     return Mirror;
+}
+
+void AVordelVoidScene::SpawnDispenser(UWorld* World)
+{
+    const FVector Spot(-700, -1350, 0);
+    const float Yaw = YawFacingStart(Spot) + 25.f;
+    const FTransform Place(FRotator(0, Yaw, 0), Spot);
+    if (auto* Machine = World->SpawnActorDeferred<AVordelPropDispenser>(nullptr, Place))
+    {
+        World->FinishSpawningActor(Machine, Place);
+        Dispenser = Machine;
+    }
+    if (AVordelPropActor* Lamp = SpawnSlotProp(World, Spot, Yaw, "Void.Lamp"))
+    {
+        Lamp->AddSpotLight(FVector(90, 0, 600), FRotator(-90, 0, 0), 150.f, 30.f, 1080.f,
+                           FLinearColor(0.85f, 0.95f, 1.f, 1.f), true);
+    }
+}
+
+void AVordelVoidScene::SpawnCrab(UWorld* World)
+{
+    const FTransform Place(FRotator::ZeroRotator, FVector(0, 200, 0));
+    if (auto* Ferry = World->SpawnActorDeferred<AVordelPropCrab>(nullptr, Place))
+    {
+        Ferry->SideA = FVector(0, 200, 0);
+        Ferry->SideB = FVector(0, 2100, 0);
+        Ferry->DropA = FVector(0, -280, 0);
+        Ferry->DropB = FVector(0, 2580, 0);
+        Ferry->AppearAfterSeconds = CrabAppearSeconds;
+        World->FinishSpawningActor(Ferry, Place);
+        Crab = Ferry;
+        const FLinearColor Warm(1.f, 0.9f, 0.8f, 1.f);
+        Ferry->RegisterBodyLight(Ferry->AddSpotLight(FVector(0, 0, 1050), FRotator(-90, 0, 0), 0.f, 31.f,
+                                                     1800.f, FLinearColor(1.f, 0.93f, 0.85f, 1.f), true),
+                                 240.f);
+        Ferry->RegisterBodyLight(Ferry->AddPointLight(FVector(560, 0, 240), 0.f, 900.f, Warm), 22.f);
+        Ferry->RegisterBodyLight(Ferry->AddPointLight(FVector(0, -560, 240), 0.f, 900.f, Warm), 14.f);
+    }
+    if (AVordelPropActor* Lamp = SpawnSlotProp(World, FVector(-150, 2580, 0), 0, "Void.Lamp"))
+    {
+        Lamp->AddSpotLight(FVector(0, 0, 520), FRotator(-90, 0, 0), 70.f, 30.f, 936.f,
+                           FLinearColor(0.85f, 0.9f, 1.f, 1.f), true);
+    }
 }
 
 void AVordelVoidScene::AddClockFace(AVordelPropActor* Prop, const FVector& Centre, float Diameter, float Yaw)
@@ -452,28 +499,11 @@ AVordelPropActor* AVordelVoidScene::SpawnMother(UWorld* World, const FVector& Sp
 {
     AVordelPropActor* Mother = SpawnSlotProp(World, Spot, 0, "Mother.Seated");
     UVordelVisuals* Visuals = UVordelVisuals::Get(this);
-    FVordelVisualSlot Slot;
-    auto* Figure = Mother && Visuals && Visuals->FindSlot("Mother.Seated", Slot)
-                       ? Cast<USkeletalMesh>(Visuals->LoadMesh("Mother.Seated"))
-                       : nullptr;
-    if (Figure)
+    const bool bFigure =
+        Visuals && HasSlot("Mother.Seated") && Cast<USkeletalMesh>(Visuals->LoadMesh("Mother.Seated"));
+    if (Mother && !bFigure)
     {
-        auto* Component = NewObject<USkeletalMeshComponent>(Mother);
-        Mother->AddInstanceComponent(Component);
-        Component->SetMobility(EComponentMobility::Movable);
-        Component->SetupAttachment(Mother->GetVisualRoot());
-        Component->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-        Component->SetSkeletalMesh(Figure);
-        Component->SetRelativeLocation(Slot.Offset);
-        Component->SetRelativeRotation(Slot.Rotation);
-        Component->SetRelativeScale3D(FVector(Slot.Scale));
-        Component->SetAnimationMode(EAnimationMode::AnimationSingleNode);
-        Component->RegisterComponent();
-        MotherMesh = Component;
-    }
-    else if (Mother)
-    {
-        // Until her figure exists she sits as a shape figure, fork in hand.
+        // Without her figure she sits as a shape figure, fork in hand.
         BuildShapeMother(Mother);
     }
     return Mother;
@@ -798,7 +828,7 @@ void AVordelVoidScene::SeatMother(float DeltaSeconds)
     {
         return;
     }
-    USkeletalMeshComponent* Figure = MotherMesh.Get();
+    USkeletalMeshComponent* Figure = MotherFigure->SlotFigure.Get();
     if (!Figure || !Figure->GetSkeletalMeshAsset())
     {
         MotherSeatTimer = 0.f;

@@ -13,13 +13,14 @@
 
 class AVordelBoss;
 class AVordelPlayerCharacter;
+class AVordelPropCrab;
+class AVordelPropDispenser;
 class AVordelPropActor;
 class AVordelPropDoor;
 class AVordelPropMirror;
 class AVordelPropWater;
 class AVordelVoidDressing;
 class UPointLightComponent;
-class USkeletalMeshComponent;
 class USceneComponent;
 class UStaticMeshComponent;
 class UWorld;
@@ -54,7 +55,9 @@ public:
     FVector ChildMouthSize = FVector(3.4, 5.4, 1.6);
     std::vector<std::string> DummyAttackIDs = {"vordel_axe_overhead"};
     TObjectPtr<AVordelBoss> Dummy;
+    TObjectPtr<AVordelPropCrab> Crab;
     TObjectPtr<AVordelPropDoor> ExitDoor;
+    TObjectPtr<AVordelPropDispenser> Dispenser;
     TObjectPtr<AVordelPropWater> Pit;
     TObjectPtr<AVordelVoidDressing> Dressing;
     std::vector<TObjectPtr<AVordelPropMirror>> Mirrors;
@@ -65,15 +68,13 @@ public:
     TObjectPtr<AVordelPropActor> Cradle;
     TObjectPtr<AVordelPropActor> MotherFigure;
     TObjectPtr<UStaticMeshComponent> MotherChair;
-    // Her skinned figure, when the slot holds one.
-    TObjectPtr<USkeletalMeshComponent> MotherMesh;
     TObjectPtr<UStaticMeshComponent> ChildMouth;
     TObjectPtr<UPointLightComponent> NurseryLight;
 
     UPROPERTIES(NextScene, SoundRange, ClockTickRange, ClockTickSeconds, CrabAppearSeconds, MotherSeatHeight,
                 MotherSeatForward, DishTapSeconds, ChildLineDistance, MotherLineDistance, ChildMouthSpot,
-                ChildMouthSize, DummyAttackIDs, Dummy, ExitDoor, Pit, Dressing, Mirrors, FireLight,
-                FireFlames, TickPendulum, KeySign, Cradle, MotherFigure, MotherChair, MotherMesh, ChildMouth,
+                ChildMouthSize, DummyAttackIDs, Dummy, Crab, ExitDoor, Dispenser, Pit, Dressing, Mirrors,
+                FireLight, FireFlames, TickPendulum, KeySign, Cradle, MotherFigure, MotherChair, ChildMouth,
                 NurseryLight)
 
     std::vector<float> FlameBaseScales;
@@ -103,6 +104,8 @@ private:
     void BuildFloors(UWorld* World);
     void SpawnExitDoor(UWorld* World);
     void SpawnDummy(UWorld* World);
+    void SpawnDispenser(UWorld* World);
+    void SpawnCrab(UWorld* World);
     void BuildMirrors(UWorld* World);
     AVordelPropMirror* SpawnMirror(UWorld* World, const FVector& Spot, const FRotator& Rotation, bool bArt);
     void BuildClockCorner(UWorld* World);
