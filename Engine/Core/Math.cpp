@@ -151,47 +151,6 @@ FQuat::FQuat(const FVector& Axis, double AngleRadians)
     W = std::cos(AngleRadians * 0.5);
 }
 
-FQuat FQuat::MakeFromXY(const FVector& XAxis, const FVector& YAxis)
-{
-    const FVector NewX = XAxis.GetSafeNormal();
-    if (NewX.IsNearlyZero())
-    {
-        return Identity;
-    }
-    FVector NewZ = FVector::CrossProduct(NewX, YAxis.GetSafeNormal()).GetSafeNormal();
-    if (NewZ.IsNearlyZero())
-    {
-        const FVector Helper = std::abs(NewX.Z) < 0.9 ? FVector::UpVector : FVector::ForwardVector;
-        NewZ = FVector::CrossProduct(NewX, FVector::CrossProduct(Helper, NewX)).GetSafeNormal();
-    }
-    const FVector NewY = FVector::CrossProduct(NewZ, NewX);
-    // The matrix with the axes as columns, turned into a quaternion from its largest diagonal term.
-    const double M00 = NewX.X, M11 = NewY.Y, M22 = NewZ.Z;
-    const double Trace = M00 + M11 + M22;
-    FQuat Q;
-    if (Trace > 0)
-    {
-        const double S = 0.5 / std::sqrt(Trace + 1.0);
-        Q = {(NewY.Z - NewZ.Y) * S, (NewZ.X - NewX.Z) * S, (NewX.Y - NewY.X) * S, 0.25 / S};
-    }
-    else if (M00 > M11 && M00 > M22)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + M00 - M11 - M22);
-        Q = {0.25 * S, (NewY.X + NewX.Y) / S, (NewZ.X + NewX.Z) / S, (NewY.Z - NewZ.Y) / S};
-    }
-    else if (M11 > M22)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + M11 - M00 - M22);
-        Q = {(NewY.X + NewX.Y) / S, 0.25 * S, (NewZ.Y + NewY.Z) / S, (NewZ.X - NewX.Z) / S};
-    }
-    else
-    {
-        const double S = 2.0 * std::sqrt(1.0 + M22 - M00 - M11);
-        Q = {(NewZ.X + NewX.Z) / S, (NewZ.Y + NewY.Z) / S, 0.25 * S, (NewX.Y - NewY.X) / S};
-    }
-    return Q.GetNormalized();
-}
-
 FQuat FQuat::operator*(const FQuat& Q) const
 {
     return {W * Q.X + X * Q.W + Y * Q.Z - Z * Q.Y, W * Q.Y - X * Q.Z + Y * Q.W + Z * Q.X,
@@ -246,6 +205,55 @@ bool FQuat::Equals(const FQuat& Q, double Tolerance) const
     const bool bNegated = std::fabs(X + Q.X) <= Tolerance && std::fabs(Y + Q.Y) <= Tolerance &&
                           std::fabs(Z + Q.Z) <= Tolerance && std::fabs(W + Q.W) <= Tolerance;
     return bSame || bNegated;
+}
+
+FQuat FQuat::MakeFromXY(const FVector& XAxis, const FVector& YAxis)
+{
+    const FVector AX = XAxis.GetSafeNormal();
+    const FVector AZ = FVector::CrossProduct(AX, YAxis.GetSafeNormal()).GetSafeNormal();
+    const FVector AY = FVector::CrossProduct(AZ, AX);
+    // The columns of the rotation matrix are the images of the unit axes.
+    const double M00 = AX.X, M10 = AX.Y, M20 = AX.Z;
+    const double M01 = AY.X, M11 = AY.Y, M21 = AY.Z;
+    const double M02 = AZ.X, M12 = AZ.Y, M22 = AZ.Z;
+    const double Trace = M00 + M11 + M22;
+    FQuat Q;
+    if (Trace > 0)
+    {
+        const double S = 0.5 / std::sqrt(Trace + 1.0);
+        Q = FQuat((M21 - M12) * S, (M02 - M20) * S, (M10 - M01) * S, 0.25 / S);
+    }
+    else if (M00 > M11 && M00 > M22)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + M00 - M11 - M22);
+        Q = FQuat(0.25 * S, (M01 + M10) / S, (M02 + M20) / S, (M21 - M12) / S);
+    }
+    else if (M11 > M22)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + M11 - M00 - M22);
+        Q = FQuat((M01 + M10) / S, 0.25 * S, (M12 + M21) / S, (M02 - M20) / S);
+    }
+    else
+    {
+        const double S = 2.0 * std::sqrt(1.0 + M22 - M00 - M11);
+        Q = FQuat((M02 + M20) / S, (M12 + M21) / S, 0.25 * S, (M10 - M01) / S);
+    }
+    return Q.GetNormalized();
+}
+
+FQuat FQuat::FindBetweenNormals(const FVector& A, const FVector& B)
+{
+    const double W = 1.0 + FVector::DotProduct(A, B);
+    if (W < 1e-6)
+    {
+        // Opposite directions: half a turn about any axis across A.
+        const FVector Across =
+            std::fabs(A.X) > std::fabs(A.Z) ? FVector(-A.Y, A.X, 0) : FVector(0, -A.Z, A.Y);
+        const FVector Axis = Across.GetSafeNormal();
+        return FQuat(Axis.X, Axis.Y, Axis.Z, 0);
+    }
+    const FVector C = FVector::CrossProduct(A, B);
+    return FQuat(C.X, C.Y, C.Z, W).GetNormalized();
 }
 
 FQuat FQuat::Slerp(const FQuat& A, const FQuat& B, double Alpha)

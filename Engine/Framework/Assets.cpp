@@ -419,6 +419,10 @@ EMaterialTemplate ParseTemplate(const std::string& Word, bool& bOk)
     {
         return EMaterialTemplate::PostProcess;
     }
+    if (Key == "additive")
+    {
+        return EMaterialTemplate::Additive;
+    }
     bOk = Key == "opaque" || Key == "opaquelit";
     return EMaterialTemplate::OpaqueLit;
 }
@@ -806,6 +810,13 @@ void UMaterialInstanceDynamic::ClearParameterValues()
     ScalarParameterValues.Empty();
     VectorParameterValues.Empty();
     TextureParameterValues.Empty();
+}
+
+void UMaterialInstanceDynamic::CopyParameterOverrides(const UMaterialInstanceDynamic& Other)
+{
+    ScalarParameterValues = Other.ScalarParameterValues;
+    VectorParameterValues = Other.VectorParameterValues;
+    TextureParameterValues = Other.TextureParameterValues;
 }
 
 UMaterial* UMaterialInstanceDynamic::GetBaseMaterial()

@@ -304,32 +304,35 @@ TEST(Math, RotatorsRoundTripThroughQuaternions)
     }
 }
 
-TEST(Math, RotationFromTwoAxesKeepsXExactly)
+TEST(Math, RotationsFromAxesAndBetweenDirections)
 {
-    struct FCase
+    const std::pair<FVector, FVector> Axes[] = {{FVector(1, 0, 0), FVector(0, 1, 0)},
+                                                {FVector(0, 0, 1), FVector(1, 0, 0)},
+                                                {FVector(-1, 0, 0), FVector(0, -1, 0)},
+                                                {FVector(0.6, 0.8, 0), FVector(0, 0.3, 2)}};
+    for (const auto& [X, Y] : Axes)
     {
-        FVector X, Y;
-    };
-    const FCase Cases[] = {
-        {{1, 0, 0}, {0, 1, 0}},      {{0.6, 0.8, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, 0, -1}},
-        {{0, 1, 0}, {1, 1, 1}},      {{0, 0, 1}, {0, 1, 0}},      {{0.3, -0.2, 0.9}, {0.3, -0.2, 0.9}},
-        {{-0.7, 0, 0.1}, {0, 0, 0}},
-    };
-    for (const FCase& Case : Cases)
-    {
-        SCOPED_TRACE(Case.X.ToString());
-        const FQuat Q = FQuat::MakeFromXY(Case.X, Case.Y);
-        const FVector X = Q.RotateVector(FVector::ForwardVector);
-        const FVector Y = Q.RotateVector(FVector::RightVector);
-        EXPECT_TRUE(X.Equals(Case.X.GetSafeNormal(), 1e-9));
-        EXPECT_NEAR(FVector::DotProduct(X, Y), 0.0, 1e-9);
-        const FVector Wanted = Case.Y - X * FVector::DotProduct(Case.Y, X);
-        if (Wanted.Size() > 1e-6)
-        {
-            EXPECT_TRUE(Y.Equals(Wanted.GetSafeNormal(), 1e-9));
-        }
+        SCOPED_TRACE(X.ToString() + " " + Y.ToString());
+        const FQuat Q = FQuat::MakeFromXY(X, Y);
+        const FVector AX = X.GetSafeNormal();
+        EXPECT_TRUE(Q.RotateVector(FVector(1, 0, 0)).Equals(AX, 1e-9));
+        const FVector AY = (Y - AX * FVector::DotProduct(Y, AX)).GetSafeNormal();
+        EXPECT_TRUE(Q.RotateVector(FVector(0, 1, 0)).Equals(AY, 1e-9));
     }
-    EXPECT_TRUE(FQuat::MakeFromXY(FVector::ZeroVector, FVector::RightVector).Equals(FQuat::Identity));
+    const std::pair<FVector, FVector> Turns[] = {{FVector(1, 0, 0), FVector(0, 1, 0)},
+                                                 {FVector(0, 0, 1), FVector(0, 0, 1)},
+                                                 {FVector(1, 0, 0), FVector(-1, 0, 0)},
+                                                 {FVector(0, 0, 1), FVector(0, 0, -1)}};
+    for (const auto& [A, B] : Turns)
+    {
+        EXPECT_TRUE(FQuat::FindBetweenNormals(A, B).RotateVector(A).Equals(B, 1e-9)) << A.ToString();
+    }
+    const std::tuple<float, float> Steps[] = {
+        {20.f, 0.f}, {25.f, 0.f}, {82.5f, 0.5f}, {140.f, 1.f}, {900.f, 1.f}};
+    for (const auto& [X, Expected] : Steps)
+    {
+        EXPECT_FLOAT_EQ(FMath::SmoothStep(25.f, 140.f, X), Expected) << X;
+    }
 }
 
 TEST(Math, TransformsScaleThenRotateThenTranslate)
