@@ -12,6 +12,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelMovementProfile.h"
+#include "Player/VordelPlayerSprite.h"
 #include "Player/VordelSuperMove.h"
 #include "Reality/CutSeam.h"
 #include "Reality/RealityComponent.h"
@@ -82,6 +83,8 @@ AVordelPlayerCharacter::AVordelPlayerCharacter()
     Reality = CreateDefaultSubobject<URealityComponent>("Reality");
     Combat = CreateDefaultSubobject<UCombatComponent>("Combat");
     Health = CreateDefaultSubobject<UGhostHealthComponent>("Health");
+    Sprite = CreateDefaultSubobject<UVordelPlayerSprite>("Sprite");
+    Sprite->SetupAttachment(Root);
 
     const FBasicShapes& Shapes = BasicShapes();
     BodyMesh = MakeBodyPart("BodyMesh", Root, Shapes.Cylinder.Get(), Shapes.Material.Get());

@@ -14,6 +14,7 @@
 
 class UVordelMovementProfile;
 class UStaticMeshComponent;
+class UVordelPlayerSprite;
 class UStaticMesh;
 class UMaterialInterface;
 class UMaterialInstanceDynamic;
@@ -111,6 +112,8 @@ public:
     float GetBobAmount() const { return BobAmount; }
     float GetBobPhase() const { return BobPhase; }
     float GetLandDip() const { return LandDip; }
+    // The first-person view bob in the camera's space: forward 0, sideways sway, vertical dip.
+    FVector GetBobOffset() const { return BobOffset; }
     // Holds the player still for a scene or an attack until ReleaseHold.
     void SetHeldBy(AActor* Holder) { HeldBy = Holder; }
 
@@ -193,6 +196,7 @@ public:
     TObjectPtr<URealityComponent> Reality;
     TObjectPtr<UCombatComponent> Combat;
     TObjectPtr<UGhostHealthComponent> Health;
+    TObjectPtr<UVordelPlayerSprite> Sprite;
     TObjectPtr<UStaticMeshComponent> BodyMesh;
     TObjectPtr<UStaticMeshComponent> HeadMesh;
     TObjectPtr<UStaticMeshComponent> ScarfMesh;
