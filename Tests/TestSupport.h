@@ -13,10 +13,28 @@
 #include <string>
 #include <vector>
 
-// The repository's root and the tests' fixtures, wherever a test file sits below Tests/.
+// The repository's root and the tests' fixtures, wherever a test file sits below Tests/. A compiler
+// cache may hand the compiler relative paths, so a relative __FILE__ says nothing about where the
+// tests run from: then the root is the nearest folder above the test program that holds this file.
 inline std::filesystem::path RepoRoot()
 {
-    return std::filesystem::path(__FILE__).parent_path().parent_path();
+    namespace fs = std::filesystem;
+    const fs::path Here(__FILE__);
+    if (Here.is_absolute())
+    {
+        return Here.parent_path().parent_path();
+    }
+    std::error_code Error;
+    const fs::path Program = fs::read_symlink("/proc/self/exe", Error);
+    for (fs::path Folder = Program.parent_path(); !Error && Folder != Folder.parent_path();
+         Folder = Folder.parent_path())
+    {
+        if (fs::exists(Folder / "Tests" / "TestSupport.h"))
+        {
+            return Folder;
+        }
+    }
+    return fs::absolute(Here, Error).parent_path().parent_path();
 }
 
 inline std::filesystem::path FixtureDir(const std::string& Name)

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(AttackTableContentTest, TheShippedFileLoadsWholeWithoutAWarning)
 {
-    EXPECT_TRUE(Log.Has("Attack data: loaded 22 attacks and 3 phases"));
+    EXPECT_TRUE(Log.Has("Attack data: loaded 24 attacks and 3 phases"));
     EXPECT_TRUE(Log.Warnings.empty()) << Log.Warnings.front();
     // The loaded line is the only thing the loader had to say: no error, no dropped sequence.
     EXPECT_EQ(Log.Count("Attack data:"), 1);
@@ -88,10 +88,12 @@ TEST_F(AttackTableContentTest, EveryRowTheChecksNameExistsWithItsKind)
         {"B23_float_and_slam", "", true},
         {"B24_false_victory", "Ending", false},
         {"B25_umbrella_top", "", true},
+        {"B29_wave", "Hazard", true},
         {"B31_umbrella_puck", "", true},
         {"B34_retake", "", true},
         {"B35_skitter_chase", "", true},
         {"B36_axe_waltz", "", true},
+        {"B37_tidal_divide", "Hazard", true},
         {"B38_brood_carousel", "", true},
     };
     for (const FScenarioRow& Expected : Rows)
@@ -103,6 +105,41 @@ TEST_F(AttackTableContentTest, EveryRowTheChecksNameExistsWithItsKind)
         EXPECT_EQ(InAnyPhase(Expected.Id), Expected.bInPhases);
         const bool bHitless = !Row->Kind.empty() && Row->Kind != "TimeHold";
         EXPECT_EQ(Row->Hits.empty(), bHitless);
+    }
+}
+
+TEST_F(AttackTableContentTest, TheSeaRowsCallTheirHazardsAndOutlastThem)
+{
+    struct FSeaRow
+    {
+        const char* Id;
+        const char* Hazard;
+        const char* Line;
+        // The hazard's own length without claws: the row's limit must lie past it.
+        float HazardSeconds;
+    };
+    const FSeaRow Rows[] = {{"B29_wave", "Wave", "Boss.Wave", 12.5f},
+                            {"B37_tidal_divide", "TidalDivide", "", 7.f}};
+    for (const FSeaRow& Expected : Rows)
+    {
+        SCOPED_TRACE(Expected.Id);
+        const FAttackTiming* Row = Find(Expected.Id);
+        ASSERT_NE(Row, nullptr);
+        EXPECT_EQ(Row->Hazard, Expected.Hazard);
+        EXPECT_EQ(Row->Line, Expected.Line);
+        EXPECT_TRUE(Row->DirectorOnly);
+        EXPECT_GT(Row->HazardMaxSeconds, Expected.HazardSeconds);
+        const FAttackTiming* Fallback = Find(Row->FallbackAttackID);
+        ASSERT_NE(Fallback, nullptr);
+        EXPECT_TRUE(Fallback->Kind.empty());
+        // Only the phases after the first two thirds of her health offer the sea.
+        const std::vector<FBossPhase>& Phases = Data->GetPhases();
+        for (const FBossPhase& Phase : Phases)
+        {
+            const bool bOffered = std::any_of(Phase.Attacks.begin(), Phase.Attacks.end(),
+                                              [&](const std::string& Name) { return Name == Expected.Id; });
+            EXPECT_EQ(bOffered, Phase.MinHealthPercent < 0.6f) << Phase.Name;
+        }
     }
 }
 

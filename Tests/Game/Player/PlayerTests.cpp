@@ -4,6 +4,7 @@
 
 #include "Game/PlayerTestAccess.h"
 
+#include "Core/Paths.h"
 #include "Flow/VordelConsoleVariables.h"
 #include "Flow/VordelGameMode.h"
 #include "Flow/VordelHUD.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -101,6 +104,31 @@ TEST_F(PlayerTest, TheAutomatedRunUsesThreeDUnlessTheCommandLineSaysOtherwise)
     Boot(-1, {"-VordelAutoTest"});
     EXPECT_EQ(Profile()->GetAppliedProfileName(), FName("ThreeD"));
     EXPECT_EQ(VordelCVars::MovementProfile.GetValueOnGameThread(), 1);
+}
+
+// The table is kept for the process; another project's file, even one written in the same second,
+// is read afresh and never answered with the table of the file before.
+TEST(PlayerProfileTableTest, ATableAnswersOnlyForTheFileItWasReadFrom)
+{
+    FTempFolder First, Second;
+    const auto Write = [](const FTempFolder& Project, float RunSpeed)
+    {
+        const std::filesystem::path File = Project.Path + "/Content/Data/movement_profiles.json";
+        std::filesystem::create_directories(File.parent_path());
+        std::ofstream(File) << "{\"profiles\": {\"Balanced\": {\"runSpeed\": " << RunSpeed << "}}}";
+        std::filesystem::last_write_time(File, std::filesystem::file_time_type(std::chrono::hours(1)));
+    };
+    Write(First, 300.f);
+    Write(Second, 700.f);
+    for (const auto& [Project, RunSpeed] : {std::pair{&First, 300.f}, {&Second, 700.f}, {&First, 300.f}})
+    {
+        FPaths::SetProjectDir(Project->Path + "/");
+        const FMovementProfileValues* Balanced =
+            UVordelMovementProfile::LoadProfiles().Find(FName("Balanced"));
+        ASSERT_NE(Balanced, nullptr);
+        EXPECT_EQ(*Balanced->Find(FName("runSpeed")), RunSpeed);
+    }
+    FPaths::SetProjectDir(std::string());
 }
 
 TEST_F(PlayerTest, ExactMovementStepsAt120HzAndDropsTimeBeyondTheCap)

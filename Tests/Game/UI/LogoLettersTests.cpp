@@ -1,6 +1,7 @@
 // The logo letters: words spelled from heading sheets (each letter from its picture, F made from E,
 // letters trimmed to their ink, words that cannot be spelled), and words painted on whole screen
 // pixels with the tint on the bright ink only, falling back to shadowed text.
+#include "TestSupport.h"
 #include "UI/VordelLogoLetters.h"
 #include "UI/VordelUIKit.h"
 
@@ -140,6 +141,19 @@ TEST_F(LogoLettersTest, WordsThatCannotBeSpelledAreNotValid)
     EXPECT_TRUE(Spaces.bValid);
     EXPECT_EQ(Spaces.Width, 12);
     EXPECT_EQ(Spaces.Pixels, std::vector<uint32>(12 * 19, 0u));
+}
+
+// The run keeps what it spelled, but only for the kit it spelled from: a project without the kit's
+// headings cannot spell the word, whatever the project before it could.
+TEST(LogoLettersCache, AWordIsKeptForTheKitItWasSpelledFrom)
+{
+    ASSERT_TRUE(VordelLogoLetters::GetLetters("Guard").bValid) << "the shipped kit spells it";
+    {
+        FPlainLookProject Plain;
+        Plain.Use();
+        EXPECT_FALSE(VordelLogoLetters::GetLetters("Guard").bValid);
+    }
+    EXPECT_TRUE(VordelLogoLetters::GetLetters("GUARD").bValid);
 }
 
 class LogoPaintTest : public ::testing::Test

@@ -185,6 +185,7 @@ protected:
         AVordelBoss* Boss = FindBoss();
         FAttackHit Hit;
         Hit.Shape = "Circle";
+        Hit.ReadNames();
         Hit.RadiusCm = 160.f;
         Hit.TimeSeconds = 0.5f;
         Hit.TelegraphSeconds = 0.4f;
@@ -201,8 +202,8 @@ protected:
         int32 Bosses = 0;
         for (TActorIterator<AVordelBoss> It(Run.World()); It; ++It)
         {
-            Bosses +=
-                It->GetState() != EBossState::Dead && Cast<UCapsuleComponent>(It->GetRootComponent()) != nullptr;
+            Bosses += It->GetState() != EBossState::Dead &&
+                      Cast<UCapsuleComponent>(It->GetRootComponent()) != nullptr;
         }
         return 3 + Bosses;
     }

@@ -181,19 +181,16 @@ TEST_F(PaintTest, DitherFillMergesRunsAndFollowsTheOrderedThresholds)
     EXPECT_EQ(List.GetElements()[0].Size.X, 8) << "the last column overhangs the canvas by one";
 }
 
-TEST_F(PaintTest, TheOverlayPainterFillsThroughTheSameWhiteBrush)
+TEST_F(PaintTest, TheOverlayPainterFillsItsAreaWithTheSolidBrush)
 {
-    FVordelPainter Overlay;
-    Overlay.DrawList = &List;
-    Overlay.Geometry = FGeometry::MakeRoot({100, 50});
-    Overlay.Layer = 7;
-    Overlay.Opacity = 0.5f;
-    VordelUIKit::FillRect(Overlay, {0, 0}, {100, 50}, FLinearColor(1, 0, 0, 1));
+    const FGeometry Geometry = FGeometry::MakeRoot({100, 50});
+    FVordelPainter Overlay(List, Geometry, 7);
+    Overlay.Fill(FLinearColor(1, 0, 0, 0.5f));
     ASSERT_EQ(List.Num(), 1);
     EXPECT_EQ(List.GetElements()[0].Layer, 7);
-    EXPECT_FLOAT_EQ(List.GetElements()[0].Tint.A, 0.5f);
+    EXPECT_NEAR(List.GetElements()[0].Vertices[0].Color.A, 128, 1);
     EXPECT_EQ(List.GetElements()[0].Brush.ResourceObject, nullptr);
-    EXPECT_EQ(Overlay.Layer, 8);
+    EXPECT_EQ(Overlay.LayerId, 8);
 }
 
 // A kit folder of its own: the text fixtures plus pictures written here, white ink on clear ground.

@@ -109,7 +109,10 @@ bool AVordelBoss::DreamShift()
 {
     const int32 Serial = AttackCount;
     EmitNamedCue("DreamShift");
-    UVordelDreamShift::Shift(this, 1.f, false);
+    if (UVordelDreamShift* Shift = UVordelDreamShift::Get(this))
+    {
+        Shift->ShiftLookOnly(this, 1.f);
+    }
     return RowEnded(Serial);
 }
 

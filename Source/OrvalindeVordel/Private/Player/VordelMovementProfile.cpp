@@ -24,9 +24,12 @@ constexpr float StepSeconds = 1.f / 120.f;
 constexpr int32 MaxStepsPerFrame = 24;
 constexpr float DefaultGravityZ = -980.f;
 
+// The table of the file last read. It belongs to that file only: a broken edit of it keeps the last
+// good table, but another project's file starts from nothing.
 struct FProfileFile
 {
     FMovementProfileTable Table;
+    std::string Path;
     double TimeStamp = -2;
 };
 
@@ -225,7 +228,11 @@ const FMovementProfileTable& UVordelMovementProfile::LoadProfiles()
     FProfileFile& File = ProfileFile();
     const std::string Path = FPaths::ProjectContentDir() + "Data/movement_profiles.json";
     const double Stamp = IFileManager::Get().GetTimeStamp(Path);
-    if (!File.Table.IsEmpty() && Stamp == File.TimeStamp)
+    if (Path != File.Path)
+    {
+        File = FProfileFile{FMovementProfileTable(), Path};
+    }
+    else if (!File.Table.IsEmpty() && Stamp == File.TimeStamp)
     {
         return File.Table;
     }

@@ -147,18 +147,20 @@ std::optional<FLetter> CutLetter(char Character, const VordelLogoLetters::FSheet
     return Letter;
 }
 
-// The heading pictures of the kit, decoded once per run; a failure is kept as an unusable sheet.
+// The heading pictures of the kit, decoded once per run; a failure is kept as an unusable sheet. Kept
+// by the kit folder too, so a sheet read from one project never answers for another's.
 const FVordelLetterSheet* LoadSheet(FName Picture)
 {
-    static std::unordered_map<FName, FVordelLetterSheet> Sheets;
-    if (const auto Found = Sheets.find(Picture); Found != Sheets.end())
+    static std::unordered_map<std::string, FVordelLetterSheet> Sheets;
+    const std::string Folder = VordelUIKit::GetKitFolder();
+    const std::string Key = Folder + '\n' + Str::ToUpper(Picture.ToString());
+    if (const auto Found = Sheets.find(Key); Found != Sheets.end())
     {
         return &Found->second;
     }
-    FVordelLetterSheet& Sheet = Sheets[Picture];
+    FVordelLetterSheet& Sheet = Sheets[Key];
     std::string Path;
-    if (!FPaths::ResolveInside(VordelUIKit::GetKitFolder(), Picture.ToString() + ".png", Path,
-                               "Logo letters"))
+    if (!FPaths::ResolveInside(Folder, Picture.ToString() + ".png", Path, "Logo letters"))
     {
         return &Sheet;
     }
@@ -252,13 +254,15 @@ FVordelLogoWord SpellWord(const std::string& Text, const FSheetSource& Sheets)
 
 const FVordelLogoWord& GetLetters(const std::string& Text)
 {
+    // Spelled from the kit folder's sheets, so kept by that folder as well.
     static std::unordered_map<std::string, FVordelLogoWord> Words;
-    const std::string Key = Str::ToUpper(Text);
+    const std::string Upper = Str::ToUpper(Text);
+    const std::string Key = VordelUIKit::GetKitFolder() + '\n' + Upper;
     if (const auto Found = Words.find(Key); Found != Words.end())
     {
         return Found->second;
     }
-    return Words.emplace(Key, SpellWord(Key, LoadSheet)).first->second;
+    return Words.emplace(Key, SpellWord(Upper, LoadSheet)).first->second;
 }
 
 FVector2D PaintWord(FVordelUIPaintContext& Context, const FVordelLogoWord& Word, FVector2D Centre,

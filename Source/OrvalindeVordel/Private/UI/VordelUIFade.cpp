@@ -2,6 +2,7 @@
 
 #include "Flow/VordelFlowSubsystem.h"
 #include "UI/VordelUIKit.h"
+#include "Visuals/VordelPainter.h"
 
 #include <cmath>
 
@@ -37,12 +38,8 @@ int32 SVordelUIFade::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGe
                                 });
         return Context.LayerId;
     }
-    FVordelPainter Painter;
-    Painter.DrawList = &OutDrawElements;
-    Painter.Geometry = AllottedGeometry;
-    Painter.Layer = LayerId;
-    Painter.Size = AllottedGeometry.GetLocalSize();
+    FVordelPainter Painter(OutDrawElements, AllottedGeometry, LayerId);
     const float Alpha = FMath::SmoothStep01(FMath::Clamp(F->FadeAlpha, 0.f, 1.f));
-    VordelUIKit::FillRect(Painter, FVector2D(0, 0), Painter.Size, F->FadeColor.CopyWithNewOpacity(Alpha));
-    return Painter.Layer;
+    Painter.Fill(F->FadeColor.CopyWithNewOpacity(Alpha));
+    return Painter.LayerId;
 }

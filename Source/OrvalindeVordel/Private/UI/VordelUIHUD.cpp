@@ -627,7 +627,7 @@ bool SVordelUIHUD::FindBoss(float Dt, AVordelBoss*& OutBoss, float& OutHealth) c
     }
     OutHealth = OutBoss ? Clamp01(OutBoss->GetHealthFraction()) : 1.f;
     float Target = OutBoss ? 1.f : 0.f;
-    const bool bBossScene = Flow.IsValid() && Flow->GetCurrentScene() == FName("Boss");
+    const bool bBossScene = Flow.IsValid() && Flow->GetCurrentScene() == VordelScenes::Boss;
     if (OutBoss && !bBossScene && OutHealth >= 0.999f)
     {
         const double Distance = (OutBoss->GetActorLocation() - P->GetActorLocation()).Size();
@@ -1261,7 +1261,7 @@ void SVordelUIHUD::PaintBossShapes(FVordelWorldOutlineContext& Outline, const AV
             continue;
         }
         const int32 Before = OutlineCount;
-        if (Str::EqualsIgnoreCase(Hit.Follow, "Umbrella"))
+        if (Hit.HitFollow == EAttackFollow::Umbrella)
         {
             FVector Top, Velocity;
             float Size = 0.f, Spin = 0.f, Lean = 0.f;
@@ -1292,11 +1292,11 @@ void SVordelUIHUD::PaintZone(FVordelWorldOutlineContext& Outline, const AVordelB
     const bool bLive = Clock >= 0.f;
     FVordelZoneShape Zone;
     Zone.Centre = FVector2D(Place.X, Place.Y);
-    if (Hit.TravelCm > 0.f || bFollowsTop || Str::EqualsIgnoreCase(Hit.Shape, "Circle"))
+    if (Hit.TravelCm > 0.f || bFollowsTop || Hit.HitShape == EAttackShape::Circle)
     {
         Zone.Outer = Hit.RadiusCm;
     }
-    else if (Str::EqualsIgnoreCase(Hit.Shape, "Ring"))
+    else if (Hit.HitShape == EAttackShape::Ring)
     {
         const double R =
             std::min(Hit.RadiusCm + std::max(Clock, 0.f) * Hit.RingSpeedCmPerSec, Hit.RingMaxRadiusCm);

@@ -373,13 +373,6 @@ void FillRect(FVordelUIPaintContext& Context, FVector2D Position, FVector2D Size
     ++Context.LayerId;
 }
 
-void FillRect(FVordelPainter& Painter, FVector2D Position, FVector2D Size, const FLinearColor& Color)
-{
-    FVordelUIPaintContext Context{Painter.DrawList, &Painter.Geometry, Painter.Layer, Painter.Opacity};
-    FillRect(Context, Position, Size, Color);
-    Painter.Layer = Context.LayerId;
-}
-
 void DrawRectOutline(FVordelUIPaintContext& Context, FVector2D Position, FVector2D Size,
                      const FLinearColor& Color, float T)
 {

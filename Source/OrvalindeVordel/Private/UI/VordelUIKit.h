@@ -171,7 +171,6 @@ void DitherFill(FVordelKitPainter& Painter, const FLinearColor& Color,
 FPaintGeometry MakeGeometry(const FVordelUIPaintContext& Context, FVector2D Position, FVector2D Size);
 void FillRect(FVordelUIPaintContext& Context, FVector2D Position, FVector2D Size, const FLinearColor& Color);
 // The same through the overlay painter.
-void FillRect(FVordelPainter& Painter, FVector2D Position, FVector2D Size, const FLinearColor& Color);
 void DrawRectOutline(FVordelUIPaintContext& Context, FVector2D Position, FVector2D Size,
                      const FLinearColor& Color, float Thickness);
 void DrawHorizontalGradient(FVordelUIPaintContext& Context, FVector2D Position, FVector2D Size,
