@@ -23,6 +23,9 @@ public:
 
     bool bSheetReady = false;
     float ShownWeight = 0.f;
+    // Centimetres per sheet pixel, and sheet pixels per look pixel.
+    float CmPerPixel = 0.f;
+    int32 LookCells = 1;
     bool bForceSwapPose = false;
 };
 
