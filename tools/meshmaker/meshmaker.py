@@ -583,9 +583,11 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
 
 def all_recipes():
     import arena
+    import void
 
     recipes = dict(RECIPES)
     recipes.update(arena.RECIPES)
+    recipes.update(void.RECIPES)
     return recipes
 
 

@@ -157,6 +157,9 @@ def main(argv):
     if len(argv) < 2:
         sys.stderr.write(__doc__)
         return 2
+    import void
+
+    RECIPES.update(void.RECIPES)
     folder = argv[1]
     names = argv[2:] or sorted(RECIPES)
     for name in names:

@@ -1069,6 +1069,21 @@ void DreamSounds(std::vector<FRecipe>& R)
 
 void VoidSounds(std::vector<FRecipe>& R)
 {
+    // The mother's fork on her plate: a bright tick of steel, then the porcelain's short ring, one of
+    // three notes rising in turn.
+    const double ForkNotes[3] = {1318.5, 1568.0, 1760.0};
+    for (int Note = 0; Note < 3; ++Note)
+    {
+        const double Hz = ForkNotes[Note];
+        AddOne(R, "Void/fork_dish_tap_note" + std::to_string(Note + 1),
+               [Hz](FRng& Rng)
+               {
+                   const std::vector<double> Porcelain = {1.0, 2.32, 4.25, 6.63};
+                   FBuffer Out = Bell(0.5, Hz, Porcelain, 0.16);
+                   MixInto(Out, Noise(Rng, 0.03, 7000, 5000, 2.f, 0.0005, 0.006), 0.0, 0.5f);
+                   return Out;
+               });
+    }
     AddOne(R, "Void/void_candle_out", [](FRng& Rng) { return Noise(Rng, 0.5, 1500, 400, 1.f, 0.01, 0.15); });
     AddOne(R, "Void/void_crack",
            [](FRng& Rng)

@@ -84,6 +84,13 @@ TEST_F(CheckReportTest, OneCharacterAbove127TurnsTheWholeFileIntoUtf16)
     EXPECT_EQ(Emoji, Pair);
 }
 
+TEST_F(CheckReportTest, AUtf8ReportKeepsItsBytesWithoutAMark)
+{
+    const std::vector<uint8> Bytes = FVordelCheckReport::EncodeLines({"New Game \u2014 Empty"}, true, true);
+    const std::string Expected = "New Game \u2014 Empty\r\n";
+    EXPECT_EQ(std::string(Bytes.begin(), Bytes.end()), Expected);
+}
+
 TEST_F(CheckReportTest, AFailedWriteIsAnErrorAndMakesTheRunFail)
 {
     std::ofstream(Saved.Path + "/AutoTest") << "a file where the folder should be";
@@ -124,7 +131,8 @@ TEST_F(AutoTestExitTest, AMissingSetUpFailsTheRunAfterTenSecondsAndQuitsNonZero)
         "FAIL: setup -- player, game mode, boss, dummy or seam missing\r\nRESULT: 0 passed, 1 failed\r\n");
     const auto Tests = Run.World()->GetActorsOfClass<AVordelAutoTest>();
     ASSERT_EQ(Tests.size(), 1u);
-    EXPECT_GT(Run.World()->GetTimeSeconds() - Tests[0]->GetFinishSeconds(), AVordelAutoTest::QuitDelaySeconds);
+    EXPECT_GT(Run.World()->GetTimeSeconds() - Tests[0]->GetFinishSeconds(),
+              AVordelAutoTest::QuitDelaySeconds);
 }
 
 TEST_F(AutoTestExitTest, AResultFileThatCannotBeWrittenIsAnError)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -301,15 +303,35 @@ TEST_F(UIContractGameTest, AbandoningReturnsToTheTitleWhereTheRefusalClearsTheDe
 TEST_F(UIContractGameTest, ThePlainLookShowsEveryPageThatTakesInput)
 {
     using FTexts = std::vector<std::string>;
+    const auto Marked = [](const FTexts& Texts)
+    {
+        FTexts Found;
+        std::copy_if(Texts.begin(), Texts.end(), std::back_inserter(Found),
+                     [](const std::string& Text) { return Text.rfind("> ", 0) == 0; });
+        return Found;
+    };
     DieIntoTheTerms();
     Contract()->Line = FVordelContractLine();
-    EXPECT_EQ(PaintedTexts(*Contract()), FTexts{"> Renew contract <"});
+    FTexts Texts = PaintedTexts(*Contract());
+    for (const char* Row :
+         {"THE TERMS", "CLAUSE I  GHOST WOUNDS", "CLAUSE II  THE UNTOUCHED STEP",
+          "CLAUSE III  THE THORNED STEP", "CLAUSE IV", "CLAUSE V", "MAX HEALTH  100", "QUIT",
+          "W S  /  D-PAD   SELECT        ENTER  /  A   CHOOSE        ESC  /  B   QUIT"})
+    {
+        EXPECT_NE(std::find(Texts.begin(), Texts.end(), Row), Texts.end()) << Row;
+    }
+    EXPECT_EQ(Marked(Texts), FTexts{"> RENEW CONTRACT <"});
+    Contract()->Selection = 1;
+    Texts = PaintedTexts(*Contract());
+    EXPECT_EQ(Marked(Texts), FTexts{"> CLAUSE II  THE UNTOUCHED STEP"});
+    EXPECT_NE(std::find(Texts.begin(), Texts.end(), "RENEW CONTRACT"), Texts.end());
+
     Contract()->Selection = SVordelUIContractScreen::QuitItem;
     Contract()->ActivateSelection();
     Contract()->AdvanceLine();
     // The warning's words come from the dialogue file when it has them.
     ASSERT_FALSE(Contract()->Line.Text.empty());
-    EXPECT_EQ(PaintedTexts(*Contract()), (FTexts{Contract()->Line.Text, "> Stay <"}));
+    EXPECT_EQ(PaintedTexts(*Contract()), (FTexts{Contract()->Line.Text, "> STAY <", "ABANDON"}));
     // The mouse finds no items on the plain look.
     EXPECT_EQ(Contract()->HitTest(FVector2D(640, 400)), -1);
     Run.Frames(30);
@@ -318,5 +340,59 @@ TEST_F(UIContractGameTest, ThePlainLookShowsEveryPageThatTakesInput)
     Contract()->AdvanceLine();
     ASSERT_FALSE(Contract()->Line.Text.empty());
     EXPECT_EQ(PaintedTexts(*Contract()), FTexts{Contract()->Line.Text});
+}
+
+TEST_F(UIContractGameTest, TheMenuKeysPadAndStickMoveThroughTheTerms)
+{
+    DieIntoTheTerms();
+    struct FCase
+    {
+        FKey Key;
+        const char* Label;
+    };
+    // The terms open on Renew contract; up climbs the clauses, down comes back to the buttons.
+    const FCase Cases[] = {{EKeys::W, "Clause III"},
+                           {EKeys::Up, "Clause II"},
+                           {EKeys::Gamepad_DPad_Up, "Clause I"},
+                           {EKeys::S, "Clause II"},
+                           {EKeys::Down, "Clause III"},
+                           {EKeys::Gamepad_DPad_Down, "Renew contract"},
+                           {EKeys::Gamepad_LeftStick_Up, "Clause III"},
+                           {EKeys::Gamepad_LeftStick_Down, "Renew contract"}};
+    for (const FCase& Case : Cases)
+    {
+        Tap(Case.Key);
+        EXPECT_EQ(Contract()->GetItemLabel(), Case.Label) << Case.Key.ToString();
+    }
+}
+
+TEST_F(UIContractGameTest, TheFirstLinesTypeOnTimeInAWholeGame)
+{
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Title", Plain.Argument()});
+    ASSERT_TRUE(Settle());
+    Flow()->PlaySlot(0);
+    ASSERT_TRUE(Settle());
+    Flow()->StartScene("Graybox");
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Run.RunUntil([this] { return Player() != nullptr; }));
+    Run.Frames(2);
+    Player()->Health->TakeDamage(10000.f, 0.f, true);
+    ASSERT_NE(Contract(), nullptr);
+    // The fall takes 0.8 s and the first line starts 0.9 s after it, on the real clock, whatever the
+    // world's slow motion and pause.
+    int32 Frames = 0;
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            ++Frames;
+            return Contract()->Line.bActive;
+        },
+        600));
+    EXPECT_NEAR(Frames / 60.f, 1.7f, 0.1f);
+    const std::string First = Contract()->Line.Text;
+    Run.Frames(30);
+    EXPECT_NEAR(Contract()->Line.Typed, 15, 2) << "30 letters a second";
+    ASSERT_TRUE(Run.RunUntil([this, &First] { return Contract()->Line.Text != First; }, 600));
+    ASSERT_TRUE(Run.RunUntil([this] { return Contract()->GetPhase() == EPhase::Terms; }, 600));
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The UI director in whole headless games: the screens it shows, its input and the death it handles.
 #include "Game/UI/UIGameFixture.h"
 
+#include "Audio/VordelAudio.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
 #include "Player/GhostHealthComponent.h"
@@ -337,4 +338,23 @@ TEST_F(UIDirectorTest, TheLastStepsOfTheSequenceNeverReachTheGame)
     Input.InjectKey(EKeys::Left, true);
     Run.Frames(1);
     EXPECT_TRUE(Input.IsKeyDown(EKeys::Left));
+}
+
+TEST_F(UIDirectorTest, MenuSoundsReachTheCuePlayer)
+{
+    Boot("?Scene=Title");
+    const UVordelAudio* Audio = UVordelAudio::Get(Run.World());
+    ASSERT_NE(Audio, nullptr);
+    const auto Plays = [Audio](FName Cue)
+    {
+        const int32* Count = Audio->PlayCounts.Find(Cue);
+        return Count ? *Count : 0;
+    };
+    const int32 Moves = Plays("ui_menu_move");
+    Director()->MoveSelection(0, 1);
+    EXPECT_EQ(Plays("ui_menu_move"), Moves + 1);
+    const int32 Starts = Plays("ui_start_game");
+    Director()->MoveSelection(0, -1);
+    Director()->OnUIAccept();
+    EXPECT_EQ(Plays("ui_start_game"), Starts + 1) << "Continue";
 }

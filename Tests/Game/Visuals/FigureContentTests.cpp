@@ -289,7 +289,8 @@ TEST(FigureContentTest, EveryMaterialReadsOnePalettePictureNearestFiltered)
             ASSERT_TRUE(Pbr && Pbr->Find("baseColorTexture")) << Material.GetString("name");
         }
     }
-    EXPECT_EQ(Files, 7);
+    // The player, Vordel and their pieces, and the void's seated mother.
+    EXPECT_EQ(Files, 8);
 }
 
 TEST(FigureContentTest, ThePiecesLoadAsStaticMeshesOfTheirSize)

@@ -62,7 +62,8 @@ std::string FVordelCheckReport::FormatCheckLine(bool bPassed, const std::string&
                        Detail.c_str());
 }
 
-std::vector<uint8> FVordelCheckReport::EncodeLines(const std::vector<std::string>& Lines, bool bCrLf)
+std::vector<uint8> FVordelCheckReport::EncodeLines(const std::vector<std::string>& Lines, bool bCrLf,
+                                                   bool bUtf8)
 {
     std::string Text;
     for (size_t I = 0; I < Lines.size(); ++I)
@@ -75,7 +76,7 @@ std::vector<uint8> FVordelCheckReport::EncodeLines(const std::vector<std::string
     {
         bAscii = bAscii && static_cast<uint8>(C) < 128;
     }
-    if (bAscii)
+    if (bAscii || bUtf8)
     {
         return std::vector<uint8>(Text.begin(), Text.end());
     }
@@ -128,7 +129,7 @@ bool FVordelCheckReport::Write(const std::string& Summary)
     Echo(Style.SummaryVerbosity, Summary);
     const std::string Path = GetFilePath();
     bWritten = IFileManager::Get().MakeDirectory(GetFolderPath(), true) &&
-               FFileHelper::SaveArrayToFile(EncodeLines(Lines, Style.bCrLf), Path);
+               FFileHelper::SaveArrayToFile(EncodeLines(Lines, Style.bCrLf, Style.bUtf8), Path);
     if (!bWritten)
     {
         UE_LOG(LogVordel, Error, "%s could not write its results to %s", Style.LogTag.c_str(), Path.c_str());

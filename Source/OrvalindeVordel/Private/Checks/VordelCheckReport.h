@@ -21,6 +21,8 @@ struct FVordelCheckReportStyle
     std::string FileName = "results.txt";
     // CR LF after every line; otherwise LF between lines and after the last.
     bool bCrLf = true;
+    // UTF-8 without a mark whatever the text; otherwise UTF-16 once a character is above ASCII.
+    bool bUtf8 = false;
 };
 
 class FVordelCheckReport
@@ -30,8 +32,10 @@ public:
 
     // "PASS: text -- detail", or without " -- " when the detail is empty.
     static std::string FormatCheckLine(bool bPassed, const std::string& Text, const std::string& Detail);
-    // The file's bytes: one byte a character when all are below 128, else UTF-16 LE after FF FE.
-    static std::vector<uint8> EncodeLines(const std::vector<std::string>& Lines, bool bCrLf);
+    // The file's bytes: one byte a character when all are below 128 or bUtf8 asks for UTF-8, else
+    // UTF-16 LE after FF FE.
+    static std::vector<uint8> EncodeLines(const std::vector<std::string>& Lines, bool bCrLf,
+                                          bool bUtf8 = false);
 
     void Check(bool bPassed, const std::string& Text, const std::string& Detail);
     // A counted line already formatted by a check with a form of its own.

@@ -59,10 +59,15 @@ void UVordelFlowSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     {
         return;
     }
-    if (FParse::Param(CommandLine, "VordelUITest"))
+    // A check that walks the game through the flow saves under its own prefix, never over the
+    // player's records, and always starts from a first run.
+    const char* CheckPrefix = FParse::Param(CommandLine, "VordelUITest")         ? "VordelUITest"
+                              : FParse::Param(CommandLine, "VordelTutorialTest") ? "VordelTutorialTest"
+                              : FParse::Param(CommandLine, "VordelVoidHitTest")  ? "VordelVoidHitTest"
+                                                                                 : nullptr;
+    if (CheckPrefix)
     {
-        // A UI check always starts from a first run.
-        SavePrefix = "VordelUITest";
+        SavePrefix = CheckPrefix;
         for (int32 I = 0; I < 3; ++I)
         {
             UGameplayStatics::DeleteGameInSlot(GetSlotName(I), 0);

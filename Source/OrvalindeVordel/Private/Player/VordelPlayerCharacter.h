@@ -116,6 +116,8 @@ public:
     FVector GetBobOffset() const { return BobOffset; }
     // Holds the player still for a scene or an attack until ReleaseHold.
     void SetHeldBy(AActor* Holder) { HeldBy = Holder; }
+    // The prop that holds the player (a ride, a climb, a return), or null.
+    AActor* GetHeldBy() const { return HeldBy.Get(); }
 
     void PlaceAt(const FVector& Location, float Facing);
     void SetMoveInput(const FVector2D& Input);

@@ -8,6 +8,7 @@
 #include "OrvalindeVordel.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "UI/Menu/VordelUISettings.h"
 #include "UI/VordelDialogue.h"
 #include "UI/VordelUIDirector.h"
 
@@ -840,6 +841,13 @@ const FLinearColor Grey(0.5647f, 0.5776f, 0.6445f, 1.f);
 const FLinearColor Dim(0.2542f, 0.2623f, 0.314f, 1.f);
 const FLinearColor Dark(0.0908f, 0.0953f, 0.1144f, 1.f);
 const FLinearColor Amber(0.807f, 0.5711f, 0.1946f, 1.f);
+const FLinearColor PlainLight(0.8388f, 0.855f, 0.9216f, 1.f);
+const FLinearColor PlainGold(0.6867f, 0.4397f, 0.1195f, 1.f);
+const FLinearColor PlainDim(0.3613f, 0.3663f, 0.4397f, 1.f);
+const FLinearColor PlainDark(0.1329f, 0.1356f, 0.1683f, 1.f);
+// The keys of the terms, as the title's footer names its own.
+constexpr const char* ContractFooter =
+    "W S  /  D-PAD   SELECT        ENTER  /  A   CHOOSE        ESC  /  B   QUIT";
 
 int32 Nearest(float V)
 {
@@ -922,30 +930,87 @@ void SVordelUIContractScreen::PaintScreen(FVordelUIPaintContext& Context, FVecto
 
 void SVordelUIContractScreen::PaintPlain(FVordelUIPaintContext& Context, FVector2D Size) const
 {
-    const bool bWhite = Phases.Current() == EVordelContractPhase::Bloom ||
-                        Phases.Current() == EVordelContractPhase::White ||
-                        Phases.Current() == EVordelContractPhase::Wait;
-    if (bWhite)
+    using EP = EVordelContractPhase;
+    const EP Phase = Phases.Current();
+    if (Phase == EP::Bloom || Phase == EP::White || Phase == EP::Wait)
     {
         VordelUIKit::FillRect(Context, FVector2D(0, 0), Size, FLinearColor::White);
     }
-    else if (Phases.Current() != EVordelContractPhase::Reveal)
+    else if (Phase != EP::Reveal)
     {
-        const float Alpha = Phases.Current() == EVordelContractPhase::Fall ? Fade : 1.f;
+        const float Alpha = Phase == EP::Fall ? Fade : 1.f;
         VordelUIKit::FillRect(Context, FVector2D(0, 0), Size, FLinearColor(0.0021f, 0.0015f, 0.0037f, Alpha));
     }
+    const bool bTerms = Phase == EP::Terms;
     if (Line.bActive)
     {
-        VordelUIKit::DrawText(
-            Context, Str::Utf8Slice(Line.Text, 0, Line.Typed), VordelUIKit::MakeFont(26.f, "Regular", 40),
-            FVector2D(0.5 * Size.X, 0.4 * Size.Y), FLinearColor(0.8388f, 0.855f, 0.9216f, 1.f), 0.5f, 0.5f);
+        // On the terms the small lines stand above the rows; the others hold the middle of the screen.
+        VordelUIKit::DrawText(Context, Str::Utf8Slice(Line.Text, 0, Line.Typed),
+                              VordelUIKit::MakeFont(bTerms ? 18.f : 26.f, "Regular", 40),
+                              FVector2D(0.5 * Size.X, (bTerms ? 0.09 : 0.4) * Size.Y), PlainLight, 0.5f,
+                              0.5f);
     }
-    if (Phases.Current() == EVordelContractPhase::Terms || Phases.Current() == EVordelContractPhase::Warn)
+    if (bTerms)
     {
-        VordelUIKit::DrawText(Context, Str::Printf("> %s <", GetItemLabel().c_str()),
-                              VordelUIKit::MakeFont(24.f, "Medium", 300),
-                              FVector2D(0.5 * Size.X, 0.62 * Size.Y),
-                              FLinearColor(0.6867f, 0.4397f, 0.1195f, 1.f), 0.5f, 0.5f);
+        PaintPlainTerms(Context, Size);
+    }
+    else if (Phase == EP::Warn)
+    {
+        PaintPlainChoices(Context, Size, {"Stay", "Abandon"}, WarnChoice, 0.62f);
+    }
+}
+
+void SVordelUIContractScreen::PaintPlainTerms(FVordelUIPaintContext& Context, FVector2D Size) const
+{
+    const FSlateFontInfo Heading = VordelUIKit::MakeFont(24.f, "Medium", 300);
+    const FSlateFontInfo RowFont = VordelUIKit::MakeFont(20.f, "Regular", 120);
+    const FSlateFontInfo NoteFont = VordelUIKit::MakeFont(15.f, "Light", 40);
+    const double Left = 0.22 * Size.X;
+    const double Right = 0.78 * Size.X;
+    VordelUIKit::DrawText(Context, "THE TERMS", Heading, FVector2D(0.5 * Size.X, 0.18 * Size.Y), PlainLight,
+                          0.5f, 0.5f);
+    for (int32 Clause = 0; Clause < 3; ++Clause)
+    {
+        const bool bSigned = VordelContract::ClauseFlag(Clause);
+        const bool bSelected = Selection == Clause;
+        const double Y = (0.26 + 0.08 * Clause) * Size.Y;
+        const FLinearColor Color = bSelected ? PlainGold : (bSigned ? PlainLight : PlainDim);
+        VordelUIKit::DrawText(Context, Str::Printf("%s%s", bSelected ? "> " : "", GetClauseTitle(Clause)),
+                              RowFont, FVector2D(Left, Y), Color, 0.f, 0.5f);
+        VordelUIKit::DrawText(Context, bSigned ? "SIGNED" : "STRUCK OUT", RowFont, FVector2D(Right, Y), Color,
+                              1.f, 0.5f);
+        const int32 Bonus = VordelContract::ClauseHealthBonus(Clause);
+        VordelUIKit::DrawText(Context,
+                              bSigned ? Str::Printf("Strike it out: +%d max health.", Bonus)
+                                      : Str::Printf("+%d max health. Choose it to sign again.", Bonus),
+                              NoteFont, FVector2D(Left, Y + 0.035 * Size.Y), PlainDim, 0.f, 0.5f);
+    }
+    for (int32 Locked = 0; Locked < 2; ++Locked)
+    {
+        const double Y = (0.51 + 0.045 * Locked) * Size.Y;
+        VordelUIKit::DrawText(Context, Locked == 0 ? "CLAUSE IV" : "CLAUSE V", RowFont, FVector2D(Left, Y),
+                              PlainDark, 0.f, 0.5f);
+        VordelUIKit::DrawText(Context, "COMING SOON", NoteFont, FVector2D(Right, Y), PlainDark, 1.f, 0.5f);
+    }
+    const int32 Percent = Nearest(100.f * VordelContract::MaxHealthMultiplier());
+    VordelUIKit::DrawText(Context, Str::Printf("MAX HEALTH  %d", Percent), RowFont,
+                          FVector2D(0.5 * Size.X, 0.63 * Size.Y), PlainLight, 0.5f, 0.5f);
+    PaintPlainChoices(Context, Size, {"Renew contract", "Quit"}, Selection - RenewItem, 0.72f);
+    VordelUIKit::DrawFooter(Context, Size, ContractFooter);
+}
+
+void SVordelUIContractScreen::PaintPlainChoices(FVordelUIPaintContext& Context, FVector2D Size,
+                                                const std::array<const char*, 2>& Labels, int32 Chosen,
+                                                float RowY) const
+{
+    const FSlateFontInfo Font = VordelUIKit::MakeFont(24.f, "Medium", 300);
+    for (int32 Button = 0; Button < 2; ++Button)
+    {
+        const bool bSelected = Button == Chosen;
+        const std::string Label = Str::ToUpper(Labels[Button]);
+        VordelUIKit::DrawText(Context, bSelected ? Str::Printf("> %s <", Label.c_str()) : Label, Font,
+                              FVector2D((Button == 0 ? 0.4 : 0.62) * Size.X, RowY * Size.Y),
+                              bSelected ? PlainGold : PlainDim, 0.5f, 0.5f);
     }
 }
 
@@ -1136,7 +1201,8 @@ void SVordelUIContractScreen::DrawLine(FVordelKitPainter& Painter) const
     const float Saved = Painter.Opacity;
     Painter.Opacity *= Alpha;
     int32 Left = Line.Typed;
-    const bool bCursorShown = !Line.bTyped || FMath::FloorToInt(2.4f * TotalTime) % 2 == 0;
+    // The cursor leads the typing and goes with its last letter: a typed line stands still.
+    const bool bCursorShown = !Line.bTyped;
     for (int32 Row = 0; Row < Count; ++Row)
     {
         const int32 Length = Str::Utf8Len(Rows[Row]);
@@ -1278,7 +1344,11 @@ void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
     Icon(Painter, 7, 406, 68 + Slide);
     Icon(Painter, 8, 58, Top + 35);
     Icon(Painter, 9, 406, Top + 35);
-    Text(Painter, SmallPage, "W S  SELECT     Enter  CHOOSE     Esc  QUIT", 240, Top + 57, Dark, 0);
+    VordelUIKit::DrawKeyHints(Painter, 240 + Painter.CanvasOffsetX, Top + 57 + Painter.CanvasOffsetY,
+                              {{{"ui/keycaps/w", "ui/keycaps/s"}, "Select"},
+                               {{"ui/keycaps/a", "ui/keycaps/d"}, "Sign or strike"},
+                               {{"ui/keycaps/enter"}, "Choose"},
+                               {{"ui/keycaps/esc"}, "Quit"}});
     Painter.Opacity = Saved;
 }
 

@@ -194,6 +194,11 @@ private:
     float RevealSeconds() const { return bFirstDeath ? FirstRevealSeconds : LaterRevealSeconds; }
 
     void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size) const;
+    // Every row of the terms, the selected one marked, and the keys under them.
+    void PaintPlainTerms(FVordelUIPaintContext& Context, FVector2D Size) const;
+    // Two buttons side by side at RowY (a share of the height), the chosen one marked.
+    void PaintPlainChoices(FVordelUIPaintContext& Context, FVector2D Size,
+                           const std::array<const char*, 2>& Labels, int32 Chosen, float RowY) const;
     void PaintKit(FVordelKitPainter& Painter) const;
     void DrawLotus(FVordelKitPainter& Painter, float X, float Y, int32 S, float Alpha, bool bWhite) const;
     void DrawLine(FVordelKitPainter& Painter) const;

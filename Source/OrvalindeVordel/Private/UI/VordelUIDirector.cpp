@@ -1,6 +1,7 @@
 #include "UI/VordelUIDirector.h"
 
 #include "Audio/VordelAudio.h"
+#include "Checks/VordelUITest.h"
 #include "Core/CommandLine.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
@@ -81,6 +82,10 @@ void UVordelUIWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
         Flow->OnWorldStarted(&InWorld);
     }
     Director = InWorld.SpawnActor<AVordelUIDirector>();
+    if (FParse::Param(FCommandLine::Get(), "VordelUITest"))
+    {
+        InWorld.SpawnActor<AVordelUITest>(FVector::ZeroVector);
+    }
 }
 
 AVordelUIDirector::AVordelUIDirector()
@@ -98,8 +103,8 @@ AVordelUIDirector* AVordelUIDirector::Get(const UObject* WorldContext)
 
 void AVordelUIDirector::PlayUISound(FName Cue)
 {
-    UGameViewportClient* Viewport = GetViewport();
-    UWorld* World = Viewport ? Viewport->GetWorld() : nullptr;
+    // The viewport belongs to the engine, not to a world: the sound plays in the world on show.
+    UWorld* World = GEngine ? GEngine->GetCurrentWorld() : nullptr;
     if (Cue.IsNone() || !World)
     {
         return;

@@ -42,7 +42,7 @@ class AVordelUIDirector : public AActor
 public:
     AVordelUIDirector();
     static AVordelUIDirector* Get(const UObject* WorldContext);
-    // Plays the cue through the world of the game viewport.
+    // Plays the cue in the world on show.
     static void PlayUISound(FName Cue);
 
     void BeginPlay() override;
@@ -98,6 +98,8 @@ public:
     void OnPlayerDeath();
     // True when the key belongs to a running match of the hidden sequence and must not act further.
     bool OnSequenceKey(const FKey& Key, bool bIsRepeat);
+    // How many keys of the hidden sequence the latest presses match; 0 again once it completes.
+    int32 GetSequenceProgress() const { return SequenceMatch; }
 
     // Queries.
     FName GetActiveScreenName() const;

@@ -2,7 +2,6 @@
 
 #include "Flow/VordelFlowSubsystem.h"
 #include "UI/VordelUIKit.h"
-#include "Visuals/VordelPainter.h"
 
 #include <cmath>
 
@@ -38,8 +37,9 @@ int32 SVordelUIFade::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGe
                                 });
         return Context.LayerId;
     }
-    FVordelPainter Painter(OutDrawElements, AllottedGeometry, LayerId);
+    FVordelUIPaintContext Context{&OutDrawElements, &AllottedGeometry, LayerId};
     const float Alpha = FMath::SmoothStep01(FMath::Clamp(F->FadeAlpha, 0.f, 1.f));
-    Painter.Fill(F->FadeColor.CopyWithNewOpacity(Alpha));
-    return Painter.LayerId;
+    VordelUIKit::FillRect(Context, FVector2D(0, 0), AllottedGeometry.GetLocalSize(),
+                          F->FadeColor.CopyWithNewOpacity(Alpha));
+    return Context.LayerId;
 }

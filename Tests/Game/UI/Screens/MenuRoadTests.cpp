@@ -4,8 +4,10 @@
 #include "Game/UI/UIGameFixture.h"
 
 #include "Flow/VordelFlowSubsystem.h"
+#include "Flow/VordelGameMode.h"
 #include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Story/VordelFlowPrologue.h"
 #include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelUISettings.h"
 #include "UI/Screens/VordelUIScreen.h"
@@ -128,7 +130,9 @@ TEST_F(MenuRoadTest, AControllerChangesSettingsContinuesThroughTheIntroAndPauses
     Press(EControllerButton::A);
     ASSERT_TRUE(Run.RunUntil([this] { return Flow()->GetCurrentScene() == FName("Prologue"); }));
     ASSERT_TRUE(Settle());
-    EXPECT_TRUE(Log.Has("Scene 'Prologue' has no builder; using the gray-box room"));
+    const auto* Mode = Run.World()->GetAuthGameMode<AVordelGameMode>();
+    ASSERT_NE(Mode, nullptr);
+    EXPECT_NE(Cast<AVordelFlowPrologueScene>(Mode->ActiveScene.Get()), nullptr);
     ASSERT_TRUE(Run.RunUntil([this] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }));
     EXPECT_EQ(Director()->GetScreen(), nullptr);
 
@@ -141,6 +145,10 @@ TEST_F(MenuRoadTest, AControllerChangesSettingsContinuesThroughTheIntroAndPauses
     Press(EControllerButton::A);
     EXPECT_EQ(Director()->GetScreen(), nullptr);
     EXPECT_FALSE(Run.World()->IsPaused());
+    // The Prologue holds the player through its whole fight; the new jump button is tried in the gray box.
+    Flow()->StartScene("Graybox");
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Run.RunUntil([this] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }));
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
     ASSERT_TRUE(Run.RunUntil([Player] { return Player->GetCharacterMovement()->IsMovingOnGround(); }));
     FInputSystem::Get().SetVirtualControllerButton(Pad, EControllerButton::Y, true);

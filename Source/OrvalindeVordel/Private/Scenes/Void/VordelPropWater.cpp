@@ -1,0 +1,105 @@
+#include "Scenes/Void/VordelPropWater.h"
+
+#include "Framework/GameFramework.h"
+#include "Object/ClassRegistration.h"
+#include "OrvalindeVordel.h"
+#include "Physics/CharacterMovementComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+
+#include <cmath>
+
+IMPLEMENT_CLASS(AVordelPropWater)
+
+AVordelPropWater::AVordelPropWater()
+{
+    PrimaryActorTick.bStartWithTickEnabled = true;
+}
+
+void AVordelPropWater::BeginPlay()
+{
+    if (bShowSurface)
+    {
+        AddBox(FVector(0, 0, HazardExtent.Z - 1), FVector(HazardExtent.X * 2, HazardExtent.Y * 2, 2),
+               FLinearColor(0.02f, 0.05f, 0.1f, 1.f), false);
+    }
+    Super::BeginPlay();
+}
+
+bool AVordelPropWater::IsInHazard(const FVector& Location) const
+{
+    const FVector Local = Location - GetActorLocation();
+    return std::abs(Local.X) <= HazardExtent.X && std::abs(Local.Y) <= HazardExtent.Y &&
+           std::abs(Local.Z) <= HazardExtent.Z;
+}
+
+bool AVordelPropWater::IsFloorStill(const AVordelPlayerCharacter& Player)
+{
+    const UCharacterMovementComponent* Movement = Player.GetCharacterMovement();
+    UPrimitiveComponent* Floor = Movement && Movement->IsMovingOnGround()
+                                     ? Movement->GetCurrentFloor().HitResult.GetComponent()
+                                     : nullptr;
+    if (!Floor)
+    {
+        LastFloor = nullptr;
+        return false;
+    }
+    const FVector Where = Floor->GetComponentLocation();
+    const bool bStill = LastFloor.Get() == Floor && (Where - LastFloorLocation).SizeSquared() < 1e-4;
+    LastFloor = Floor;
+    LastFloorLocation = Where;
+    return bStill;
+}
+
+void AVordelPropWater::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this);
+    if (!Player)
+    {
+        return;
+    }
+    if (bCatching)
+    {
+        CatchSeconds += DeltaSeconds;
+        if (CatchSeconds < ReturnDelaySeconds)
+        {
+            return;
+        }
+        bCatching = false;
+        if (Player->GetHeldBy() == this)
+        {
+            Player->SetHeldBy(nullptr);
+        }
+        Player->PlaceAt(bHasSafeSpot ? SafeSpot : GetActorLocation() + FVector(0, 0, HazardExtent.Z + 200),
+                        Player->GetFacingSign());
+        ++ReturnCount;
+        UE_LOG(LogVordel, Log, "Water: the player is put back at %s (return %d)", SafeSpot.ToString().c_str(),
+               ReturnCount);
+        return;
+    }
+    const FVector Location = Player->GetActorLocation();
+    if (!Player->GetHeldBy() && IsInHazard(Location))
+    {
+        bCatching = true;
+        CatchSeconds = 0.f;
+        Player->SetHeldBy(this);
+        if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
+        {
+            Movement->StopMovementImmediately();
+        }
+        if (bCrackOnFall && !bCrackMissingLogged)
+        {
+            bCrackMissingLogged = true;
+            UE_LOG(LogVordel, Log, "Water: no reality crack to show yet; the fall only puts the player back");
+        }
+        return;
+    }
+    SafeSpotTimer += DeltaSeconds;
+    const bool bStill = IsFloorStill(*Player);
+    if (SafeSpotTimer >= SafeSpotSeconds && bStill && !Player->GetHeldBy())
+    {
+        SafeSpotTimer = 0.f;
+        SafeSpot = Location;
+        bHasSafeSpot = true;
+    }
+}

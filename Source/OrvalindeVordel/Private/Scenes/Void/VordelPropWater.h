@@ -1,0 +1,45 @@
+// Water, or in the void an unseen catch under the gap: a player who falls into its box is held, the
+// picture goes dark, and after a moment the player stands again on the last firm ground they left.
+#pragma once
+
+#include "Arena/VordelPropKit.h"
+
+class AVordelPlayerCharacter;
+class UPrimitiveComponent;
+
+class AVordelPropWater : public AVordelPropActor
+{
+    DECLARE_CLASS(AVordelPropWater, AVordelPropActor)
+public:
+    AVordelPropWater();
+
+    void BeginPlay() override;
+    void Tick(float DeltaSeconds) override;
+
+    bool IsInHazard(const FVector& Location) const;
+    // Whether the floor under the player held still since the last look; a ride never counts.
+    bool IsFloorStill(const AVordelPlayerCharacter& Player);
+    bool IsCatching() const { return bCatching; }
+    int32 GetReturnCount() const { return ReturnCount; }
+    const FVector& GetSafeSpot() const { return SafeSpot; }
+
+    bool bShowSurface = true;
+    FVector HazardExtent = FVector(600, 600, 200);
+    bool bCrackOnFall = false;
+    float ReturnDelaySeconds = 0.8f;
+    // Seconds between looks for a safe spot while the player stands firm.
+    float SafeSpotSeconds = 0.25f;
+
+    UPROPERTIES(bShowSurface, HazardExtent, bCrackOnFall, ReturnDelaySeconds, SafeSpotSeconds)
+
+private:
+    bool bCatching = false;
+    bool bHasSafeSpot = false;
+    bool bCrackMissingLogged = false;
+    float CatchSeconds = 0.f;
+    float SafeSpotTimer = 0.f;
+    int32 ReturnCount = 0;
+    FVector SafeSpot;
+    TWeakObjectPtr<UPrimitiveComponent> LastFloor;
+    FVector LastFloorLocation;
+};

@@ -1,0 +1,228 @@
+// The void: the sword's box test, the pieces of a struck prop, the sweep's limit per swing, the exit
+// door, and the scene as built.
+#include "TestSupport.h"
+
+#include "Framework/GameFramework.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
+#include "Player/CombatComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Void/VordelPropCrab.h"
+#include "Scenes/Void/VordelPropDispenser.h"
+#include "Scenes/Void/VordelPropDoor.h"
+#include "Scenes/Void/VordelPropMirror.h"
+#include "Scenes/Void/VordelVoidDressing.h"
+#include "Scenes/Void/VordelVoidHits.h"
+#include "Scenes/Void/VordelVoidScene.h"
+#include "Visuals/VordelBasicShapes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(VoidHitsBoxTest, OrientedBoxAgainstWorldBox)
+{
+    struct FCase
+    {
+        const char* Name;
+        FVector CentreA;
+        FRotator RotationA;
+        FVector HalfA;
+        FVector CentreB;
+        FVector HalfB;
+        bool bOverlap;
+    };
+    const FCase Cases[] = {
+        {"apart along X", {0, 0, 0}, {0, 0, 0}, {10, 10, 10}, {25, 0, 0}, {5, 5, 5}, false},
+        {"touching faces", {0, 0, 0}, {0, 0, 0}, {10, 10, 10}, {15, 0, 0}, {5, 5, 5}, true},
+        // Turned 45 degrees, the box's corner reaches 14.1 along X: a box from 12 is struck, one from 15 not.
+        {"turned, corner inside", {0, 0, 0}, {0, 45, 0}, {10, 10, 10}, {13, 0, 0}, {1, 1, 1}, true},
+        {"turned, corner short", {0, 0, 0}, {0, 45, 0}, {10, 10, 10}, {16, 0, 0}, {1, 1, 1}, false},
+        // Unturned, every cross product of parallel axes is zero and is skipped.
+        {"degenerate axes, apart in Z", {0, 0, 0}, {0, 0, 0}, {10, 10, 10}, {0, 0, 30}, {5, 5, 5}, false},
+        {"pitched down onto a low box",
+         {0, 0, 100},
+         {-45, 0, 0},
+         {100, 20, 20},
+         {70, 0, 30},
+         {10, 10, 10},
+         true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(VordelVoidHits::BoxOverlapsBox(Case.CentreA, Case.RotationA.Quaternion(), Case.HalfA,
+                                                 Case.CentreB, Case.HalfB),
+                  Case.bOverlap)
+            << Case.Name;
+    }
+}
+
+class VoidSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Void"});
+        ASSERT_TRUE(Run.RunUntil([this] { return Hits() && Hits()->NumReactions() >= 20; }, 120));
+    }
+    UVordelVoidHitsSubsystem* Hits() const { return UVordelVoidHitsSubsystem::Get(Run.World()); }
+    AVordelVoidScene* Scene() const { return *TActorIterator<AVordelVoidScene>(Run.World()); }
+    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
+
+    // Two props, each with a 100 cm cube, cut with the same seed and swing.
+    std::vector<AVordelHitPieces*> CutTwice(EVordelHitReact Kind, uint32 Seed)
+    {
+        std::vector<AVordelHitPieces*> Made;
+        for (int32 I = 0; I < 2; ++I)
+        {
+            auto* Prop = Run.World()->SpawnActor<AVordelPropActor>(FVector(5000, 5000 + 400 * I, 0));
+            UStaticMeshComponent* Cube =
+                Prop->AddBox(FVector(0, 0, 50), FVector(100), FLinearColor::White, false);
+            auto* Pieces = Run.World()->SpawnActor<AVordelHitPieces>(Cube->GetComponentLocation());
+            Pieces->Cut({Cube}, Kind, FVector(0, 1, 0), Seed);
+            Made.push_back(Pieces);
+        }
+        return Made;
+    }
+
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+};
+
+TEST_F(VoidSceneTest, TheVoidIsBuiltWithItsExitMirrorsAndDressing)
+{
+    AVordelVoidScene* Void = Scene();
+    ASSERT_NE(Void, nullptr);
+    ASSERT_NE(Void->ExitDoor.Get(), nullptr);
+    EXPECT_EQ(Void->ExitDoor->TargetScene, FName("Boss"));
+    ASSERT_EQ(Void->Mirrors.size(), 3u);
+    // With the mirror's art the glass is the model's opening, leaning back with it.
+    EXPECT_FLOAT_EQ(Void->Mirrors[0]->GlassWidth, 87.f);
+    EXPECT_FLOAT_EQ(Void->Mirrors[0]->GlassLeanDegrees, 5.03f);
+    ASSERT_NE(Void->Dressing.Get(), nullptr);
+    EXPECT_EQ(Void->Dressing->Lanterns.size(), 12u);
+    EXPECT_EQ(Void->Dressing->FramePictures.size(), 3u);
+    // The trail's first lantern stands by the start and is lit as soon as the player is there.
+    EXPECT_EQ(Void->Dressing->CountLitLanterns(), 1);
+    // The art dinner room seats the mother at the chair across from the room's open side.
+    EXPECT_TRUE(Void->DinnerSpot.Equals(FVector(-1928, -1840, 0)));
+    EXPECT_NE(Void->MotherChair.Get(), nullptr);
+    EXPECT_NE(Hits()->GetReaction("Void.HangingPicture", 2), nullptr);
+    EXPECT_EQ(Hits()->GetReaction("Void.HangingPicture", 3), nullptr);
+}
+
+TEST_F(VoidSceneTest, PiecesAreTheSameForOneSeedAndComeHome)
+{
+    for (const EVordelHitReact Kind :
+         {EVordelHitReact::Break, EVordelHitReact::Shatter, EVordelHitReact::Slice})
+    {
+        std::vector<AVordelHitPieces*> Pair = CutTwice(Kind, 4242);
+        ASSERT_EQ(Pair[0]->PieceList.size(), Pair[1]->PieceList.size());
+        EXPECT_EQ(Pair[0]->PieceList.size(), Kind == EVordelHitReact::Break     ? 12u
+                                             : Kind == EVordelHitReact::Shatter ? 16u
+                                                                                : 4u);
+        for (size_t I = 0; I < Pair[0]->PieceList.size(); ++I)
+        {
+            EXPECT_TRUE(Pair[0]->PieceList[I].SpreadOffset.Equals(Pair[1]->PieceList[I].SpreadOffset, 1e-9));
+            EXPECT_FLOAT_EQ(Pair[0]->PieceList[I].SpinDegreesPerSecond,
+                            Pair[1]->PieceList[I].SpinDegreesPerSecond);
+        }
+        Run.Frames(60);
+        EXPECT_GT(Pair[0]->Spread, 15.f);
+        ASSERT_TRUE(Run.RunUntil([&] { return Pair[0]->bDone; }, 400));
+        for (const FVordelHitPiece& Piece : Pair[0]->PieceList)
+        {
+            const FVector Home = Piece.SourceMesh->GetComponentTransform().TransformPosition(Piece.Home);
+            EXPECT_TRUE(Piece.PieceRoot->GetComponentLocation().Equals(Home, 1e-3));
+        }
+        // 0.3 s out, 2.4 s hovering, 1.1 s back: 3.8 s in all.
+        EXPECT_NEAR(Pair[0]->Age, 3.8f, 1.f / 60.f + 1e-4f);
+    }
+}
+
+TEST_F(VoidSceneTest, OneSwingStrikesAtMostTwoThingsAndRecordsTheRest)
+{
+    UVordelVoidHitsSubsystem* Subsystem = Hits();
+    AVordelPlayerCharacter* Hero = Player();
+    ASSERT_NE(Hero, nullptr);
+    // Before the laid table, looking down at it: plates, cups, the cake and more are in the box.
+    Hero->PlaceAt(FVector(-1840 + 150, -1840, 92), -1.f);
+    Run.Frames(2);
+    Hero->GetController()->SetControlRotation(FRotator(-25, 180, 0));
+    const int32 Before = Subsystem->TotalHits;
+    Hero->InputAttack();
+    ASSERT_TRUE(Run.RunUntil([&] { return Hero->Combat->GetSwingState() == ESwordState::Recovery; }, 120));
+    EXPECT_EQ(Subsystem->TotalHits - Before, 2);
+    EXPECT_EQ(Subsystem->HitsThisSwing, 2);
+    EXPECT_GT(Subsystem->StruckThisSwing.size(), 2u);
+}
+
+TEST_F(VoidSceneTest, TheExitDoorOpensOnceWhenStruckAndNotFromBehind)
+{
+    AVordelPropDoor* Door = Scene()->ExitDoor.Get();
+    AVordelPlayerCharacter* Hero = Player();
+    ASSERT_TRUE(Door && Hero);
+    Door->bTouchFromBothSides = false;
+    int32 Opened = 0;
+    Door->OnOpened.AddLambda([&](AVordelPropDoor*) { ++Opened; });
+    // Behind the door (its -X side) the touch zone does not reach; 41 cm below its floor neither.
+    const FVector Behind = Door->GetActorTransform().TransformPosition(FVector(-30, 0, 92));
+    Hero->PlaceAt(Behind, 1.f);
+    EXPECT_FALSE(Door->IsPawnInTouchZone(Hero));
+    const double HalfHeight = Hero->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    Hero->PlaceAt(Door->GetActorTransform().TransformPosition(FVector(30, 0, HalfHeight - 42)), 1.f);
+    EXPECT_FALSE(Door->IsPawnInTouchZone(Hero));
+    Hero->PlaceAt(Door->GetActorTransform().TransformPosition(FVector(30, 0, 92)), 1.f);
+    EXPECT_TRUE(Door->IsPawnInTouchZone(Hero));
+    Door->bOpenOnStrike = false;
+    Door->ReceiveSwordHit(Hero, 1.f);
+    EXPECT_FALSE(Door->IsOpen());
+    Door->bOpenOnStrike = true;
+    Door->ReceiveSwordHit(Hero, 1.f);
+    Door->ReceiveSwordHit(Hero, 1.f);
+    EXPECT_TRUE(Door->IsOpen());
+    EXPECT_EQ(Opened, 1);
+}
+TEST_F(VoidSceneTest, TheCrabsPickUpZoneIsARectangleAndItsPathShareIsUnclamped)
+{
+    auto* Crab = Run.World()->SpawnActor<AVordelPropCrab>(FVector(0, 0, 0));
+    Crab->SideA = FVector(0, 0, 0);
+    Crab->SideB = FVector(0, 1600, 0);
+    Crab->SetActorLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
+    struct FZoneCase
+    {
+        FVector Place;
+        bool bInside;
+    };
+    // Half size 400 ahead, 400 x 1.2 = 480 to the side.
+    for (const FZoneCase& Case : {FZoneCase{{0, 450, 0}, true}, FZoneCase{{450, 0, 0}, false},
+                                  FZoneCase{{390, 470, 0}, true}, FZoneCase{{-390, -490, 0}, false}})
+    {
+        EXPECT_EQ(Crab->IsInPickUpZone(Case.Place), Case.bInside) << Case.Place.ToString();
+    }
+    struct FShareCase
+    {
+        FVector Place;
+        float Share;
+    };
+    for (const FShareCase& Case : {FShareCase{{0, 800, 0}, 0.5f}, FShareCase{{300, 1600, 900}, 1.f},
+                                   FShareCase{{0, -400, 0}, -0.25f}, FShareCase{{0, 2400, 0}, 1.5f}})
+    {
+        EXPECT_FLOAT_EQ(Crab->GetPathShare(Case.Place), Case.Share) << Case.Place.ToString();
+    }
+    Crab->SideB = Crab->SideA;
+    EXPECT_FLOAT_EQ(Crab->GetPathShare(FVector(500, 500, 0)), 0.f);
+}
+
+TEST(VoidDispenserTest, AnItemHopsNinetyCentimetresAboveItsWayAtHalfFlight)
+{
+    const FVector Start(0, 0, 40);
+    const FVector End(200, 0, 0);
+    EXPECT_TRUE(AVordelPropDispenser::HopPoint(Start, End, 0.f, 0.7f).Equals(Start));
+    EXPECT_TRUE(
+        AVordelPropDispenser::HopPoint(Start, End, 0.35f, 0.7f).Equals(FVector(100, 0, 20 + 90), 1e-4));
+    EXPECT_TRUE(AVordelPropDispenser::HopPoint(Start, End, 5.f, 0.7f).Equals(End, 1e-4));
+    // Without a flight time the item lands at once.
+    EXPECT_TRUE(AVordelPropDispenser::HopPoint(Start, End, 0.f, 0.f).Equals(End, 1e-4));
+}
+} // namespace

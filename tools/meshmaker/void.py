@@ -1,0 +1,750 @@
+"""The void's furniture: the pieces of a lost home that float in the dark. Each is modelled at the size
+and place the void scene gives it (its origin on the floor or where the scene hangs it, facing +X), in
+a few named sections so wood, brass, porcelain, glass and cloth read apart under the lamps.
+
+Palette: warm walnut and oak, dull brass, blue-rimmed porcelain, pale linen, a faded rose red; the
+flame and glow sections are bright, the rest muted enough to sit in the violet dark.
+"""
+import math
+
+from meshmaker import Mesh, add, aim, box, cylinder, ellipsoid, lathe, normalize, ring, rotation, scale, sub
+
+# Section palette: (slot name, base colour, roughness, metallic).
+WOOD = ("Wood", (0.36, 0.19, 0.09, 1.0), 0.55, 0.0)
+DARK_WOOD = ("DarkWood", (0.17, 0.085, 0.045, 1.0), 0.5, 0.0)
+PAINTED = ("Painted", (0.78, 0.74, 0.66, 1.0), 0.6, 0.0)
+BRASS = ("Metal", (0.82, 0.6, 0.26, 1.0), 0.35, 1.0)
+IRON = ("Iron", (0.12, 0.12, 0.13, 1.0), 0.5, 1.0)
+PORCELAIN = ("Porcelain", (0.93, 0.92, 0.88, 1.0), 0.2, 0.0)
+BLUE = ("Blue", (0.16, 0.27, 0.62, 1.0), 0.3, 0.0)
+GLASS = ("Glass", (0.5, 0.62, 0.7, 1.0), 0.05, 0.6)
+LINEN = ("Linen", (0.86, 0.81, 0.7, 1.0), 0.9, 0.0)
+ROSE = ("Rose", (0.55, 0.12, 0.13, 1.0), 0.85, 0.0)
+GOLD_THREAD = ("Border", (0.78, 0.58, 0.22, 1.0), 0.8, 0.0)
+STONE = ("Stone", (0.52, 0.49, 0.46, 1.0), 0.8, 0.0)
+SOOT = ("Soot", (0.03, 0.025, 0.02, 1.0), 0.9, 0.0)
+DIAL = ("Dial", (0.95, 0.93, 0.86, 1.0), 0.4, 0.0)
+INK = ("Ink", (0.03, 0.025, 0.02, 1.0), 0.5, 0.0)
+RED_METAL = ("Enamel", (0.62, 0.07, 0.05, 1.0), 0.3, 0.4)
+GREEN = ("Leaf", (0.14, 0.4, 0.13, 1.0), 0.7, 0.0)
+PETAL = ("Petal", (0.96, 0.9, 0.92, 1.0), 0.7, 0.0)
+HEART = ("Heart", (1.0, 0.72, 0.15, 1.0), 0.6, 0.0)
+WAX = ("Wax", (0.95, 0.91, 0.8, 1.0), 0.6, 0.0)
+SIGN_GREEN = ("Glow", (0.1, 1.0, 0.35, 1.0), 0.3, 0.0)
+SIGN_LETTERS = ("Letters", (0.92, 1.0, 0.94, 1.0), 0.3, 0.0)
+HOUSING = ("Housing", (0.08, 0.09, 0.09, 1.0), 0.4, 0.5)
+SPONGE = ("Sponge", (0.84, 0.6, 0.32, 1.0), 0.8, 0.0)
+CREAM = ("Cream", (0.97, 0.93, 0.84, 1.0), 0.5, 0.0)
+BERRY = ("Berry", (0.7, 0.04, 0.08, 1.0), 0.3, 0.0)
+PASTRY = ("Pastry", (0.78, 0.48, 0.16, 1.0), 0.6, 0.0)
+VELVET = ("Velvet", (0.34, 0.09, 0.16, 1.0), 0.95, 0.0)
+BLANKET = ("Blanket", (0.55, 0.68, 0.86, 1.0), 0.9, 0.0)
+SKIN = ("Skin", (0.92, 0.72, 0.6, 1.0), 0.7, 0.0)
+HAIR = ("Hair", (0.38, 0.22, 0.1, 1.0), 0.8, 0.0)
+PAPER = ("Paper", (0.88, 0.84, 0.72, 1.0), 0.9, 0.0)
+SHADE = ("Shade", (0.95, 0.62, 0.28, 1.0), 0.3, 0.0)
+CURTAIN = ("Curtain", (0.42, 0.16, 0.36, 1.0), 0.95, 0.0)
+NIGHT = ("Night", (0.04, 0.06, 0.16, 1.0), 0.1, 0.0)
+SKY = ("Sky", (0.25, 0.33, 0.5, 1.0), 0.9, 0.0)
+HILL = ("Hill", (0.14, 0.3, 0.16, 1.0), 0.9, 0.0)
+FIELD = ("Field", (0.62, 0.5, 0.22, 1.0), 0.9, 0.0)
+PORTRAIT = ("Portrait", (0.22, 0.16, 0.12, 1.0), 0.9, 0.0)
+FLAMES = [("Flame%s" % k, (1.0, 0.7, 0.2, 1.0), 1.0, 0.0) for k in "ABC"]
+BOOK_COLOURS = [("Book%d" % k, c, 0.8, 0.0) for k, c in enumerate(
+    [(0.45, 0.08, 0.07, 1.0), (0.1, 0.2, 0.38, 1.0), (0.16, 0.3, 0.14, 1.0), (0.5, 0.36, 0.12, 1.0),
+     (0.28, 0.12, 0.3, 1.0)])]
+
+
+# ---------------------------------------------------------------------------------------------
+# Small helpers: every part placed in one call with its section.
+
+
+def put(m, solid, at=(0.0, 0.0, 0.0), section=None, rot=None, stretch=None):
+    m.merge(solid, rot, at, section=section, stretch=stretch)
+
+
+def block(m, size, at, section, bevel=0.0, rot=None):
+    put(m, box(size, bevel=bevel), at, section, rot)
+
+
+def post(m, radius, height, at, section, axis=(0.0, 0.0, 1.0), top=None, segments=14, bevel=0.0):
+    """A cylinder from at along axis."""
+    put(m, cylinder(radius, height, segments=segments, top_radius=top, bevel=bevel), at, section, aim(axis))
+
+
+def rod(m, a, b, radius, section, segments=8):
+    along = sub(b, a)
+    length = math.sqrt(along[0] ** 2 + along[1] ** 2 + along[2] ** 2)
+    put(m, cylinder(radius, length, segments=segments), a, section, aim(along))
+
+
+def turned(m, profile, at, section, segments=20, sx=1.0, sy=1.0):
+    put(m, lathe(profile, segments=segments, sx=sx, sy=sy), at, section)
+
+
+def egg(m, radii, at, section, rot=None, rings=8, segments=12):
+    put(m, ellipsoid(radii[0], radii[1], radii[2], rings=rings, segments=segments), at, section, rot)
+
+
+def letter_strokes(letter):
+    """Block letters on a 3 x 5 grid: the cells that are lit, as (column, row from the top)."""
+    rows = {
+        "E": ["###", "#..", "##.", "#..", "###"],
+        "X": ["#.#", "#.#", ".#.", "#.#", "#.#"],
+        "I": ["###", ".#.", ".#.", ".#.", "###"],
+        "T": ["###", ".#.", ".#.", ".#.", ".#."],
+    }[letter]
+    return [(c, r) for r, line in enumerate(rows) for c, ch in enumerate(line) if ch == "#"]
+
+
+# ---------------------------------------------------------------------------------------------
+# The exit
+
+
+def door_frame():
+    """The frame of a 122 x 220 opening: moulded posts and a corniced lintel, the root on the floor at
+    the middle of the opening, +X towards the side the player comes from."""
+    m = Mesh()
+    for side in (-1, 1):
+        y = side * 68.0
+        block(m, (16, 14, 220), (0, y, 110), WOOD[0], bevel=1.5)
+        block(m, (4, 20, 226), (8.5, side * 71.0, 113), DARK_WOOD[0], bevel=1.0)
+        block(m, (20, 22, 14), (1, side * 70.0, 7), DARK_WOOD[0], bevel=1.0)
+    block(m, (16, 150, 14), (0, 0, 227), WOOD[0], bevel=1.5)
+    block(m, (6, 166, 8), (9, 0, 238), DARK_WOOD[0], bevel=1.0)
+    block(m, (24, 176, 6), (3, 0, 245), WOOD[0], bevel=1.0)
+    block(m, (22, 122, 3), (0, 0, 1.5), DARK_WOOD[0], bevel=0.6)
+    return m, [WOOD, DARK_WOOD]
+
+
+def door_panel():
+    """The door leaf, 120 x 218, its hinge edge at the origin and its width along +Y: four sunk panels,
+    brass hinges on the hinge edge and a knob with its plate at the far side."""
+    m = Mesh()
+    block(m, (5, 120, 218), (0, 60, 110), WOOD[0], bevel=0.8)
+    for y0, y1, z0, z1 in ((12, 56, 118, 206), (64, 108, 118, 206), (12, 56, 14, 104), (64, 108, 14, 104)):
+        for face in (-1, 1):
+            block(m, (1.2, y1 - y0, z1 - z0), (face * 2.7, (y0 + y1) / 2, (z0 + z1) / 2), DARK_WOOD[0], bevel=0.4)
+            block(m, (1.0, y1 - y0 - 8, z1 - z0 - 8), (face * 3.2, (y0 + y1) / 2, (z0 + z1) / 2), WOOD[0], bevel=1.2)
+    for z in (30, 110, 190):
+        block(m, (7, 4, 14), (0, 1.5, z), BRASS[0], bevel=0.5)
+        post(m, 1.2, 16, (0, 0, z - 8), BRASS[0], segments=8)
+    for face in (-1, 1):
+        block(m, (1, 7, 22), (face * 3.0, 104, 103), BRASS[0], bevel=0.6)
+        post(m, 1.0, 4, (face * 3.0, 104, 103), BRASS[0], axis=(face, 0, 0), segments=8)
+        egg(m, (2.6, 3.2, 3.2), (face * 7.5, 104, 103), BRASS[0])
+    return m, [WOOD, DARK_WOOD, BRASS]
+
+
+def exit_sign():
+    """A green EXIT box sign, centred on its origin: a dark housing, a glowing green face and light
+    block letters on the front (+X)."""
+    m = Mesh()
+    block(m, (10, 66, 24), (0, 0, 0), HOUSING[0], bevel=1.2)
+    block(m, (1.0, 60, 19), (5.2, 0, 0), SIGN_GREEN[0])
+    cell = 2.6
+    start = -((4 * 3 + 3) * cell) / 2.0
+    for index, letter in enumerate("EXIT"):
+        for c, r in letter_strokes(letter):
+            y = start + (index * 4 + c + 0.5) * cell
+            z = (2 - r) * cell
+            block(m, (1.2, cell * 1.02, cell * 1.02), (5.9, y, z), SIGN_LETTERS[0])
+    block(m, (3, 4, 6), (-2, -22, 14), HOUSING[0])
+    block(m, (3, 4, 6), (-2, 22, 14), HOUSING[0])
+    return m, [HOUSING, SIGN_GREEN, SIGN_LETTERS]
+
+
+def cheval_mirror():
+    """A tall cheval mirror: the glass frame (opening 87 x 210 from its bottom) swings between two turned
+    uprights on splayed feet, leaning back 5.03 degrees about (35.2, 0, 4.7), where the game lays the
+    live glass."""
+    m = Mesh()
+    glass = Mesh()
+    w, h, t = 87.0, 210.0, 9.0
+    for side in (-1, 1):
+        block(glass, (5, t, h + 2 * t), (-1, side * (w / 2 + t / 2), h / 2), DARK_WOOD[0], bevel=1.0)
+    block(glass, (5, w + 2 * t, t), (-1, 0, -t / 2), DARK_WOOD[0], bevel=1.0)
+    block(glass, (5, w + 2 * t, t), (-1, 0, h + t / 2), DARK_WOOD[0], bevel=1.0)
+    turned(glass, [(0, 0), (w / 2 + 9, 0), (w / 2 + 9, 3), (0, 3)], (-3.5, 0, h + t), DARK_WOOD[0], segments=24,
+           sx=0.06)
+    egg(glass, (4, 7, 9), (-1, 0, h + t + 6), DARK_WOOD[0])
+    block(glass, (1.5, w + 1, h + 1), (-3.2, 0, h / 2), SOOT[0])
+    m.merge(glass, rotation(pitch=5.03), (35.2, 0, 4.7))
+    pin_z = 4.7 + 110.0
+    for side in (-1, 1):
+        y = side * (w / 2 + t + 6)
+        turned(m, [(0, 0), (4.5, 0), (4.5, 6), (3.2, 12), (3.6, 60), (2.8, 100), (3.4, 120), (2.4, 128), (0, 130)],
+               (35.2, y, 0), WOOD[0], segments=12)
+        block(m, (76, 7, 6), (35.2, y, 3), WOOD[0], bevel=1.5)
+        egg(m, (5, 4.5, 4), (35.2 + 38, y, 4), WOOD[0])
+        egg(m, (5, 4.5, 4), (35.2 - 38, y, 4), WOOD[0])
+        post(m, 3.0, 4, (35.2, y - side * 2, pin_z), BRASS[0], axis=(0, -side, 0), segments=12)
+    rod(m, (35.2, -(w / 2 + t + 6), 18), (35.2, w / 2 + t + 6, 18), 2.2, WOOD[0])
+    return m, [DARK_WOOD, WOOD, BRASS, SOOT]
+
+
+# ---------------------------------------------------------------------------------------------
+# Clocks
+
+
+def clock_face():
+    """A hanging wall clock 115 cm tall at full size, its origin at its bottom: a round dial without hands
+    in a brass bezel on a walnut back, a ring to hang it by."""
+    m = Mesh()
+    c = (0.0, 0.0, 52.0)
+    post(m, 50.0, 8.0, add(c, (-6, 0, 0)), WOOD[0], axis=(1, 0, 0), segments=32, bevel=1.5)
+    post(m, 46.0, 3.0, add(c, (2, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=32, bevel=1.0)
+    post(m, 42.0, 1.5, add(c, (4.5, 0, 0)), DIAL[0], axis=(1, 0, 0), segments=32)
+    for k in range(60):
+        a = math.radians(6 * k)
+        big = k % 5 == 0
+        length = 5.5 if big else 2.0
+        r = 37.0
+        block(m, (0.6, 1.6 if big else 0.7, length), add(c, (6.1, r * math.cos(a), r * math.sin(a))), INK[0],
+              rot=rotation(roll=-(6 * k) + 90))
+    post(m, 2.6, 1.6, add(c, (6.0, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=12)
+    put(m, ring(6.0, 2.0, segments=16), (0, 0, 109.0), BRASS[0], rotation(pitch=90))
+    block(m, (4, 5, 8), (-2, 0, 101.5), BRASS[0], bevel=0.8)
+    return m, [WOOD, BRASS, DIAL, INK]
+
+
+def alarm_clock():
+    """A big twin-bell alarm clock, about 104 tall, 80 across and 40 deep, standing on its origin on two
+    brass feet and facing +X."""
+    m = Mesh()
+    c = (0.0, 0.0, 56.0)
+    post(m, 35.0, 26.0, add(c, (-13, 0, 0)), RED_METAL[0], axis=(1, 0, 0), segments=32, bevel=4.0)
+    post(m, 33.0, 2.0, add(c, (12, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=32, bevel=0.6)
+    post(m, 30.0, 1.0, add(c, (13.5, 0, 0)), DIAL[0], axis=(1, 0, 0), segments=32)
+    for k in range(12):
+        a = math.radians(30 * k)
+        block(m, (0.6, 2.0 if k % 3 == 0 else 1.2, 5.0), add(c, (14.6, 25 * math.cos(a), 25 * math.sin(a))), INK[0],
+              rot=rotation(roll=-(30 * k) + 90))
+    post(m, 2.0, 1.2, add(c, (14.5, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=10)
+    for side in (-1, 1):
+        turned(m, [(0, 0), (14, 0), (13, 5), (10, 10), (5, 13), (0, 13.5)], (0, side * 20, 88), BRASS[0], segments=20)
+        rod(m, (0, side * 12, 84), (0, side * 20, 90), 1.5, BRASS[0])
+        rod(m, (0, side * 18, 28), (0, side * 26, 4), 2.4, BRASS[0])
+        egg(m, (5, 5, 3), (0, side * 26, 3), BRASS[0])
+    rod(m, (-2, 0, 90), (-2, 0, 104), 1.2, BRASS[0])
+    egg(m, (3, 3, 3), (-2, 0, 104), BRASS[0])
+    put(m, ring(10.0, 2.0, segments=16), (-14, 0, 92), BRASS[0], rotation(pitch=90))
+    return m, [RED_METAL, BRASS, DIAL, INK]
+
+
+# ---------------------------------------------------------------------------------------------
+# Furniture
+
+
+def chair():
+    """A dining chair: seat 46 high, 46 by 46, a padded rose seat, turned front legs and a spindle back
+    rising to 98 on the -X side; the sitter faces +X."""
+    m = Mesh()
+    block(m, (46, 46, 4), (0, 0, 42), WOOD[0], bevel=1.0)
+    block(m, (40, 40, 4), (1, 0, 45.5), ROSE[0], bevel=1.8)
+    for x in (19, -19):
+        for y in (-19, 19):
+            if x > 0:
+                turned(m, [(0, 0), (2.2, 0), (2.6, 8), (1.8, 20), (2.6, 32), (2.4, 40), (0, 40)], (x, y, 0), WOOD[0],
+                       segments=10)
+            else:
+                block(m, (4, 4, 96), (x, y, 48), WOOD[0], bevel=0.8)
+    for y in (-19, 19):
+        block(m, (38, 2.5, 3), (0, y, 14), WOOD[0])
+    block(m, (2.5, 38, 3), (19, 0, 18), WOOD[0])
+    block(m, (4, 42, 8), (-19, 0, 94), WOOD[0], bevel=1.5)
+    block(m, (3, 38, 5), (-19, 0, 60), WOOD[0], bevel=1.0)
+    for y in (-10, 0, 10):
+        rod(m, (-19, y, 62), (-19, y, 90), 1.1, WOOD[0])
+    return m, [WOOD, ROSE]
+
+
+def pedestal():
+    """A turned walnut pedestal 61 cm tall that carries the bird cage."""
+    m = Mesh()
+    turned(m, [(0, 0), (26, 0), (26, 5), (22, 8), (13, 12), (10, 20), (12, 32), (9, 46), (11, 52), (22, 54), (25, 57),
+               (25, 61), (0, 61)], (0, 0, 0), WOOD[0], segments=24)
+    return m, [WOOD]
+
+
+def cage():
+    """A brass bird cage from its floor at the origin: a round tray, sixteen bars curving into a dome, two
+    rings, a little perch, a door and a hook on top; about 150 tall."""
+    m = Mesh()
+    turned(m, [(0, 0), (33, 0), (34, 3), (32, 9), (0, 9)], (0, 0, 0), BRASS[0], segments=32)
+    r, top = 29.0, 110.0
+    for k in range(16):
+        a = math.radians(360 * k / 16)
+        base = (r * math.cos(a), r * math.sin(a), 9)
+        upper = (r * math.cos(a), r * math.sin(a), top)
+        rod(m, base, upper, 0.7, BRASS[0], segments=6)
+        prev = upper
+        for s in range(1, 7):
+            t = s / 6.0
+            rr = r * math.cos(t * math.pi / 2)
+            p = (rr * math.cos(a), rr * math.sin(a), top + 34 * math.sin(t * math.pi / 2))
+            rod(m, prev, p, 0.7, BRASS[0], segments=6)
+            prev = p
+    for z in (40, 78, top):
+        put(m, ring(r, 1.6, segments=32), (0, 0, z), BRASS[0])
+    turned(m, [(0, 0), (5, 0), (4, 4), (2, 6), (0, 7)], (0, 0, top + 33), BRASS[0], segments=12)
+    put(m, ring(6.0, 1.5, segments=16), (0, 0, top + 46), BRASS[0], rotation(pitch=90))
+    rod(m, (-24, 0, 55), (24, 0, 55), 1.0, DARK_WOOD[0])
+    block(m, (1.5, 22, 34), (r, 0, 30), BRASS[0])
+    return m, [BRASS, DARK_WOOD]
+
+
+def flower():
+    """A white lily in a small terracotta pot, from the pot's foot at the origin, about 52 tall."""
+    m = Mesh()
+    pot = ("Pot", (0.6, 0.28, 0.16, 1.0), 0.8, 0.0)
+    turned(m, [(0, 0), (6, 0), (8.5, 12), (9.5, 13), (9.5, 15), (0, 15)], (0, 0, 0), pot[0], segments=16)
+    rod(m, (0, 0, 14), (2, 1, 46), 0.6, GREEN[0])
+    for a, z in ((30, 24), (200, 30), (110, 36)):
+        d = (math.cos(math.radians(a)), math.sin(math.radians(a)), 0.6)
+        egg(m, (8, 2.2, 0.6), add((0, 0, z), scale(d, 6)), GREEN[0], rot=rotation(pitch=30, yaw=a))
+    centre = (2, 1, 47)
+    for k in range(6):
+        a = 60 * k
+        d = (math.cos(math.radians(a)), math.sin(math.radians(a)), 0.0)
+        egg(m, (7.5, 3.0, 0.9), add(centre, scale(d, 6)), PETAL[0], rot=rotation(pitch=35, yaw=a))
+    egg(m, (2.5, 2.5, 2.5), add(centre, (0, 0, 1)), HEART[0])
+    return m, [pot, GREEN, PETAL, HEART]
+
+
+def dinner_table():
+    """A round oak table for the three of them, 120 across, its top at 77.6, on a turned pedestal with
+    four splayed feet."""
+    m = Mesh()
+    turned(m, [(0, 73), (60, 73), (60.5, 75), (60, 77.6), (0, 77.6)], (0, 0, 0), WOOD[0], segments=40)
+    turned(m, [(0, 66), (54, 66), (54, 73), (0, 73)], (0, 0, 0), DARK_WOOD[0], segments=32)
+    turned(m, [(0, 10), (9, 10), (11, 16), (7, 26), (8, 44), (6, 58), (9, 64), (12, 66), (0, 66)], (0, 0, 0), WOOD[0],
+           segments=16)
+    for k in range(4):
+        a = 45 + 90 * k
+        d = (math.cos(math.radians(a)), math.sin(math.radians(a)), 0)
+        block(m, (48, 8, 8), scale(d, 22), DARK_WOOD[0], bevel=1.5, rot=rotation(yaw=a))
+        egg(m, (5, 5, 4), add(scale(d, 44), (0, 0, 3)), DARK_WOOD[0])
+    return m, [WOOD, DARK_WOOD]
+
+
+def table_cloth():
+    """The linen cloth over the table, its origin 32.9 below the table top: a round top with a scalloped
+    skirt falling to the origin and a rose hem."""
+    m = Mesh()
+    top = 77.6 - 32.9 + 0.4
+    profile = [(0, top), (60.8, top), (61.8, top - 1.5), (62.5, top - 6), (64, top - 18), (66, top - 32),
+               (67.5, top - 42), (68, top - 44.7)]
+    m.merge(lathe(profile, segments=48), section=LINEN[0])
+    turned(m, [(67.2, -0.2), (68.6, -0.2), (68.6, 3.0), (67.2, 3.0)], (0, 0, 0), ROSE[0], segments=48)
+    return m, [LINEN, ROSE]
+
+
+def plate():
+    """A dinner plate 26 across with a blue rim, its foot on the origin."""
+    m = Mesh()
+    turned(m, [(0, 0), (8, 0), (9, 0.4), (11, 1.2), (13, 2.2), (12.6, 2.5), (10.5, 1.6), (8.5, 1.0), (0, 1.0)],
+           (0, 0, 0), PORCELAIN[0], segments=28)
+    put(m, ring(12.2, 0.7, segments=28), (0, 0, 2.0), BLUE[0])
+    return m, [PORCELAIN, BLUE]
+
+
+def teacup():
+    """A teacup on its saucer, blue-banded, about 8 tall."""
+    m = Mesh()
+    turned(m, [(0, 0), (4, 0), (7.5, 0.6), (8, 1.0), (7.6, 1.2), (4, 0.8), (0, 0.8)], (0, 0, 0), PORCELAIN[0],
+           segments=24)
+    turned(m, [(0, 0.8), (2.2, 0.8), (3.2, 2), (4.2, 5), (4.6, 7.6), (4.3, 7.8), (3.7, 5.2), (0, 2.0)], (0, 0, 0),
+           PORCELAIN[0], segments=20)
+    put(m, ring(4.45, 0.6, segments=20), (0, 0, 6.6), BLUE[0])
+    put(m, ring(1.6, 0.6, segments=10), (4.9, 0, 4.8), PORCELAIN[0], rotation(roll=90))
+    return m, [PORCELAIN, BLUE]
+
+
+def teapot():
+    """A round teapot about 21 tall: a squat body, a curved spout towards +X, a loop handle behind and a
+    knobbed lid."""
+    m = Mesh()
+    turned(m, [(0, 0), (5, 0), (8, 2), (9.5, 6), (9.2, 10), (7.5, 13), (5, 14.2), (0, 14.2)], (0, 0, 0),
+           PORCELAIN[0], segments=24)
+    turned(m, [(0, 14), (5.2, 14), (4.6, 15.5), (2.5, 16.8), (1.2, 17), (1.6, 19.5), (0, 20.5)], (0, 0, 0), BLUE[0],
+           segments=16)
+    for s in range(5):
+        a = (7 + s * 2.2, 0, 5 + s * 2.2)
+        b = (7 + (s + 1) * 2.2, 0, 5 + (s + 1) * 2.2 + s * 0.4)
+        rod(m, a, b, 1.8 - s * 0.2, PORCELAIN[0], segments=10)
+    put(m, ring(4.5, 1.4, segments=16, sides=6), (-10, 0, 8), PORCELAIN[0], rotation(roll=90))
+    put(m, ring(9.3, 0.6, segments=24), (0, 0, 9), BLUE[0])
+    return m, [PORCELAIN, BLUE]
+
+
+def vase_lilies():
+    """A blue-glazed vase with three lilies, about 55 tall."""
+    m = Mesh()
+    turned(m, [(0, 0), (4, 0), (6.5, 4), (7, 10), (5, 18), (3, 22), (3.5, 25), (4.2, 26), (0, 23)], (0, 0, 0),
+           BLUE[0], segments=20)
+    for k, (a, lean) in enumerate(((0, 10), (130, 16), (250, 13))):
+        d = (math.cos(math.radians(a)) * math.sin(math.radians(lean)), math.sin(math.radians(a)) * math.sin(math.radians(lean)),
+             math.cos(math.radians(lean)))
+        tip = add((0, 0, 24), scale(d, 26 + 3 * k))
+        rod(m, (0, 0, 24), tip, 0.45, GREEN[0], segments=6)
+        for p in range(5):
+            b = 72 * p
+            dd = (math.cos(math.radians(b)), math.sin(math.radians(b)), 0.0)
+            egg(m, (5, 1.8, 0.6), add(tip, scale(dd, 3.6)), PETAL[0], rot=rotation(pitch=40, yaw=b))
+        egg(m, (1.4, 1.4, 1.6), tip, HEART[0])
+    egg(m, (6, 1.6, 0.5), (3, 2, 28), GREEN[0], rot=rotation(pitch=50, yaw=30))
+    return m, [BLUE, GREEN, PETAL, HEART]
+
+
+def cake():
+    """A round sponge cake, 24 across, creamed on top with a ring of cherries and a cut slice missing."""
+    m = Mesh()
+    turned(m, [(0, 0), (12, 0), (12, 4.5), (0, 4.5)], (0, 0, 0), SPONGE[0], segments=24, sx=1, sy=1)
+    turned(m, [(0, 4.5), (12.2, 4.5), (12.2, 5.8), (0, 5.8)], (0, 0, 0), CREAM[0], segments=24)
+    turned(m, [(0, 5.8), (12, 5.8), (12, 10), (11, 11), (0, 11)], (0, 0, 0), SPONGE[0], segments=24)
+    turned(m, [(0, 11), (11.4, 11), (10, 12), (0, 12.2)], (0, 0, 0), CREAM[0], segments=24)
+    for k in range(8):
+        a = math.radians(45 * k)
+        egg(m, (1.6, 1.6, 1.6), (8.5 * math.cos(a), 8.5 * math.sin(a), 13), BERRY[0])
+        egg(m, (1.8, 1.8, 1.2), (11.4 * math.cos(a + 0.4), 11.4 * math.sin(a + 0.4), 11.8), CREAM[0])
+    turned(m, [(0, -0.6), (14, -0.6), (14.5, 0), (0, 0)], (0, 0, 0), PORCELAIN[0], segments=28)
+    return m, [SPONGE, CREAM, BERRY, PORCELAIN]
+
+
+def croissant():
+    """A croissant about 15 long, its arms curling towards -X, sitting on its origin."""
+    m = Mesh()
+    for k in range(7):
+        t = (k - 3) / 3.0
+        a = math.radians(t * 70)
+        r = 3.6 - abs(t) * 1.8
+        egg(m, (r * 0.9, 2.4 + 0.6 * (1 - abs(t)), r), (6 * math.cos(a) - 6, 6.5 * math.sin(a), r * 0.85), PASTRY[0],
+            rot=rotation(yaw=math.degrees(a)))
+    return m, [PASTRY]
+
+
+def pendant_lamp():
+    """The lamp over the table: an amber glass bell 44 across whose rim hangs at the origin, a brass cap
+    and a cord rising 240 into the dark."""
+    m = Mesh()
+    turned(m, [(22, 0), (21, 4), (17, 12), (11, 20), (6, 24), (0, 25)], (0, 0, 0), SHADE[0], segments=32)
+    turned(m, [(0, 24), (6.5, 24), (6, 29), (3, 31), (0, 31)], (0, 0, 0), BRASS[0], segments=16)
+    put(m, ring(21.8, 1.2, segments=32), (0, 0, 0.2), BRASS[0])
+    egg(m, (5, 5, 6), (0, 0, 6), ("Bulb", (1.0, 0.9, 0.6, 1.0), 0.2, 0.0)[0])
+    rod(m, (0, 0, 31), (0, 0, 271), 0.5, IRON[0], segments=6)
+    return m, [SHADE, BRASS, ("Bulb", (1.0, 0.9, 0.6, 1.0), 0.2, 0.0), IRON]
+
+
+def picture():
+    """A small framed landscape for the wall, 64 x 48, its back on the origin and its face towards +X:
+    a dusk sky over green hills and a wheat field."""
+    m = Mesh()
+    w, h = 64.0, 48.0
+    for y, z, sy, sz in ((0, -h / 2 + 2.5, w, 5), (0, h / 2 - 2.5, w, 5), (-w / 2 + 2.5, 0, 5, h), (w / 2 - 2.5, 0, 5, h)):
+        block(m, (4, sy, sz), (2, y, z), DARK_WOOD[0], bevel=0.8)
+    block(m, (1, w - 9, h - 9), (1, 0, 0), SKY[0])
+    block(m, (0.5, w - 9, 10), (1.7, 0, -4), HILL[0])
+    block(m, (0.5, w - 9, 9), (1.9, 0, -13), FIELD[0])
+    egg(m, (0.4, 9, 6), (1.9, 12, 2), HILL[0])
+    egg(m, (0.3, 2.4, 2.4), (1.8, -14, 11), ("Moon", (0.95, 0.9, 0.7, 1.0), 0.5, 0.0)[0])
+    return m, [DARK_WOOD, SKY, HILL, FIELD, ("Moon", (0.95, 0.9, 0.7, 1.0), 0.5, 0.0)]
+
+
+def picture_ornate():
+    """A gilt oval portrait frame, 90 x 110, hung by its back at the origin: beaded gold around a dark
+    portrait of a seated woman."""
+    m = Mesh()
+    put(m, ring(40.0, 7.0, sx=0.8, sy=1.0, segments=40, sides=8), (3, 0, 0), GOLD_THREAD[0], rotation(pitch=90))
+    for k in range(28):
+        a = math.radians(360 * k / 28)
+        egg(m, (1.4, 1.4, 1.4), (6.5, 36.5 * 0.8 * math.cos(a), 36.5 * math.sin(a)),
+            GOLD_THREAD[0])
+    turned(m, [(0, 0), (37, 0), (37, 1), (0, 1)], (2, 0, 0), PORTRAIT[0], segments=40, sx=1.0, sy=0.8)
+    egg(m, (0.6, 9, 11), (3.2, 0, 10), SKIN[0])
+    egg(m, (0.6, 14, 8), (3.0, 0, 18), HAIR[0])
+    egg(m, (0.6, 22, 18), (3.0, 0, -16), VELVET[0])
+    block(m, (4, 14, 10), (6, 0, 47), GOLD_THREAD[0], bevel=1.5)
+    return m, [GOLD_THREAD, PORTRAIT, SKIN, HAIR, VELVET]
+
+
+def rug():
+    """A worn oriental rug 300 x 210, a centimetre thick: a rose field, a gold border, a dark medallion and
+    fringes at both ends."""
+    m = Mesh()
+    block(m, (300, 210, 1.0), (0, 0, 0.5), GOLD_THREAD[0])
+    block(m, (270, 180, 1.0), (0, 0, 0.7), ROSE[0])
+    block(m, (240, 150, 1.0), (0, 0, 0.9), VELVET[0])
+    block(m, (220, 130, 1.0), (0, 0, 1.0), ROSE[0])
+    for k in range(8):
+        a = 45 * k
+        block(m, (56, 16, 1.0), (0, 0, 1.2), GOLD_THREAD[0], rot=rotation(yaw=a))
+    egg(m, (18, 18, 0.6), (0, 0, 1.4), VELVET[0])
+    for end in (-1, 1):
+        for k in range(30):
+            block(m, (10, 1.6, 0.4), (end * 154, -102 + k * 7, 0.2), LINEN[0])
+    return m, [GOLD_THREAD, ROSE, VELVET, LINEN]
+
+
+def fireplace():
+    """A stone fireplace 180 wide and 48 deep with its mantel shelf at 142, standing with its back on the
+    wall and its dark firebox and brass fender towards +X."""
+    m = Mesh()
+    block(m, (40, 30, 128), (0, -75, 64), STONE[0], bevel=1.5)
+    block(m, (40, 30, 128), (0, 75, 64), STONE[0], bevel=1.5)
+    block(m, (40, 120, 30), (0, 0, 113), STONE[0], bevel=1.5)
+    block(m, (48, 184, 8), (4, 0, 132), STONE[0], bevel=2.0)
+    block(m, (52, 190, 6), (6, 0, 139), WOOD[0], bevel=1.5)
+    block(m, (30, 120, 98), (-6, 0, 49), SOOT[0])
+    block(m, (60, 200, 5), (10, 0, 2.5), STONE[0], bevel=1.5)
+    for y in (-40, -20, 0, 20, 40):
+        rod(m, (26, y, 6), (26, y, 22), 0.8, BRASS[0])
+    rod(m, (26, -45, 22), (26, 45, 22), 1.2, BRASS[0])
+    for x, y, a in ((4, -10, 20), (6, 12, -25), (2, 0, 90)):
+        put(m, cylinder(5, 48, segments=10), (x, y + 20, 14), DARK_WOOD[0], rotation(pitch=90, yaw=a - 90))
+    for side in (-1, 1):
+        block(m, (6, 8, 110), (21, side * 75, 63), STONE[0], bevel=1.5)
+    return m, [STONE, WOOD, SOOT, BRASS, DARK_WOOD]
+
+
+def candle_triple():
+    """A brass candelabra, its base on the origin, three wax candles in a row along Y at -20, 0 and 20,
+    each flame its own section."""
+    m = Mesh()
+    turned(m, [(0, 0), (8, 0), (7.5, 2), (3, 4), (2, 10), (2.6, 14), (1.8, 16), (0, 16)], (0, 0, 0), BRASS[0],
+           segments=16)
+    rod(m, (0, -20, 16), (0, 20, 16), 1.3, BRASS[0])
+    for k, y in enumerate((-20, 0, 20)):
+        lift = 4.0 if y == 0 else 0.0
+        turned(m, [(0, 0), (3.2, 0), (3.4, 1.5), (1.5, 2.5), (0, 2.5)], (0, y, 16 + lift), BRASS[0], segments=12)
+        post(m, 1.6, 15, (0, y, 18.5 + lift), WAX[0], segments=12)
+        egg(m, (0.9, 0.9, 2.4), (0, y, 35.8 + lift), FLAMES[k][0])
+    rod(m, (0, 0, 16), (0, 0, 20), 1.6, BRASS[0])
+    return m, [BRASS, WAX] + FLAMES
+
+
+def cabinet():
+    """A tall china cabinet 202 wide, 67 deep and 224 tall, its glass doors to +X over a drawer base,
+    plates standing on its shelves."""
+    m = Mesh()
+    block(m, (62, 200, 90), (-2, 0, 45), WOOD[0], bevel=1.5)
+    block(m, (67, 202, 5), (0, 0, 92), DARK_WOOD[0], bevel=1.0)
+    block(m, (50, 194, 125), (-8, 0, 157), WOOD[0], bevel=1.0)
+    block(m, (60, 202, 10), (-4, 0, 219), DARK_WOOD[0], bevel=2.0)
+    for y in (-50, 50):
+        for z in (22, 66):
+            block(m, (2, 90, 36), (30, y, z), DARK_WOOD[0], bevel=1.0)
+            post(m, 1.8, 3, (31, y, z), BRASS[0], axis=(1, 0, 0), segments=10)
+    for y in (-48, 48):
+        block(m, (2, 92, 118), (17.5, y, 157), DARK_WOOD[0], bevel=0.8)
+        block(m, (1, 82, 108), (18.2, y, 157), GLASS[0])
+        post(m, 1.5, 3, (18.5, y + (-40 if y > 0 else 40), 150), BRASS[0], axis=(1, 0, 0), segments=10)
+    for z in (130, 172):
+        block(m, (44, 190, 2), (-8, 0, z), DARK_WOOD[0])
+        for y in range(-80, 81, 32):
+            post(m, 11, 1.5, (-18, y, z + 12), PORCELAIN[0], axis=(1, 0, 0), segments=20)
+    return m, [WOOD, DARK_WOOD, BRASS, GLASS, PORCELAIN]
+
+
+def cradle():
+    """A painted rocking cradle 140 long and 82 wide on two rockers, the child asleep inside under a blue
+    blanket, head at the -X end (about (-30, 0, 72))."""
+    m = Mesh()
+    # The rockers: arcs of a 120 cm circle whose lowest point touches the floor.
+    for side in (-1, 1):
+        arc = [(120 * math.sin(math.radians(a)), side * 34, 126 - 120 * math.cos(math.radians(a)))
+               for a in range(-36, 37, 8)]
+        for a, b in zip(arc, arc[1:]):
+            rod(m, a, b, 3.0, PAINTED[0], segments=8)
+        rod(m, arc[3], (arc[3][0], side * 34, 30), 2.2, PAINTED[0])
+        rod(m, arc[-4], (arc[-4][0], side * 34, 30), 2.2, PAINTED[0])
+    block(m, (140, 4, 48), (0, -39, 52), PAINTED[0], bevel=1.2)
+    block(m, (140, 4, 48), (0, 39, 52), PAINTED[0], bevel=1.2)
+    block(m, (4, 82, 70), (-70, 0, 60), PAINTED[0], bevel=1.2)
+    block(m, (4, 82, 56), (70, 0, 54), PAINTED[0], bevel=1.2)
+    block(m, (140, 82, 4), (0, 0, 30), PAINTED[0], bevel=1.0)
+    for x in range(-60, 61, 15):
+        for side in (-1, 1):
+            rod(m, (x, side * 39, 76), (x, side * 39, 84), 0.9, PAINTED[0])
+    for side in (-1, 1):
+        rod(m, (-70, side * 39, 84), (70, side * 39, 84), 1.6, PAINTED[0])
+    put(m, ring(41.0, 3.0, segments=24, sides=6, sx=1.0, sy=1.0), (-72, 0, 97), PAINTED[0], rotation(roll=90))
+    block(m, (130, 74, 10), (0, 0, 37), LINEN[0], bevel=3.0)
+    egg(m, (38, 32, 9), (14, 0, 48), BLANKET[0])
+    egg(m, (40, 34, 2.5), (14, 0, 52), BLANKET[0])
+    egg(m, (12, 11, 10), (-30, 0, 72), SKIN[0])
+    egg(m, (9, 11.5, 6), (-36, 0, 77), HAIR[0])
+    egg(m, (14, 20, 5), (-44, 0, 46), LINEN[0])
+    return m, [PAINTED, LINEN, BLANKET, SKIN, HAIR]
+
+
+def lantern():
+    """A standing lantern about 68 tall: an iron frame round amber glass panes, a vented cap and a ring
+    to carry it; its flame hangs at 34 inside."""
+    m = Mesh()
+    block(m, (22, 22, 6), (0, 0, 3), IRON[0], bevel=1.0)
+    for x in (-8, 8):
+        for y in (-8, 8):
+            rod(m, (x, y, 6), (x, y, 52), 0.9, IRON[0], segments=6)
+    for x, y, sx, sy in ((8.2, 0, 0.6, 15), (-8.2, 0, 0.6, 15), (0, 8.2, 15, 0.6), (0, -8.2, 15, 0.6)):
+        block(m, (sx, sy, 44), (x, y, 29), ("Pane", (0.9, 0.62, 0.3, 1.0), 0.1, 0.0)[0])
+    block(m, (22, 22, 4), (0, 0, 54), IRON[0], bevel=1.0)
+    turned(m, [(0, 56), (10, 56), (5, 63), (2, 65), (0, 65)], (0, 0, 0), IRON[0], segments=12)
+    put(m, ring(4.0, 1.2, segments=14), (0, 0, 69), IRON[0], rotation(roll=90))
+    post(m, 1.2, 6, (0, 0, 6), WAX[0], segments=10)
+    return m, [IRON, ("Pane", (0.9, 0.62, 0.3, 1.0), 0.1, 0.0), WAX]
+
+
+def arm_chair():
+    """A deep wing armchair in faded velvet, about 90 wide and 105 tall, on short walnut legs; the sitter
+    faces +X."""
+    m = Mesh()
+    block(m, (80, 84, 20), (0, 0, 30), VELVET[0], bevel=6.0)
+    block(m, (66, 64, 12), (6, 0, 45), VELVET[0], bevel=5.0)
+    block(m, (20, 84, 66), (-32, 0, 70), VELVET[0], bevel=7.0)
+    for side in (-1, 1):
+        block(m, (76, 14, 30), (0, side * 38, 52), VELVET[0], bevel=6.0)
+        egg(m, (8, 8, 8), (36, side * 38, 66), VELVET[0])
+        block(m, (22, 8, 40), (-26, side * 40, 90), VELVET[0], bevel=3.5)
+        for x in (-34, 34):
+            turned(m, [(0, 0), (2.6, 0), (3.4, 10), (3.0, 20), (0, 20)], (x, side * 36, 0), DARK_WOOD[0], segments=10)
+    for k in range(5):
+        egg(m, (1.2, 1.2, 1.2), (-21, -24 + k * 12, 88), BRASS[0])
+    return m, [VELVET, DARK_WOOD, BRASS]
+
+
+def bookshelf():
+    """An open bookcase 92 wide, 32 deep and 180 tall, its shelves full of leaning books."""
+    m = Mesh()
+    for y in (-45, 45):
+        block(m, (32, 3, 180), (0, y, 90), WOOD[0], bevel=0.8)
+    block(m, (2, 92, 180), (-15, 0, 90), DARK_WOOD[0])
+    for z in (4, 46, 90, 134, 178):
+        block(m, (32, 90, 3), (0, 0, z), WOOD[0], bevel=0.6)
+    step = 0
+    for z in (5.5, 47.5, 91.5, 135.5):
+        y = -42.0
+        while y < 38:
+            width = 3.0 + (step * 7 % 5) * 0.8
+            height = 26 + (step * 11 % 9) * 1.6
+            colour = BOOK_COLOURS[step % len(BOOK_COLOURS)][0]
+            lean = 8.0 if step % 13 == 5 else 0.0
+            block(m, (22, width, height), (1, y + width / 2, z + height / 2), colour, rot=rotation(roll=lean))
+            y += width + 0.5
+            step += 1
+    return m, [WOOD, DARK_WOOD] + BOOK_COLOURS
+
+
+def drift_window():
+    """A sash window in its frame, 120 wide and 150 tall, centred on its origin, night behind six panes."""
+    m = Mesh()
+    block(m, (12, 132, 8), (0, 0, 79), PAINTED[0], bevel=1.0)
+    block(m, (12, 132, 8), (0, 0, -79), PAINTED[0], bevel=1.0)
+    block(m, (16, 140, 6), (3, 0, -84), PAINTED[0], bevel=1.0)
+    for y in (-62, 62):
+        block(m, (12, 8, 150), (0, y, 0), PAINTED[0], bevel=1.0)
+    block(m, (6, 116, 4), (0, 0, 0), PAINTED[0])
+    for y in (-20, 20):
+        block(m, (5, 3, 150), (0, y, 0), PAINTED[0])
+    block(m, (1, 116, 150), (-2, 0, 0), NIGHT[0])
+    egg(m, (0.5, 7, 7), (-1.2, 34, 42), ("Moon", (0.95, 0.9, 0.7, 1.0), 0.5, 0.0)[0])
+    return m, [PAINTED, NIGHT, ("Moon", (0.95, 0.9, 0.7, 1.0), 0.5, 0.0)]
+
+
+def drift_curtains():
+    """Two heavy drapes on a brass rod that frame the window, 170 tall, hanging from the rod at 90 above
+    the origin and gathered by tie-backs."""
+    m = Mesh()
+    rod(m, (6, -90, 92), (6, 90, 92), 1.6, BRASS[0])
+    for side in (-1, 1):
+        egg(m, (3, 3, 3), (6, side * 92, 92), BRASS[0])
+        for k in range(5):
+            y = side * (66 + k * 5)
+            profile = [(0, -80), (3.2, -80), (2.8, -40), (2.0, -10), (2.6, 30), (3.0, 88), (0, 88)]
+            turned(m, profile, (10, y, 0), CURTAIN[0], segments=10)
+        put(m, ring(12.0, 1.6, segments=16, sx=0.5), (10, side * 76, -18), GOLD_THREAD[0])
+    return m, [BRASS, CURTAIN, GOLD_THREAD]
+
+
+def sideboard():
+    """A low walnut sideboard 160 long, 50 deep and 88 tall: three drawers over two doors, brass pulls,
+    on turned feet."""
+    m = Mesh()
+    block(m, (50, 160, 74), (0, 0, 47), WOOD[0], bevel=1.5)
+    block(m, (54, 166, 4), (0, 0, 86), DARK_WOOD[0], bevel=1.2)
+    for y in (-52, 0, 52):
+        block(m, (2, 48, 16), (25.5, y, 74), DARK_WOOD[0], bevel=0.8)
+        egg(m, (1.8, 4, 1.4), (27.5, y, 74), BRASS[0])
+    for y in (-39, 39):
+        block(m, (2, 74, 46), (25.5, y, 36), DARK_WOOD[0], bevel=0.8)
+        post(m, 1.5, 3, (26, y + (-30 if y > 0 else 30), 40), BRASS[0], axis=(1, 0, 0), segments=10)
+    for x in (-20, 20):
+        for y in (-74, 74):
+            turned(m, [(0, 0), (2.5, 0), (3.5, 5), (2.8, 10), (0, 10)], (x, y, 0), DARK_WOOD[0], segments=10)
+    return m, [WOOD, DARK_WOOD, BRASS]
+
+
+def drift_vase():
+    """A tall painted amphora vase about 52 tall, blue flowers round its belly."""
+    m = Mesh()
+    turned(m, [(0, 0), (7, 0), (8, 2), (13, 14), (14, 22), (12, 32), (6, 42), (5, 46), (7, 50), (7.4, 52), (0, 49)],
+           (0, 0, 0), PORCELAIN[0], segments=24)
+    for z in (20, 24):
+        put(m, ring(14.0, 0.8, segments=28), (0, 0, z), BLUE[0])
+    for k in range(6):
+        a = math.radians(60 * k)
+        egg(m, (0.6, 2.6, 2.6), (13.8 * math.cos(a), 13.8 * math.sin(a), 28), BLUE[0], rot=rotation(yaw=60 * k))
+    for side in (-1, 1):
+        put(m, ring(5.0, 1.6, segments=14), (0, side * 9, 42), PORCELAIN[0], rotation(roll=90))
+    return m, [PORCELAIN, BLUE]
+
+
+def drift_books():
+    """A loose stack of five old books, a little askew, about 26 by 18 and 22 high."""
+    m = Mesh()
+    z = 0.0
+    for k, (t, yaw) in enumerate(((5.5, 0), (4.0, 12), (6.0, -8), (3.5, 20), (4.5, 4))):
+        block(m, (26 - k, 18 - k * 0.5, t), (0, 0, z + t / 2), BOOK_COLOURS[k][0], bevel=0.6, rot=rotation(yaw=yaw))
+        block(m, (24.6 - k, 17 - k * 0.5, t - 1.0), (1.0, 0, z + t / 2), PAPER[0], rot=rotation(yaw=yaw))
+        z += t
+    return m, BOOK_COLOURS + [PAPER]
+
+
+VOID = "Art/Void/Meshes"
+
+RECIPES = {
+    "SM_Void_DoorFrame": (VOID, door_frame),
+    "SM_Void_DoorPanel": (VOID, door_panel),
+    "SM_Void_ExitSign": (VOID, exit_sign),
+    "SM_Void_Mirror": (VOID, cheval_mirror),
+    "SM_Void_ClockFace": (VOID, clock_face),
+    "SM_Void_AlarmClock": (VOID, alarm_clock),
+    "SM_Void_Chair": (VOID, chair),
+    "SM_Void_Pedestal": (VOID, pedestal),
+    "SM_Void_Cage": (VOID, cage),
+    "SM_Void_Flower": (VOID, flower),
+    "SM_Void_DinnerTable": (VOID, dinner_table),
+    "SM_Void_TableCloth": (VOID, table_cloth),
+    "SM_Void_Plate": (VOID, plate),
+    "SM_Void_Teacup": (VOID, teacup),
+    "SM_Void_Teapot": (VOID, teapot),
+    "SM_Void_VaseLilies": (VOID, vase_lilies),
+    "SM_Void_Cake": (VOID, cake),
+    "SM_Void_Croissant": (VOID, croissant),
+    "SM_Void_PendantLamp": (VOID, pendant_lamp),
+    "SM_Void_Picture": (VOID, picture),
+    "SM_Void_PictureOrnate": (VOID, picture_ornate),
+    "SM_Void_Rug": (VOID, rug),
+    "SM_Void_Fireplace": (VOID, fireplace),
+    "SM_Void_CandleTriple": (VOID, candle_triple),
+    "SM_Void_Cabinet": (VOID, cabinet),
+    "SM_Void_Cradle": (VOID, cradle),
+    "SM_Void_Lantern": (VOID, lantern),
+    "SM_Void_ArmChair": (VOID, arm_chair),
+    "SM_Void_Bookshelf": (VOID, bookshelf),
+    "SM_Void_Window": (VOID, drift_window),
+    "SM_Void_Curtains": (VOID, drift_curtains),
+    "SM_Void_Sideboard": (VOID, sideboard),
+    "SM_Void_Vase": (VOID, drift_vase),
+    "SM_Void_Books": (VOID, drift_books),
+}
