@@ -187,10 +187,20 @@ def format_rows(rows):
 
 
 def main():
+    # The figures' rows stand where the first of them stood, so rows other tools add stay in place.
     with open(SLOTS) as f:
-        kept = [row for row in json.load(f)["slots"] if not row["Slot"].startswith(OWNED)]
+        rows = json.load(f)["slots"]
+    out, placed_figures = [], False
+    for row in rows:
+        if not row["Slot"].startswith(OWNED):
+            out.append(row)
+        elif not placed_figures:
+            out += figure_rows()
+            placed_figures = True
+    if not placed_figures:
+        out += figure_rows()
     with open(SLOTS, "w") as f:
-        f.write(format_rows(kept + figure_rows()))
+        f.write(format_rows(out))
 
 
 if __name__ == "__main__":
