@@ -83,8 +83,6 @@ AVordelPlayerCharacter::AVordelPlayerCharacter()
     Reality = CreateDefaultSubobject<URealityComponent>("Reality");
     Combat = CreateDefaultSubobject<UCombatComponent>("Combat");
     Health = CreateDefaultSubobject<UGhostHealthComponent>("Health");
-    Sprite = CreateDefaultSubobject<UVordelPlayerSprite>("Sprite");
-    Sprite->SetupAttachment(Root);
 
     const FBasicShapes& Shapes = BasicShapes();
     BodyMesh = MakeBodyPart("BodyMesh", Root, Shapes.Cylinder.Get(), Shapes.Material.Get());

@@ -12,9 +12,9 @@
 #include "Reality/RealityComponent.h"
 #include "VordelStateMachine.h"
 
+class UVordelPlayerSprite;
 class UVordelMovementProfile;
 class UStaticMeshComponent;
-class UVordelPlayerSprite;
 class UStaticMesh;
 class UMaterialInterface;
 class UMaterialInstanceDynamic;
@@ -198,7 +198,6 @@ public:
     TObjectPtr<URealityComponent> Reality;
     TObjectPtr<UCombatComponent> Combat;
     TObjectPtr<UGhostHealthComponent> Health;
-    TObjectPtr<UVordelPlayerSprite> Sprite;
     TObjectPtr<UStaticMeshComponent> BodyMesh;
     TObjectPtr<UStaticMeshComponent> HeadMesh;
     TObjectPtr<UStaticMeshComponent> ScarfMesh;
@@ -207,6 +206,8 @@ public:
     TObjectPtr<USceneComponent> FirstPersonSwordPivot;
     TObjectPtr<UStaticMeshComponent> FirstPersonSwordMesh;
     TObjectPtr<UVordelSuperMove> SuperMove;
+    // The 2D sprite; none until the side view draws one.
+    TObjectPtr<UVordelPlayerSprite> Sprite;
     TObjectPtr<UInputMappingContext> MappingContext;
     TObjectPtr<UInputAction> MoveAction;
     TObjectPtr<UInputAction> LookAction;

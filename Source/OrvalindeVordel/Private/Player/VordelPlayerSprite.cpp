@@ -8,10 +8,12 @@
 IMPLEMENT_CLASS(UVordelPlayerSprite)
 IMPLEMENT_CLASS(UVordelPoseBlendInstance)
 
-UVordelPlayerSprite::UVordelPlayerSprite()
+void UVordelPlayerSprite::StartEffect(const std::string& Effect, const FVector& Location, float Facing,
+                                      const FVector2D& Offset)
 {
-    SetCollisionEnabled(ECollisionEnabled::NoCollision);
-    SetVisibility(false);
+    // No sheet holds effect rows yet, so the request is only remembered.
+    LastEffect = Effect;
+    ++EffectsStarted;
 }
 
 FAnimInstanceProxy* UVordelPoseBlendInstance::CreateAnimInstanceProxy()
