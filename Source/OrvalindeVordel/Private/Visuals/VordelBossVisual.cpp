@@ -15,6 +15,7 @@
 #include "Object/ClassRegistration.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelFigureVisual.h"
 #include "Visuals/VordelVisuals.h"
 
@@ -160,9 +161,8 @@ void UVordelBossVisual::BuildUmbrella(AVordelBoss& Boss)
     Boss.AddInstanceComponent(Pole);
     Pole->SetupAttachment(Root);
     Pole->RegisterComponent();
-    Pole->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder"));
-    Pole->SetMaterial(0, LoadObject<UMaterialInterface>(
-                             nullptr, "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"));
+    Pole->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CylinderPath));
+    Pole->SetMaterial(0, LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath));
     Pole->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     Pole->SetUsingAbsoluteScale(true);
     Pole->SetWorldScale3D(FVector(0.16, 0.16, 4.2));
