@@ -30,7 +30,7 @@ def earth():
     def shade(u, v, noise, fine):
         n = octaves(noise, u, v)
         clods = smoothstep(0.55, 0.8, octaves(fine, u, v))
-        pebble = smoothstep(0.78, 0.86, fine[2].at(u + 0.13, v + 0.37)) * 0.6
+        pebble = smoothstep(0.8, 0.9, fine[2].at(u + 0.13, v + 0.37)) * 0.22
         return mix(mix(dark, light, n * (1 - 0.5 * clods)), stone, pebble)
 
     return tile("earth", 5201, shade)

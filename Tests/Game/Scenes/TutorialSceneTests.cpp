@@ -8,6 +8,7 @@
 #include "Reality/RealityComponent.h"
 #include "Scenes/Tutorial/VordelTutorialScene.h"
 #include "Scenes/Void/VordelPropDoor.h"
+#include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropMirror.h"
 
 #include <gtest/gtest.h>
@@ -149,5 +150,31 @@ TEST_F(TutorialSceneTest, TwoStrikesTurnTheViewAndTheMirrorIsBoundOnce)
     EXPECT_NEAR(P->Reality->CutDurationSeconds, S->SavedCutSeconds, 1e-6);
     EXPECT_FALSE(static_cast<bool>(P->Reality->ViewOverride));
     EXPECT_TRUE(P->IsIn3D());
+}
+
+TEST_F(TutorialSceneTest, TheLadderClimbsOntoTheLanding)
+{
+    AVordelTutorialScene* S = Scene();
+    AVordelPlayerCharacter* P = Player();
+    AVordelPropLadder* Ladder = S->Ladders[0].Get();
+    ASSERT_TRUE(Ladder);
+    P->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+    S->bTurnDone = true;
+    P->Reality->ViewOverride = nullptr;
+    P->SetActorLocation(S->GroundPath[4]);
+    const float Into = static_cast<float>(Ladder->GetActorRotation().Yaw) + 180.f;
+    P->GetController()->SetControlRotation(FRotator(0, Into, 0));
+    // Standing at its foot without pushing does not mount.
+    ASSERT_TRUE(Run.RunUntil([P] { return P->GetCharacterMovement()->IsMovingOnGround(); }, 120));
+    Run.RunUntil([] { return false; }, 20);
+    EXPECT_FALSE(Ladder->IsClimbing());
+    P->SetMoveInput(FVector2D(0, 1));
+    ASSERT_TRUE(Run.RunUntil([Ladder] { return Ladder->IsClimbing(); }, 60));
+    ASSERT_TRUE(Run.RunUntil([Ladder] { return Ladder->GetTopExitCount() == 1; }, 300));
+    P->SetMoveInput(FVector2D(0, 0));
+    Run.RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(P->GetHeldBy());
+    EXPECT_NEAR(P->GetActorLocation().Z, S->LandingSpot.Z, 6.0) << P->GetActorLocation().ToString();
+    EXPECT_NEAR(P->GetActorLocation().Y, S->LandingSpot.Y, 60.0) << P->GetActorLocation().ToString();
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Scenes/Void/VordelPropDoor.h"
+#include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropMirror.h"
 #include "Scenes/Void/VordelPropWater.h"
 
@@ -207,7 +208,8 @@ AVordelPropMirror* AVordelTutorialScene::SpawnTutorialMirror(UWorld* World, cons
     Spawned->GlassHeight = 300.f;
     Spawned->GlassBottom = 50.f;
     Spawned->FrameThickness = 36.f;
-    Spawned->FrameColor = FLinearColor(2.7f, 1.85f, 0.45f, 1.f);
+    // Gilt: the mirror here paints its frame in one colour, so the colour is the gold itself.
+    Spawned->FrameColor = FLinearColor(0.75f, 0.52f, 0.13f, 1.f);
     Spawned->StrikeCue = "world_mirror_crack";
     Spawned->bMirrorSign = false;
     World->FinishSpawningActor(Spawned, Transform);
@@ -341,22 +343,22 @@ void AVordelTutorialScene::BuildLadders(UWorld* World)
         const FVector F(std::cos(Psi), std::sin(Psi), 0);
         const FVector Place(Side * LadderDistance * BarEdge * LensTanHalfFOV - 3 * F.X + 36 * Side * F.Y,
                             LensDistance - LadderDistance - 3 * F.Y - 36 * Side * F.X, 0);
-        AVordelPropActor* Ladder = SpawnPlain(World, Place, FRotator(0, static_cast<float>(Degrees(Psi)), 0));
+        const FTransform Transform(FRotator(0, static_cast<float>(Degrees(Psi)), 0), Place);
+        AVordelPropLadder* Ladder = World->SpawnActorDeferred<AVordelPropLadder>(nullptr, Transform);
+        if (Ladder)
+        {
+            Ladder->VisualSlot = "Tutorial.Ladder";
+            Ladder->Height = 300.f;
+            Ladder->Width = 72.f;
+            Ladder->RailDepth = 6.f;
+            Ladder->Color = Black;
+            World->FinishSpawningActor(Ladder, Transform);
+        }
         Ladders.push_back(Ladder);
         if (!Ladder)
         {
             continue;
         }
-        // Rails and rungs of a 300 cm ladder, 72 wide, in the frame that faces the island.
-        for (const float Rail : {-36.f, 36.f})
-        {
-            Ladder->AddBox(FVector(0, Rail, 150), FVector(6, 6, 300), Black, false);
-        }
-        for (float Z = 30.f; Z < 300.f; Z += 30.f)
-        {
-            Ladder->AddBox(FVector(0, 0, Z), FVector(4, 72, 4), Black, false);
-        }
-        Ladder->SetVisualSlot("Tutorial.Ladder");
         BarTrunks.push_back(Ladder->AddCylinder(FVector(-52, -14 * Side, 140), 96.f, 280.f, Black,
                                                 FRotator::ZeroRotator, true));
         BarTrunks.push_back(Ladder->AddCylinder(FVector(-20, -90 * Side, 620), 84.f, 1240.f, Black,
@@ -364,8 +366,9 @@ void AVordelTutorialScene::BuildLadders(UWorld* World)
     }
     if (!Ladders.empty() && Ladders[0])
     {
-        const FVector Forward = Ladders[0]->GetActorForwardVector();
-        GroundPath.push_back(Ladders[0]->GetActorLocation() + Forward * 8 + FVector(0, 0, 92));
+        const FVector Forward =
+            Ladders[0]->GetRootComponent() ? Ladders[0]->GetActorForwardVector() : FVector(1, 0, 0);
+        GroundPath.push_back(Ladders[0]->GetMountLocation() + Forward * 8 + FVector(0, 0, 92));
     }
 }
 

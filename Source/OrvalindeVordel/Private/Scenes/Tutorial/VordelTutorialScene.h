@@ -15,6 +15,7 @@ class AActor;
 class AVordelPlayerCharacter;
 class AVordelPropActor;
 class AVordelPropDoor;
+class AVordelPropLadder;
 class AVordelPropMirror;
 class AVordelPropWater;
 class UDirectionalLightComponent;
@@ -106,7 +107,7 @@ public:
     float HintDelaySeconds = 20.f;
     FName NextScene = "Void";
     TObjectPtr<AVordelPropMirror> Mirror;
-    std::vector<TObjectPtr<AVordelPropActor>> Ladders;
+    std::vector<TObjectPtr<AVordelPropLadder>> Ladders;
     TObjectPtr<AVordelPropDoor> Door;
     TObjectPtr<AVordelPropWater> Water;
     TObjectPtr<AVordelPropActor> Tripod;

@@ -10,6 +10,7 @@
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
 #include "Scenes/Tutorial/VordelTutorialScene.h"
+#include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropMirror.h"
 #include "UI/VordelDialogue.h"
 
@@ -164,7 +165,7 @@ void AVordelTutorialScene::BindPlayer(AVordelPlayerCharacter* Player)
     }
     for (const auto& Ladder : Ladders)
     {
-        if (AVordelPropActor* L = Ladder.Get())
+        if (AVordelPropLadder* L = Ladder.Get())
         {
             L->SetPartsLighting(false, true, false, false);
             if (UMaterialInstanceDynamic* Material = VordelPropKit::MakeTutorialMaterial(
@@ -375,7 +376,7 @@ void AVordelTutorialScene::TickLamps()
     const FLinearColor Lit(0.95f * L, 0.9f * L, 0.85f * L, 1.f);
     for (const auto& Ladder : Ladders)
     {
-        if (AVordelPropActor* Prop = Ladder.Get())
+        if (AVordelPropLadder* Prop = Ladder.Get())
         {
             for (const auto& Part : Prop->Parts)
             {
