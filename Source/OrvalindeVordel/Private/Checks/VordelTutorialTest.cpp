@@ -18,6 +18,7 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
+#include "Scenes/Tutorial/VordelTutorialScene.h"
 #include "Scenes/Void/VordelPropBrokenGlass.h"
 #include "Scenes/Void/VordelPropCrab.h"
 #include "Scenes/Void/VordelPropDispenser.h"
@@ -82,6 +83,8 @@ bool UVordelTutorialTestSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void UVordelTutorialTestSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     Super::OnWorldBeginPlay(InWorld);
+    // Every world has a new pawn, whose view is set for the walk again.
+    FVordelTutorialTestRun::Get().bViewReset = false;
     InWorld.SpawnActor<AVordelTutorialTest>();
 }
 
@@ -305,6 +308,10 @@ void AVordelTutorialTest::Tick(float DeltaSeconds)
     if (auto* Void = Cast<AVordelVoidScene>(Mode->ActiveScene.Get()))
     {
         TickVoid(Player, Void);
+    }
+    else if (auto* Tutorial = Cast<AVordelTutorialScene>(Mode->ActiveScene.Get()))
+    {
+        TickTutorial(Player, Tutorial);
     }
     else
     {

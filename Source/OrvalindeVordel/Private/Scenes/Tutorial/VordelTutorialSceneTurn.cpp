@@ -152,6 +152,9 @@ void AVordelTutorialScene::BindPlayer(AVordelPlayerCharacter* Player)
         Reality->SideDistance = LensDistance;
         Reality->SideFOV = GetLensFOV();
         Reality->SidePivotHeight = LensHeight - 92.f;
+        // The lens picture is the view as the hook leaves it; snapping it to the sprite's pixels would
+        // shift it off the lens.
+        Reality->bSnapSideViewToArtPixels = false;
         Reality->ViewOverride = [this](FVector& Location, FRotator& Rotation, float& FOV)
         { OverrideCameraView(Location, Rotation, FOV); };
         Reality->OnCutStarted.AddUObject(this, &AVordelTutorialScene::OnCutStarted);
@@ -264,6 +267,7 @@ void AVordelTutorialScene::OnCutCommitted(ERealityMode, int32)
         {
             Reality->CutDurationSeconds = SavedCutSeconds;
             Reality->ViewOverride = nullptr;
+            Reality->bSnapSideViewToArtPixels = true;
         }
     }
     UE_LOG(LogVordel, Log, "Tutorial: the turn is complete; the scene is 3D");
