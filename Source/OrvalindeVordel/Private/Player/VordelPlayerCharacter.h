@@ -12,6 +12,7 @@
 #include "Reality/RealityComponent.h"
 #include "VordelStateMachine.h"
 
+class UVordelPlayerSprite;
 class UVordelMovementProfile;
 class UStaticMeshComponent;
 class UStaticMesh;
@@ -117,6 +118,8 @@ public:
     bool IsJumpBuffered() const;
     // The prop that holds the player (a ride, a climb, a return), or null.
     AActor* GetHeldBy() const { return HeldBy.Get(); }
+    // Where the player comes back after a fall or a defeat.
+    void SetRespawnPoint(const FVector& Location) { SpawnLocation = Location; }
 
     void PlaceAt(const FVector& Location, float Facing);
     void SetMoveInput(const FVector2D& Input);
@@ -205,6 +208,8 @@ public:
     TObjectPtr<USceneComponent> FirstPersonSwordPivot;
     TObjectPtr<UStaticMeshComponent> FirstPersonSwordMesh;
     TObjectPtr<UVordelSuperMove> SuperMove;
+    // The 2D sprite; none until the side view draws one.
+    TObjectPtr<UVordelPlayerSprite> Sprite;
     TObjectPtr<UInputMappingContext> MappingContext;
     TObjectPtr<UInputAction> MoveAction;
     TObjectPtr<UInputAction> LookAction;
