@@ -592,7 +592,7 @@ void AVordelTutorialScene::BuildLights(UWorld* World)
     const FVector TripodSpot(0, -40, 650);
     if (USpotLightComponent* Spot =
             LightRig->AddSpotLight(TripodSpot, Aim(FVector(0, LensDistance + 30, LensHeight) - TripodSpot),
-                                   2400.f, 5.5f, 2800.f, FLinearColor::White, false))
+                                   600.f, 5.5f, 2800.f, FLinearColor::White, false))
     {
         Spot->SetLightingChannels(true, true, false);
     }
