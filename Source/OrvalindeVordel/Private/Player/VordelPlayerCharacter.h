@@ -112,6 +112,8 @@ public:
     float GetBobAmount() const { return BobAmount; }
     float GetBobPhase() const { return BobPhase; }
     float GetLandDip() const { return LandDip; }
+    // The first-person view bob in the camera's space: forward 0, sideways sway, vertical dip.
+    FVector GetBobOffset() const { return BobOffset; }
     // Holds the player still for a scene or an attack until ReleaseHold.
     void SetHeldBy(AActor* Holder) { HeldBy = Holder; }
     // A jump was pressed and its buffer has not run out (a climber hops off).
