@@ -19,6 +19,7 @@
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
 #include "Reality/VordelRealityCrack.h"
+#include "Scenes/Tutorial/VordelTutorialScene.h"
 #include "Scenes/Void/VordelPropBrokenGlass.h"
 #include "Scenes/Void/VordelPropCrab.h"
 #include "Scenes/Void/VordelPropDispenser.h"
@@ -83,6 +84,8 @@ bool UVordelTutorialTestSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void UVordelTutorialTestSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     Super::OnWorldBeginPlay(InWorld);
+    // Every world has a new pawn, whose view is set for the walk again.
+    FVordelTutorialTestRun::Get().bViewReset = false;
     InWorld.SpawnActor<AVordelTutorialTest>();
 }
 
@@ -306,6 +309,10 @@ void AVordelTutorialTest::Tick(float DeltaSeconds)
     if (auto* Void = Cast<AVordelVoidScene>(Mode->ActiveScene.Get()))
     {
         TickVoid(Player, Void);
+    }
+    else if (auto* Tutorial = Cast<AVordelTutorialScene>(Mode->ActiveScene.Get()))
+    {
+        TickTutorial(Player, Tutorial);
     }
     else
     {

@@ -210,6 +210,11 @@ bool AVordelPlayerCharacter::IsIn3D() const
     return Reality && Reality->IsIn3D();
 }
 
+bool AVordelPlayerCharacter::IsJumpBuffered() const
+{
+    return JumpBufferUntil >= 0.f && Now() <= JumpBufferUntil;
+}
+
 bool AVordelPlayerCharacter::IsHealthDown() const
 {
     return Health && Health->IsDown();

@@ -116,6 +116,8 @@ public:
     FVector GetBobOffset() const { return BobOffset; }
     // Holds the player still for a scene or an attack until ReleaseHold.
     void SetHeldBy(AActor* Holder) { HeldBy = Holder; }
+    // A jump was pressed and its buffer has not run out (a climber hops off).
+    bool IsJumpBuffered() const;
     // The prop that holds the player (a ride, a climb, a return), or null.
     AActor* GetHeldBy() const { return HeldBy.Get(); }
     // Where the player comes back after a fall or a defeat.
