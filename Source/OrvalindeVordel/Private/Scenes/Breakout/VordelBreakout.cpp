@@ -394,7 +394,7 @@ int32 SVordelBreakoutCinematic::OnPaint(const FPaintArgs& Args, const FGeometry&
                 const float Alpha = std::sin((I + 4) * E + 1.7f * I) * (1.2f - 0.8f * Cm) * B * F +
                                     (1.8f - 1.2f * Cm) * B * F;
                 Painter.DrawRotatedPicture(Glow, At, ((29.4f - 19.6f * Cm) * B * F + 4.2f) * G,
-                                           FLinearColor(0.8f, 0.85f, 1.f, Clamp01(Alpha)), false, 0.f);
+                                           FLinearColor(0.8f, 0.85f, 1.f, Clamp01(Alpha)), true, 0.f);
             }
         }
         for (int32 I = 0; I < 5; ++I)
@@ -409,9 +409,9 @@ int32 SVordelBreakoutCinematic::OnPaint(const FPaintArgs& Args, const FGeometry&
             const float N = std::sin(2.1f * I + 6 * E);
             Painter.DrawRotatedPicture(Glow, Star[I],
                                        (N * (19.04f * P + 23.8f) + 116.96f * P + 146.2f) * Pop * G,
-                                       FLinearColor(0.45f, 0.4f, 1.f, 0.55f * D), false, 0.f);
+                                       FLinearColor(0.45f, 0.4f, 1.f, 0.55f * D), true, 0.f);
             Painter.DrawRotatedPicture(Glow, Star[I], (43.2f * P + 54) * Pop * G, FLinearColor(1, 1, 1, D),
-                                       false, 0.f);
+                                       true, 0.f);
             const float Half = (36.8f * P + 46) * Pop * G;
             Painter.DrawSegments({Star[I] - FVector2D(Half, 0), Star[I] + FVector2D(Half, 0),
                                   Star[I] - FVector2D(0, Half), Star[I] + FVector2D(0, Half)},
