@@ -49,7 +49,8 @@ std::string MakeTempDir()
 // The whole game frame (world, widgets, drawing, present) with the renderer waited for, timed on the
 // wall clock: llvmpipe draws on its own threads, so the main thread's CPU time would miss most of it.
 // A fixed count of frames, so two builds compared in one run draw the same game.
-void RunGameFrames(benchmark::State& State, const std::string& MapURL)
+void RunGameFrames(benchmark::State& State, const std::string& MapURL, std::vector<std::string> Switches = {},
+                   int32 WarmFrames = 30)
 {
     UseOffscreenWithoutDisplay();
     const std::string Saved = MakeTempDir();
@@ -63,6 +64,7 @@ void RunGameFrames(benchmark::State& State, const std::string& MapURL)
     {
         Arguments.push_back(Extra);
     }
+    Arguments.insert(Arguments.end(), Switches.begin(), Switches.end());
     FEngineLoop Loop;
     Loop.PreInit(Arguments);
     Loop.Init();
@@ -72,7 +74,7 @@ void RunGameFrames(benchmark::State& State, const std::string& MapURL)
         Loop.Exit();
         return;
     }
-    for (int32 I = 0; I < 30; ++I)
+    for (int32 I = 0; I < WarmFrames; ++I)
     {
         Loop.Tick();
     }
@@ -111,6 +113,15 @@ void BM_RenderBossScene(benchmark::State& State)
     RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss");
 }
 BENCHMARK(BM_RenderBossScene)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+// The sea arena mid-fight: the tide called at once, timed from the moment its first strip sets off
+// (3.8 s in) while its three fronts, their sprays and splashes cross the deck.
+void BM_RenderBossSceneWave(benchmark::State& State)
+{
+    RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss",
+                  {"-ArenaHazard=Wave", "-ArenaHazardFirst=0"}, 4 * 60);
+}
+BENCHMARK(BM_RenderBossSceneWave)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 void BM_RenderStressScene(benchmark::State& State)
 {

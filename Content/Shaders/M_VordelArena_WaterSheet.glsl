@@ -80,7 +80,17 @@ void MaterialSurface(inout FSurface S)
     float Fresnel = 0.04 + 0.96 * pow(1.0 - abs(dot(N, V)), 4.0);
     vec3 Body = mix(DeepColor.rgb, ScatterColor.rgb, clamp(Steep * 1.3 + 0.15, 0.0, 1.0));
     float Churn = 0.5 + 0.5 * sin(WorldPosition.x * 0.05 + GameTime * 9.0) * sin(WorldPosition.y * 0.043);
-    vec3 C = Body * 1.6 + vec3(0.2, 0.24, 0.5) * Fresnel + FoamColor.rgb * Foam * (0.6 + 0.4 * Churn) * 1.4;
+    // Night water: dark, lit by what it mirrors of the dim sky and by its foam, so it never outshines
+    // the lanterns on the deck.
+    vec3 C = Body * 0.7 + vec3(0.04, 0.05, 0.11) * Fresnel + FoamColor.rgb * Foam * (0.6 + 0.4 * Churn) * 0.9;
     S.Emissive = C;
     S.Opacity = smoothstep(0.5, 6.0, H) * clamp(0.72 + 0.2 * Fresnel + 0.3 * Foam, 0.0, 0.95);
+    // Seen from under its surface (an eye caught in the divide's walls), the water overhead is a thin
+    // dark ceiling that thickens with distance, so the dry lane and the deck stay readable.
+    if (CameraPosition.z < WorldPosition.z)
+    {
+        float Away = smoothstep(300.0, 3000.0, distance(CameraPosition, WorldPosition));
+        S.Emissive = mix(S.Emissive, DeepColor.rgb * 2.5 + FoamColor.rgb * Foam * 0.5, 0.7);
+        S.Opacity *= 0.12 + 0.4 * Away;
+    }
 }

@@ -41,7 +41,9 @@ void MaterialVertex(inout FVertex V)
     vec3 UpAxis = cross(ToEye, Right);
     vec2 Corner = TexCoord * 2.0 - 1.0;
     float Shown = step(fract(Seed.x * 29.3 + Seed.y * 5.1), Count) * step(0.001, Burst);
-    float Alpha = pow(1.0 - Age, max(Fade, 0.1)) * smoothstep(0.0, 0.08, Age) * Shown * clamp(Burst, 0.0, 1.0);
+    // Cards right at the eye would fill the screen with haze: they fade out within a few metres.
+    float Near = smoothstep(180.0, 700.0, distance(C, CameraPosition));
+    float Alpha = pow(1.0 - Age, max(Fade, 0.1)) * smoothstep(0.0, 0.08, Age) * Shown * clamp(Burst, 0.0, 1.0) * Near;
     // A card that shows nothing shrinks to a point, so it costs no pixels.
     V.Position = C + (Right * Corner.x + UpAxis * Corner.y) * Side * 0.5 * step(0.002, Alpha);
     V.Normal = ToEye;

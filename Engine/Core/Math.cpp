@@ -207,6 +207,55 @@ bool FQuat::Equals(const FQuat& Q, double Tolerance) const
     return bSame || bNegated;
 }
 
+FQuat FQuat::MakeFromXY(const FVector& XAxis, const FVector& YAxis)
+{
+    const FVector AX = XAxis.GetSafeNormal();
+    const FVector AZ = FVector::CrossProduct(AX, YAxis.GetSafeNormal()).GetSafeNormal();
+    const FVector AY = FVector::CrossProduct(AZ, AX);
+    // The columns of the rotation matrix are the images of the unit axes.
+    const double M00 = AX.X, M10 = AX.Y, M20 = AX.Z;
+    const double M01 = AY.X, M11 = AY.Y, M21 = AY.Z;
+    const double M02 = AZ.X, M12 = AZ.Y, M22 = AZ.Z;
+    const double Trace = M00 + M11 + M22;
+    FQuat Q;
+    if (Trace > 0)
+    {
+        const double S = 0.5 / std::sqrt(Trace + 1.0);
+        Q = FQuat((M21 - M12) * S, (M02 - M20) * S, (M10 - M01) * S, 0.25 / S);
+    }
+    else if (M00 > M11 && M00 > M22)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + M00 - M11 - M22);
+        Q = FQuat(0.25 * S, (M01 + M10) / S, (M02 + M20) / S, (M21 - M12) / S);
+    }
+    else if (M11 > M22)
+    {
+        const double S = 2.0 * std::sqrt(1.0 + M11 - M00 - M22);
+        Q = FQuat((M01 + M10) / S, 0.25 * S, (M12 + M21) / S, (M02 - M20) / S);
+    }
+    else
+    {
+        const double S = 2.0 * std::sqrt(1.0 + M22 - M00 - M11);
+        Q = FQuat((M02 + M20) / S, (M12 + M21) / S, 0.25 * S, (M10 - M01) / S);
+    }
+    return Q.GetNormalized();
+}
+
+FQuat FQuat::FindBetweenNormals(const FVector& A, const FVector& B)
+{
+    const double W = 1.0 + FVector::DotProduct(A, B);
+    if (W < 1e-6)
+    {
+        // Opposite directions: half a turn about any axis across A.
+        const FVector Across =
+            std::fabs(A.X) > std::fabs(A.Z) ? FVector(-A.Y, A.X, 0) : FVector(0, -A.Z, A.Y);
+        const FVector Axis = Across.GetSafeNormal();
+        return FQuat(Axis.X, Axis.Y, Axis.Z, 0);
+    }
+    const FVector C = FVector::CrossProduct(A, B);
+    return FQuat(C.X, C.Y, C.Z, W).GetNormalized();
+}
+
 FQuat FQuat::Slerp(const FQuat& A, const FQuat& B, double Alpha)
 {
     double Cos = A.X * B.X + A.Y * B.Y + A.Z * B.Z + A.W * B.W;

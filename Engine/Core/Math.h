@@ -129,6 +129,10 @@ struct FQuat
     FRotator Rotator() const;
     bool Equals(const FQuat& Q, double Tolerance = UE_KINDA_SMALL_NUMBER) const;
     static FQuat Slerp(const FQuat& A, const FQuat& B, double Alpha);
+    // The rotation whose X axis is X and whose Y axis is Y made orthogonal to it (Z = X × Y).
+    static FQuat MakeFromXY(const FVector& X, const FVector& Y);
+    // The shortest rotation that turns the unit direction A onto the unit direction B.
+    static FQuat FindBetweenNormals(const FVector& A, const FVector& B);
 };
 
 // Scale, then rotate, then translate.
@@ -297,6 +301,19 @@ inline float SmoothStep01(float T)
 {
     T = Clamp(T, 0.f, 1.f);
     return T * T * (3.f - 2.f * T);
+}
+// 0 at or below A, 1 at or above B, the smooth Hermite step between.
+inline float SmoothStep(float A, float B, float X)
+{
+    if (X < A)
+    {
+        return 0.f;
+    }
+    if (X >= B)
+    {
+        return 1.f;
+    }
+    return SmoothStep01((X - A) / (B - A));
 }
 inline int32 FloorToInt(double V)
 {

@@ -402,6 +402,10 @@ EMaterialTemplate ParseTemplate(const std::string& Word, bool& bOk)
     {
         return EMaterialTemplate::PostProcess;
     }
+    if (Key == "additive")
+    {
+        return EMaterialTemplate::Additive;
+    }
     bOk = Key == "opaque" || Key == "opaquelit";
     return EMaterialTemplate::OpaqueLit;
 }
@@ -789,6 +793,13 @@ void UMaterialInstanceDynamic::ClearParameterValues()
     ScalarParameterValues.Empty();
     VectorParameterValues.Empty();
     TextureParameterValues.Empty();
+}
+
+void UMaterialInstanceDynamic::CopyParameterOverrides(const UMaterialInstanceDynamic& Other)
+{
+    ScalarParameterValues = Other.ScalarParameterValues;
+    VectorParameterValues = Other.VectorParameterValues;
+    TextureParameterValues = Other.TextureParameterValues;
 }
 
 UMaterial* UMaterialInstanceDynamic::GetBaseMaterial()

@@ -119,6 +119,8 @@ enum class EMaterialTemplate : uint8
     Translucent,
     Unlit,
     PostProcess,
+    // Translucent, its colour times its opacity added to what lies behind ("// blend additive").
+    Additive,
 };
 
 // Anything a primitive can be drawn with. Parameters are looked up on the material itself, then up
@@ -188,6 +190,8 @@ public:
     void SetTextureParameterValue(FName Name, UTexture* Value);
     // Drops every value set here, so the parent's show through again.
     void ClearParameterValues();
+    // Takes every value the other instance sets, replacing its own.
+    void CopyParameterOverrides(const UMaterialInstanceDynamic& Other);
 
     // The parent's base material, or the default material once the parent is gone.
     UMaterial* GetBaseMaterial() override;

@@ -3,6 +3,8 @@
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS(UStaticMeshComponent)
 IMPLEMENT_CLASS(UInstancedStaticMeshComponent)
 IMPLEMENT_CLASS(AStaticMeshActor)
@@ -138,6 +140,54 @@ bool UInstancedStaticMeshComponent::GetInstanceTransform(int32 InstanceIndex, FT
     const FTransform& Local = InstanceTransforms[InstanceIndex];
     OutTransform = bWorldSpace ? Local * GetComponentTransform() : Local;
     return true;
+}
+
+bool UInstancedStaticMeshComponent::BatchUpdateInstancesTransforms(int32 StartIndex,
+                                                                   const std::vector<FTransform>& Transforms,
+                                                                   bool bWorldSpace,
+                                                                   bool bMarkRenderStateDirty)
+{
+    if (!IsValidIndex(InstanceTransforms, StartIndex))
+    {
+        return false;
+    }
+    const FTransform& Component = GetComponentTransform();
+    const size_t Count = std::min(Transforms.size(), InstanceTransforms.size() - StartIndex);
+    for (size_t I = 0; I < Count; ++I)
+    {
+        const FTransform& T = Transforms[I];
+        FTransform& Local = InstanceTransforms[StartIndex + I];
+        if (!bWorldSpace)
+        {
+            Local = T;
+            continue;
+        }
+        const FVector& S = Component.Scale3D;
+        Local.Translation = Component.InverseTransformPosition(T.Translation);
+        Local.Rotation = Component.Rotation.Inverse() * T.Rotation;
+        Local.Scale3D = FVector(S.X != 0 ? T.Scale3D.X / S.X : 0, S.Y != 0 ? T.Scale3D.Y / S.Y : 0,
+                                S.Z != 0 ? T.Scale3D.Z / S.Z : 0);
+    }
+    if (bMarkRenderStateDirty)
+    {
+        MarkRenderStateDirty();
+    }
+    return true;
+}
+
+void UInstancedStaticMeshComponent::SetAllCustomData(const std::vector<float>& Data,
+                                                     bool bMarkRenderStateDirty)
+{
+    const size_t Count = PerInstanceCustomData.size();
+    const size_t Copied = std::min(Count, Data.size());
+    std::copy(Data.begin(), Data.begin() + static_cast<std::ptrdiff_t>(Copied),
+              PerInstanceCustomData.begin());
+    std::fill(PerInstanceCustomData.begin() + static_cast<std::ptrdiff_t>(Copied),
+              PerInstanceCustomData.end(), 0.f);
+    if (bMarkRenderStateDirty)
+    {
+        MarkRenderStateDirty();
+    }
 }
 
 void UInstancedStaticMeshComponent::ClearInstances()

@@ -39,6 +39,13 @@ public:
     bool GetInstanceTransform(int32 InstanceIndex, FTransform& OutTransform, bool bWorldSpace = false) const;
     void ClearInstances();
     int32 GetInstanceCount() const { return Num(InstanceTransforms); }
+    // Replaces the transforms of the instances from StartIndex on, as many as given (those past the
+    // last instance are dropped); false when StartIndex is not an instance.
+    bool BatchUpdateInstancesTransforms(int32 StartIndex, const std::vector<FTransform>& Transforms,
+                                        bool bWorldSpace, bool bMarkRenderStateDirty);
+    // Every instance's custom data at once, GetNumCustomDataFloats() values per instance; missing
+    // values become 0 and surplus ones are dropped.
+    void SetAllCustomData(const std::vector<float>& Data, bool bMarkRenderStateDirty);
 
     // Changes the floats per instance, keeping each instance's leading values.
     void SetNumCustomDataFloats(int32 Count);

@@ -238,14 +238,21 @@ bool FEngineLoop::Tick()
     }
     else if (Switches.FixedFPS > 0 && Rendering().IsOnScreen())
     {
-        // A fixed step in a window is paced to its rate, so a person sees the game at its speed.
-        static double LastWall = WallSeconds();
-        const double Spent = WallSeconds() - LastWall;
-        if (Spent < 1.0 / Switches.FixedFPS)
+        // A fixed step in a window is paced to its rate, so a person sees the game at its speed. The
+        // frames keep to a running deadline: a sleep that wakes late is made up by the next frames,
+        // where sleeping out a whole step after each frame would lose every overshoot. A run that
+        // falls far behind (a slow machine, a stop in a debugger) starts counting afresh.
+        const double Step = 1.0 / Switches.FixedFPS;
+        const double Now = WallSeconds();
+        NextPacedFrameWall = NextPacedFrameWall <= 0 ? Now + Step : NextPacedFrameWall + Step;
+        if (Now - NextPacedFrameWall > 0.25)
         {
-            std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / Switches.FixedFPS - Spent));
+            NextPacedFrameWall = Now;
         }
-        LastWall = WallSeconds();
+        else if (NextPacedFrameWall > Now)
+        {
+            std::this_thread::sleep_for(std::chrono::duration<double>(NextPacedFrameWall - Now));
+        }
     }
     return !FPlatformMisc::IsExitRequested();
 }

@@ -43,6 +43,8 @@ private:
     FEngineSwitches Switches;
     double LastFrameSeconds = 0;
     double StartWallSeconds = 0;
+    // When the next frame of a fixed step in a window is due, on the wall clock.
+    double NextPacedFrameWall = 0;
     int64 FrameIndex = 0;
     bool bWatchdogFired = false;
 };

@@ -757,6 +757,11 @@ struct FRenderer::FImpl
                     {
                         FTransform World;
                         Instanced->GetInstanceTransform(I, World, true);
+                        // Zero-scale instances stand for spare room in the component's buffer.
+                        if (World.Scale3D.SizeSquared() == 0)
+                        {
+                            continue;
+                        }
                         AddInstance(World, Camera, *Mesh, Data.data() + static_cast<size_t>(I) * PerInstance,
                                     PerInstance);
                     }
@@ -806,7 +811,8 @@ struct FRenderer::FImpl
                     Part.Program = Program;
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
-                    if (Program->Template == EMaterialTemplate::Translucent)
+                    if (Program->Template == EMaterialTemplate::Translucent ||
+                        Program->Template == EMaterialTemplate::Additive)
                     {
                         Part.FirstInstance = Instances.size();
                         Part.InstanceCount = Scratch.size();
@@ -1115,11 +1121,17 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     const float ViewForward[3] = {static_cast<float>(Basis.Forward.X), static_cast<float>(Basis.Forward.Y),
                                   static_cast<float>(Basis.Forward.Z)};
     GLuint Current = 0;
+    bool bAdding = false;
     auto DrawList = [&](std::vector<FDraw>& Draws)
     {
         for (FDraw& Draw : Draws)
         {
             FProgram& P = *Draw.Program;
+            if ((P.Template == EMaterialTemplate::Additive) != bAdding)
+            {
+                bAdding = !bAdding;
+                glBlendFuncSeparate(GL_SRC_ALPHA, bAdding ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            }
             if (P.Name != Current)
             {
                 Current = P.Name;

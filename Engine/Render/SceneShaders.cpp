@@ -279,7 +279,7 @@ void main()
     FSurface S = FSurface(vec3(0.5), vec3(0.0), 0.5, 0.0, 1.0, WorldNormal);
     MaterialSurface(S);
     vec3 C = Template == 0 ? Shade(S, vChannels, vViewDepth) : S.Emissive;
-    OutColor = vec4(ApplyFog(C, WorldPosition), Template == 1 ? clamp(S.Opacity, 0.0, 1.0) : 1.0);
+    OutColor = vec4(ApplyFog(C, WorldPosition), Template == 1 || Template == 4 ? clamp(S.Opacity, 0.0, 1.0) : 1.0);
     OutStencil = vStencil;
 }
 )";

@@ -178,6 +178,10 @@ TEST_F(AssetContentTest, AShaderFileDeclaresItsMaterialInItsLeadingComments)
     ASSERT_EQ(Glow->TextureParameters.Num(), 2);
     EXPECT_EQ(Glow->GetTextureParameterValue("Mask"), nullptr);
     EXPECT_FALSE(Glow->VectorParameters.Contains("Tint"));
+    WriteText(Content("Shaders/M_TestAdd.glsl"), "// blend additive\n");
+    const UMaterial* Add = LoadObject<UMaterial>(nullptr, "/Game/VordelDemo/Materials/M_TestAdd.M_TestAdd");
+    ASSERT_NE(Add, nullptr);
+    EXPECT_EQ(Add->Template, EMaterialTemplate::Additive);
     EXPECT_FALSE(Glow->ScalarParameters.Contains("AfterCode"))
         << "declarations end at the first line of code";
     EXPECT_EQ(Log.Warnings.size(), 1u);
@@ -456,6 +460,30 @@ TEST(InstancedStaticMesh, CustomDataKeepsEachInstancesLeadingValuesWhenResized)
     Instances->ClearInstances();
     EXPECT_EQ(Instances->GetInstanceCount(), 0);
     EXPECT_TRUE(Instances->GetCustomData().empty());
+    UObject::FreeObject(Instances);
+}
+TEST(InstancedStaticMesh, BatchWritesReplaceTransformsAndAllCustomDataAtOnce)
+{
+    UInstancedStaticMeshComponent* Instances = NewObject<UInstancedStaticMeshComponent>();
+    Instances->SetNumCustomDataFloats(2);
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Instances->AddInstance(FTransform());
+    }
+    const uint32 Serial = Instances->GetRenderStateSerial();
+    const std::vector<FTransform> Moved = {FTransform(FVector(1, 0, 0)), FTransform(FVector(2, 0, 0)),
+                                           FTransform(FVector(3, 0, 0))};
+    EXPECT_TRUE(Instances->BatchUpdateInstancesTransforms(1, Moved, true, true));
+    EXPECT_FALSE(Instances->BatchUpdateInstancesTransforms(3, Moved, true, true));
+    FTransform Out;
+    ASSERT_TRUE(Instances->GetInstanceTransform(2, Out, true));
+    EXPECT_TRUE(Out.Translation.Equals(FVector(2, 0, 0))) << "the third transform has no instance left";
+    EXPECT_GT(Instances->GetRenderStateSerial(), Serial);
+
+    Instances->SetAllCustomData({1, 2, 3}, true);
+    EXPECT_EQ(Instances->GetCustomData(), (std::vector<float>{1, 2, 3, 0, 0, 0}));
+    Instances->SetAllCustomData({9, 9, 9, 9, 9, 9, 9, 9}, false);
+    EXPECT_EQ(Instances->GetCustomData(), (std::vector<float>(6, 9.f)));
     UObject::FreeObject(Instances);
 }
 } // namespace

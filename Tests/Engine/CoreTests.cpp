@@ -304,6 +304,37 @@ TEST(Math, RotatorsRoundTripThroughQuaternions)
     }
 }
 
+TEST(Math, RotationsFromAxesAndBetweenDirections)
+{
+    const std::pair<FVector, FVector> Axes[] = {{FVector(1, 0, 0), FVector(0, 1, 0)},
+                                                {FVector(0, 0, 1), FVector(1, 0, 0)},
+                                                {FVector(-1, 0, 0), FVector(0, -1, 0)},
+                                                {FVector(0.6, 0.8, 0), FVector(0, 0.3, 2)}};
+    for (const auto& [X, Y] : Axes)
+    {
+        SCOPED_TRACE(X.ToString() + " " + Y.ToString());
+        const FQuat Q = FQuat::MakeFromXY(X, Y);
+        const FVector AX = X.GetSafeNormal();
+        EXPECT_TRUE(Q.RotateVector(FVector(1, 0, 0)).Equals(AX, 1e-9));
+        const FVector AY = (Y - AX * FVector::DotProduct(Y, AX)).GetSafeNormal();
+        EXPECT_TRUE(Q.RotateVector(FVector(0, 1, 0)).Equals(AY, 1e-9));
+    }
+    const std::pair<FVector, FVector> Turns[] = {{FVector(1, 0, 0), FVector(0, 1, 0)},
+                                                 {FVector(0, 0, 1), FVector(0, 0, 1)},
+                                                 {FVector(1, 0, 0), FVector(-1, 0, 0)},
+                                                 {FVector(0, 0, 1), FVector(0, 0, -1)}};
+    for (const auto& [A, B] : Turns)
+    {
+        EXPECT_TRUE(FQuat::FindBetweenNormals(A, B).RotateVector(A).Equals(B, 1e-9)) << A.ToString();
+    }
+    const std::tuple<float, float> Steps[] = {
+        {20.f, 0.f}, {25.f, 0.f}, {82.5f, 0.5f}, {140.f, 1.f}, {900.f, 1.f}};
+    for (const auto& [X, Expected] : Steps)
+    {
+        EXPECT_FLOAT_EQ(FMath::SmoothStep(25.f, 140.f, X), Expected) << X;
+    }
+}
+
 TEST(Math, TransformsScaleThenRotateThenTranslate)
 {
     const FTransform Parent(FRotator(0, 90, 0), FVector(0, 0, 50), FVector(2));

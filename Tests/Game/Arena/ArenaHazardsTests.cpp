@@ -281,7 +281,7 @@ TEST_F(ArenaHazardFileTest, MissingInvalidAndPartialFilesKeepTheBuiltInValues)
     Write(R"({"Wave": {"HeightCm": 999, "SpeedCmPerSecond": "fast"}})");
     Hazards->LoadHazardData();
     EXPECT_EQ(Log.Count("is not valid; built-in values are used"), 1);
-    EXPECT_EQ(Log.Count("tuning loaded"), 0);
+    EXPECT_EQ(Log.Count("Arena hazards: tuning loaded"), 0);
     EXPECT_FLOAT_EQ(Hazards->Tuning.Wave.HeightCm, 150.f);
     Write("{ not json");
     Hazards->LoadHazardData();
@@ -291,7 +291,7 @@ TEST_F(ArenaHazardFileTest, MissingInvalidAndPartialFilesKeepTheBuiltInValues)
     Write(R"({"ClawSlam": {"TopHeightsCm": [150, 250], "SpacingCm": 500},
               "Claws": {"FarAnglesDegrees": []}, "Wave": {"StripDelaysSeconds": [0, 3, 6]}})");
     Hazards->LoadHazardData();
-    EXPECT_EQ(Log.Count("tuning loaded"), 1);
+    EXPECT_EQ(Log.Count("Arena hazards: tuning loaded"), 1);
     EXPECT_EQ(Hazards->Tuning.ClawSlam.TopHeightsCm, (std::vector<float>{100.f, 205.f, 310.f}));
     EXPECT_FLOAT_EQ(Hazards->Tuning.ClawSlam.SpacingCm, 500.f);
     EXPECT_EQ(Hazards->Tuning.Claws.FarAnglesDegrees, (std::vector<float>{235.f, 255.f, 285.f, 305.f}));

@@ -13,6 +13,7 @@
 #include "Input/Keys.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Visuals/VordelVfx.h"
 
 #include <gtest/gtest.h>
 
@@ -152,8 +153,12 @@ protected:
             FInputSystem::Get().InjectKey(EKeys::F, false);
             bHeld = false;
         }
+        // Her warnings are shape parts, or effect planes once the effect field can draw them.
         const UVordelAttackShapes* Shapes = Her->GetAttackShapes();
-        const int32 Shown = Shapes ? Shapes->CountShownParts(0) : 0;
+        const UVordelVfxDirector* Effects = UVordelVfxDirector::Get(Run.World());
+        const AVordelVfxField* Field = Effects ? Effects->Field.Get() : nullptr;
+        const int32 Shown =
+            (Shapes ? Shapes->CountShownParts(0) : 0) + (Field ? Field->GetLastFramePlaneCount() : 0);
         if (bReader && Shown > ShownBefore)
         {
             PressAt = Time + ReactionSeconds;

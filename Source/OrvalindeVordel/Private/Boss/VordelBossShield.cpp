@@ -411,21 +411,21 @@ void AVordelBoss::DrawShellShield()
         for (const FVector& Size : Sizes)
         {
             FVordelVfxInstance Glint;
-            Glint.PlaneLocation = From + Toward * 18.0;
-            Glint.PlaneSize = FVector2D(Size.X, Size.Y);
-            Glint.PlaneColor = FLinearColor(0.85f, 0.95f, 1.f, 0.9f);
-            Glint.PlaneGlow = 1.f;
+            Glint.Location = From + Toward * 18.0;
+            Glint.StartSize = FVector2D(Size.X, Size.Y);
+            Glint.StartColor = FLinearColor(0.85f, 0.95f, 1.f, 0.9f);
+            Glint.SoftCopy = 1.f;
             Field->AddFrameInstance(Glint);
         }
     }
     if (bShellSlotApplied && !CurrentAttack.ShieldAllRound)
     {
         FVordelVfxInstance Glint;
-        Glint.PlaneLocation = GetActorTransform().TransformPosition(ShellGlintPoint);
-        Glint.PlaneSize = FVector2D(66, 66);
+        Glint.Location = GetActorTransform().TransformPosition(ShellGlintPoint);
+        Glint.StartSize = FVector2D(66, 66);
         const float Pulse = 0.24f + 0.1f * std::sin(1.4f * Now);
-        Glint.PlaneColor = FLinearColor(1.f, 0.97f, 0.85f, Pulse);
-        Glint.PlaneGlow = Pulse;
+        Glint.StartColor = FLinearColor(1.f, 0.97f, 0.85f, Pulse);
+        Glint.SoftCopy = Pulse;
         Field->AddFrameInstance(Glint);
     }
 }

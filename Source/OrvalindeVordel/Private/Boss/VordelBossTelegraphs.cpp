@@ -8,6 +8,7 @@
 #include "Framework/ShapeComponents.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Visuals/VordelVfx.h"
+#include "Visuals/VordelVfxTuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,10 +143,301 @@ void AVordelBoss::DrawHitWarnings(AVordelPlayerCharacter* Player)
     }
 }
 
+namespace
+{
+FVordelVfxInstance WarningPlane(EVordelVfxShape Shape, EVordelVfxFacing Facing, const FVector& Location,
+                                const FVector& Direction, const FVector2D& Size, const FLinearColor& Color,
+                                float Opacity, float Param, float SoftCopy)
+{
+    FVordelVfxInstance Plane;
+    Plane.Shape = Shape;
+    Plane.Facing = Facing;
+    Plane.Location = Location;
+    Plane.Direction = Direction;
+    Plane.StartSize = Plane.EndSize = Size;
+    Plane.StartColor = Plane.EndColor = FLinearColor(Color.R, Color.G, Color.B, Opacity);
+    Plane.ShapeParam = Param;
+    Plane.SoftCopy = SoftCopy;
+    return Plane;
+}
+
+FLinearColor Times(const FLinearColor& Color, float K)
+{
+    return FLinearColor(Color.R * K, Color.G * K, Color.B * K, 1.f);
+}
+
+FVector TurnedBy(const FVector& Direction, double Degrees)
+{
+    return FQuat(FVector::UpVector, FMath::DegreesToRadians(Degrees)).RotateVector(Direction);
+}
+} // namespace
+
 bool AVordelBoss::DrawFieldTelegraphs(AVordelPlayerCharacter* Player)
 {
-    // The effect field shows no hit planes of its own yet: the shape parts stand for them.
-    return false;
+    AVordelVfxField* Field = GetReadyVfxField();
+    if (!Field)
+    {
+        return false;
+    }
+    const FVordelVfxTuning& Tuning = UVordelVfxConfig::GetTuning(this);
+    const float Floor = GetGroundHeight();
+    const float ParryWindow = Player && Player->Combat ? Player->Combat->PerfectParryWindowSeconds : 0.f;
+    const float ThreeD = Player && Player->Reality ? Player->Reality->GetBlend() : 1.f;
+    const float SideW = 1.f - ThreeD;
+    const float T = GetWorldSeconds();
+    const FVector Boss = GetActorLocation();
+    const FVector PlayerAt = Player ? Player->GetActorLocation() : Boss;
+    FVector Forward = GetActorForwardVector();
+    Forward.Z = 0;
+    Forward = Forward.SizeSquared() > 1e-8 ? Forward.GetSafeNormal() : FVector(1, 0, 0);
+    DrawUmbrellaTopPath(Field);
+    const FVector Up = FVector::UpVector;
+    const FVector AlongX(1, 0, 0);
+    const size_t Count = std::min(CurrentAttack.Hits.size(), HitSlots.size());
+    for (size_t I = 0; I < Count; ++I)
+    {
+        const FAttackHit& Hit = CurrentAttack.Hits[I];
+        const FBossHitSlot& Slot = HitSlots[I];
+        bool bActive = false;
+        float M = 0.f;
+        if (Hit.HitFollow == EAttackFollow::Umbrella)
+        {
+            const EBossTopPhase Phase = TopPhase.Current();
+            const int32 Crossing = Phase == EBossTopPhase::WindingUp ? 0 : UmbrellaTopFlight.Crossings;
+            const bool bFlying = Phase == EBossTopPhase::WindingUp || Phase == EBossTopPhase::Travelling ||
+                                 Phase == EBossTopPhase::Returning;
+            if (!bFlying || Crossing < 0 || std::max(Crossing, 1) != Hit.TopCrossing ||
+                Slot.Result != EBossHitResult::Pending)
+            {
+                continue;
+            }
+            bActive = Slot.bFired;
+            M = UmbrellaTopFlight.Size;
+        }
+        else
+        {
+            bActive = Slot.bFired && RowClock - Hit.TimeSeconds <= Hit.GetDuration();
+            if (RowClock < Hit.TimeSeconds - Hit.TelegraphSeconds || (Slot.bFired && !bActive))
+            {
+                continue;
+            }
+            M = FMath::Clamp((RowClock - (Hit.TimeSeconds - Hit.TelegraphSeconds)) /
+                                 std::max(Hit.TelegraphSeconds, 0.0001f),
+                             0.f, 1.f);
+        }
+        const bool bFlash = bActive || (Hit.Parryable && Hit.TimeSeconds - RowClock <= ParryWindow);
+        const float S = std::sin(70.f * T);
+        const float F = bFlash ? 0.8f + 0.2f * S : 1.f;
+        const float X = bFlash ? 0.76f + 0.19f * S : 0.95f;
+        const float BeamA = bFlash ? 0.4f + 0.1f * S : 0.5f;
+        const float BeamB = bFlash ? 0.28f + 0.07f * S : 0.35f;
+        const FLinearColor From = Hit.Parryable ? Tuning.TelegraphColor : FLinearColor(1, 0.04f, 0.07f, 1);
+        const FLinearColor To = Hit.Parryable ? Tuning.TelegraphHotColor : FLinearColor(1, 0.3f, 0.25f, 1);
+        const float W = bFlash ? 1.f : 0.45f * M * M * M;
+        const FLinearColor C(From.R + (To.R - From.R) * W, From.G + (To.G - From.G) * W,
+                             From.B + (To.B - From.B) * W, 1.f);
+        const float Start = std::max(Tuning.MarkerStartScale, 1.f);
+        const float N = Start + (1.f - Start) * M;
+        const FVector Centre = Slot.StartPoint;
+
+        if (CurrentAttack.ParryPrompt && Hit.Parryable && Hit.TrackPlayer)
+        {
+            if (bActive || !Player)
+            {
+                continue;
+            }
+            FVector Toward = Boss - PlayerAt;
+            Toward.Z = 0;
+            Toward = Toward.SizeSquared() > 1e-8 ? Toward.GetSafeNormal() : Forward;
+            const FVector At = PlayerAt + Toward * 75.0 + FVector(0, 0, 70);
+            Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Ring, EVordelVfxFacing::Camera, At, Up,
+                                                 FVector2D(85, 85), Times(C, 1.1f), 0.55f * F, 0.05f, 0.5f));
+            const double Outer = 238.0 - 153.0 * M;
+            Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Ring, EVordelVfxFacing::Camera, At, Up,
+                                                 FVector2D(Outer, Outer), Times(C, 1.9f), 0.95f * F,
+                                                 bFlash ? 0.16f : 0.09f, 0.5f));
+            continue;
+        }
+        if (Hit.TravelCm > 0.f)
+        {
+            FBossHitSlot Path = Slot;
+            if (!bActive)
+            {
+                PlanHitTravel(static_cast<int32>(I), Path);
+            }
+            const float Thick = Hit.RadiusCm * (bActive ? 0.45f : bFlash ? 1.2f : 0.7f);
+            const float Opacity = (bActive ? 0.3f : 0.2f + 0.5f * M) * F;
+            if (Path.TravelCurve != 0.f)
+            {
+                const float S0 =
+                    bActive
+                        ? std::min((RowClock - Hit.TimeSeconds) / std::max(Hit.TravelSeconds, 0.0001f), 1.f)
+                        : 0.f;
+                for (int32 K = 0; K < 18; ++K)
+                {
+                    const FVector A = GetHitTravelPoint(Hit, Path, S0 + (1.f - S0) * K / 18.f);
+                    const FVector B = GetHitTravelPoint(Hit, Path, S0 + (1.f - S0) * (K + 1) / 18.f);
+                    const double Length = (B - A).Size();
+                    if (Length < 1.0)
+                    {
+                        continue;
+                    }
+                    FVector Mid = (A + B) * 0.5;
+                    Mid.Z = Floor + 6.0;
+                    Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Ground, Mid,
+                                                         (B - A) / Length, FVector2D(1.08 * Length, Thick),
+                                                         Times(C, 1.5f), Opacity, 0.45f, 0.5f));
+                }
+            }
+            else if (!bActive)
+            {
+                const FVector& Dir = Path.TravelDirection;
+                FVector Mid = Path.LaunchPoint + Dir * (Path.TravelLength / 2.0);
+                Mid.Z = Floor + Hit.HeightCm + Dir.Z * (Path.TravelLength / 2.0);
+                Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Axis, Mid, Dir,
+                                                     FVector2D(Path.TravelLength, Thick), Times(C, 1.5f),
+                                                     Opacity, 0.45f, 0.5f));
+            }
+            if (bActive)
+            {
+                Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Ring, EVordelVfxFacing::Camera,
+                                                     FVector(Centre.X, Centre.Y, Floor + Hit.HeightCm), Up,
+                                                     FVector2D(2.2 * Hit.RadiusCm, 2.2 * Hit.RadiusCm),
+                                                     Times(From, 1.2f), 0.6f, 0.08f, 0.3f));
+                Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Disc, EVordelVfxFacing::Ground,
+                                                     FVector(Centre.X, Centre.Y, Floor + 4.0), Forward,
+                                                     FVector2D(2 * Hit.RadiusCm, 2 * Hit.RadiusCm),
+                                                     Times(From, 0.5f), 0.6f, 0.3f, 0.6f));
+            }
+            continue;
+        }
+        if (Hit.HitShape == EAttackShape::Circle && Hit.Water && SideW > 0.5f)
+        {
+            const double Height = Hit.HeightCm > 0.f ? Hit.HeightCm : 320.0;
+            const double Rise =
+                bActive ? 1.0 + 0.12 * std::sin(0.01 * Centre.X + 9.0 * T) : 0.12 + 0.88 * M * M;
+            FVordelVfxInstance Body =
+                WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Rotation,
+                             FVector(Centre.X, PlayerAt.Y, Floor + Rise * Height / 2.0), Up,
+                             FVector2D(2 * Hit.RadiusCm, Rise * Height), FLinearColor(0.08f, 0.3f, 0.95f, 1),
+                             (bActive ? 0.78f : 0.3f + 0.35f * M) * SideW, 0.9f, 0.f);
+            Body.Rotation = FQuat::MakeFromXY(AlongX, Up);
+            Body.bSoftOnly = true;
+            Field->AddFrameInstance(Body);
+            Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Axis,
+                                                 FVector(Centre.X, PlayerAt.Y, Floor + Rise * Height), AlongX,
+                                                 FVector2D(2 * Hit.RadiusCm, bActive ? 44 : 26),
+                                                 FLinearColor(0.75f, 1.1f, 1.6f, 1),
+                                                 (bActive ? 0.95f : 0.5f + 0.4f * M) * SideW, 0.45f, 0.7f));
+            continue;
+        }
+        if (Hit.HitShape == EAttackShape::Circle)
+        {
+            const FVector Ground(Centre.X, Centre.Y, Floor);
+            Field->AddFrameInstance(
+                WarningPlane(EVordelVfxShape::Disc, EVordelVfxFacing::Ground, Ground + FVector(0, 0, 4),
+                             Forward, FVector2D(2 * Hit.RadiusCm, 2 * Hit.RadiusCm), Times(C, 0.35f),
+                             0.85f * F, bFlash ? 0.5f : 0.15f + 0.25f * M, 0.8f));
+            Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Ring, EVordelVfxFacing::Ground,
+                                                 Ground + FVector(0, 0, 5), Forward,
+                                                 FVector2D(2 * Hit.RadiusCm * N, 2 * Hit.RadiusCm * N),
+                                                 Times(C, 1.1f), 0.95f * F, 0.08f, 0.9f));
+            if (SideW < 0.98f)
+            {
+                for (int32 K = 0; K < 10; ++K)
+                {
+                    const FVector Out = TurnedBy(AlongX, 36.0 * K) * Hit.RadiusCm;
+                    Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Spark, EVordelVfxFacing::Axis,
+                                                         Ground + Out + FVector(0, 0, 115), Up,
+                                                         FVector2D(230, bFlash ? 26 : 14), Times(C, 1.6f),
+                                                         (BeamA * M + BeamB) * ThreeD, 0.3f, 0.5f));
+                }
+            }
+            if (SideW > 0.02f)
+            {
+                FVordelVfxInstance Wall =
+                    WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Axis, Ground + FVector(0, 0, 100),
+                                 Up, FVector2D(200, 2 * Hit.RadiusCm), C, 0.25f * SideW * F, 0.1f, 0.f);
+                Wall.bSoftOnly = true;
+                Field->AddFrameInstance(Wall);
+                for (const double Sign : {-1.0, 1.0})
+                {
+                    Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Axis,
+                                                         Ground + FVector(Sign * Hit.RadiusCm * N, 0, 100),
+                                                         Up, FVector2D(200, bFlash ? 40 : 28), Times(C, 1.6f),
+                                                         SideW * X, 0.4f, 0.9f));
+                }
+            }
+            continue;
+        }
+        if (Hit.HitShape == EAttackShape::Ring)
+        {
+            if (!bActive)
+            {
+                continue;
+            }
+            const float Radius = std::min(Hit.RadiusCm + (RowClock - Hit.TimeSeconds) * Hit.RingSpeedCmPerSec,
+                                          Hit.RingMaxRadiusCm);
+            const FVector Ground(Centre.X, Centre.Y, Floor);
+            Field->AddFrameInstance(WarningPlane(
+                EVordelVfxShape::Ring, EVordelVfxFacing::Ground, Ground + FVector(0, 0, 5), Forward,
+                FVector2D(2 * Radius + Hit.RingThicknessCm, 2 * Radius + Hit.RingThicknessCm), Times(C, 1.5f),
+                0.95f * F, FMath::Clamp(Hit.RingThicknessCm / std::max(Radius, 1.f), 0.05f, 0.4f), 0.9f));
+            if (SideW > 0.02f)
+            {
+                const float J = std::max(Hit.JumpClearCm, 30.f);
+                for (const double Sign : {-1.0, 1.0})
+                {
+                    Field->AddFrameInstance(
+                        WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Axis,
+                                     FVector(Centre.X + Sign * Radius, PlayerAt.Y, Floor + 0.6 * J), Up,
+                                     FVector2D(1.4 * J, std::max(0.7f * Hit.RingThicknessCm, 26.f)),
+                                     Times(C, 2.f), SideW * X, 0.4f, 0.9f));
+                }
+            }
+            continue;
+        }
+        // A cone in front of her.
+        const float Range = Hit.RangeCm > 0.f ? Hit.RangeCm : AttackRange;
+        const float Half = FMath::Clamp(Hit.ConeDegrees / 2.f, 15.f, 175.f);
+        const float Kw = (0.85f + 0.15f * SideW) * FloorWarningScale;
+        const FVector Ground(Boss.X, Boss.Y, Floor);
+        Field->AddFrameInstance(WarningPlane(
+            EVordelVfxShape::Fan, EVordelVfxFacing::Ground, Ground + FVector(0, 0, 4), Forward,
+            FVector2D(2 * Range, 2 * Range), Times(C, 0.4f), 0.8f * F * Kw, Half / 180.f, 0.75f * Kw));
+        Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Fan, EVordelVfxFacing::Ground,
+                                             Ground + FVector(0, 0, 5), Forward,
+                                             FVector2D(2 * Range * N, 2 * Range * N), Times(C, 0.4f),
+                                             0.55f * F * Kw, Half / 180.f, 0.75f * Kw));
+        for (int32 J = 0; J < 14; ++J)
+        {
+            const FVector A = Ground + TurnedBy(Forward, -Half + Half / 7.0 * J) * (0.92 * Range) +
+                              FVector(0, 0, Hit.HeightCm);
+            const FVector B = Ground + TurnedBy(Forward, -Half + Half / 7.0 * (J + 1)) * (0.92 * Range) +
+                              FVector(0, 0, Hit.HeightCm);
+            const double Length = (B - A).Size();
+            const float G = M < (J - 0.5f) / 14.f ? 0.25f : 0.8f;
+            Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Axis, (A + B) * 0.5,
+                                                 (B - A).GetSafeNormal(),
+                                                 FVector2D(1.06 * Length, bFlash ? 40 : 26), Times(C, 1.8f),
+                                                 std::min((bFlash ? 1.25f : 1.f) * G * F, 1.f), 0.8f, 0.8f));
+        }
+        const FVector Mid = Ground + Forward * (Range / 2.0);
+        Field->AddFrameInstance(WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Axis,
+                                             Mid + FVector(0, 0, Hit.HeightCm), Forward,
+                                             FVector2D(Range, bFlash ? 48 : 34), Times(C, 1.6f),
+                                             (0.45f + 0.5f * M) * (0.75f + 0.25f * SideW) * F, 0.45f, 0.75f));
+        if (SideW > 0.02f)
+        {
+            FVordelVfxInstance Wall =
+                WarningPlane(EVordelVfxShape::Line, EVordelVfxFacing::Axis,
+                             Mid + FVector(0, 0, (Hit.HeightCm + 50.0) / 2.0), Forward,
+                             FVector2D(Range, Hit.HeightCm + 50.0), C, 0.25f * SideW * F, 0.1f, 0.f);
+            Wall.bSoftOnly = true;
+            Field->AddFrameInstance(Wall);
+        }
+    }
+    return true;
 }
 
 void AVordelBoss::DrawRingCountdown(AVordelPlayerCharacter* Player)
@@ -227,14 +519,14 @@ void AVordelBoss::DrawFieldRing(const FVector& Center, const FVector& Facing, fl
     }
     const float Pulse = bDashed ? 0.7f + 0.3f * std::sin(37.f * GetWorldSeconds()) : 1.f;
     FVordelVfxInstance Ring;
-    Ring.PlaneShape = 1;
-    Ring.PlaneFacing = 3;
-    Ring.PlaneRotation = RotationFacing(Facing);
-    Ring.PlaneLocation = Center;
-    Ring.PlaneSize = FVector2D(2.f * RadiusCm, 2.f * RadiusCm);
-    Ring.PlaneShapeParam = FMath::Clamp(ThicknessCm / RadiusCm * (bDashed ? 0.6f : 1.f), 0.03f, 0.5f);
-    Ring.PlaneGlow = 0.5f;
-    Ring.PlaneColor = FLinearColor(1.25f * Color.R, 1.25f * std::max(0.578f * Color.R, Color.G),
+    Ring.Shape = EVordelVfxShape::Ring;
+    Ring.Facing = EVordelVfxFacing::Rotation;
+    Ring.Rotation = RotationFacing(Facing);
+    Ring.Location = Center;
+    Ring.StartSize = FVector2D(2.f * RadiusCm, 2.f * RadiusCm);
+    Ring.ShapeParam = FMath::Clamp(ThicknessCm / RadiusCm * (bDashed ? 0.6f : 1.f), 0.03f, 0.5f);
+    Ring.SoftCopy = 0.5f;
+    Ring.StartColor = FLinearColor(1.25f * Color.R, 1.25f * std::max(0.578f * Color.R, Color.G),
                                    1.25f * std::max(0.102f * Color.R, Color.B), Color.A * Pulse);
     Field->AddFrameInstance(Ring);
 }
@@ -262,10 +554,10 @@ void AVordelBoss::DrawGlintBeacon()
     const FLinearColor Streak(0.66f, 1.584f, 1.826f, 0.51f + 0.34f * A);
 
     FVordelVfxInstance Core;
-    Core.PlaneLocation = P;
-    Core.PlaneSize = FVector2D(70.f * (0.98f + 0.12f * A), 70.f * (0.98f + 0.12f * A));
-    Core.PlaneGlow = 0.5f;
-    Core.PlaneColor = FLinearColor(2.4f, 2.4f, 2.4f, 0.9f);
+    Core.Location = P;
+    Core.StartSize = FVector2D(70.f * (0.98f + 0.12f * A), 70.f * (0.98f + 0.12f * A));
+    Core.SoftCopy = 0.5f;
+    Core.StartColor = FLinearColor(2.4f, 2.4f, 2.4f, 0.9f);
     Field->AddFrameInstance(Core);
 
     const float H = 0.96f + 0.14f * A;
@@ -273,24 +565,24 @@ void AVordelBoss::DrawGlintBeacon()
                                        std::pair<FVector, float>{FVector(0.7071, 0.7071, 0), 170.f}})
     {
         FVordelVfxInstance Beam;
-        Beam.PlaneShape = 4;
-        Beam.PlaneFacing = 1;
-        Beam.PlaneAxis = Axis;
-        Beam.PlaneLocation = P;
-        Beam.PlaneSize = FVector2D(Length * H, 16.f * H);
-        Beam.PlaneGlow = 0.4f;
-        Beam.PlaneColor = Streak;
+        Beam.Shape = EVordelVfxShape::Spark;
+        Beam.Facing = EVordelVfxFacing::Axis;
+        Beam.Direction = Axis;
+        Beam.Location = P;
+        Beam.StartSize = FVector2D(Length * H, 16.f * H);
+        Beam.SoftCopy = 0.4f;
+        Beam.StartColor = Streak;
         Field->AddFrameInstance(Beam);
     }
 
     FVordelVfxInstance FloorRing;
-    FloorRing.PlaneShape = 1;
-    FloorRing.PlaneFacing = 2;
-    FloorRing.PlaneLocation = FVector(P.X, P.Y, GetGroundHeight() + 3.0);
-    FloorRing.PlaneSize = FVector2D(150.f * (1.02f + 0.08f * A), 150.f * (1.02f + 0.08f * A));
-    FloorRing.PlaneShapeParam = 0.1f;
-    FloorRing.PlaneGlow = 0.6f;
-    FloorRing.PlaneColor = FLinearColor(0.66f, 1.584f, 1.826f, 0.7f);
+    FloorRing.Shape = EVordelVfxShape::Ring;
+    FloorRing.Facing = EVordelVfxFacing::Ground;
+    FloorRing.Location = FVector(P.X, P.Y, GetGroundHeight() + 3.0);
+    FloorRing.StartSize = FVector2D(150.f * (1.02f + 0.08f * A), 150.f * (1.02f + 0.08f * A));
+    FloorRing.ShapeParam = 0.1f;
+    FloorRing.SoftCopy = 0.6f;
+    FloorRing.StartColor = FLinearColor(0.66f, 1.584f, 1.826f, 0.7f);
     Field->AddFrameInstance(FloorRing);
 }
 

@@ -285,14 +285,14 @@ void AVordelBoss::DrawUmbrellaTopPath(AVordelVfxField* Field) const
     }
     FVordelVfxInstance Path;
     const FVector Middle = Flight.Position + Direction * (U / 2);
-    Path.PlaneLocation = FVector(Middle.X, Middle.Y, GetGroundHeight() + 5.0);
-    Path.PlaneAxis = Direction;
-    Path.PlaneFacing = 2;
-    Path.PlaneShape = 2;
-    Path.PlaneSize = FVector2D(U, 120);
+    Path.Location = FVector(Middle.X, Middle.Y, GetGroundHeight() + 5.0);
+    Path.Direction = Direction;
+    Path.Facing = EVordelVfxFacing::Ground;
+    Path.Shape = EVordelVfxShape::Line;
+    Path.StartSize = FVector2D(U, 120);
     const float Strength = TopPhase.Is(EBossTopPhase::WindingUp) ? Flight.Size * 0.4f + 0.15f : 0.3f;
-    Path.PlaneColor = FLinearColor(1.f, 0.55f, 0.2f, Strength);
-    Path.PlaneGlow = Strength;
+    Path.StartColor = FLinearColor(1.f, 0.55f, 0.2f, Strength);
+    Path.SoftCopy = Strength;
     Field->AddFrameInstance(Path);
 }
 

@@ -12,6 +12,7 @@
 #include "Reality/RealityComponent.h"
 #include "VordelStateMachine.h"
 
+class UVordelPlayerSprite;
 class UVordelMovementProfile;
 class UStaticMeshComponent;
 class UStaticMesh;
@@ -203,6 +204,8 @@ public:
     TObjectPtr<USceneComponent> FirstPersonSwordPivot;
     TObjectPtr<UStaticMeshComponent> FirstPersonSwordMesh;
     TObjectPtr<UVordelSuperMove> SuperMove;
+    // The 2D sprite; none until the side view draws one.
+    TObjectPtr<UVordelPlayerSprite> Sprite;
     TObjectPtr<UInputMappingContext> MappingContext;
     TObjectPtr<UInputAction> MoveAction;
     TObjectPtr<UInputAction> LookAction;

@@ -7,6 +7,7 @@
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/CutSeam.h"
+#include "Visuals/VordelVfx.h"
 
 #include <algorithm>
 
@@ -234,6 +235,8 @@ void AVordelSuperShot::Launch(AVordelPlayerCharacter* InShooter, const FVector& 
     Damage = InDamage;
     HalfSize = InHalfSize;
     SetActorLocationAndRotation(Start, Direction.Rotation());
+    StartPoint = Start;
+    Age = 0.f;
     bLaunched = true;
 }
 
@@ -277,6 +280,10 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
         const double Along = FVector::DotProduct(Actor->GetActorLocation() - Start, Direction) - 60.0;
         const FVector HitPoint = Start + Direction * FMath::Clamp(Along, 0.0, Step + HalfSize.X);
         Hittable->ReceiveSwordHit(Player, Damage);
+        if (UVordelVfxDirector* Director = UVordelVfxDirector::Get(this))
+        {
+            Director->SpawnSuperImpact(Player, this, HitPoint, Direction);
+        }
         if (Player->Combat)
         {
             Player->Combat->StartHitStop(Actor, -1.f);
@@ -290,7 +297,14 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
     }
     SetActorLocation(End);
     Traveled += Step;
-    if (Traveled >= Range - 0.0001f)
+    Age += DeltaSeconds;
+    const bool bDone = Traveled >= Range - 0.0001f;
+    if (UVordelVfxDirector* Director = UVordelVfxDirector::Get(this))
+    {
+        Director->DrawSuperBeam(Player, StartPoint, End, Direction, static_cast<float>(HalfSize.Z), Age,
+                                bDone);
+    }
+    if (bDone)
     {
         Destroy();
     }

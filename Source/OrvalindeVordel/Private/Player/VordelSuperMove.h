@@ -107,6 +107,9 @@ private:
     float Damage = 6.f;
     FVector HalfSize = FVector(60, 90, 150);
     float Traveled = 0.f;
+    // Where the shot set off, and the seconds since.
+    FVector StartPoint = FVector::ZeroVector;
+    float Age = 0.f;
     bool bLaunched = false;
     std::vector<TWeakObjectPtr<AActor>> HitActors;
 };

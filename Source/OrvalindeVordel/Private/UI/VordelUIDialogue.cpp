@@ -226,7 +226,9 @@ void SVordelUIDialogue::PaintKit(FVordelUIPaintContext& Context, const FGeometry
                     (HudWidget->WebBarBottom - Painter.ScreenOffsetY) / Painter.KitToLocal;
                 Top = std::max(49, 4 + static_cast<int32>(std::ceil(BarBottom)));
             }
-            Blend = HudWidget->BarAlpha > 0.01f ? std::clamp(HudWidget->BarTopBlend, 0.f, 1.f) : 0.f;
+            // The bar shows at the top from two thirds of its way up (it fades while it travels), so
+            // the box is already under it by then, and leaves only once the bar has faded.
+            Blend = HudWidget->BarAlpha > 0.01f ? std::clamp(1.5f * HudWidget->BarTopBlend, 0.f, 1.f) : 0.f;
         }
         else
         {

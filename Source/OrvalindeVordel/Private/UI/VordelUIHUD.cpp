@@ -37,6 +37,21 @@ int32 Nearest(double X)
     return static_cast<int32>(std::floor(X + 0.5));
 }
 
+// The size a popup word will be drawn at by VordelUIKit::DrawLogoText: in the logo letters when the kit
+// spells it, else in the fallback font.
+FVector2D MeasurePopupWord(const FGeometry& Geometry, FVector2D Size, const std::string& Word,
+                           float SizeFactor, const FSlateFontInfo& Fallback)
+{
+    const FVordelLogoWord& Letters = VordelLogoLetters::GetLetters(Word);
+    if (!Letters.bValid)
+    {
+        return VordelUIKit::MeasureText(Word, Fallback);
+    }
+    const double G = std::max(static_cast<double>(Geometry.Scale), 0.01);
+    const int32 N = std::max(VordelLogoLetters::ChooseLetterScale(Geometry.Scale, Size.Y, SizeFactor), 1);
+    return FVector2D(N * Letters.Width / G, N * VordelLogoLetters::LetterHeight / G);
+}
+
 // Runs a paint in the 1920 x 1080 layout the plain screens use, scaled to the widget.
 template <class FPaint> void PaintInPlainSpace(FVordelUIPaintContext& Context, FPaint&& Paint)
 {
@@ -474,8 +489,120 @@ void SVordelUIHUD::PaintPlainHealth(FVordelUIPaintContext& Context, double Now) 
         });
 }
 
+std::vector<FVordelHUDBox> SVordelUIHUD::GetFighterBoxes() const
+{
+    std::vector<FVordelHUDBox> Boxes;
+    const APlayerController* Controller = Player->GetController<APlayerController>();
+    if (!Controller)
+    {
+        return Boxes;
+    }
+    const double Scale = std::max(static_cast<double>(PaintScale), 1e-4);
+    const auto Add = [&](const AActor& Fighter)
+    {
+        const auto* Body = Cast<UPrimitiveComponent>(Fighter.GetRootComponent());
+        if (!Body)
+        {
+            return;
+        }
+        const FBox Bounds = Body->GetWorldBounds();
+        FVordelHUDBox Box{1e9f, 1e9f, -1e9f, -1e9f, true};
+        for (int32 Corner = 0; Corner < 8; ++Corner)
+        {
+            const FVector Point((Corner & 1) ? Bounds.Max.X : Bounds.Min.X,
+                                (Corner & 2) ? Bounds.Max.Y : Bounds.Min.Y,
+                                (Corner & 4) ? Bounds.Max.Z : Bounds.Min.Z);
+            FVector2D Screen;
+            if (!FScreenProjection::ProjectWorldToScreen(Controller, Point, Screen, false))
+            {
+                return;
+            }
+            Box.MinX = std::min(Box.MinX, static_cast<float>(Screen.X / Scale));
+            Box.MinY = std::min(Box.MinY, static_cast<float>(Screen.Y / Scale));
+            Box.MaxX = std::max(Box.MaxX, static_cast<float>(Screen.X / Scale));
+            Box.MaxY = std::max(Box.MaxY, static_cast<float>(Screen.Y / Scale));
+        }
+        Boxes.push_back(Box);
+    };
+    Add(*Player.Get());
+    for (TActorIterator<AVordelBoss> It(Player->GetWorld()); It; ++It)
+    {
+        if (!It->bHarmless && It->GetState() != EBossState::Dead)
+        {
+            Add(**It);
+        }
+    }
+    return Boxes;
+}
+
+double SVordelUIHUD::ChoosePopupY(FVector2D Size, double ToLayout, FVector2D Half) const
+{
+    // What the popup keeps clear of, in layout units: the plate (painted after the HUD, so a plate
+    // fading in counts already), the boss bar as last painted and, in the side view, the fighters.
+    std::vector<FVordelHUDBox> Keep;
+    const auto KeepClearOf = [&](const FVordelHUDBox& Local)
+    {
+        Keep.push_back({static_cast<float>(Local.MinX * ToLayout), static_cast<float>(Local.MinY * ToLayout),
+                        static_cast<float>(Local.MaxX * ToLayout), static_cast<float>(Local.MaxY * ToLayout),
+                        true});
+    };
+    bool bPlate = false;
+    if (const TSharedPtr<SVordelUIDialogue> Box = DialogueBox.lock();
+        Box && (Box->bBoxVisible || (Box->bHasBoxRect && Box->IsShowingLine(FPlatformTime::Seconds()))))
+    {
+        KeepClearOf({Box->BoxRect[0], Box->BoxRect[1], Box->BoxRect[2], Box->BoxRect[3], true});
+        bPlate = true;
+    }
+    if (bBossBarShown && BossBarBox.bValid)
+    {
+        KeepClearOf(BossBarBox);
+    }
+    const URealityComponent* Reality = Player->Reality.Get();
+    double FeetY = -1.0;
+    if (!Reality || Reality->GetBlend() < 0.5f)
+    {
+        for (const FVordelHUDBox& Fighter : GetFighterBoxes())
+        {
+            KeepClearOf(Fighter);
+            FeetY = std::max(FeetY, Fighter.MaxY * ToLayout);
+        }
+    }
+    const auto Clear = [&](double Y)
+    {
+        const FVordelHUDBox Popup{static_cast<float>(0.5 * Size.X - Half.X), static_cast<float>(Y - Half.Y),
+                                  static_cast<float>(0.5 * Size.X + Half.X), static_cast<float>(Y + Half.Y),
+                                  true};
+        if (Popup.MinY < 0.f || Popup.MaxY > Size.Y)
+        {
+            return false;
+        }
+        for (const FVordelHUDBox& Other : Keep)
+        {
+            if (Popup.MinX < Other.MaxX && Other.MinX < Popup.MaxX && Popup.MinY < Other.MaxY &&
+                Other.MinY < Popup.MaxY)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The word's own place; under the plate; under the fighters' feet, above a bar at the bottom.
+    const double Own = 0.235 * Size.Y;
+    const double UnderPlate = bPlate ? Keep[0].MaxY + PopupGap + Half.Y : Own;
+    const double UnderFeet = FeetY >= 0.0 ? FeetY + PopupGap + Half.Y : Own;
+    for (const double Y : {Own, UnderPlate, UnderFeet})
+    {
+        if (Clear(Y))
+        {
+            return Y;
+        }
+    }
+    return std::max(Own, UnderPlate);
+}
+
 void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime) const
 {
+    PopupBox = FVordelHUDBox();
     const UCombatComponent* Combat = Player->Combat.Get();
     if (!Combat)
     {
@@ -493,16 +620,57 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
         Context,
         [&](FVordelUIPaintContext& Plain, FVector2D Size)
         {
-            FVector2D Centre(0.5 * Size.X, 0.235 * Size.Y);
-            if (const TSharedPtr<SVordelUIDialogue> Box = DialogueBox.lock(); Box && Box->bBoxVisible)
-            {
-                // The plate's box is in the widgets' local units, the popup in the 1920 x 1080 layout.
-                const double ToLayout = Size.Y / std::max(Context.Geometry->GetLocalSize().Y, 1.0);
-                Centre.Y = std::max(Centre.Y, Box->BoxRect[3] * ToLayout + PopupDialogueClearance);
-            }
+            // The HUD's boxes are in the widget's local units, the popup in the 1920 x 1080 layout.
+            const double ToLayout = Size.Y / std::max(Context.Geometry->GetLocalSize().Y, 1.0);
             const float B = (1.f - FMath::SmoothStep01(static_cast<float>((E - 0.55 * D) * 2.2222222 / D))) *
                             static_cast<float>(std::min(20.0 * E, 1.0));
             const float Grow = 1.f - std::pow(1.f - Clamp01(4.5454545 * E), 3.f);
+            const float K = Clamp01(3.3333333 * E);
+            const float Sweep = (1.f - std::pow(1.f - K, 3.f)) * 480.f - 240.f;
+            const float StreakFade = 1.f - Clamp01(2.7777777 * E);
+            const FSlateFontInfo PerfectFont = VordelUIKit::GetKitFont(44.f, 380);
+            const FSlateFontInfo GuardFont = VordelUIKit::MakeFont(30.f, "Medium", 560);
+            const FSlateFontInfo EvadedFont = VordelUIKit::MakeFont(27.f, "Light", 560);
+            // What the word, its band, its bars and its streaks reach from the centre.
+            FVector2D Half(0, 0);
+            switch (Outcome)
+            {
+            case EDefenseOutcome::Perfect:
+            {
+                const FVector2D Text = MeasurePopupWord(*Plain.Geometry, Size, "PERFECT", 1.f, PerfectFont);
+                Half = FVector2D(std::max<double>(260.0, Text.X / 2 + 34 + 210 * Grow + 5),
+                                 std::max(37.0, Text.Y / 2));
+                if (StreakFade > 0.f)
+                {
+                    Half = FVector2D(std::max<double>(Half.X, std::abs(Sweep) + 48), std::max(Half.Y, 70.0));
+                }
+                break;
+            }
+            case EDefenseOutcome::Guarded:
+            {
+                const FVector2D Text = MeasurePopupWord(*Plain.Geometry, Size, "GUARD", 0.7f, GuardFont);
+                Half = FVector2D(std::max<double>(180.0, Text.X / 2 + 26 + 90 * Grow),
+                                 std::max(31.0, Text.Y / 2));
+                break;
+            }
+            case EDefenseOutcome::Evaded:
+            {
+                const FVector2D Text = MeasurePopupWord(*Plain.Geometry, Size, "EVADED", 0.7f, EvadedFont);
+                Half = FVector2D(std::max(160.0, Text.X / 2), std::max(29.0, Text.Y / 2));
+                break;
+            }
+            default:
+                break;
+            }
+            const FVector2D Centre(0.5 * Size.X,
+                                   Half.Y > 0 ? ChoosePopupY(Size, ToLayout, Half) : 0.235 * Size.Y);
+            if (Half.Y > 0)
+            {
+                const FVector2D Min = (Centre - Half) / ToLayout + Context.Offset;
+                const FVector2D Max = (Centre + Half) / ToLayout + Context.Offset;
+                PopupBox = {static_cast<float>(Min.X), static_cast<float>(Min.Y), static_cast<float>(Max.X),
+                            static_cast<float>(Max.Y), true};
+            }
             const auto Flash = [&](uint32 Rgb, float Alpha, double Width)
             {
                 VordelUIKit::DrawEdgeFade(Plain, Size, VordelUIKit::SrgbColor(Rgb, Alpha),
@@ -533,21 +701,19 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
                 Flash(0xF6E2A8, 0.34f - (1.02f - 0.68f * Q) * Q * Q, 0.16);
                 VordelUIKit::DrawSoftBand(Plain, Centre, FVector2D(260, 37),
                                           VordelUIKit::SrgbColor(0x07050C, 0.5f * B));
-                const float K = Clamp01(3.3333333 * E);
-                const float Sweep = (1.f - std::pow(1.f - K, 3.f)) * 480.f - 240.f;
                 for (int32 I = -1; I <= 1; ++I)
                 {
                     const float X = static_cast<float>(Centre.X) + Sweep + 18.f * I;
-                    const float Alpha = (I == 0 ? 0.95f : 0.55f) * (1.f - Clamp01(2.7777777 * E));
+                    const float Alpha = (I == 0 ? 0.95f : 0.55f) * StreakFade;
                     VordelUIKit::DrawLine(Plain, FVector2D(X + 30, Centre.Y - 70),
                                           FVector2D(X - 30, Centre.Y + 70),
                                           VordelUIKit::SrgbColor(0xECEEF6, Alpha), I == 0 ? 2.5f : 1.5f);
                 }
                 Plain.Opacity = B;
                 const FLinearColor Gold = VordelUIKit::SrgbColor(0xF6E2A8);
-                const FVector2D Text = VordelUIKit::DrawLogoText(
-                    Plain, Size, Centre, "PERFECT", 1.f, VordelUIKit::GetKitFont(44.f, 380),
-                    Lerp(FLinearColor::White, Gold, FMath::SmoothStep01(static_cast<float>(K))));
+                const FVector2D Text =
+                    VordelUIKit::DrawLogoText(Plain, Size, Centre, "PERFECT", 1.f, PerfectFont,
+                                              Lerp(FLinearColor::White, Gold, FMath::SmoothStep01(K)));
                 const float Reach = Bars(static_cast<float>(Text.X), 34.f, 210.f * Grow, 2.f,
                                          VordelUIKit::SrgbColor(0xD8B161));
                 VordelUIKit::DrawDiamond(Plain, FVector2D(Centre.X + Reach, Centre.Y), 5.f, Gold);
@@ -562,8 +728,7 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
                 VordelUIKit::DrawSoftBand(Plain, Centre, FVector2D(180, 31),
                                           VordelUIKit::SrgbColor(0x07050C, 0.5f));
                 const FVector2D Text = VordelUIKit::DrawLogoText(Plain, Size, Centre, "GUARD", 0.7f,
-                                                                 VordelUIKit::MakeFont(30.f, "Medium", 560),
-                                                                 VordelUIKit::SrgbColor(0x9DBBFF));
+                                                                 GuardFont, VordelUIKit::SrgbColor(0x9DBBFF));
                 Bars(static_cast<float>(Text.X), 26.f, 90.f * Grow, 1.f,
                      VordelUIKit::SrgbColor(0x9DBBFF, 0.8f));
                 break;
@@ -572,8 +737,7 @@ void SVordelUIHUD::PaintPopups(FVordelUIPaintContext& Context, double WorldTime)
                 Plain.Opacity = B;
                 VordelUIKit::DrawSoftBand(Plain, Centre, FVector2D(160, 29),
                                           VordelUIKit::SrgbColor(0x07050C, 0.45f));
-                VordelUIKit::DrawLogoText(Plain, Size, Centre, "EVADED", 0.7f,
-                                          VordelUIKit::MakeFont(27.f, "Light", 560),
+                VordelUIKit::DrawLogoText(Plain, Size, Centre, "EVADED", 0.7f, EvadedFont,
                                           VordelUIKit::SrgbColor(0xBFE8C8));
                 break;
             case EDefenseOutcome::Hit:

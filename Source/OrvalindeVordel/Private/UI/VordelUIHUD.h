@@ -72,9 +72,9 @@ public:
     float PopupSeconds = 0.9f;
     // The spoken line's box: a popup moves down below its plate rather than cover it.
     TWeakPtr<SVordelUIDialogue> DialogueBox;
-    // Room left between the dialogue plate and the centre of a popup, in 1920 x 1080 layout units: the
-    // popup's streaks reach 70 above its centre.
-    float PopupDialogueClearance = 78.f;
+    // Room left between a popup and the plate or the fighters above it, in 1920 x 1080 layout units: the
+    // plate, painted after the HUD, may slide down under the rising boss bar by up to 24 in the frame.
+    float PopupGap = 30.f;
     int32 HudX = 4;
     int32 HudY = 3;
     int32 BarBottomMargin = 5;
@@ -100,6 +100,9 @@ public:
     std::string Banner;
     double BannerTime = -1000.0;
     mutable FVordelHUDBox BossBarBox;
+    // The combat popup's word with its band, bars and streaks as last painted, local units; not valid
+    // while no word shows (a hit has only its edge flash).
+    mutable FVordelHUDBox PopupBox;
     // The web-style bar: its delayed drain and the clock of its sprites.
     mutable float WebDrain = 1.f;
     mutable float WebLastHealth = 1.f;
@@ -127,6 +130,12 @@ private:
     void PaintHealth(FVordelKitPainter& Painter, double Now) const;
     void PaintPlainHealth(FVordelUIPaintContext& Context, double Now) const;
     void PaintPopups(FVordelUIPaintContext& Context, double WorldTime) const;
+    // The fighters' bodies on the screen, local units: the player and every living boss whose bounds
+    // project whole.
+    std::vector<FVordelHUDBox> GetFighterBoxes() const;
+    // The popup's centre height in the layout: its own place unless that covers the plate, the boss bar
+    // or, in the side view, a fighter; then under the plate; then under the fighters' feet.
+    double ChoosePopupY(FVector2D Size, double ToLayout, FVector2D Half) const;
     FVector2D ComputeShake(double Now, double WorldTime) const;
     void UpdateBarPlace(const FVordelKitPainter& Painter, const AVordelBoss& Boss, double Now,
                         float Dt) const;
