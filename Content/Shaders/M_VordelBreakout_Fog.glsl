@@ -48,8 +48,8 @@ void MaterialSurface(inout FSurface S)
     float Warp = FogLayers(P + vec2(T, -0.6 * T));
     float Cloud = FogLayers(P + 1.8 * vec2(Warp, -Warp) + vec2(-0.4 * T, T * 0.7));
     float Edge = 1.0 - smoothstep(0.35, 0.95, R);
-    float Body = smoothstep(0.3, 0.85, Cloud) * Edge;
+    float Body = smoothstep(0.42, 0.9, Cloud) * Edge;
     vec3 Tone = mix(ColorC.rgb, mix(ColorA.rgb, ColorB.rgb, smoothstep(0.35, 0.75, Warp)), smoothstep(0.2, 0.8, Cloud));
-    S.Emissive = Tone * (0.6 + 1.4 * Body);
-    S.Opacity = clamp(Density * Body * 1.5, 0.0, 1.0);
+    S.Emissive = Tone * (0.35 + 0.9 * Body);
+    S.Opacity = clamp(Density * Body, 0.0, 1.0);
 }

@@ -33,18 +33,18 @@ def fantasy():
     rock, snow, sand = srgb_to_linear("8A7F72"), srgb_to_linear("F2F4F8"), srgb_to_linear("D8C690")
 
     def shade(u, v, polar, n, d):
-        h = n + 0.12 * d - 0.5
+        h = n + 0.12 * d - 0.6
         if h < 0.0:
             c = mix(deep, shallow, smoothstep(-0.18, 0.0, h))
         elif h < 0.02:
             c = sand
         else:
             c = mix(grass, forest, smoothstep(0.3, 0.7, d))
-            c = mix(c, rock, smoothstep(0.12, 0.2, h))
-            c = mix(c, snow, smoothstep(0.2, 0.26, h))
-        c = mix(c, snow, smoothstep(0.8, 0.9, polar + 0.1 * d))
-        cloud = smoothstep(0.6, 0.75, d * 0.6 + n * 0.5)
-        return mix(c, snow, cloud * 0.7)
+            c = mix(c, rock, smoothstep(0.16, 0.22, h))
+            c = mix(c, snow, smoothstep(0.24, 0.3, h))
+        c = mix(c, snow, smoothstep(0.86, 0.94, polar + 0.1 * d))
+        cloud = smoothstep(0.68, 0.8, d * 0.6 + n * 0.5)
+        return mix(c, snow, cloud * 0.45)
 
     return world("world_fantasy", 5101, shade)
 
