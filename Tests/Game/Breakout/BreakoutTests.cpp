@@ -1,7 +1,9 @@
 #include "Flow/VordelGameMode.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
+#include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Breakout/VordelBreakout.h"
+#include "Scenes/Breakout/VordelBreakoutEntry.h"
 #include "Scenes/Breakout/VordelBreakoutStage.h"
 #include "Scenes/Breakout/VordelBreakoutSubsystem.h"
 #include "TestSupport.h"
@@ -158,4 +160,27 @@ TEST(BreakoutStageTest, TheBuiltStageHasItsPiecesAndItsSkyRevealsOnTheClock)
     EXPECT_GT(Stage->BrightestReveal, 0.99f);
     Stage->SetTime(16.8f, 0.4f, 3.7f, 6.3f, 8.7f, 12.5f, 17.f);
     EXPECT_FLOAT_EQ(Stage->BrightestReveal, 0.f) << "all of it is gone 0.3 s before the black";
+}
+
+// The entry in a boss scene opened with the option: her blow is staged, the black is cut just before it
+// lands, an unanswered blow is a hit, and the beat gives back time, the HUD and the player.
+TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
+{
+    FTempFolder Saved;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss?BreakoutEntry"});
+    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_BREAKOUT entry done after"); }, 900));
+    const int32 Staged = FindFrom(Log, "VORDEL_BREAKOUT entry staged: vordel_axe_overhead", 0);
+    const int32 CutAt = FindFrom(Log, "VORDEL_BREAKOUT entry cut: her blow lands in 0.3", Staged);
+    const int32 Outcome = FindFrom(Log, "VORDEL_BREAKOUT entry outcome: HIT", CutAt);
+    EXPECT_GE(Staged, 0);
+    EXPECT_GT(CutAt, Staged);
+    EXPECT_GT(Outcome, CutAt);
+    EXPECT_FLOAT_EQ(UGameplayStatics::GetGlobalTimeDilation(Run.World()), 1.f);
+    for (TActorIterator<AVordelBreakoutEntry> It(Run.World()); It; ++It)
+    {
+        EXPECT_EQ((*It)->Phase, EVordelBreakoutEntryPhase::Done);
+        EXPECT_EQ((*It)->Player.Get() ? (*It)->Player->GetHeldBy() : nullptr, nullptr);
+    }
 }
