@@ -226,7 +226,8 @@ bool AVordelBoss::GetUmbrellaTopFlight(FVector& OutLocation, FVector& OutVelocit
     OutLocation = Flight.Position;
     OutVelocity = Flight.Velocity;
     OutSize = Flight.Size;
-    OutSpin = Flight.FlightSeconds * Flight.Top.SpinDegreesPerSec;
+    // Degrees per second: the figures turn the canopy by it each frame.
+    OutSpin = Flight.Spin * Flight.Top.SpinDegreesPerSec;
     OutLean =
         FMath::Clamp(static_cast<float>(Flight.Velocity.Size2D()) / FMath::Max(Flight.Top.SpeedCmPerSec, 1.f),
                      0.f, 1.f) *
@@ -319,7 +320,7 @@ void AVordelBoss::ThrowBrood(bool bSideView)
     {
         if (AVordelBroodCrab* Crab = World->SpawnActor<AVordelBroodCrab>(Start, Dir.Rotation()))
         {
-            AVordelBroodCrab::SpawnBrood(Crab, Start, Landing);
+            Crab->SpawnBrood(Start, Landing);
             Brood.push_back(Crab);
         }
     }
@@ -346,7 +347,7 @@ int32 AVordelBoss::GetBroodCount() const
     for (const TWeakObjectPtr<AVordelBroodCrab>& Crab : Brood)
     {
         const AVordelBroodCrab* Alive = Crab.Get();
-        Count += Alive && Alive->CrabState != EVordelBroodCrabState::Dying ? 1 : 0;
+        Count += Alive && !Alive->IsGone() ? 1 : 0;
     }
     return Count;
 }

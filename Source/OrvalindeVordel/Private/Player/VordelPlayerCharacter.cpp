@@ -12,6 +12,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelMovementProfile.h"
+#include "Player/VordelPlayerSprite.h"
 #include "Player/VordelSuperMove.h"
 #include "Reality/CutSeam.h"
 #include "Reality/RealityComponent.h"
