@@ -78,34 +78,7 @@ FQuat UVordelAttackShapes::MakeRotationFromXZ(const FVector& InX, const FVector&
         Y = FVector::CrossProduct(std::abs(X.Z) < 0.95 ? FVector::UpVector : FVector::ForwardVector, X)
                 .GetSafeNormal();
     }
-    const FVector Z = FVector::CrossProduct(X, Y);
-    // The axes are the columns of the rotation matrix.
-    const double M00 = X.X, M01 = Y.X, M02 = Z.X;
-    const double M10 = X.Y, M11 = Y.Y, M12 = Z.Y;
-    const double M20 = X.Z, M21 = Y.Z, M22 = Z.Z;
-    const double Trace = M00 + M11 + M22;
-    FQuat Q;
-    if (Trace > 0)
-    {
-        const double S = 0.5 / std::sqrt(Trace + 1.0);
-        Q = FQuat((M21 - M12) * S, (M02 - M20) * S, (M10 - M01) * S, 0.25 / S);
-    }
-    else if (M00 > M11 && M00 > M22)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + M00 - M11 - M22);
-        Q = FQuat(0.25 * S, (M01 + M10) / S, (M02 + M20) / S, (M21 - M12) / S);
-    }
-    else if (M11 > M22)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + M11 - M00 - M22);
-        Q = FQuat((M01 + M10) / S, 0.25 * S, (M12 + M21) / S, (M02 - M20) / S);
-    }
-    else
-    {
-        const double S = 2.0 * std::sqrt(1.0 + M22 - M00 - M11);
-        Q = FQuat((M02 + M20) / S, (M12 + M21) / S, 0.25 * S, (M10 - M01) / S);
-    }
-    return Q.GetNormalized();
+    return FQuat::MakeFromXY(X, Y);
 }
 
 void UVordelAttackShapes::BeginFrame()

@@ -7,6 +7,7 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Reality/VordelDreamShift.h"
+#include "Visuals/VordelScreenOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,28 +98,13 @@ void UVordelAssemble::CompleteNow(const UObject* WorldContext)
 
 void UVordelAssemble::Initialize(FSubsystemCollectionBase& Collection)
 {
-    TWeakObjectPtr<UVordelAssemble> WeakThis(this);
-    TickerHandle = FTSTicker::GetCoreTicker().AddTicker(
-        [WeakThis](float DeltaTime)
-        {
-            UVordelAssemble* Self = WeakThis.Get();
-            return !Self || Self->TickAssemble(DeltaTime);
-        });
+    TickerHandle = VordelScreenOverlay::StartTicking(this, &UVordelAssemble::TickAssemble);
 }
 
 void UVordelAssemble::Deinitialize()
 {
-    if (TickerHandle)
-    {
-        FTSTicker::RemoveTicker(TickerHandle);
-        TickerHandle = 0;
-    }
     StopCapture();
-    if (Overlay && GEngine && GEngine->GameViewport)
-    {
-        GEngine->GameViewport->RemoveViewportWidgetContent(Overlay);
-    }
-    Overlay.reset();
+    VordelScreenOverlay::Stop(TickerHandle, Overlay);
 }
 
 void UVordelAssemble::EnsureOverlay()

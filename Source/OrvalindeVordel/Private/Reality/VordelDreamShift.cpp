@@ -7,6 +7,7 @@
 #include "OrvalindeVordel.h"
 #include "UI/VordelUIKit.h"
 #include "Visuals/VordelPixelLook.h"
+#include "Visuals/VordelScreenOverlay.h"
 
 #include <cmath>
 
@@ -53,27 +54,12 @@ UVordelDreamShift* UVordelDreamShift::Get(const UObject* WorldContext)
 
 void UVordelDreamShift::Initialize(FSubsystemCollectionBase& Collection)
 {
-    TWeakObjectPtr<UVordelDreamShift> WeakThis(this);
-    TickerHandle = FTSTicker::GetCoreTicker().AddTicker(
-        [WeakThis](float DeltaTime)
-        {
-            UVordelDreamShift* Self = WeakThis.Get();
-            return !Self || Self->TickDreamShift(DeltaTime);
-        });
+    TickerHandle = VordelScreenOverlay::StartTicking(this, &UVordelDreamShift::TickDreamShift);
 }
 
 void UVordelDreamShift::Deinitialize()
 {
-    if (TickerHandle)
-    {
-        FTSTicker::RemoveTicker(TickerHandle);
-        TickerHandle = 0;
-    }
-    if (Overlay && GEngine && GEngine->GameViewport)
-    {
-        GEngine->GameViewport->RemoveViewportWidgetContent(Overlay);
-    }
-    Overlay.reset();
+    VordelScreenOverlay::Stop(TickerHandle, Overlay);
 }
 
 void UVordelDreamShift::Shift(const UObject* WorldContext, float InStrength, bool bWithPicture)

@@ -8,6 +8,7 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "UI/VordelUIKit.h"
+#include "Visuals/VordelScreenOverlay.h"
 #include "VordelSceneBuilder.h"
 
 #include <algorithm>
@@ -33,27 +34,12 @@ UVordelMercy::UVordelMercy()
 
 void UVordelMercy::Initialize(FSubsystemCollectionBase& Collection)
 {
-    TWeakObjectPtr<UVordelMercy> WeakThis(this);
-    TickerHandle = FTSTicker::GetCoreTicker().AddTicker(
-        [WeakThis](float DeltaTime)
-        {
-            UVordelMercy* Self = WeakThis.Get();
-            return !Self || Self->TickMercy(DeltaTime);
-        });
+    TickerHandle = VordelScreenOverlay::StartTicking(this, &UVordelMercy::TickMercy);
 }
 
 void UVordelMercy::Deinitialize()
 {
-    if (TickerHandle)
-    {
-        FTSTicker::RemoveTicker(TickerHandle);
-        TickerHandle = 0;
-    }
-    if (Overlay && GEngine && GEngine->GameViewport)
-    {
-        GEngine->GameViewport->RemoveViewportWidgetContent(Overlay);
-    }
-    Overlay.reset();
+    VordelScreenOverlay::Stop(TickerHandle, Overlay);
 }
 
 bool UVordelMercy::TickMercy(float DeltaSeconds)

@@ -4,6 +4,7 @@
 #include "Framework/Engine.h"
 #include "Object/ClassRegistration.h"
 #include "UI/VordelUIKit.h"
+#include "Visuals/VordelScreenOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,27 +39,12 @@ UVordelRealityCrack* UVordelRealityCrack::Get(const UObject* WorldContext)
 
 void UVordelRealityCrack::Initialize(FSubsystemCollectionBase& Collection)
 {
-    TWeakObjectPtr<UVordelRealityCrack> WeakThis(this);
-    TickerHandle = FTSTicker::GetCoreTicker().AddTicker(
-        [WeakThis](float DeltaTime)
-        {
-            UVordelRealityCrack* Self = WeakThis.Get();
-            return !Self || Self->TickCracks(DeltaTime);
-        });
+    TickerHandle = VordelScreenOverlay::StartTicking(this, &UVordelRealityCrack::TickCracks);
 }
 
 void UVordelRealityCrack::Deinitialize()
 {
-    if (TickerHandle)
-    {
-        FTSTicker::RemoveTicker(TickerHandle);
-        TickerHandle = 0;
-    }
-    if (Overlay && GEngine && GEngine->GameViewport)
-    {
-        GEngine->GameViewport->RemoveViewportWidgetContent(Overlay);
-    }
-    Overlay.reset();
+    VordelScreenOverlay::Stop(TickerHandle, Overlay);
 }
 
 void UVordelRealityCrack::BeginCracks(float InGrowSeconds, float InHoldSeconds)

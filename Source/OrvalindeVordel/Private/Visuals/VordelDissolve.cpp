@@ -3,6 +3,7 @@
 #include "Framework/Engine.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Visuals/VordelScreenOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,27 +36,12 @@ UVordelDissolve* UVordelDissolve::Get(const UObject* WorldContext)
 
 void UVordelDissolve::Initialize(FSubsystemCollectionBase& Collection)
 {
-    TWeakObjectPtr<UVordelDissolve> WeakThis(this);
-    TickerHandle = FTSTicker::GetCoreTicker().AddTicker(
-        [WeakThis](float DeltaTime)
-        {
-            UVordelDissolve* Self = WeakThis.Get();
-            return !Self || Self->TickDissolve(DeltaTime);
-        });
+    TickerHandle = VordelScreenOverlay::StartTicking(this, &UVordelDissolve::TickDissolve);
 }
 
 void UVordelDissolve::Deinitialize()
 {
-    if (TickerHandle)
-    {
-        FTSTicker::RemoveTicker(TickerHandle);
-        TickerHandle = 0;
-    }
-    if (Overlay && GEngine && GEngine->GameViewport)
-    {
-        GEngine->GameViewport->RemoveViewportWidgetContent(Overlay);
-    }
-    Overlay.reset();
+    VordelScreenOverlay::Stop(TickerHandle, Overlay);
     if (bWaitingForPicture)
     {
         Finish(false);

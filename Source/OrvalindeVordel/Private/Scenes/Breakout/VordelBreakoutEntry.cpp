@@ -30,19 +30,8 @@ const FName BossMusic("music_boss_p1_loop");
 
 const char* OutcomeName(EDefenseOutcome Outcome)
 {
-    switch (Outcome)
-    {
-    case EDefenseOutcome::Perfect:
-        return "PERFECT PARRY";
-    case EDefenseOutcome::Guarded:
-        return "GUARDED";
-    case EDefenseOutcome::Evaded:
-        return "DODGED";
-    case EDefenseOutcome::Hit:
-        return "HIT";
-    default:
-        return "NONE";
-    }
+    const char* Name = VordelNameOfDefenseOutcome(Outcome);
+    return *Name ? Name : "NONE";
 }
 
 void SetBossMusic(const UObject* Context, float Level, float Seconds)
