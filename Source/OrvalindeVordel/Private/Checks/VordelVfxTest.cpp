@@ -1,0 +1,536 @@
+#include "Checks/VordelVfxTest.h"
+
+#include "Boss/VordelBoss.h"
+#include "Core/CommandLine.h"
+#include "Core/Paths.h"
+#include "Core/Str.h"
+#include "Core/Time.h"
+#include "Framework/Engine.h"
+#include "Framework/GameFramework.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OrvalindeVordel.h"
+#include "Physics/CharacterMovementComponent.h"
+#include "Player/CombatComponent.h"
+#include "Player/GhostHealthComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Player/VordelPlayerSprite.h"
+#include "Reality/RealityComponent.h"
+#include "Visuals/VordelPixelLook.h"
+#include "Visuals/VordelVfx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+IMPLEMENT_CLASS(UVordelVfxTestSubsystem)
+IMPLEMENT_CLASS(AVordelVfxTestActor)
+
+namespace
+{
+FVordelCheckReportStyle MakeStyle()
+{
+    FVordelCheckReportStyle Style;
+    Style.LogTag = "VfxTest:";
+    Style.PassVerbosity = ELogVerbosity::Log;
+    Style.FailVerbosity = ELogVerbosity::Log;
+    Style.SummaryVerbosity = ELogVerbosity::Log;
+    Style.Folder = "VfxTest/Graybox";
+    return Style;
+}
+
+// Built once per process: later check actors of the same run share it.
+const std::set<int32>& GetStepFilter()
+{
+    static const std::set<int32> Filter = AVordelVfxTestActor::ParseStepFilter(FCommandLine::Get());
+    return Filter;
+}
+
+bool IsWholeNumber(float Value)
+{
+    return std::abs(Value - std::round(Value)) <= 0.001f;
+}
+} // namespace
+
+void UVordelVfxTestSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+    Super::OnWorldBeginPlay(InWorld);
+    if (!FParse::Param(FCommandLine::Get(), "VordelVfxTest"))
+    {
+        return;
+    }
+    if (!InWorld.SpawnActor<AVordelVfxTestActor>())
+    {
+        // Without its actor the effect test cannot run; the game goes on without it.
+        UE_LOG(LogVordel, Error, "VfxTest: the effect test actor could not be spawned; no effect test runs");
+    }
+}
+
+AVordelVfxTestActor::AVordelVfxTestActor() : Report(MakeStyle())
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+    PrimaryActorTick.bCanEverTick = true;
+    PrimaryActorTick.TickGroup = TG_PostUpdateWork;
+    PrimaryActorTick.bTickEvenWhenPaused = false;
+}
+
+std::set<int32> AVordelVfxTestActor::ParseStepFilter(const std::string& CommandLine)
+{
+    std::set<int32> Filter;
+    std::string Value;
+    if (!FParse::Value(CommandLine, "VfxTestSteps=", Value))
+    {
+        return Filter;
+    }
+    for (const std::string& Piece : Str::Split(Value, ","))
+    {
+        Filter.insert(std::atoi(Piece.c_str()));
+    }
+    return Filter;
+}
+
+int32 AVordelVfxTestActor::NextSelectedStep(int32 Current, const std::set<int32>& Filter)
+{
+    int32 Next = Current + 1;
+    while (!Filter.empty() && Next <= LastStep && !Filter.count(Next))
+    {
+        ++Next;
+    }
+    return Next;
+}
+
+std::string AVordelVfxTestActor::FormatLine(bool bPassed, const std::string& Text, const std::string& Detail)
+{
+    return Str::Printf("%s  %s%s%s", bPassed ? "PASS" : "FAIL", Text.c_str(), Detail.empty() ? "" : "  : ",
+                       Detail.c_str());
+}
+
+std::string AVordelVfxTestActor::OutputName(const std::string& InSceneName, const std::string& CommandLine)
+{
+    std::string Name = InSceneName;
+    std::string Given;
+    if (FParse::Value(CommandLine, "VfxTestOut=", Given) && !Given.empty())
+    {
+        Name = Given;
+    }
+    return Str::SanitizeFileName(Name);
+}
+
+void AVordelVfxTestActor::Check(const std::string& Text, bool bPassed, const std::string& Detail)
+{
+    Report.AddCheckLine(bPassed, FormatLine(bPassed, Text, Detail));
+}
+
+void AVordelVfxTestActor::QueueShot(const std::string& Name)
+{
+    PendingShots.push_back(Name);
+}
+
+void AVordelVfxTestActor::SetMarker(int32 NewMarker, float Now)
+{
+    Marker = NewMarker;
+    MarkerTime = Now;
+}
+
+void AVordelVfxTestActor::NextStep()
+{
+    Step = NextSelectedStep(Step, GetStepFilter());
+    const float Now = GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : 0.f;
+    Marker = 0;
+    StepStart = Now;
+    MarkerTime = Now;
+}
+
+void AVordelVfxTestActor::Finish()
+{
+    if (bFinished)
+    {
+        return;
+    }
+    bFinished = true;
+    const float Now = GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : 0.f;
+    QuitAt = Now + 0.6f;
+    if (AVordelBoss* TheBoss = Boss.Get())
+    {
+        TheBoss->AggroRange = SavedAggroRange;
+        TheBoss->AttackIDs.clear();
+    }
+    if (UVordelPixelLook* Look = UVordelPixelLook::Get(this))
+    {
+        Look->ModeOverride = -1;
+    }
+    const int32 Failed = Report.NumFailed();
+    Report.Write(Str::Printf("%s: %d failed", Failed > 0 ? "FAILED" : "ALL PASSED", Failed));
+    UE_LOG(LogVordel, Log, "VfxTest: finished, %d failed, output in %s", Failed, OutDir.c_str());
+}
+
+void AVordelVfxTestActor::TakeNextShot()
+{
+    if (PendingShots.empty() || !GEngine || GEngine->IsCapturePending())
+    {
+        return;
+    }
+    const std::string Name = PendingShots.front();
+    PendingShots.erase(PendingShots.begin());
+    GEngine->RequestScreenshot(OutDir + Name + ".png", true);
+}
+
+void AVordelVfxTestActor::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    const float Now = static_cast<float>(World->GetTimeSeconds());
+    TakeNextShot();
+    if (bFinished)
+    {
+        if (Now >= QuitAt && PendingShots.empty() && !(GEngine && GEngine->IsCapturePending()))
+        {
+            FPlatformMisc::RequestExitWithStatus(false, Report.GetExitStatus());
+            QuitAt = 1e30f;
+        }
+        return;
+    }
+    APlayerController* Controller = World->GetFirstPlayerController();
+    auto* Player = Controller ? Cast<AVordelPlayerCharacter>(Controller->GetPawn()) : nullptr;
+    UVordelVfxDirector* Director = UVordelVfxDirector::Get(this);
+    UVordelPixelLook* Look = UVordelPixelLook::Get(this);
+    if (!Player || !Director || !Look)
+    {
+        return;
+    }
+    if (!bStarted)
+    {
+        StartUp(Now, *Player);
+    }
+    if (Now > 200.f && Step > 0)
+    {
+        Check("Finished in time", false, Str::Printf("stuck in step %d", Step));
+        Finish();
+        return;
+    }
+    if (Step > LastStep)
+    {
+        WriteEndSummary(*Player, *Director);
+        Finish();
+        return;
+    }
+    RunStep(Now, *Player, *Director, *Look);
+}
+
+void AVordelVfxTestActor::StartUp(float Now, AVordelPlayerCharacter& Player)
+{
+    bStarted = true;
+    StepStart = Now;
+    MarkerTime = Now;
+    StartLocation = Player.GetActorLocation();
+    UWorld* World = GetWorld();
+    SceneName = "Graybox";
+    if (AGameModeBase* Mode = World->GetAuthGameMode())
+    {
+        const std::string Scene = UGameplayStatics::ParseOption(Mode->GetOptionsString(), "Scene");
+        if (!Scene.empty())
+        {
+            SceneName = Scene;
+        }
+    }
+    FVordelCheckReportStyle Style = MakeStyle();
+    Style.Folder = "VfxTest/" + OutputName(SceneName, FCommandLine::Get());
+    Report = FVordelCheckReport(Style);
+    OutDir = Report.GetFolderPath();
+    IFileManager::Get().MakeDirectory(OutDir, true);
+    for (TActorIterator<AVordelBoss> It(World); It; ++It)
+    {
+        if (!It->bHarmless)
+        {
+            Boss = *It;
+            break;
+        }
+    }
+    if (AVordelBoss* TheBoss = Boss.Get())
+    {
+        SavedAggroRange = TheBoss->AggroRange;
+        TheBoss->AggroRange = 0.f;
+        TheBoss->bForceReality = false;
+    }
+    if (auto* Controller = Cast<APlayerController>(Player.GetController()))
+    {
+        Player.DisableInput(Controller);
+    }
+    Report.AddInfo(Str::Printf("Effect test, scene %s", SceneName.c_str()));
+    Check("A boss to fight exists", Boss.Get() != nullptr);
+}
+
+void AVordelVfxTestActor::WriteEndSummary(AVordelPlayerCharacter& Player, UVordelVfxDirector& Director)
+{
+    Report.AddInfo("Effect play counts:");
+    std::vector<std::pair<std::string, int32>> Counts;
+    for (const auto& [Name, Count] : Director.GetEffectCounts())
+    {
+        Counts.emplace_back(Name.ToString(), Count);
+    }
+    std::sort(Counts.begin(), Counts.end(),
+              [](const auto& A, const auto& B) { return Str::ToLower(A.first) < Str::ToLower(B.first); });
+    for (const auto& [Name, Count] : Counts)
+    {
+        Report.AddInfo(Str::Printf("  %s = %d", Name.c_str(), Count));
+    }
+    const UGhostHealthComponent* Health = Player.Health.Get();
+    Check("Player survived the test", !Player.IsHealthDown(),
+          Str::Printf("HP %.1f", Health ? Health->SecureHP : 0.f));
+    Check("Health invariant held", Health && std::abs(Health->GhostHP + Health->SecureHP +
+                                                      Health->LastingLoss - Health->MaxHP) <= 0.01f);
+}
+
+void AVordelVfxTestActor::RunStep(float Now, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director,
+                                  UVordelPixelLook& Look)
+{
+    const float W = Now - StepStart;
+    switch (Step)
+    {
+    case 0:
+        StepSideView(Now, W, Player, Director, Look);
+        break;
+    case 1:
+        StepRun(W, Player, Director);
+        break;
+    case 2:
+        StepJump(Now, W, Player, Director);
+        break;
+    case 3:
+        StepDash(W, Player, Director);
+        break;
+    case 4:
+        StepSwing(Now, W, Player, Director);
+        break;
+    default:
+        // The outcome, Cut and 3D steps are not scripted yet: note it once and let the summary follow.
+        if (!bUnbuiltStepsNoted)
+        {
+            bUnbuiltStepsNoted = true;
+            Report.AddInfo(Str::Printf("Steps 5 to %d are not scripted yet", LastStep));
+        }
+        NextStep();
+        break;
+    }
+}
+
+void AVordelVfxTestActor::StepSideView(float Now, float W, AVordelPlayerCharacter& Player,
+                                       UVordelVfxDirector& Director, UVordelPixelLook& Look)
+{
+    if (Marker == 0)
+    {
+        if (W < 0.5f)
+        {
+            return;
+        }
+        if (Player.Reality)
+        {
+            Player.Reality->bThirdPerson = false;
+        }
+        const AVordelBoss* TheBoss = Boss.Get();
+        const FVector Here = Player.GetActorLocation();
+        const double X = TheBoss ? TheBoss->GetActorLocation().X - 1250 : StartLocation.X;
+        Player.PlaceAt(FVector(X, 0, Here.Z), 1.f);
+        WaitStamp = FPlatformTime::Seconds();
+        Marker = 1;
+        return;
+    }
+    if (Marker != 1)
+    {
+        return;
+    }
+    const double Waited = FPlatformTime::Seconds() - WaitStamp;
+    const bool bSettled = Waited >= 4.0 && W >= 6.f && (IsWholeNumber(Look.PixelSize) || W >= 14.f);
+    if (!bSettled && Waited < 150.0)
+    {
+        return;
+    }
+    // A wait that ran out on its fallback means the shaders were never seen ready.
+    bShadersReadyByFallback = !bSettled;
+    Check("Shaders ready", Waited >= 4.0 && bSettled, Str::Printf("%.1f s", Waited));
+    QueueShot("01_side_idle");
+    Check("Pixel-look material loaded", Look.Material.Get() != nullptr);
+    const AVordelVfxField* Field = Director.GetField();
+    Check("Effect materials loaded",
+          Field && Field->GlowMaterial.Get() && Field->SoftMaterial.Get() && Field->GhostMaterial.Get());
+    Check("Side view is drawn in chunky pixels", Look.PixelSize > 1.5f && Look.bPostActive,
+          Str::Printf("pixel size %.2f", Look.PixelSize));
+    // The flat view's sprite is not drawn yet, so the side view still shows the 3D figure.
+    Check("Side view shows the 2D sprite, not the 3D model", false, "no sprite");
+    SetMarker(2, Now);
+    NextStep();
+}
+
+void AVordelVfxTestActor::StepRun(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director)
+{
+    Player.SetMoveInput(FVector2D(1, 0));
+    if (Marker == 0 && W >= 0.55f)
+    {
+        Marker = 1;
+        QueueShot("02_run_footsteps");
+    }
+    if (W >= 0.8f)
+    {
+        Player.SetMoveInput(FVector2D(0, 0));
+        const int32 Steps = Director.GetEffectCount("Footstep");
+        Check("Running makes footstep puffs", Steps > 0, Str::Printf("%d", Steps));
+        NextStep();
+    }
+}
+
+void AVordelVfxTestActor::StepJump(float Now, float W, AVordelPlayerCharacter& Player,
+                                   UVordelVfxDirector& Director)
+{
+    const UCharacterMovementComponent* Movement = Player.GetCharacterMovement();
+    const bool bOnGround = Movement && Movement->IsMovingOnGround();
+    if (Marker == 4 && Now - MarkerTime >= 0.5f)
+    {
+        Check("Jump makes dust", Director.GetEffectCount("JumpDust") > 0);
+        Check("Landing makes dust", Director.GetEffectCount("LandDust") > 0);
+        NextStep();
+        return;
+    }
+    if (W > 5.f)
+    {
+        Check("Jump and land", false, "timed out");
+        NextStep();
+        return;
+    }
+    if (Marker == 0 && W >= 0.4f)
+    {
+        SetMarker(1, Now);
+        Player.InputJumpPressed();
+    }
+    else if (Marker == 1 && !bOnGround && Now - MarkerTime >= 0.07f)
+    {
+        QueueShot("03_jump_dust");
+        Marker = 2;
+    }
+    else if (Marker == 2 && bOnGround)
+    {
+        SetMarker(3, Now);
+    }
+    else if (Marker == 3 && Now - MarkerTime >= 0.06f)
+    {
+        QueueShot("04_land_dust");
+        Marker = 4;
+    }
+}
+
+void AVordelVfxTestActor::StepDash(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director)
+{
+    if (Marker == 0)
+    {
+        Marker = 1;
+        Player.InputDash();
+        return;
+    }
+    if (Marker == 1 && W >= 0.12f)
+    {
+        Marker = 2;
+        QueueShot("05_dash_afterimage");
+        const AVordelVfxField* Field = Director.GetField();
+        const int32 Ghosts = Field ? static_cast<int32>(Field->GetGhosts().size()) : 0;
+        // The flat view's web trail comes with the sprite.
+        Check("Dash leaves its trail", Ghosts > 0, Str::Printf("%d afterimages, %d web trails", Ghosts, 0));
+        return;
+    }
+    if (W >= 0.9f)
+    {
+        Check("Dash seen", Director.GetEffectCount("Dash") > 0);
+        NextStep();
+    }
+}
+
+void AVordelVfxTestActor::StepSwing(float Now, float W, AVordelPlayerCharacter& Player,
+                                    UVordelVfxDirector& Director)
+{
+    const UCombatComponent* Combat = Player.Combat.Get();
+    const ESwordState Swing = Combat ? Combat->GetSwingState() : ESwordState::Idle;
+    const float Alpha = Combat ? Combat->GetPhaseAlpha() : 0.f;
+    if (Marker < 9 && W >= 3.f)
+    {
+        Check("Swing in the open", false, "timed out");
+        NextStep();
+        return;
+    }
+    if (Marker == 0)
+    {
+        Marker = 1;
+        Player.InputAttack();
+    }
+    else if (Marker == 1 && Swing == ESwordState::Active && Alpha >= 0.5f)
+    {
+        QueueShot("06_sword_trail");
+        const bool bCard = Player.Sprite && Player.Sprite->IsSlashCardShown();
+        Check("Swing draws a trail", Director.IsSwordTrailDrawn(), bCard ? "2D slash arc" : "3D ribbon");
+        Marker = 2;
+    }
+    else if (Marker == 2 && Swing == ESwordState::Recovery && Alpha >= 0.2f)
+    {
+        QueueShot("07_sword_trail_fade");
+        Marker = 3;
+    }
+    else if (Marker == 3 && W >= 1.f)
+    {
+        SetMarker(9, Now);
+        Check("Sword trail seen", Director.GetEffectCount("SwordTrail") > 0);
+    }
+    else if (Marker >= 9 && Marker < 40 && RunCombo("07_combo_2d", Now, Player))
+    {
+        // The super run at the end of this step comes with the player's sprite crescent.
+        NextStep();
+    }
+}
+
+bool AVordelVfxTestActor::RunCombo(const std::string& Name, float Now, AVordelPlayerCharacter& Player)
+{
+    const UCombatComponent* Combat = Player.Combat.Get();
+    if (Now - MarkerTime > 3.f || !Combat)
+    {
+        Check(Str::Printf("%s: three swings in a row", Name.c_str()), false,
+              Str::Printf("stuck at marker %d", Marker));
+        return true;
+    }
+    const ESwordState Swing = Combat->GetSwingState();
+    const float Alpha = Combat->GetPhaseAlpha();
+    if (Marker <= 9)
+    {
+        if (Swing == ESwordState::Idle && Now - MarkerTime >= 0.6f)
+        {
+            SetMarker(10, Now);
+            Player.InputAttack();
+        }
+    }
+    else if (Marker == 10 || Marker == 12 || Marker == 14)
+    {
+        if (Swing == ESwordState::Active && Alpha >= 0.5f)
+        {
+            const int32 K = (Marker - 8) / 2;
+            QueueShot(Str::Printf("%s_%d", Name.c_str(), K));
+            const int32 Index = Combat->GetComboIndex();
+            Check(Str::Printf("%s: swing %d is swing %d of the combo", Name.c_str(), K, K), Index == K - 1,
+                  Str::Printf("%d", Index + 1));
+            SetMarker(Marker + 1, Now);
+        }
+    }
+    else if (Marker == 11 || Marker == 13)
+    {
+        if (Swing == ESwordState::Recovery && Alpha >= 0.6f)
+        {
+            Player.InputAttack();
+            SetMarker(Marker + 1, Now);
+        }
+    }
+    else if (Marker == 15)
+    {
+        return Swing == ESwordState::Idle;
+    }
+    return false;
+}
