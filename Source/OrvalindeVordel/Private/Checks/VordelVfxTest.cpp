@@ -48,6 +48,58 @@ const std::set<int32>& GetStepFilter()
     return Filter;
 }
 
+const char* const ResponseWords[] = {"perfect parry", "guard", "take hit", "dodge"};
+const EDefenseOutcome ResponseOutcomes[] = {EDefenseOutcome::Perfect, EDefenseOutcome::Guarded,
+                                            EDefenseOutcome::Hit, EDefenseOutcome::Evaded};
+// How close the first hit is when the response's key goes down; a hit taken presses nothing.
+const float ResponseLeads[] = {0.05f, 0.2f, -1.f, 0.07f};
+
+const char* OutcomeWord(EDefenseOutcome Outcome)
+{
+    return Outcome == EDefenseOutcome::None ? "" : VordelNameOfDefenseOutcome(Outcome);
+}
+
+FVordelVfxTestStep MakeOutcomeStep(int32 Step)
+{
+    FVordelVfxTestStep Record;
+    Record.AttackID = "vordel_axe_overhead";
+    switch (Step)
+    {
+    case 5:
+        Record.Response = 0;
+        Record.TelegraphShare = 0.5f;
+        Record.TelegraphShot = "08_telegraph_mid";
+        Record.HotShot = "09_telegraph_hot";
+        Record.AfterShots = {
+            {0.04f, "10_perfect_parry"}, {0.14f, "11_parry_ring"}, {0.3f, "12_boss_stagger"}};
+        Record.CounterAt = 0.36f;
+        Record.CounterShot = "13_boss_hit_flash";
+        Record.HoldSeconds = 1.0f;
+        break;
+    case 6:
+        // The sweep kept for the director ("vordel_shell_sweep") needs the boss's clip first; the
+        // plain axe sweep reads the same way.
+        Record.AttackID = "vordel_axe_sweep";
+        Record.Response = 1;
+        Record.TelegraphShare = 0.6f;
+        Record.TelegraphShot = "14_sweep_telegraph";
+        Record.AfterShots = {{0.04f, "15_guard_puff"}};
+        Record.HoldSeconds = 0.8f;
+        break;
+    case 7:
+        Record.Response = 2;
+        Record.AfterShots = {{0.03f, "16_hit_red_edge"}, {0.1f, "17_shockwave"}, {1.15f, "18_ghost_glow"}};
+        Record.HoldSeconds = 1.5f;
+        break;
+    default:
+        Record.Response = 3;
+        Record.AfterShots = {{0.05f, "19_evade_afterimage"}};
+        Record.HoldSeconds = 0.9f;
+        break;
+    }
+    return Record;
+}
+
 bool IsWholeNumber(float Value)
 {
     return std::abs(Value - std::round(Value)) <= 0.001f;
@@ -308,12 +360,18 @@ void AVordelVfxTestActor::RunStep(float Now, AVordelPlayerCharacter& Player, UVo
     case 4:
         StepSwing(Now, W, Player, Director);
         break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        StepOutcome(Now, Player, Director);
+        break;
     default:
-        // The outcome, Cut and 3D steps are not scripted yet: note it once and let the summary follow.
+        // The Cut and 3D steps are not scripted yet: note it once and let the summary follow.
         if (!bUnbuiltStepsNoted)
         {
             bUnbuiltStepsNoted = true;
-            Report.AddInfo(Str::Printf("Steps 5 to %d are not scripted yet", LastStep));
+            Report.AddInfo(Str::Printf("Steps 9 to %d are not scripted yet", LastStep));
         }
         NextStep();
         break;
@@ -352,7 +410,6 @@ void AVordelVfxTestActor::StepSideView(float Now, float W, AVordelPlayerCharacte
         return;
     }
     // A wait that ran out on its fallback means the shaders were never seen ready.
-    bShadersReadyByFallback = !bSettled;
     Check("Shaders ready", Waited >= 4.0 && bSettled, Str::Printf("%.1f s", Waited));
     QueueShot("01_side_idle");
     Check("Pixel-look material loaded", Look.Material.Get() != nullptr);
@@ -487,6 +544,169 @@ void AVordelVfxTestActor::StepSwing(float Now, float W, AVordelPlayerCharacter& 
         // The super run at the end of this step comes with the player's sprite crescent.
         NextStep();
     }
+}
+
+void AVordelVfxTestActor::StepOutcome(float Now, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director)
+{
+    if (Marker == 0)
+    {
+        BeginOutcomeStep(MakeOutcomeStep(Step));
+        Marker = 1;
+    }
+    if (!RunOutcomeStep(Player, Now))
+    {
+        return;
+    }
+    const auto Played = [&Director](const char* Effect) { return Director.GetEffectCount(Effect) > 0; };
+    switch (Step)
+    {
+    case 5:
+        Check("Wind-up draws a telegraph", bTelegraphShotTaken);
+        Check("Perfect parry effect", Played("PerfectParry"));
+        Check("Stagger effect", Played("Stagger"));
+        Check("Sword hit sparks", Played("SwordHit"));
+        Check("Boss hit flash", Played("BossHit"));
+        break;
+    case 6:
+        Check("Guard effect", Played("Guard"));
+        Check("Sweep slash effect", Played("SweepSlash"));
+        break;
+    case 7:
+        Check("Hit effect", Played("PlayerHit"));
+        Check("Slam shockwave", Played("Shockwave"));
+        Check("Ghost-health glow", Played("GhostGlow"));
+        break;
+    default:
+        Check("Dodge effect", Played("Evade"));
+        break;
+    }
+    NextStep();
+}
+
+void AVordelVfxTestActor::BeginOutcomeStep(const FVordelVfxTestStep& Record)
+{
+    CurrentStep = Record;
+    OutcomePhase = 0;
+    NextAfterShot = 0;
+    bTelegraphShotTaken = false;
+    bHotShotTaken = false;
+    bResponsePressed = false;
+    bCounterPressed = false;
+    bCounterLanded = false;
+}
+
+bool AVordelVfxTestActor::RunOutcomeStep(AVordelPlayerCharacter& Player, float Now)
+{
+    AVordelBoss* TheBoss = Boss.Get();
+    const UCombatComponent* Combat = Player.Combat.Get();
+    if (!TheBoss || !Combat)
+    {
+        return true;
+    }
+    const uint8 Response = std::min<uint8>(CurrentStep.Response, 3);
+    const std::string Label = Str::Printf("%s vs %s", ResponseWords[Response], CurrentStep.AttackID.c_str());
+    if (OutcomePhase == 0)
+    {
+        TheBoss->AttackIDs = {CurrentStep.AttackID};
+        TheBoss->AggroRange = SavedAggroRange;
+        TheBoss->bHopAround = false;
+        Player.SetMoveInput(FVector2D(0, 0));
+        const FVector Here = Player.GetActorLocation();
+        Player.PlaceAt(FVector(TheBoss->GetActorLocation().X - 260, 0, Here.Z), 1.f);
+        PhaseStart = Now;
+        OutcomeStamp = Combat->GetLastOutcomeTime();
+        OutcomePhase = 1;
+        return false;
+    }
+    if (OutcomePhase == 1)
+    {
+        if (TheBoss->GetState() == EBossState::Windup)
+        {
+            OutcomePhase = 2;
+        }
+        else if (Now - PhaseStart > 6.f)
+        {
+            Check(Label + ": boss wound up", false);
+            TheBoss->AggroRange = 0.f;
+            return true;
+        }
+        return false;
+    }
+    if (OutcomePhase == 2)
+    {
+        const float S = TheBoss->GetSecondsToFirstHit();
+        const bool bPending = S >= 0.f;
+        const float Share =
+            bPending ? 1.f - S / std::max(TheBoss->GetCurrentAttack().WindupSeconds, 0.05f) : 1.f;
+        if (!bTelegraphShotTaken && CurrentStep.TelegraphShare > 0.f && Share >= CurrentStep.TelegraphShare)
+        {
+            bTelegraphShotTaken = true;
+            QueueShot(CurrentStep.TelegraphShot);
+        }
+        if (!bHotShotTaken && !CurrentStep.HotShot.empty() && bPending && S <= 0.11f)
+        {
+            bHotShotTaken = true;
+            QueueShot(CurrentStep.HotShot);
+        }
+        if (!bResponsePressed && bPending && S <= ResponseLeads[Response])
+        {
+            bResponsePressed = true;
+            if (Response == 3)
+            {
+                Player.InputDash();
+            }
+            else
+            {
+                Player.InputParry();
+            }
+        }
+        if (Combat->GetLastOutcomeTime() != OutcomeStamp)
+        {
+            const EDefenseOutcome Outcome = Combat->GetLastOutcome();
+            Check(Label + ": outcome", Outcome == ResponseOutcomes[Response], OutcomeWord(Outcome));
+            OutcomeTime = Now;
+            TheBoss->AggroRange = 0.f;
+            OutcomePhase = 3;
+        }
+        else if (Now - PhaseStart > 9.f)
+        {
+            Check(Label + ": outcome", false, "no outcome");
+            TheBoss->AggroRange = 0.f;
+            return true;
+        }
+        return false;
+    }
+    const float T = Now - OutcomeTime;
+    const auto& Shots = CurrentStep.AfterShots;
+    while (NextAfterShot < static_cast<int32>(Shots.size()) && T >= Shots[NextAfterShot].Seconds)
+    {
+        QueueShot(Shots[NextAfterShot].Shot);
+        ++NextAfterShot;
+    }
+    if (CurrentStep.CounterAt > 0.f)
+    {
+        if (!bCounterPressed && T >= CurrentStep.CounterAt)
+        {
+            bCounterPressed = true;
+            HitsBefore = Combat->GetHitCount();
+            Player.InputAttack();
+        }
+        else if (bCounterPressed && !bCounterLanded && Combat->GetHitCount() > HitsBefore)
+        {
+            bCounterLanded = true;
+            QueueShot(CurrentStep.CounterShot);
+        }
+    }
+    if (T >= CurrentStep.HoldSeconds)
+    {
+        Player.InputParryReleased();
+        if (CurrentStep.CounterAt > 0.f)
+        {
+            Check(Label + ": counter hit landed", bCounterLanded);
+        }
+        return true;
+    }
+    return false;
 }
 
 bool AVordelVfxTestActor::RunCombo(const std::string& Name, float Now, AVordelPlayerCharacter& Player)

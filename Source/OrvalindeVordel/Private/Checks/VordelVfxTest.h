@@ -19,6 +19,31 @@ class AVordelPlayerCharacter;
 class UVordelPixelLook;
 class UVordelVfxDirector;
 
+// A picture taken a set time after a defence's outcome.
+struct FVordelVfxTestShot
+{
+    float Seconds = 0.f;
+    std::string Shot;
+};
+
+// One boss attack met one way, pictured during its wind-up and after its outcome.
+struct FVordelVfxTestStep
+{
+    std::string AttackID;
+    // 0 perfect parry, 1 guard, 2 take the hit, 3 dodge.
+    uint8 Response = 2;
+    // Share of the wind-up at which TelegraphShot is taken; 0 for none.
+    float TelegraphShare = 0.f;
+    std::string TelegraphShot;
+    // Taken when the first hit is 0.11 s away or less; empty for none.
+    std::string HotShot;
+    std::vector<FVordelVfxTestShot> AfterShots;
+    // Seconds after the outcome at which the player swings back; 0 for none.
+    float CounterAt = 0.f;
+    std::string CounterShot;
+    float HoldSeconds = 0.6f;
+};
+
 class UVordelVfxTestSubsystem : public UWorldSubsystem
 {
     DECLARE_CLASS(UVordelVfxTestSubsystem, UWorldSubsystem)
@@ -66,7 +91,18 @@ public:
     FVector StartLocation = FVector::ZeroVector;
     double WaitStamp = 0.0;
     float SavedAggroRange = 1100.f;
-    bool bShadersReadyByFallback = false;
+    FVordelVfxTestStep CurrentStep;
+    int32 OutcomePhase = 0;
+    float PhaseStart = 0.f;
+    float OutcomeTime = 0.f;
+    float OutcomeStamp = 0.f;
+    int32 HitsBefore = 0;
+    int32 NextAfterShot = 0;
+    bool bTelegraphShotTaken = false;
+    bool bHotShotTaken = false;
+    bool bResponsePressed = false;
+    bool bCounterPressed = false;
+    bool bCounterLanded = false;
     bool bUnbuiltStepsNoted = false;
 
 private:
@@ -80,6 +116,9 @@ private:
     void StepJump(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepDash(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepSwing(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
+    void StepOutcome(float Now, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
+    void BeginOutcomeStep(const FVordelVfxTestStep& Record);
+    bool RunOutcomeStep(AVordelPlayerCharacter& Player, float Now);
     bool RunCombo(const std::string& Name, float Now, AVordelPlayerCharacter& Player);
     void SetMarker(int32 NewMarker, float Now);
     void TakeNextShot();
