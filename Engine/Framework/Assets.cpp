@@ -25,6 +25,8 @@ namespace
 const char* const BasicShapesFolder = "/Engine/BasicShapes/";
 const char* const BasicShapeMaterialName = "BasicShapeMaterial";
 const char* const BasicShapeNames[] = {"Cube", "Sphere", "Cylinder", "Cone", "Plane"};
+// The one built-in picture: a small opaque white square, for materials that only want their tint.
+const char* const WhiteSquarePackage = "/Engine/EngineResources/WhiteSquareTexture";
 constexpr int32 MaxTextureSide = 16384;
 
 // Basic shapes are 100 cm across; round shapes use this many segments around and half as many rings.
@@ -289,9 +291,24 @@ UObject* MakeBasicShape(const std::string& Name)
     return Mesh;
 }
 
+UTexture2D* MakeWhiteSquareTexture()
+{
+    UTexture2D* Texture = UTexture2D::CreateTransient(4, 4, "WhiteSquareTexture");
+    if (Texture)
+    {
+        std::fill(Texture->Pixels.begin(), Texture->Pixels.end(), FColor(255, 255, 255, 255));
+        Texture->UpdateResource();
+    }
+    return Texture;
+}
+
 // The built-in's canonical name ("Cube"), or empty when Package names none.
 std::string FindBuiltInName(const std::string& Package)
 {
+    if (Str::EqualsIgnoreCase(Package, WhiteSquarePackage))
+    {
+        return "WhiteSquareTexture";
+    }
     if (!Str::StartsWithIgnoreCase(Package, BasicShapesFolder))
     {
         return {};
@@ -883,6 +900,10 @@ UObject* StaticLoadObject(UClass* Class, UObject* Outer, const std::string& Path
     if (BuiltIn == BasicShapeMaterialName)
     {
         Result.Asset = MakeBasicShapeMaterial();
+    }
+    else if (BuiltIn == "WhiteSquareTexture")
+    {
+        Result.Asset = MakeWhiteSquareTexture();
     }
     else if (!BuiltIn.empty())
     {

@@ -74,6 +74,13 @@ TEST(AssetPaths, BuiltInsResolveWithOrWithoutTheirNameAndWithoutRegardToCase)
     EXPECT_EQ(Material->Template, EMaterialTemplate::OpaqueLit);
     EXPECT_TRUE(Material->GetVectorParameterValue("Color").Equals(FLinearColor::White));
 
+    UTexture2D* White =
+        LoadObject<UTexture2D>(nullptr, "/Engine/EngineResources/WhiteSquareTexture.WhiteSquareTexture");
+    ASSERT_NE(White, nullptr);
+    EXPECT_EQ(LoadObject<UTexture2D>(nullptr, "/engine/engineresources/whitesquaretexture"), White);
+    ASSERT_FALSE(White->Pixels.empty());
+    EXPECT_EQ(White->Pixels.front(), FColor(255, 255, 255, 255));
+
     for (const char* Unknown : {"/Engine/BasicShapes/Torus", "/Engine/BasicShapes/Cube.Sphere", "Cube", "",
                                 "/Game/", "/Game/VordelDemo/Textures/T_Nothing"})
     {

@@ -583,10 +583,12 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
 
 def all_recipes():
     import arena
+    import dream
     import void
 
     recipes = dict(RECIPES)
     recipes.update(arena.RECIPES)
+    recipes.update(dream.RECIPES)
     recipes.update(void.RECIPES)
     return recipes
 

@@ -1030,6 +1030,76 @@ void StorySounds(std::vector<FRecipe>& R)
                MixInto(Out, Bell(0.15, 1500, {1.0, 2.7}, 0.03), 0.0, 0.4f);
                return Out;
            });
+    // The dream's crabs and props: small, dry and close, a little brighter than the boss's arena.
+    AddOne(R, "Dream/dream_crab_clank",
+           [](FRng& Rng)
+           {
+               FBuffer Out = Bell(0.35, 1320, {1.0, 2.4, 3.9}, 0.06);
+               MixInto(Out, Impact(Rng, 0.1, 300, 5000, 0.6f), 0.0, 0.6f);
+               return Out;
+           });
+    AddOne(R, "Dream/dream_crab_hit", [](FRng& Rng) { return Impact(Rng, 0.18, 220, 3200, 0.9f); });
+    AddOne(R, "Dream/dream_crab_defeat",
+           [](FRng& Rng)
+           {
+               FBuffer Out = Tone(0.45, 520, 140, EWave::Square, 0.004, 0.2);
+               MixInto(Out, Crackle(Rng, 0.4, 45, 2200, 0.25), 0.05, 0.5f);
+               return Out;
+           });
+    AddOne(R, "Dream/dream_crab_alert", [](FRng&) { return Tone(0.16, 700, 1100, EWave::Square, 0.003, 0.06); });
+    AddOne(R, "Dream/dream_crab_windup", [](FRng& Rng) { return Crackle(Rng, 0.5, 30, 2800, 0.6); });
+    AddOne(R, "Dream/dream_crab_swipe", [](FRng& Rng) { return Whoosh(Rng, 0.22, 900, 3800); });
+    AddOne(R, "Dream/dream_crab_pinch",
+           [](FRng& Rng)
+           {
+               FBuffer Out = Impact(Rng, 0.1, 600, 4500, 0.8f);
+               MixInto(Out, Bell(0.12, 1800, {1.0, 2.7}, 0.03), 0.02, 0.4f);
+               return Out;
+           });
+    AddOne(R, "Dream/dream_crab_stunned",
+           [](FRng&)
+           {
+               FBuffer Out = Bell(0.7, 988, BellRatios, 0.25);
+               MixInto(Out, Bell(0.6, 1175, BellRatios, 0.2), 0.12, 0.7f);
+               return Out;
+           });
+    AddOne(R, "Dream/dream_charger_windup", [](FRng& Rng) { return Noise(Rng, 0.55, 90, 500, 0.9f, 0.4, 0.05); });
+    AddOne(R, "Dream/dream_charger_dash",
+           [](FRng& Rng)
+           {
+               FBuffer Out = Whoosh(Rng, 0.4, 300, 2200);
+               MixInto(Out, Crackle(Rng, 0.4, 60, 1800, 0.5), 0.0, 0.6f);
+               return Out;
+           });
+    AddOne(R, "Dream/dream_charger_brake", [](FRng& Rng) { return Impact(Rng, 0.35, 90, 1400, 0.7f); });
+    AddOne(R, "Dream/dream_boulder_break",
+           [](FRng& Rng)
+           {
+               FBuffer Out = Impact(Rng, 0.7, 60, 1800, 1.0f);
+               MixInto(Out, Crackle(Rng, 0.8, 50, 1600, 0.4), 0.08, 0.8f);
+               return Out;
+           });
+    AddOne(R, "Dream/dream_rock_shake", [](FRng& Rng) { return Crackle(Rng, 0.35, 70, 1200, 0.8); });
+    AddOne(R, "Dream/dream_rock_hit", [](FRng& Rng) { return Impact(Rng, 0.3, 110, 2400, 0.9f); });
+    AddOne(R, "Dream/dream_rock_shatter",
+           [](FRng& Rng)
+           {
+               FBuffer Out = Impact(Rng, 0.25, 140, 2600, 0.8f);
+               MixInto(Out, Crackle(Rng, 0.5, 80, 2000, 0.3), 0.03, 0.7f);
+               return Out;
+           });
+    AddOne(R, "Dream/dream_shells_crunch", [](FRng& Rng) { return Crackle(Rng, 0.25, 160, 4200, 0.2); });
+    AddOne(R, "Dream/dream_leafcrab_wake", [](FRng& Rng) { return Noise(Rng, 1.0, 800, 5000, 0.6f, 0.3, 0.5); });
+    AddOne(R, "Dream/dream_leafcrab_windup", [](FRng& Rng) { return Noise(Rng, 0.9, 400, 3000, 0.7f, 0.7, 0.1); });
+    AddOne(R, "Dream/dream_leafcrab_swing", [](FRng& Rng) { return Whoosh(Rng, 0.25, 600, 4200); });
+    AddOne(R, "Dream/dream_leafcrab_burst",
+           [](FRng& Rng)
+           {
+               FBuffer Out = Noise(Rng, 0.9, 1200, 7000, 1.0f, 0.01, 0.7);
+               MixInto(Out, Crackle(Rng, 0.8, 90, 3000, 0.3), 0.0, 0.7f);
+               return Out;
+           });
+    AddOne(R, "Dream/dream_leafcrab_shed", [](FRng& Rng) { return Crackle(Rng, 0.45, 70, 2600, 0.4); });
     AddOne(R, "Arena/arena_claw_lift", [](FRng& Rng) { return Noise(Rng, 0.8, 200, 900, 1.f, 0.3, 0.3); });
     AddOne(R, "Arena/arena_claw_mark", [](FRng&) { return Tone(0.6, 440, 440, EWave::Square, 0.01, 0.2); });
     AddOne(R, "Arena/arena_claw_rise",

@@ -325,6 +325,9 @@ struct FAttackTiming
     bool RequiresLegs = false;
     std::string Stage;
     std::string SequenceCuePrefix;
+    // Set by the attacker that builds the record in code, to tell its swings apart when the
+    // outcome comes back; not read from data. -1 marks touch damage.
+    int32 SourceSerial = -1;
 
     UPROPERTIES(AttackID, AttackName, WindupSeconds, ActiveSeconds, RecoverySeconds, Parryable,
                 FacingConeDegrees, BaseDamageHP, GhostFraction, GuardMultiplier, AllowedRealityModes,

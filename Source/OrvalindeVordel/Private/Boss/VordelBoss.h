@@ -430,6 +430,8 @@ private:
     bool UpdateGlintTarget();
     // The screen points of a snap cut, for the giant's weapon.
     void FindCutLine();
+    // Where on screen the snap crack starts, as shares of the viewport.
+    FVector2D FindCrackPoint() const;
     bool TickHits(AVordelPlayerCharacter* Player, float DeltaSeconds, bool& bOutAwaiting);
     // One ordinary hit window.
     bool TickHitWindow(int32 HitIndex, AVordelPlayerCharacter* Player, float DeltaSeconds, bool bStrikeLive,

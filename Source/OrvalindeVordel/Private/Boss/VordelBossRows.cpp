@@ -16,6 +16,7 @@
 #include "Framework/World.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Reality/VordelRealityCrack.h"
 
 #include <cmath>
 
@@ -261,6 +262,14 @@ void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSecond
     }
     RowClock = NewClock;
 
+    // The glass cracks where her axe is a moment before the snap.
+    if (!bSnapCrackDone && bForceReality && Row.SnapCut && !Row.SnapReality.empty() &&
+        RowClock >= Row.SnapSeconds - SnapCrackLeadSeconds)
+    {
+        bSnapCrackDone = true;
+        UVordelRealityCrack::SpawnSingleCrack(this, FindCrackPoint(), SnapCrackLeadSeconds, 0.35f);
+    }
+
     // Reality snap.
     if (!bSnapDone && !Row.SnapReality.empty() && RowClock >= Row.SnapSeconds)
     {
@@ -304,6 +313,13 @@ void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSecond
     // The crab legs' reality flicker: the last switch always lands in 3D.
     if (bForceReality && bLegsOutRow)
     {
+        if (!bLegsCrackDone && RowClock >= LegsCrackSeconds)
+        {
+            bLegsCrackDone = true;
+            const float Last = LegsFlickerSeconds.empty() ? LegsCrackSeconds : LegsFlickerSeconds.back();
+            UVordelRealityCrack::SpawnBreakoutCracks(this, 0.35f,
+                                                     std::max(Last - LegsCrackSeconds, 0.f) + 0.25f);
+        }
         const int32 Count = static_cast<int32>(LegsFlickerSeconds.size());
         while (LegsFlickerIndex >= 0 && LegsFlickerIndex < Count &&
                RowClock >= LegsFlickerSeconds[static_cast<size_t>(LegsFlickerIndex)])
@@ -514,6 +530,20 @@ bool AVordelBoss::UpdateGlintTarget()
         EmitEventCue(bShow ? "GlintShow" : "GlintHide");
     }
     return RowEnded(Serial);
+}
+
+FVector2D AVordelBoss::FindCrackPoint() const
+{
+    const FVector2D Fallback(0.5, 0.35);
+    FVector Tip;
+    FVector Hand;
+    FVector2D At;
+    const UVordelBossSprite* Sprite = GetSprite();
+    if (Sprite && Sprite->bShown && Sprite->GetAxeLine(Tip, Hand) && ProjectToViewport(this, Tip, At))
+    {
+        return At;
+    }
+    return ProjectToViewport(this, GetActorLocation() + FVector(0, 0, 220), At) ? At : Fallback;
 }
 
 void AVordelBoss::FindCutLine()

@@ -319,7 +319,7 @@ void AVordelBoss::ThrowBrood(bool bSideView)
     {
         if (AVordelBroodCrab* Crab = World->SpawnActor<AVordelBroodCrab>(Start, Dir.Rotation()))
         {
-            AVordelBroodCrab::SpawnBrood(Crab, Start, Landing);
+            Crab->SpawnBrood(Start, Landing);
             Brood.push_back(Crab);
         }
     }
@@ -346,7 +346,7 @@ int32 AVordelBoss::GetBroodCount() const
     for (const TWeakObjectPtr<AVordelBroodCrab>& Crab : Brood)
     {
         const AVordelBroodCrab* Alive = Crab.Get();
-        Count += Alive && Alive->CrabState != EVordelBroodCrabState::Dying ? 1 : 0;
+        Count += Alive && !Alive->IsGone() ? 1 : 0;
     }
     return Count;
 }

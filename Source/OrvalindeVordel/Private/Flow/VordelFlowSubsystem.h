@@ -43,6 +43,8 @@ public:
     void CountDeath();
     void OnWorldStarted(UWorld* World);
     void SetCarriedHealth(float Fraction);
+    // A health share carried into the next scene is waiting to be applied.
+    bool HasCarriedHealth() const { return CarriedHealth >= 0.f; }
     void SetDeathScreenEnabled(bool bEnabled) { bDeathScreenEnabled = bEnabled; }
     FName GetCurrentScene() const { return CurrentScene; }
     int32 GetTakeNumber() const { return TakeNumber; }

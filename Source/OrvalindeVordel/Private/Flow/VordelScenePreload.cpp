@@ -514,6 +514,18 @@ void UVordelScenePreloadWorld::Tick(float DeltaTime)
     }
 }
 
+void UVordelScenePreloadWorld::Deinitialize()
+{
+    UVordelScenePreload* Preload = UVordelScenePreload::Get(GetWorld());
+    if (!bRecorded && bBegun && !SceneName.IsNone() && Preload && HasSwitch("VordelPreloadRecord"))
+    {
+        bRecorded = true;
+        Preload->WriteManifest(SceneName);
+        FPlatformMisc::RequestExit(false);
+    }
+    Super::Deinitialize();
+}
+
 void UVordelScenePreloadWorld::UpdateGap(double Time)
 {
     TActorIterator<AVordelBreakoutEntry> Entry(GetWorld());

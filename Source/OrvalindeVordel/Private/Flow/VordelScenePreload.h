@@ -76,6 +76,8 @@ class UVordelScenePreloadWorld : public UTickableWorldSubsystem
 public:
     void OnWorldBeginPlay(UWorld& InWorld) override;
     void Tick(float DeltaTime) override;
+    // A scene that hands over before its recording time (the prologue) is recorded as it ends.
+    void Deinitialize() override;
 
     float RecordAfterSeconds = 16.f;
     FName SceneName;

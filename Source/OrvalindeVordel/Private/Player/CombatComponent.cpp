@@ -7,6 +7,8 @@
 #include "Player/VordelMovementProfile.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/CutSeam.h"
+#include "Scenes/Dream/VordelDreamEnemy.h"
+#include "Scenes/Dream/VordelDreamProps.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 
 #include <algorithm>
@@ -461,7 +463,7 @@ void UCombatComponent::SweepSword()
         }
         if (auto* Shells = Cast<AVordelDreamShells>(Actor); Shells && bDownSwing && !bPogoDone)
         {
-            if (Shells->bArmed)
+            if (Shells->bDamageArmed)
             {
                 HitActors.emplace_back(Actor);
                 PogoBounce();

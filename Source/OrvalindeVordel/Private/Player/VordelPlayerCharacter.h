@@ -116,6 +116,8 @@ public:
     void SetHeldBy(AActor* Holder) { HeldBy = Holder; }
     // The prop that holds the player (a ride, a climb, a return), or null.
     AActor* GetHeldBy() const { return HeldBy.Get(); }
+    // Where the player comes back after a fall or a defeat.
+    void SetRespawnPoint(const FVector& Location) { SpawnLocation = Location; }
 
     void PlaceAt(const FVector& Location, float Facing);
     void SetMoveInput(const FVector2D& Input);

@@ -1,0 +1,18 @@
+// The dream's vignette: a pale mist at the edges of the view, from a picture of its shape (Tex,
+// ImageSize pixels) stretched over the screen and read texel by texel; it breathes slowly with T
+// unless Motion is 0, and shows as far as Vis.
+// blend postprocess
+// param texture Tex
+// param vector ImageSize 480 270 0 0
+// param scalar Vis 0
+// param scalar T 0
+// param scalar Motion 1
+void MaterialSurface(inout FSurface S)
+{
+    ivec2 Size = textureSize(Tex, 0);
+    ivec2 Texel = clamp(ivec2(floor(vec2(ScreenUV.x, 1.0 - ScreenUV.y) * vec2(Size))), ivec2(0), Size - 1);
+    vec4 Mist = texelFetch(Tex, Texel, 0);
+    float Breath = 1.0 + 0.12 * Motion * sin(T * 0.9);
+    S.Emissive = Mist.rgb;
+    S.Opacity = clamp(Mist.a * Breath * Vis, 0.0, 1.0);
+}
