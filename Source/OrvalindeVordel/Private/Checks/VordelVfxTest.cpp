@@ -16,6 +16,7 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelPlayerSprite.h"
+#include "Player/VordelSuperMove.h"
 #include "Reality/RealityComponent.h"
 #include "Visuals/VordelPixelLook.h"
 #include "Visuals/VordelVfx.h"
@@ -539,9 +540,15 @@ void AVordelVfxTestActor::StepSwing(float Now, float W, AVordelPlayerCharacter& 
         SetMarker(9, Now);
         Check("Sword trail seen", Director.GetEffectCount("SwordTrail") > 0);
     }
-    else if (Marker >= 9 && Marker < 40 && RunCombo("07_combo_2d", Now, Player))
+    else if (Marker >= 9 && Marker < 40)
     {
-        // The super run at the end of this step comes with the player's sprite crescent.
+        if (RunCombo("07_combo_2d", Now, Player))
+        {
+            SetMarker(40, Now);
+        }
+    }
+    else if (Marker >= 40 && RunSuper("07_super_2d", Now, false, Player, Director))
+    {
         NextStep();
     }
 }
@@ -703,6 +710,133 @@ bool AVordelVfxTestActor::RunOutcomeStep(AVordelPlayerCharacter& Player, float N
         if (CurrentStep.CounterAt > 0.f)
         {
             Check(Label + ": counter hit landed", bCounterLanded);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool AVordelVfxTestActor::RunSuper(const std::string& Name, float Now, bool bAtHer,
+                                   AVordelPlayerCharacter& Player, UVordelVfxDirector& Director)
+{
+    UVordelSuperMove* Super = Player.SuperMove.Get();
+    const char* N = Name.c_str();
+    if (!Super || Now - MarkerTime > 5.f)
+    {
+        Check(Str::Printf("%s: the super plays through", N), false,
+              Str::Printf("stuck at marker %d", Marker));
+        return true;
+    }
+    const AVordelSuperShot* Shot = Super->GetLastShot();
+    if (Shot)
+    {
+        SuperShotHits = std::max(SuperShotHits, Shot->GetHitActorCount());
+        SuperShotDistance = std::max(SuperShotDistance, Shot->GetTraveled());
+    }
+    const bool bSide = !Player.Reality || !Player.Reality->IsIn3D();
+    AVordelBoss* TheBoss = bAtHer ? Boss.Get() : nullptr;
+    const ESuperPhase Phase = Super->GetPhase();
+    const float Alpha = Super->GetPhaseAlpha();
+    const FVector Here = Player.GetActorLocation();
+    const UCombatComponent* Combat = Player.Combat.Get();
+    switch (Marker)
+    {
+    case 40:
+        if (Now - MarkerTime >= 0.5f && (!Combat || Combat->GetSwingState() == ESwordState::Idle))
+        {
+            if (TheBoss)
+            {
+                Player.PlaceAt(FVector(TheBoss->GetActorLocation().X - 900, 0, Here.Z), 1.f);
+            }
+            else if (bSide)
+            {
+                Player.PlaceAt(Here, -1.f);
+            }
+            else if (AController* Controller = Player.GetController())
+            {
+                Controller->SetControlRotation(FRotator(0, 180, 0));
+            }
+            SuperShotHits = 0;
+            SuperShotDistance = 0.f;
+            SuperShotsBefore = Super->GetShotCount();
+            // The sprite's crescent count comes with the sprite.
+            CrescentsBefore = 0;
+            Super->SetGauge(0.6f);
+            Check(Str::Printf("%s: no super without a full gauge", N),
+                  !Super->TryStart() && Super->GetPhase() == ESuperPhase::None);
+            Super->SetGauge(1.f);
+            SetMarker(46, Now);
+        }
+        break;
+    case 46:
+        if (Now - MarkerTime >= 0.3f)
+        {
+            Player.InputSuper();
+            Check(Str::Printf("%s: a full gauge starts the super and is spent", N),
+                  Super->GetPhase() == ESuperPhase::Raise && Super->GetGauge() <= 0.f);
+            SetMarker(41, Now);
+        }
+        break;
+    case 41:
+        if (Phase == ESuperPhase::Raise && Alpha >= 0.7f)
+        {
+            QueueShot(Name + "_1_raise");
+            Check(Str::Printf("%s: nothing lands on him while he raises", N), Player.IsSwitchingOrSuper());
+            SetMarker(42, Now);
+        }
+        break;
+    case 42:
+        if (Phase == ESuperPhase::Strike && Alpha >= 0.5f)
+        {
+            QueueShot(Name + "_2_strike");
+            SetMarker(43, Now);
+        }
+        break;
+    case 43:
+        if (Super->GetShotCount() > SuperShotsBefore && SuperShotDistance >= 420.f)
+        {
+            QueueShot(Name + "_3_shot");
+            Check(Str::Printf("%s: the shot leaves the blade", N),
+                  Shot && Director.GetEffectCount("SuperShot") > 0);
+            if (bSide)
+            {
+                // No sprite yet, so no crescent is counted.
+                Check(Str::Printf("%s: the side view draws the pixel-art crescent", N), false);
+            }
+            SetMarker(44, Now);
+        }
+        break;
+    case 44:
+        if (TheBoss ? SuperShotHits > 0 && Now - MarkerTime >= 0.04f : Now - MarkerTime >= 0.22f)
+        {
+            QueueShot(Str::Printf("%s_4_%s", N, TheBoss ? "impact" : "far"));
+            SetMarker(45, Now);
+        }
+        break;
+    default:
+        if (Shot || Phase != ESuperPhase::None || Now - MarkerTime < 0.5f)
+        {
+            break;
+        }
+        if (!TheBoss)
+        {
+            Check(Str::Printf("%s: the shot flies a long way", N),
+                  SuperShotDistance >= 0.9f * Super->ShotRange, Str::Printf("%.0f cm", SuperShotDistance));
+        }
+        else
+        {
+            QueueShot(Name + "_5_after");
+            Check(Str::Printf("%s: the shot cuts her", N),
+                  SuperShotHits > 0 && Director.GetEffectCount("SuperImpact") > 0,
+                  Str::Printf("%d hit", SuperShotHits));
+        }
+        if (bSide)
+        {
+            Player.PlaceAt(Player.GetActorLocation(), 1.f);
+        }
+        else if (AController* Controller = Player.GetController())
+        {
+            Controller->SetControlRotation(FRotator(0, 0, 0));
         }
         return true;
     }

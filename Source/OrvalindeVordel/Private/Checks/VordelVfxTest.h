@@ -104,6 +104,10 @@ public:
     bool bCounterPressed = false;
     bool bCounterLanded = false;
     bool bUnbuiltStepsNoted = false;
+    int32 SuperShotHits = 0;
+    float SuperShotDistance = 0.f;
+    int32 SuperShotsBefore = 0;
+    int32 CrescentsBefore = 0;
 
 private:
     void StartUp(float Now, AVordelPlayerCharacter& Player);
@@ -119,6 +123,9 @@ private:
     void StepOutcome(float Now, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void BeginOutcomeStep(const FVordelVfxTestStep& Record);
     bool RunOutcomeStep(AVordelPlayerCharacter& Player, float Now);
+    // One tick of the super: aimed at the boss when bAtHer, else into the open; true when over.
+    bool RunSuper(const std::string& Name, float Now, bool bAtHer, AVordelPlayerCharacter& Player,
+                  UVordelVfxDirector& Director);
     bool RunCombo(const std::string& Name, float Now, AVordelPlayerCharacter& Player);
     void SetMarker(int32 NewMarker, float Now);
     void TakeNextShot();
