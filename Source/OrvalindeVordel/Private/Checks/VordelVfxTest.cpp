@@ -92,10 +92,33 @@ FVordelVfxTestStep MakeOutcomeStep(int32 Step)
         Record.AfterShots = {{0.03f, "16_hit_red_edge"}, {0.1f, "17_shockwave"}, {1.15f, "18_ghost_glow"}};
         Record.HoldSeconds = 1.5f;
         break;
-    default:
+    case 8:
         Record.Response = 3;
         Record.AfterShots = {{0.05f, "19_evade_afterimage"}};
         Record.HoldSeconds = 0.9f;
+        break;
+    case 12:
+        Record.Response = 0;
+        Record.TelegraphShare = 0.6f;
+        Record.TelegraphShot = "33_tp_telegraph";
+        Record.HotShot = "34_tp_telegraph_hot";
+        Record.AfterShots = {{0.04f, "35_tp_parry"}, {0.3f, "36_tp_stagger"}};
+        Record.CounterAt = 0.36f;
+        Record.CounterShot = "37_tp_boss_hit";
+        Record.HoldSeconds = 1.0f;
+        break;
+    case 13:
+        Record.AttackID = "vordel_axe_sweep";
+        Record.Response = 2;
+        Record.TelegraphShare = 0.7f;
+        Record.TelegraphShot = "38_tp_sweep_telegraph";
+        Record.AfterShots = {{0.05f, "39_tp_sweep_hit"}};
+        Record.HoldSeconds = 0.9f;
+        break;
+    default:
+        Record.Response = 2;
+        Record.AfterShots = {{0.07f, "40_tp_shockwave"}, {1.1f, "41_tp_ghost_glow"}};
+        Record.HoldSeconds = 1.4f;
         break;
     }
     return Record;
@@ -365,14 +388,28 @@ void AVordelVfxTestActor::RunStep(float Now, AVordelPlayerCharacter& Player, UVo
     case 6:
     case 7:
     case 8:
+    case 12:
+    case 13:
+    case 14:
         StepOutcome(Now, Player, Director);
         break;
+    case 9:
+        StepCutInto3D(Now, W, Player, Look);
+        break;
+    case 10:
+    case 11:
+        StepSwing3D(Now, W, Player, Director);
+        break;
+    case 15:
+        StepDashAndSuperAtHer(Now, W, Player, Director);
+        break;
     default:
-        // The Cut and 3D steps are not scripted yet: note it once and let the summary follow.
+        // The picture styles with the Cut back, and the look's cost, are not scripted yet: note it
+        // once and let the summary follow.
         if (!bUnbuiltStepsNoted)
         {
             bUnbuiltStepsNoted = true;
-            Report.AddInfo(Str::Printf("Steps 9 to %d are not scripted yet", LastStep));
+            Report.AddInfo("Steps 16 and 17 are not scripted yet");
         }
         NextStep();
         break;
@@ -583,11 +620,209 @@ void AVordelVfxTestActor::StepOutcome(float Now, AVordelPlayerCharacter& Player,
         Check("Slam shockwave", Played("Shockwave"));
         Check("Ghost-health glow", Played("GhostGlow"));
         break;
-    default:
+    case 8:
         Check("Dodge effect", Played("Evade"));
+        break;
+    default:
         break;
     }
     NextStep();
+}
+
+void AVordelVfxTestActor::StandBeforeBoss(AVordelPlayerCharacter& Player)
+{
+    Player.SetMoveInput(FVector2D(0, 0));
+    const AVordelBoss* TheBoss = Boss.Get();
+    const FVector Here = Player.GetActorLocation();
+    Player.PlaceAt(FVector(TheBoss ? TheBoss->GetActorLocation().X - 520 : StartLocation.X, 0, Here.Z), 1.f);
+}
+
+void AVordelVfxTestActor::StepCutInto3D(float Now, float W, AVordelPlayerCharacter& Player,
+                                        UVordelPixelLook& Look)
+{
+    URealityComponent* Reality = Player.Reality.Get();
+    if (!Reality)
+    {
+        Check("Now in 3D", false, "no reality component");
+        NextStep();
+        return;
+    }
+    const float Cut = Reality->CutDurationSeconds;
+    if (Marker == 0)
+    {
+        StandBeforeBoss(Player);
+        Marker = 1;
+    }
+    else if (Marker == 1 && W >= 1.f)
+    {
+        QueueShot("20_cut_0");
+        Marker = 2;
+    }
+    else if (Marker == 2 && W >= 1.2f)
+    {
+        SetMarker(30, Now);
+        Reality->RequestMode(ERealityMode::FirstPerson3D);
+    }
+    else if (Marker == 30 && Now - MarkerTime >= 0.07f)
+    {
+        QueueShot("20_cut_0_splice");
+        Marker = 3;
+    }
+    else if (Marker >= 3 && Marker <= 6 && Now - MarkerTime >= (Marker - 2) * 0.2f * Cut)
+    {
+        QueueShot(Str::Printf("2%d_cut_%d", Marker - 2, Marker - 2));
+        ++Marker;
+    }
+    else if (Marker == 7 && !Reality->IsSwitchBlocked() && Now - MarkerTime >= Cut + 0.35f)
+    {
+        QueueShot("25_cut_5");
+        Check("3D view keeps the chunky pixels", Look.PixelSize > 1.5f,
+              Str::Printf("pixel size %.2f", Look.PixelSize));
+        // The sprite does not exist yet, so the 3D figure is what shows.
+        Check("3D shows the 3D figure, not the sprite", !Player.Sprite || !Player.Sprite->bShown);
+        Check("The pixel look holds in 3D", Look.LookAmount > 0.99f,
+              Str::Printf("look %.2f", Look.LookAmount));
+        Check("Now in 3D", Reality->IsIn3D());
+        Marker = 8;
+    }
+    else if (Marker == 8 && Now - MarkerTime >= Cut + 0.7f)
+    {
+        NextStep();
+    }
+}
+
+void AVordelVfxTestActor::StepSwing3D(float Now, float W, AVordelPlayerCharacter& Player,
+                                      UVordelVfxDirector& Director)
+{
+    const bool bShoulder = Step == 11;
+    const std::string Combo = bShoulder ? "32_combo_3d" : "31_combo_fp";
+    const std::string SuperName = bShoulder ? "32_super_3d" : "31_super_fp";
+    const UCombatComponent* Combat = Player.Combat.Get();
+    const ESwordState Swing = Combat ? Combat->GetSwingState() : ESwordState::Idle;
+    const float Alpha = Combat ? Combat->GetPhaseAlpha() : 0.f;
+    const float Since = Now - MarkerTime;
+    if (!bShoulder && Marker < 3 && W >= 4.f)
+    {
+        Check("First-person swing", false, "timed out");
+        NextStep();
+        return;
+    }
+    if (Marker < 9)
+    {
+        if (bShoulder)
+        {
+            if (Marker == 0)
+            {
+                if (Player.Reality)
+                {
+                    Player.Reality->bThirdPerson = true;
+                }
+                Marker = 1;
+            }
+            else if (Marker == 1 && W >= 1.f)
+            {
+                QueueShot("32_over_shoulder");
+                Marker = 2;
+            }
+            else if (Marker == 2 && W >= 1.2f)
+            {
+                SetMarker(9, Now);
+            }
+            return;
+        }
+        if (Marker == 0 && W >= 0.3f)
+        {
+            QueueShot("30_first_person");
+            Marker = 1;
+        }
+        else if (Marker == 1 && W >= 0.5f)
+        {
+            Player.InputAttack();
+            Marker = 2;
+        }
+        else if (Marker == 2 && Swing == ESwordState::Active && Alpha >= 0.5f)
+        {
+            QueueShot("31_fp_sword_trail");
+            Marker = 3;
+        }
+        else if (Marker == 3 && W >= 1.4f)
+        {
+            SetMarker(9, Now);
+            if (const AVordelBoss* TheBoss = Boss.Get())
+            {
+                const FVector Here = Player.GetActorLocation();
+                Player.PlaceAt(FVector(TheBoss->GetActorLocation().X - 900, 0, Here.Z), 1.f);
+            }
+        }
+        return;
+    }
+    if (Marker < 30)
+    {
+        if (RunCombo(Combo, Now, Player))
+        {
+            SetMarker(30, Now);
+            Player.InputParry();
+        }
+        return;
+    }
+    // The guard held after the combo, pictured while the parry is raised and while it holds.
+    const float Hold = bShoulder ? 0.6f : 0.5f;
+    if (bShoulder && Marker == 30 && Since >= 0.05f)
+    {
+        QueueShot("32_parry_raise_3d");
+        Marker = 31;
+    }
+    else if (!bShoulder && Marker == 30 && Since >= Hold)
+    {
+        SetMarker(31, Now);
+        QueueShot("31_guard_fp");
+    }
+    else if (bShoulder && Marker == 31 && Since >= Hold)
+    {
+        SetMarker(32, Now);
+        QueueShot("32_guard_3d");
+    }
+    else if (Marker == (bShoulder ? 32 : 31) && Since >= 0.1f)
+    {
+        SetMarker(Marker + 1, Now);
+        Player.InputParryReleased();
+    }
+    else if (Marker == (bShoulder ? 33 : 32) && Since >= 0.5f)
+    {
+        SetMarker(40, Now);
+    }
+    else if (Marker >= 40 && RunSuper(SuperName, Now, false, Player, Director))
+    {
+        NextStep();
+    }
+}
+
+void AVordelVfxTestActor::StepDashAndSuperAtHer(float Now, float W, AVordelPlayerCharacter& Player,
+                                                UVordelVfxDirector& Director)
+{
+    if (Marker == 0)
+    {
+        StandBeforeBoss(Player);
+        Marker = 1;
+    }
+    else if (Marker == 1 && W >= 0.4f)
+    {
+        SetMarker(2, Now);
+        Player.InputDash();
+    }
+    else if (Marker == 2 && Now - MarkerTime >= 0.11f)
+    {
+        QueueShot("42_tp_dash");
+        Marker = 3;
+    }
+    else if (Marker == 3 && Now - MarkerTime >= 0.9f)
+    {
+        SetMarker(40, Now);
+    }
+    else if (Marker >= 40 && RunSuper("42_super_3d_at_her", Now, true, Player, Director))
+    {
+        NextStep();
+    }
 }
 
 void AVordelVfxTestActor::BeginOutcomeStep(const FVordelVfxTestStep& Record)

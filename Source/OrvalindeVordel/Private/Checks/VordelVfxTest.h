@@ -120,6 +120,11 @@ private:
     void StepJump(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepDash(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepSwing(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
+    void StepCutInto3D(float Now, float W, AVordelPlayerCharacter& Player, UVordelPixelLook& Look);
+    void StepSwing3D(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
+    void StepDashAndSuperAtHer(float Now, float W, AVordelPlayerCharacter& Player,
+                               UVordelVfxDirector& Director);
+    void StandBeforeBoss(AVordelPlayerCharacter& Player);
     void StepOutcome(float Now, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void BeginOutcomeStep(const FVordelVfxTestStep& Record);
     bool RunOutcomeStep(AVordelPlayerCharacter& Player, float Now);
