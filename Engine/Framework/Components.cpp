@@ -248,14 +248,17 @@ void USceneComponent::SetWorldTransform(const FTransform& Transform)
 {
     if (USceneComponent* Parent = AttachParent.Get())
     {
-        const FTransform& P = Parent->GetComponentTransform();
+        // Relative to the socket it hangs from, as the world transform is made.
+        const FTransform P = AttachSocketName.IsNone() ? Parent->GetComponentTransform()
+                                                       : Parent->GetSocketTransform(AttachSocketName);
         const FQuat Relative = P.GetRotation().Inverse() * Transform.GetRotation();
         const FVector S = P.GetScale3D();
         RelativeLocation = P.InverseTransformPosition(Transform.GetLocation());
         RelativeRotation = Relative.Rotator();
-        RelativeScale3D =
-            FVector(S.X != 0 ? Transform.Scale3D.X / S.X : 0, S.Y != 0 ? Transform.Scale3D.Y / S.Y : 0,
-                    S.Z != 0 ? Transform.Scale3D.Z / S.Z : 0);
+        RelativeScale3D = bAbsoluteScale ? Transform.Scale3D
+                                         : FVector(S.X != 0 ? Transform.Scale3D.X / S.X : 0,
+                                                   S.Y != 0 ? Transform.Scale3D.Y / S.Y : 0,
+                                                   S.Z != 0 ? Transform.Scale3D.Z / S.Z : 0);
     }
     else
     {
@@ -278,6 +281,12 @@ void USceneComponent::SetWorldRotation(const FRotator& Rotation)
     FTransform T = ComponentToWorld;
     T.SetRotation(Rotation.Quaternion());
     SetWorldTransform(T);
+}
+
+void USceneComponent::SetUsingAbsoluteScale(bool bInAbsoluteScale)
+{
+    bAbsoluteScale = bInAbsoluteScale;
+    UpdateComponentToWorld();
 }
 
 void USceneComponent::SetWorldScale3D(const FVector& Scale)
@@ -358,6 +367,10 @@ void USceneComponent::UpdateComponentToWorld()
         Parent ? Relative * (AttachSocketName.IsNone() ? Parent->GetComponentTransform()
                                                        : Parent->GetSocketTransform(AttachSocketName))
                : Relative;
+    if (bAbsoluteScale)
+    {
+        ComponentToWorld.SetScale3D(RelativeScale3D);
+    }
     OnUpdateTransform();
     PropagateTransform();
 }

@@ -119,6 +119,8 @@ public:
     void SetWorldLocation(const FVector& Location);
     void SetWorldRotation(const FRotator& Rotation);
     void SetWorldScale3D(const FVector& Scale);
+    // With an absolute scale the relative scale is the world scale, whatever the parent's.
+    void SetUsingAbsoluteScale(bool bInAbsoluteScale);
     void SetWorldTransform(const FTransform& Transform);
     void SetWorldLocationAndRotation(const FVector& Location, const FRotator& Rotation);
 
@@ -147,6 +149,7 @@ private:
     FVector RelativeLocation;
     FRotator RelativeRotation;
     FVector RelativeScale3D = FVector::OneVector;
+    bool bAbsoluteScale = false;
     FTransform ComponentToWorld;
     TObjectPtr<USceneComponent> AttachParent;
     FName AttachSocketName;

@@ -380,29 +380,74 @@ bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*,
 {
     return true;
 }
-// A slot's material: the plain basic-shape material tinted by the file material's base colour; the
-// plain one when the file gives none.
-UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialIndex, UObject& Mesh)
+// The material every imported mesh instances: the file's base colour and picture, a multiplier on
+// them, roughness and metalness. Without its shader the plain basic-shape material stands in.
+constexpr const char* ImportedMaterialPath = "/Game/Materials/ImportedMaterial";
+
+// The picture of a texture of the file, next to it on disk; nearest-filtered when its sampler asks.
+UTexture2D* ImportedTexture(const tinygltf::Model& Model, int TextureIndex, const std::string& File)
+{
+    if (TextureIndex < 0 || TextureIndex >= static_cast<int>(Model.textures.size()))
+    {
+        return nullptr;
+    }
+    const tinygltf::Texture& Texture = Model.textures[TextureIndex];
+    if (Texture.source < 0 || Texture.source >= static_cast<int>(Model.images.size()))
+    {
+        return nullptr;
+    }
+    const std::string& Uri = Model.images[Texture.source].uri;
+    std::string Picture;
+    if (Uri.empty() || !FPaths::ResolveInside(FPaths::GetPath(File), Uri, Picture, "Mesh picture"))
+    {
+        return nullptr;
+    }
+    UTexture2D* Loaded = FImageUtils::ImportFileAsTexture2D(Picture);
+    const bool bNearest = Texture.sampler >= 0 && Texture.sampler < static_cast<int>(Model.samplers.size()) &&
+                          Model.samplers[Texture.sampler].magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST;
+    if (Loaded && bNearest)
+    {
+        Loaded->Filter = TF_Nearest;
+        Loaded->UpdateResource();
+    }
+    return Loaded;
+}
+
+// A slot's material: an instance of the imported material with the file material's base colour,
+// picture, roughness and metalness; the plain basic-shape material when the file gives none.
+UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialIndex, UObject& Mesh,
+                                     const std::string& File)
 {
     UMaterial* Basic = UMaterial::GetDefaultMaterial();
     if (MaterialIndex < 0 || MaterialIndex >= static_cast<int>(Model.materials.size()))
     {
         return Basic;
     }
-    const std::vector<double>& Factor = Model.materials[MaterialIndex].pbrMetallicRoughness.baseColorFactor;
-    if (Factor.size() != 4)
+    const tinygltf::PbrMetallicRoughness& Pbr = Model.materials[MaterialIndex].pbrMetallicRoughness;
+    const std::vector<double>& Factor = Pbr.baseColorFactor;
+    UMaterial* Imported = LoadObject<UMaterial>(nullptr, ImportedMaterialPath);
+    UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Imported ? Imported : Basic, &Mesh);
+    if (Factor.size() == 4)
     {
-        return Basic;
+        Instance->SetVectorParameterValue(
+            "Color", FLinearColor(static_cast<float>(Factor[0]), static_cast<float>(Factor[1]),
+                                  static_cast<float>(Factor[2]), static_cast<float>(Factor[3])));
     }
-    UMaterialInstanceDynamic* Tinted = UMaterialInstanceDynamic::Create(Basic, &Mesh);
-    Tinted->SetVectorParameterValue(
-        "Color", FLinearColor(static_cast<float>(Factor[0]), static_cast<float>(Factor[1]),
-                              static_cast<float>(Factor[2]), static_cast<float>(Factor[3])));
-    return Tinted;
+    if (!Imported)
+    {
+        return Instance;
+    }
+    Instance->SetScalarParameterValue("RoughnessFactor", static_cast<float>(Pbr.roughnessFactor));
+    Instance->SetScalarParameterValue("MetallicFactor", static_cast<float>(Pbr.metallicFactor));
+    if (UTexture2D* Picture = ImportedTexture(Model, Pbr.baseColorTexture.index, File))
+    {
+        Instance->SetTextureParameterValue("BaseColorTexture", Picture);
+    }
+    return Instance;
 }
 
 // A skinned mesh is drawn as one section, so the first primitive with a material stands for all of it.
-UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, UObject& Mesh)
+UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, UObject& Mesh, const std::string& File)
 {
     for (const tinygltf::Mesh& Source : Model.meshes)
     {
@@ -410,7 +455,7 @@ UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, UObject& Mesh
         {
             if (Primitive.material >= 0 && Primitive.material < static_cast<int>(Model.materials.size()))
             {
-                return ImportedMaterial(Model, Primitive.material, Mesh);
+                return ImportedMaterial(Model, Primitive.material, Mesh, File);
             }
         }
     }
@@ -507,7 +552,7 @@ UStaticMesh* ImportStaticMesh(const tinygltf::Model& Model, const std::string& F
     Mesh->SetSections(std::move(Sections));
     for (int MaterialIndex : SlotMaterials)
     {
-        Mesh->StaticMaterials.push_back(ImportedMaterial(Model, MaterialIndex, *Mesh));
+        Mesh->StaticMaterials.push_back(ImportedMaterial(Model, MaterialIndex, *Mesh, File));
         Mesh->MaterialSlotNames.push_back(SlotNameOf(Model, MaterialIndex));
     }
     return Mesh;
@@ -689,7 +734,7 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
     Mesh->Normals = std::move(Geometry.Normals);
     Mesh->UVs = std::move(Geometry.UVs);
     Mesh->Indices = std::move(Geometry.Indices);
-    Mesh->Materials.push_back(ImportedMaterial(Model, *Mesh));
+    Mesh->Materials.push_back(ImportedMaterial(Model, *Mesh, File));
     Mesh->FinishImport();
     return Mesh;
 }

@@ -168,3 +168,31 @@ TEST_F(SkeletalAssetTest, ClipsSampleIntoPosesThatSkinTheMesh)
     EXPECT_EQ(Normals.size(), Points.size());
 }
 } // namespace
+
+// A file material's picture, roughness and metalness reach the mesh's material; without the imported
+// material's shader the plain shape material stands in.
+TEST_F(SkeletalAssetTest, ImportedMaterialsWearTheFilesPictureNearestFiltered)
+{
+    EXPECT_EQ(Figure()->GetMaterial(0)->GetBaseMaterial(), UMaterial::GetDefaultMaterial());
+    const std::filesystem::path Real = RepoRoot() / "Content";
+    const std::filesystem::path Content = FPaths::ProjectContentDir();
+    std::filesystem::create_directories(Content / "Shaders");
+    std::filesystem::copy_file(Real / "Shaders/ImportedMaterial.glsl",
+                               Content / "Shaders/ImportedMaterial.glsl");
+    std::filesystem::copy_file(Real / "VordelDemo/Art/Characters/Player/PAL_VordelPlayer.png",
+                               Content / "VordelDemo/Skin/PAL_VordelPlayer.png");
+    std::filesystem::copy_file(Content / "VordelDemo/Skin/SM_TestSword.gltf",
+                               Content / "VordelDemo/Skin/SM_TestBlade.gltf");
+    UStaticMesh* Blade = LoadObject<UStaticMesh>(nullptr, "/Game/VordelDemo/Skin/SM_TestBlade");
+    ASSERT_NE(Blade, nullptr);
+    ASSERT_FALSE(Blade->StaticMaterials.empty());
+    UMaterialInterface* Material = Blade->StaticMaterials[0].Get();
+    ASSERT_NE(Material, nullptr);
+    EXPECT_EQ(Material->GetBaseMaterial()->GetName(), "ImportedMaterial");
+    UTexture* Picture = Material->GetTextureParameterValue("BaseColorTexture");
+    ASSERT_NE(Picture, nullptr);
+    EXPECT_EQ(Cast<UTexture2D>(Picture)->Filter, TF_Nearest);
+    float Roughness = 0.f;
+    EXPECT_TRUE(Material->GetScalarParameterValue("RoughnessFactor", Roughness));
+    EXPECT_GT(Roughness, 0.f);
+}

@@ -166,6 +166,31 @@ TEST_F(SkeletalComponentTest, APieceAttachedAtABoneFollowsIt)
     EXPECT_EQ(Sword->GetAttachSocketName(), FName("RightHand"));
 }
 
+// A piece placed in the world while it hangs from a bone lands there, and with an absolute scale it
+// keeps its own size whatever the figure's.
+TEST_F(SkeletalComponentTest, APiecePlacedInTheWorldAtABoneLandsThereAndCanKeepItsOwnScale)
+{
+    USceneComponent* Sword = NewObject<USceneComponent>(Actor);
+    Actor->AddInstanceComponent(Sword);
+    Sword->SetupAttachment(Body, "RightHand");
+    Sword->RegisterComponent();
+    Body->SetAnimation(Clip("Attack3"));
+    Body->SetPosition(0.36f, false);
+    World->Tick(1.f / 60.f);
+    const FVector Target(130, 20, 95);
+    const FRotator Turn(10, 40, 0);
+    Sword->SetWorldLocationAndRotation(Target, Turn);
+    EXPECT_TRUE(Sword->GetComponentLocation().Equals(Target, 1e-6));
+    EXPECT_TRUE(Sword->GetComponentTransform().Rotation.Equals(Turn.Quaternion(), 1e-6));
+
+    Body->SetRelativeScale3D(FVector(2));
+    Sword->SetUsingAbsoluteScale(true);
+    Sword->SetWorldScale3D(FVector(0.5));
+    EXPECT_TRUE(Sword->GetComponentTransform().Scale3D.Equals(FVector(0.5), 1e-6));
+    Body->SetRelativeScale3D(FVector(3));
+    EXPECT_TRUE(Sword->GetComponentTransform().Scale3D.Equals(FVector(0.5), 1e-6));
+}
+
 TEST_F(SkeletalComponentTest, AnInstanceClassProxyRunsOnceAFrameWithoutARenderer)
 {
     Body->SetAnimInstanceClass(UCountingInstance::StaticClass());

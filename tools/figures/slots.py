@@ -22,7 +22,7 @@ GAME_ART = "/Game/VordelDemo/Art/Characters"
 PLAYER = "Player/SK_VordelPlayer"
 BOSS = "Vordel/SK_Vordel"
 # The prefixes whose rows this tool owns.
-OWNED = ("Player.", "Boss.Figure", "Boss.Anim.", "Boss.Canopy", "Boss.Leg")
+OWNED = ("Player.", "Boss.Figure", "Boss.Anim.", "Boss.Canopy", "Boss.Leg", "Boss.AxeRight", "Boss.AxeLeft")
 
 
 def asset(path, name=None):
@@ -149,6 +149,10 @@ def figure_rows():
     # The first-person sword stands on its pivot as the placeholder blade did: grip at the pivot.
     rows.append(placed("Player.SwordFirstPerson", asset("Player/SM_VordelSword"), 0.8))
     rows.append(placed("Boss.Figure", asset(BOSS), offset=(0, 0, -150)))
+    # Her axes ride on her hands; a thrown one takes the same mesh.
+    for slot in ("Boss.AxeRight", "Boss.AxeLeft"):
+        bone, offset, turn = held_placement(os.path.join(ART, BOSS + ".gltf"), slot)
+        rows.append(placed(slot, asset("Vordel/SM_VordelAxe"), 1, offset, turn, bone))
     for clip, (start, time, end) in timing.BOSS_CLIP_TIMES.items():
         rows.append(clip_row("Boss.Anim." + clip, asset(BOSS, clip), start, time, end))
     rows.append(clip_row("Boss.Anim.Attack", asset(BOSS, "Attack"), 0, timing.DEFAULT_ATTACK_STRIKE, 0,
@@ -183,10 +187,20 @@ def format_rows(rows):
 
 
 def main():
+    # The figures' rows stand where the first of them stood, so rows other tools add stay in place.
     with open(SLOTS) as f:
-        kept = [row for row in json.load(f)["slots"] if not row["Slot"].startswith(OWNED)]
+        rows = json.load(f)["slots"]
+    out, placed_figures = [], False
+    for row in rows:
+        if not row["Slot"].startswith(OWNED):
+            out.append(row)
+        elif not placed_figures:
+            out += figure_rows()
+            placed_figures = True
+    if not placed_figures:
+        out += figure_rows()
     with open(SLOTS, "w") as f:
-        f.write(format_rows(kept + figure_rows()))
+        f.write(format_rows(out))
 
 
 if __name__ == "__main__":

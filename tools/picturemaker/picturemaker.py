@@ -157,9 +157,11 @@ def main(argv):
     if len(argv) < 2:
         sys.stderr.write(__doc__)
         return 2
+    import tutorial
     import void
 
     RECIPES.update(void.RECIPES)
+    RECIPES.update(tutorial.RECIPES)
     folder = argv[1]
     names = argv[2:] or sorted(RECIPES)
     for name in names:

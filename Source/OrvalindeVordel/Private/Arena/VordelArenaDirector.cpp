@@ -13,6 +13,7 @@
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Render/PostProcessVolume.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelVisuals.h"
 
 #include <cmath>
@@ -247,7 +248,7 @@ void AVordelArenaDirector::BuildArena()
 
 void AVordelArenaDirector::BuildDeck()
 {
-    UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder");
+    UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CylinderPath);
     if (Cylinder)
     {
         // The floor the player walks on, its top the deck plane z = 0; what is seen is the deck meshes.
@@ -265,7 +266,7 @@ void AVordelArenaDirector::BuildDeck()
     }
     if (bRimBlocks)
     {
-        if (UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube"))
+        if (UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath))
         {
             // An invisible ring that keeps pawns on the deck and lets everything else through.
             for (int32 I = 0; I < 48; ++I)
@@ -786,7 +787,7 @@ void AVordelArenaDirector::BuildCrab()
     const float R0 = DeckRadius + 300.f;
     if (bCustomCrab)
     {
-        if (UStaticMesh* Sphere = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Sphere.Sphere"))
+        if (UStaticMesh* Sphere = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::SpherePath))
         {
             UStaticMeshComponent* Body = AddMesh(Sphere, FTransform::Identity, nullptr, false);
             if (Body && Visuals->ApplySlot(Body, "Arena.Crab"))

@@ -5,6 +5,7 @@
 #include "Framework/MeshComponents.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Visuals/VordelBasicShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +18,12 @@ const char* const TelegraphPath =
     "/Game/VordelDemo/Materials/M_VordelAttackTelegraph.M_VordelAttackTelegraph";
 const char* const ReflectionPath =
     "/Game/VordelDemo/Materials/M_VordelAttackReflection.M_VordelAttackReflection";
-const char* const BasicMaterialPath = "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial";
 
 struct FSharedShapeMeshes
 {
-    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
-    UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cylinder.Cylinder");
-    UStaticMesh* Sphere = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Sphere.Sphere");
+    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath);
+    UStaticMesh* Cylinder = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CylinderPath);
+    UStaticMesh* Sphere = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::SpherePath);
 };
 
 const FSharedShapeMeshes& SharedMeshes()
@@ -40,7 +40,7 @@ UMaterialInterface* LoadMaterialOnce(const char* Path)
     {
         UE_LOG(LogVordel, Warning, "Attack shapes: %s is missing; using the opaque engine shape material",
                Path);
-        Material = LoadObject<UMaterialInterface>(nullptr, BasicMaterialPath);
+        Material = LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath);
     }
     return Material;
 }

@@ -16,6 +16,7 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelVisuals.h"
 
 #include <cmath>
@@ -26,19 +27,18 @@ using namespace VordelBoss;
 
 namespace
 {
-const char* const BasicMaterialPath = "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial";
-const char* const CylinderPath = "/Engine/BasicShapes/Cylinder.Cylinder";
 const FLinearColor TargetTint(0.3f, 0.72f, 0.83f, 1.f);
 
 UMaterialInterface* BasicMaterial()
 {
-    static UMaterialInterface* Material = LoadObject<UMaterialInterface>(nullptr, BasicMaterialPath);
+    static UMaterialInterface* Material =
+        LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath);
     return Material;
 }
 
 UStaticMesh* CylinderMesh()
 {
-    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, CylinderPath);
+    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CylinderPath);
     return Mesh;
 }
 

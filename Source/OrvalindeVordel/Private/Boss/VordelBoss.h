@@ -25,6 +25,7 @@ class UStaticMesh;
 class UStaticMeshComponent;
 class UVordelAttackShapes;
 class UVordelBossSprite;
+struct FVordelBossSpritePose;
 class UVordelVisuals;
 
 enum class EBossState : uint8
@@ -232,6 +233,8 @@ public:
     float GetSquashWeight() const;
     float GetFlinch(FVector& OutDirection) const;
     float GetGroundHeight() const;
+    // Her lift above the floor, 0 on it.
+    float GetAirHeight() const { return AirHeight; }
     FVector GetGroundLocation() const;
     FVector ComputeMoveTarget(const FAttackMove& Move, const FVector& From,
                               AVordelPlayerCharacter* Player) const;
@@ -241,6 +244,9 @@ public:
     float GetSeamYaw() const;
     FVector GetSeamLocation(float Lift) const;
     std::string GetUmbrellaPoseName() const;
+    // The moment of the running attack her figures show; false outside Windup, Active and Recovery.
+    // With bWholeRow a sequence row counts as one attack.
+    bool GetSpritePose(FVordelBossSpritePose& OutPose, bool bWholeRow) const;
     bool GetUmbrellaTopFlight(FVector& OutLocation, FVector& OutVelocity, float& OutSize, float& OutSpin,
                               float& OutLean) const;
     int32 GetUmbrellaTopCrossing() const;

@@ -317,7 +317,8 @@ UStaticMeshComponent* AVordelBoss::GetThrownMesh(int32 Index, const std::string&
         Mesh->SetGenerateOverlapEvents(false);
         AddInstanceComponent(Mesh);
         Mesh->RegisterComponent();
-        Mesh->SetVisibility(false);
+        // Shown and hidden by the one flag the flight update sets.
+        Mesh->SetHiddenInGame(true, true);
         ThrownMeshes.push_back(Mesh);
         ThrownWeapons.emplace_back();
         ThrownBaseRotations.push_back(FQuat::Identity);

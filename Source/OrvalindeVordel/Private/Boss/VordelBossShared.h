@@ -9,6 +9,7 @@
 #include "Framework/Actor.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
+#include "Visuals/VordelBasicShapes.h"
 
 #include <cmath>
 #include <string>
@@ -19,7 +20,7 @@ namespace VordelBoss
 // The engine's basic cube, which the boss's stand-in parts and the shell's mirror are made of.
 inline UStaticMesh* CubeMesh()
 {
-    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube");
+    static UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath);
     return Mesh;
 }
 

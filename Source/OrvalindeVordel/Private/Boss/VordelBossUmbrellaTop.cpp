@@ -226,7 +226,8 @@ bool AVordelBoss::GetUmbrellaTopFlight(FVector& OutLocation, FVector& OutVelocit
     OutLocation = Flight.Position;
     OutVelocity = Flight.Velocity;
     OutSize = Flight.Size;
-    OutSpin = Flight.FlightSeconds * Flight.Top.SpinDegreesPerSec;
+    // Degrees per second: the figures turn the canopy by it each frame.
+    OutSpin = Flight.Spin * Flight.Top.SpinDegreesPerSec;
     OutLean =
         FMath::Clamp(static_cast<float>(Flight.Velocity.Size2D()) / FMath::Max(Flight.Top.SpeedCmPerSec, 1.f),
                      0.f, 1.f) *

@@ -8,6 +8,7 @@
 #include "Object/ClassRegistration.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelVisuals.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ void AVordelBroodCrab::SpawnBrood(const FVector& From, const FVector& To)
     SetActorLocation(From);
     if (!Box->GetStaticMesh())
     {
-        Box->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube.Cube"));
+        Box->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath));
     }
     if (!bVisualReady)
     {

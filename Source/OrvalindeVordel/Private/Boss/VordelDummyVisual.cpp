@@ -7,6 +7,7 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelVisuals.h"
 
 #include <cmath>
@@ -120,7 +121,7 @@ void UVordelDummyVisual::BeginPlay()
     {
         Boss->bDrawHitWarnings = false;
         Warning = MakePart(*Boss, "DummyWarning", BodyPivot.Get());
-        Warning->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane.Plane"));
+        Warning->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::PlanePath));
         Warning->SetMaterial(0, WarningGlow.Get());
         Warning->SetCastShadow(false);
         Warning->SetVisibility(false);

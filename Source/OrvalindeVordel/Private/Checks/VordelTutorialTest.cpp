@@ -18,6 +18,8 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
+#include "Reality/VordelRealityCrack.h"
+#include "Scenes/Tutorial/VordelTutorialScene.h"
 #include "Scenes/Void/VordelPropBrokenGlass.h"
 #include "Scenes/Void/VordelPropCrab.h"
 #include "Scenes/Void/VordelPropDispenser.h"
@@ -82,6 +84,8 @@ bool UVordelTutorialTestSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 void UVordelTutorialTestSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     Super::OnWorldBeginPlay(InWorld);
+    // Every world has a new pawn, whose view is set for the walk again.
+    FVordelTutorialTestRun::Get().bViewReset = false;
     InWorld.SpawnActor<AVordelTutorialTest>();
 }
 
@@ -305,6 +309,10 @@ void AVordelTutorialTest::Tick(float DeltaSeconds)
     if (auto* Void = Cast<AVordelVoidScene>(Mode->ActiveScene.Get()))
     {
         TickVoid(Player, Void);
+    }
+    else if (auto* Tutorial = Cast<AVordelTutorialScene>(Mode->ActiveScene.Get()))
+    {
+        TickTutorial(Player, Tutorial);
     }
     else
     {
@@ -606,7 +614,8 @@ void AVordelTutorialTest::TickVoid(AVordelPlayerCharacter* Player, AVordelVoidSc
         if (SubStep == 0)
         {
             SavedPitCount = Pit->GetReturnCount();
-            SavedCrackCount = 0;
+            const UVordelRealityCrack* Crack = UVordelRealityCrack::Get(this);
+            SavedCrackCount = Crack ? Crack->SpawnCount : 0;
             SavedHealth = Health(Player);
             SteerTo(Player, A, 600);
             if (FVector::Dist2D(Player->GetActorLocation(), A) < 80)
@@ -644,9 +653,11 @@ void AVordelTutorialTest::TickVoid(AVordelPlayerCharacter* Player, AVordelVoidSc
             if (!bShotTaken && SubTime() >= 0.25f)
             {
                 bShotTaken = true;
-                // No reality crack exists yet to count.
-                Check(false, "falling into the void cracks the picture",
-                      Str::Printf("%d -> %d cracks", SavedCrackCount, -1));
+                const UVordelRealityCrack* Crack = UVordelRealityCrack::Get(this);
+                const int32 CrackCount = Crack ? Crack->SpawnCount : -1;
+                Check(Crack && CrackCount > SavedCrackCount && Crack->IsShowing(),
+                      "falling into the void cracks the picture",
+                      Str::Printf("%d -> %d cracks", SavedCrackCount, CrackCount));
                 if (GEngine)
                 {
                     IFileManager::Get().MakeDirectory(GetAutoTestDir(), true);

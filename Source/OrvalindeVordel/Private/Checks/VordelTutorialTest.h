@@ -12,6 +12,7 @@
 #include <vector>
 
 class AVordelPlayerCharacter;
+class AVordelTutorialScene;
 class AVordelVoidScene;
 
 // The storage of the whole run: one walk may cross several worlds.
@@ -49,6 +50,8 @@ public:
     void SetSubStep(int32 Number);
     void CheckHandOff();
     void TickVoid(AVordelPlayerCharacter* Player, AVordelVoidScene* Scene);
+    void TickTutorial(AVordelPlayerCharacter* Player, AVordelTutorialScene* Scene);
+    static FVector GetLensPoint(const AVordelTutorialScene* Scene);
     static std::string GetAutoTestDir();
 
     // Driving, through the player's own inputs.
@@ -71,6 +74,7 @@ public:
     int32 SavedCrackCount = 0;
     int32 SavedPitCount = 0;
     int32 Index = 0;
+    int32 Attempts = 0;
     bool bShotTaken = false;
     bool bSecondFlag = false;
     float LastYawError = 0.f;

@@ -12,6 +12,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelMovementProfile.h"
+#include "Player/VordelPlayerSprite.h"
 #include "Player/VordelSuperMove.h"
 #include "Reality/CutSeam.h"
 #include "Reality/RealityComponent.h"
@@ -207,6 +208,11 @@ void AVordelPlayerCharacter::ReleaseHold(AActor* Holder, AVordelPlayerCharacter*
 bool AVordelPlayerCharacter::IsIn3D() const
 {
     return Reality && Reality->IsIn3D();
+}
+
+bool AVordelPlayerCharacter::IsJumpBuffered() const
+{
+    return JumpBufferUntil >= 0.f && Now() <= JumpBufferUntil;
 }
 
 bool AVordelPlayerCharacter::IsHealthDown() const

@@ -112,8 +112,12 @@ public:
     float GetBobAmount() const { return BobAmount; }
     float GetBobPhase() const { return BobPhase; }
     float GetLandDip() const { return LandDip; }
+    // The first-person view bob in the camera's space: forward 0, sideways sway, vertical dip.
+    FVector GetBobOffset() const { return BobOffset; }
     // Holds the player still for a scene or an attack until ReleaseHold.
     void SetHeldBy(AActor* Holder) { HeldBy = Holder; }
+    // A jump was pressed and its buffer has not run out (a climber hops off).
+    bool IsJumpBuffered() const;
     // The prop that holds the player (a ride, a climb, a return), or null.
     AActor* GetHeldBy() const { return HeldBy.Get(); }
     // Where the player comes back after a fall or a defeat.

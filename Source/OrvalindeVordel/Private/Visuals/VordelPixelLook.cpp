@@ -76,44 +76,8 @@ bool UVordelPixelLook::HasPlayer() const
     return Player && Player->HasActorBegunPlay() && Player->Camera && Player->Reality;
 }
 
-void UVordelPixelLook::Tick(float DeltaTime)
-{
-    // Without a player nothing runs, so flashes hold until one is there.
-    if (!HasPlayer())
-    {
-        return;
-    }
-    ReloadTimer += DeltaTime;
-    if (ReloadTimer >= 1.f)
-    {
-        ReloadTimer = 0.f;
-        if (UVordelVfxConfig* Config = UVordelVfxConfig::Get(GetWorld()->GetGameInstance()))
-        {
-            Config->ReloadTuning();
-        }
-    }
-    RunDown(DeltaTime);
-}
-
 void UVordelPixelLook::RunDown(float DeltaTime)
 {
-    if (FovPunchTime >= 0.f)
-    {
-        FovPunchTime += DeltaTime;
-        if (FovPunchTime / FovPunchLength >= 1.f)
-        {
-            FovPunchTime = -1.f;
-        }
-    }
-    if (KickTime >= 0.f)
-    {
-        KickTime += DeltaTime;
-        const float KickSeconds = std::max(UVordelVfxConfig::GetTuning(this).ParryKickSeconds, 0.01f);
-        if (KickTime / KickSeconds >= 1.f || !IsCameraKickAllowed(this))
-        {
-            KickTime = -1.f;
-        }
-    }
     FlashAmount = std::max(FlashAmount - DeltaTime * FlashRate, 0.f);
     HitFlashAmount = std::max(HitFlashAmount - DeltaTime * HitFlashRate, 0.f);
     ChromaAmount = std::max(ChromaAmount - DeltaTime * ChromaRate, 0.f);

@@ -1,14 +1,34 @@
-// The world's pixel look: the look of the whole picture and the screen reactions of the effects
-// (flashes, the hit flash, a held tint, the colour-fringe pulse, camera kicks and field-of-view
-// punches). This one keeps the requests, the stronger of two winning, and lets them run down, but
-// shows none of them yet: there is no look material, so the pixel size stays 1 and the post pass
-// stays off. Its tick also asks the VFX tuning to look at its file once a second of play.
+// The world's pixel look: one post-process material on the player's camera that puts the picture on
+// the art-pixel grid of the player's sprite, steps its brightness and colour with a dither, draws
+// outlines and the four art styles, and carries the screen reactions of the effects (flashes, the
+// hit flash, a held tint, the colour-fringe pulse, the cut's blur and splice), each request keeping
+// the stronger of two. It also kicks the camera and punches its field of view, marks the player
+// (stencil 1) and Vordel with what keeps its colours (stencil 2) for the outlines, overrides the
+// camera's bloom from the tuning, asks the tuning to look at its file once a second of play, and
+// fades a figure's materials against its sprite (FadeActor). VordelPixelLookFrame.cpp: the frame.
 #pragma once
 
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
+#include "Reality/RealityComponent.h"
 
+#include <vector>
+
+class AVordelPlayerCharacter;
+class UCameraComponent;
 class UMaterialInstanceDynamic;
+class UMaterialInterface;
+class UPrimitiveComponent;
+class USceneComponent;
+
+// A mesh whose materials FadeActor swapped for fade copies.
+struct FVordelDissolvePart
+{
+    TWeakObjectPtr<UPrimitiveComponent> Mesh;
+    std::vector<TObjectPtr<UMaterialInterface>> Originals;
+    std::vector<TObjectPtr<UMaterialInstanceDynamic>> Fades;
+    bool bSwapped = false;
+};
 
 class UVordelPixelLook : public UTickableWorldSubsystem
 {
@@ -35,11 +55,31 @@ public:
     // Negative degrees narrow the view.
     void AddFovPunch(float Degrees, float Seconds);
     void SetHeldTint(const FLinearColor& Color, float Level);
+    // Fades the meshes at and below Component between their own materials (at 0 or 1) and the fade
+    // material showing Amount of them.
+    static void FadeActor(USceneComponent* Component, float Amount);
+    // Screen pixels a look pixel: B within 1..64, snapped to a whole number within 0.02 of one.
+    static float SnapPixelSize(float B);
+    // Where P lands on a screen of that size seen from the camera; false behind it.
+    static bool ProjectToScreen(const UCameraComponent& Camera, const FVector2D& Size, const FVector& P,
+                                FVector2D& OutScreen);
 
     // -1: automatic; 0: look off; 1: full look in every view. The VFX and look checks set it.
     int32 ModeOverride = -1;
 
     TObjectPtr<UMaterialInstanceDynamic> Material;
+    std::vector<FVordelDissolvePart> DissolveParts;
+    TWeakObjectPtr<AVordelPlayerCharacter> BoundPlayer;
+    TWeakObjectPtr<UCameraComponent> PostCamera;
+    bool bWarnedMissing = false;
+    bool bBloomOverridden = false;
+    // The pixel size measured in the steady side view.
+    float SidePixelSize = 0.f;
+    bool bCutTowardSide = false;
+    // Fraction of a look pixel the grid is shifted on the screen.
+    FVector2D GridOffset = FVector2D(0, 0);
+    // Seconds into the cut's splice; -1 when none runs.
+    float SpliceTime = -1.f;
     // Screen pixels per look pixel, last frame; the VFX director reads it.
     float PixelSize = 1.f;
     // Strength of the look last frame, 0..1.
@@ -72,5 +112,11 @@ public:
 
 private:
     bool HasPlayer() const;
+    // The flashes, the fringe and the held tint run down.
     void RunDown(float DeltaTime);
+    void MarkCustomDepth(AVordelPlayerCharacter& Player, float& OutHerKeep);
+    void MoveCamera(AVordelPlayerCharacter& Player, float DeltaTime);
+    void WriteLook(AVordelPlayerCharacter& Player, float DeltaTime, float HerKeep);
+    void OnCutStarted(ERealityMode From, ERealityMode To, int32 Serial);
+    void OnCutCommitted(ERealityMode Mode, int32 Serial);
 };

@@ -13,6 +13,7 @@
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelPlayerSprite.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelPixelLook.h"
 #include "Visuals/VordelVfxTuning.h"
 
@@ -176,7 +177,7 @@ AVordelVfxField::AVordelVfxField()
     static TObjectPtr<UStaticMesh> SharedQuad;
     if (!SharedQuad)
     {
-        SharedQuad = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane.Plane");
+        SharedQuad = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::PlanePath);
     }
     QuadMesh = SharedQuad;
     SoftInstances->SetStaticMesh(QuadMesh.Get());

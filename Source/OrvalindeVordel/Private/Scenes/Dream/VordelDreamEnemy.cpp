@@ -14,6 +14,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
+#include "Visuals/VordelBasicShapes.h"
 
 #include <cmath>
 
@@ -74,7 +75,7 @@ AVordelDreamEnemy::AVordelDreamEnemy()
     static TObjectPtr<UStaticMesh> Plane;
     if (!Plane)
     {
-        Plane = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane.Plane");
+        Plane = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::PlanePath);
     }
     Shadow->SetStaticMesh(Plane.Get());
     Shadow->SetCollisionEnabled(ECollisionEnabled::NoCollision);

@@ -15,6 +15,7 @@
 #include "Render/PostProcessVolume.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Json/Json.h"
 
 IMPLEMENT_CLASS(AVordelDreamScene)
@@ -23,9 +24,6 @@ IMPLEMENT_CLASS(AVordelDreamMirrorStub)
 namespace
 {
 const char* const LevelFile = "Data/dream_tutorial.json";
-const char* const CubePath = "/Engine/BasicShapes/Cube.Cube";
-const char* const PlanePath = "/Engine/BasicShapes/Plane.Plane";
-const char* const SpherePath = "/Engine/BasicShapes/Sphere.Sphere";
 const char* const LayerMaterialPath = "/Game/VordelDemo/Dream/M_Dream_Layer.M_Dream_Layer";
 const char* const BlockMaterialPath = "/Game/VordelDemo/Dream/M_Dream_Block.M_Dream_Block";
 const char* const LightMaterialPath = "/Game/VordelDemo/Dream/M_Dream_Light.M_Dream_Light";
@@ -186,7 +184,7 @@ void AVordelDreamScene::BuildTerrain()
 {
     const double L = 4.0 * Level.TilePixels;
     const double D = L * BlockDepthTiles;
-    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, CubePath);
+    UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath);
     UMaterialInterface* BlockBase = LoadObject<UMaterialInterface>(nullptr, BlockMaterialPath);
     UTexture2D* Terrain = LoadPixelTexture(Level.TerrainImage);
     UTexture2D* Fill = LoadPixelTexture(Level.FillImage);
@@ -264,7 +262,7 @@ UStaticMeshComponent* AVordelDreamScene::MakeLayerPlane(const std::string& Pictu
     }
     OutMaterial = Material;
     UStaticMeshComponent* Plane =
-        AddPart(LoadObject<UStaticMesh>(nullptr, PlanePath),
+        AddPart(LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::PlanePath),
                 FVector(DreamOrigin.X + Wt / 2, Y, DreamOrigin.Z - Ht / 2), FRotator(0, 0, 90),
                 FVector(Wt / 100, Ht / 100, 1), Material, false);
     SideViewOnly(Plane);
@@ -275,7 +273,7 @@ void AVordelDreamScene::BuildLayers()
 {
     const double Wt = 4.0 * Level.TilePixels * Level.MapWidth;
     const double Ht = 4.0 * Level.TilePixels * Level.MapHeight;
-    UStaticMesh* Plane = LoadObject<UStaticMesh>(nullptr, PlanePath);
+    UStaticMesh* Plane = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::PlanePath);
     BackLayer = MakeLayerPlane(Level.BackImage, BackLayerY, BackMaterial);
     TerrainLayer = MakeLayerPlane(Level.TerrainImage, TerrainLayerY, TerrainMaterial);
     if (UMaterialInterface* LightBase = LoadObject<UMaterialInterface>(nullptr, LightMaterialPath))
@@ -315,7 +313,7 @@ void AVordelDreamScene::BuildLayers()
 
 void AVordelDreamScene::BuildBackdrops()
 {
-    UStaticMesh* Plane = LoadObject<UStaticMesh>(nullptr, PlanePath);
+    UStaticMesh* Plane = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::PlanePath);
     for (FVordelDreamBackdrop& Backdrop : Level.Backdrops)
     {
         UMaterialInstanceDynamic* Material = MakeLayerMaterial(Backdrop.Texture);
@@ -340,7 +338,7 @@ void AVordelDreamScene::BuildBackdrops()
                                                               ? FLinearColor(0.05f, 0.03f, 0.02f, 1)
                                                               : Level.Backdrops.front().Color);
         SideViewOnly(
-            AddPart(LoadObject<UStaticMesh>(nullptr, SpherePath),
+            AddPart(LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::SpherePath),
                     FVector(DreamOrigin.X + 2.0 * Level.TilePixels * Level.MapWidth, 0, DreamOrigin.Z / 2),
                     FRotator::ZeroRotator, FVector(4000), BackdropMaterial.Get(), false));
     }
@@ -509,9 +507,8 @@ AVordelDreamMirrorStub::AVordelDreamMirrorStub()
 {
     Pane = CreateDefaultSubobject<UStaticMeshComponent>("Pane");
     SetRootComponent(Pane.Get());
-    Pane->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, CubePath));
-    Pane->SetMaterial(0, LoadObject<UMaterialInterface>(
-                             nullptr, "/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial"));
+    Pane->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::CubePath));
+    Pane->SetMaterial(0, LoadObject<UMaterialInterface>(nullptr, VordelBasicShapes::MaterialPath));
     Pane->SetRelativeScale3D(FVector(0.48, 0.3, 2.56));
     Pane->SetCollisionProfileName("BlockAllDynamic");
     Pane->SetCastShadow(false);

@@ -8,6 +8,7 @@
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
+#include "Visuals/VordelBasicShapes.h"
 #include "Json/Json.h"
 #include "Json/JsonRecord.h"
 
@@ -109,7 +110,7 @@ UVordelDreamSprite::UVordelDreamSprite()
     static TObjectPtr<UStaticMesh> Plane;
     if (!Plane)
     {
-        Plane = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane.Plane");
+        Plane = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::PlanePath);
     }
     SetStaticMesh(Plane.Get());
     SetCollisionEnabled(ECollisionEnabled::NoCollision);

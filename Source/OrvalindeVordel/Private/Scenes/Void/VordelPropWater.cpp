@@ -5,6 +5,7 @@
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Reality/VordelRealityCrack.h"
 
 #include <cmath>
 
@@ -70,6 +71,10 @@ void AVordelPropWater::Tick(float DeltaSeconds)
         {
             Player->SetHeldBy(nullptr);
         }
+        if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
+        {
+            Movement->SetMovementMode(MOVE_Falling);
+        }
         Player->PlaceAt(bHasSafeSpot ? SafeSpot : GetActorLocation() + FVector(0, 0, HazardExtent.Z + 200),
                         Player->GetFacingSign());
         ++ReturnCount;
@@ -87,10 +92,13 @@ void AVordelPropWater::Tick(float DeltaSeconds)
         {
             Movement->StopMovementImmediately();
         }
-        if (bCrackOnFall && !bCrackMissingLogged)
+        if (bCrackOnFall)
         {
-            bCrackMissingLogged = true;
-            UE_LOG(LogVordel, Log, "Water: no reality crack to show yet; the fall only puts the player back");
+            UVordelRealityCrack::SpawnBreakoutCracks(this, CrackGrowSeconds, CrackHoldSeconds);
+            if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
+            {
+                Movement->SetMovementMode(MOVE_None);
+            }
         }
         return;
     }

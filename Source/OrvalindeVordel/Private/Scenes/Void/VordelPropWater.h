@@ -25,17 +25,20 @@ public:
 
     bool bShowSurface = true;
     FVector HazardExtent = FVector(600, 600, 200);
+    // A fall cracks the picture like glass instead of fading to black.
     bool bCrackOnFall = false;
+    float CrackGrowSeconds = 0.3f;
+    float CrackHoldSeconds = 0.9f;
     float ReturnDelaySeconds = 0.8f;
     // Seconds between looks for a safe spot while the player stands firm.
     float SafeSpotSeconds = 0.25f;
 
-    UPROPERTIES(bShowSurface, HazardExtent, bCrackOnFall, ReturnDelaySeconds, SafeSpotSeconds)
+    UPROPERTIES(bShowSurface, HazardExtent, bCrackOnFall, CrackGrowSeconds, CrackHoldSeconds,
+                ReturnDelaySeconds, SafeSpotSeconds)
 
 private:
     bool bCatching = false;
     bool bHasSafeSpot = false;
-    bool bCrackMissingLogged = false;
     float CatchSeconds = 0.f;
     float SafeSpotTimer = 0.f;
     int32 ReturnCount = 0;

@@ -1,0 +1,163 @@
+// blend postprocess
+// The pixel look: the picture on a grid of PixelSize screen pixels a look pixel, each block one
+// sample; brightness and colour on dithered levels; outlines where the depth jumps and around the
+// player (stencil 1) and Vordel (stencil 2); the four art styles; the flashes, the colour fringe,
+// the radial blur and the splice seam of a cut.
+// param scalar PixelSize 1
+// param scalar Look 0
+// param scalar LumaLevels 12
+// param scalar LumaCurve 1.6
+// param scalar ColorLevels 28
+// param scalar Dither 0.35
+// param scalar Saturation 1
+// param scalar Contrast 1
+// param scalar OutlineStrength 0.85
+// param scalar OutlineThreshold 0.06
+// param scalar OutlineWidth 1
+// param scalar Chroma 0
+// param scalar RadialBlur 0
+// param scalar Flash 0
+// param scalar HitFlash 0
+// param scalar Splice 0.5
+// param scalar SpliceWidth 0.06
+// param scalar SpliceAmount 0
+// param scalar PlayerFloor 0
+// param scalar SpriteKeep 0
+// param scalar SpriteSub 2
+// param scalar SpriteLight 0
+// param scalar WebArtScene 1
+// param scalar SpriteNative 1
+// param scalar HerKeep 0
+// param scalar Style 0
+// param scalar StyleTime 0
+// param scalar StyleCalm 1
+// param vector OutlineColor 0.05 0.02 0.09 1
+// param vector FlashColor 1 1 1 1
+// param vector HitColor 0.85 0.02 0.04 1
+// param vector GridOffset 0 0 0 0
+// param vector FocusUV 0.5 0.5 0 0
+float LookBayer(vec2 Cell)
+{
+    ivec2 P = ivec2(mod(Cell, 4.0));
+    const float Bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0,
+                                      7.0, 13.0, 5.0);
+    return (Bayer[P.x + P.y * 4] + 0.5) / 16.0 - 0.5;
+}
+float LookLuma(vec3 C)
+{
+    return dot(C, vec3(0.2126, 0.7152, 0.0722));
+}
+// The scene at a screen point, with the cut's colour fringe and radial blur toward the focus.
+vec3 LookScene(vec2 UV)
+{
+    vec2 Focus = vec2(FocusUV.x, 1.0 - FocusUV.y);
+    vec2 Away = UV - Focus;
+    vec3 C = SampleSceneColor(UV).rgb;
+    if (Chroma > 0.00001)
+    {
+        C.r = SampleSceneColor(UV + Away * Chroma).r;
+        C.b = SampleSceneColor(UV - Away * Chroma).b;
+    }
+    if (RadialBlur > 0.00001)
+    {
+        C += SampleSceneColor(UV - Away * RadialBlur * 0.33).rgb;
+        C += SampleSceneColor(UV - Away * RadialBlur * 0.66).rgb;
+        C += SampleSceneColor(UV - Away * RadialBlur).rgb;
+        C *= 0.25;
+    }
+    return C;
+}
+void MaterialSurface(inout FSurface S)
+{
+    float Size = max(PixelSize, 1.0);
+    vec2 Offset = GridOffset.xy * Size;
+    vec2 Frag = gl_FragCoord.xy;
+    // Tape glitch: rows slip sideways in bands that come and go.
+    if (Style > 2.5)
+    {
+        float Band = floor(Frag.y / (Size * 6.0));
+        float Slip = sin(Band * 12.9898 + floor(StyleTime * 8.0) * 78.233);
+        Frag.x += step(0.8, fract(Slip * 43758.5453)) * Size * 3.0 * StyleCalm;
+    }
+    vec2 Cell = floor((Frag - Offset) / Size);
+    vec2 Centre = (Cell + 0.5) * Size + Offset;
+    vec2 UV = clamp(Centre / ViewSize, vec2(0.0), vec2(1.0));
+    vec3 C = LookScene(UV);
+    uint Stencil = SampleCustomStencil(UV);
+
+    // Grading, then the levels, unless the surface keeps its colours.
+    bool bKeep = (Stencil == 2u && HerKeep > 0.5) || (Stencil == 7u && SpriteKeep > 0.5);
+    C = max((C - 0.5) * Contrast + 0.5, 0.0);
+    C = max(mix(vec3(LookLuma(C)), C, Saturation), 0.0);
+    if (Stencil == 1u && PlayerFloor > 0.0)
+    {
+        // The player never sinks into the dark.
+        float Top = max(max(C.r, C.g), max(C.b, 1e-3));
+        C = max(C, C / Top * PlayerFloor * 0.5);
+    }
+    if (!bKeep)
+    {
+        float D = LookBayer(Cell) * Dither;
+        float Luma = max(LookLuma(C), 1e-4);
+        float Curved = pow(Luma, 1.0 / max(LumaCurve, 0.1));
+        float Stepped = floor(Curved * LumaLevels + 0.5 + D) / LumaLevels;
+        C *= pow(max(Stepped, 0.0), max(LumaCurve, 0.1)) / Luma;
+        C = floor(C * ColorLevels + 0.5 + D) / ColorLevels;
+    }
+
+    // Outlines: a jump in depth, or the edge of the player or of Vordel.
+    vec2 Step = vec2(Size * max(OutlineWidth, 0.5)) / ViewSize;
+    float Depth = SampleSceneDepth(UV);
+    float Edge = 0.0;
+    vec2 Taps[4] = vec2[4](vec2(Step.x, 0.0), vec2(-Step.x, 0.0), vec2(0.0, Step.y), vec2(0.0, -Step.y));
+    for (int I = 0; I < 4; ++I)
+    {
+        vec2 Tap = clamp(UV + Taps[I], vec2(0.0), vec2(1.0));
+        float Near = SampleSceneDepth(Tap);
+        if (Depth - Near > OutlineThreshold * Near * 8.0 && Near < 1e6)
+        {
+            Edge = 1.0;
+        }
+        uint Other = SampleCustomStencil(Tap);
+        if (Other != Stencil && (Other == 1u || Other == 2u || Stencil == 1u || Stencil == 2u))
+        {
+            Edge = max(Edge, Stencil != 0u ? 1.0 : 0.0);
+        }
+    }
+    float Ink = Edge * OutlineStrength * Look;
+
+    // The art styles.
+    float Luma = LookLuma(C);
+    if (Style > 0.5 && Style < 1.5)
+    {
+        // Ink sketch: paper, ink by brightness, heavy lines.
+        float Hatch = step(0.5, fract((Cell.x + Cell.y) * 0.25)) * step(Luma, 0.35);
+        C = vec3(0.93, 0.9, 0.82) * (0.35 + 0.65 * smoothstep(0.05, 0.6, Luma)) * (1.0 - 0.25 * Hatch);
+        Ink = max(Ink, Edge);
+    }
+    else if (Style > 1.5 && Style < 2.5)
+    {
+        // Night blue: the moon's palette.
+        C = vec3(0.2, 0.32, 0.62) * Luma * 1.6 + vec3(0.02, 0.03, 0.08) + vec3(0.85, 0.9, 1.0) * step(0.72, Luma) * 0.3;
+    }
+    else if (Style > 2.5)
+    {
+        // Tape glitch: a colour split and scan lines.
+        C.r = LookScene(clamp(UV + vec2(Size * 2.0 * StyleCalm / ViewSize.x, 0.0), vec2(0.0), vec2(1.0))).r;
+        C *= 0.88 + 0.12 * step(0.5, fract(Frag.y / max(Size, 2.0) * 0.5));
+    }
+    C = mix(C, OutlineColor.rgb, clamp(Ink, 0.0, 1.0));
+
+    // Reactions.
+    vec2 FromCentre = ScreenUV - 0.5;
+    float Rim = clamp(dot(FromCentre, FromCentre) * 2.2, 0.0, 1.0);
+    C = mix(C, HitColor.rgb, clamp(HitFlash * (0.35 + 0.65 * Rim), 0.0, 1.0));
+    C = mix(C, FlashColor.rgb, clamp(Flash, 0.0, 1.0));
+    if (SpliceAmount > 0.001)
+    {
+        float Seam = 1.0 - smoothstep(0.0, max(SpliceWidth, 0.001), abs(ScreenUV.x - Splice));
+        C += vec3(1.0, 0.95, 0.85) * Seam * SpliceAmount;
+    }
+    S.Emissive = clamp(C, 0.0, 1.0);
+    S.Opacity = 1.0;
+}

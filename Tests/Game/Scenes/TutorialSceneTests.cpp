@@ -1,0 +1,180 @@
+// The tutorial: the forced-perspective platforms, the turn's camera at its phase edges, the turn time
+// from the cut's blend, the lens, and the scene as built and struck.
+#include "TestSupport.h"
+
+#include "Framework/GameFramework.h"
+#include "Framework/World.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Reality/RealityComponent.h"
+#include "Scenes/Tutorial/VordelTutorialScene.h"
+#include "Scenes/Void/VordelPropDoor.h"
+#include "Scenes/Void/VordelPropLadder.h"
+#include "Scenes/Void/VordelPropMirror.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(TutorialPlatformTest, PlacesTheFivePlatformsOnTheLineOfSight)
+{
+    struct FCase
+    {
+        float X;
+        float Depth;
+        float Share;
+        float RealX;
+        float Top;
+        float Thickness;
+        float Width;
+        float StandZ;
+    };
+    // The first platform's line-of-sight thickness is 0.6 cm; it stands on the 8 cm floor.
+    const FCase Cases[] = {
+        {-580, 1380, 0.2725f, -158.1f, 243.6f, 8.f, 62.7f, 335.6f},
+        {-335, 1090, 0.4175f, -139.9f, 282.7f, 9.3f, 96.0f, 374.7f},
+        {-90, 800, 0.5625f, -50.6f, 321.9f, 18.0f, 129.4f, 413.9f},
+        {155, 520, 0.7025f, 108.9f, 359.7f, 26.4f, 161.6f, 451.7f},
+        {400, 250, 0.8375f, 335.0f, 396.1f, 34.5f, 192.6f, 488.1f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FVordelTutorialPlatform P =
+            AVordelTutorialScene::PlacePlatform(Case.X, 440.f, Case.Depth, 150.f, 2000.f, 170.f);
+        EXPECT_NEAR(P.Share, Case.Share, 1e-4) << Case.X;
+        EXPECT_NEAR(P.RealX, Case.RealX, 0.1) << Case.X;
+        EXPECT_NEAR(P.Top, Case.Top, 0.1) << Case.X;
+        EXPECT_NEAR(P.Thickness, Case.Thickness, 0.1) << Case.X;
+        EXPECT_NEAR(P.RealWidth, Case.Width, 0.1) << Case.X;
+        EXPECT_NEAR(P.StandingPoint.Z, Case.StandZ, 0.1) << Case.X;
+        EXPECT_NEAR(P.StandingPoint.Y, Case.Depth, 1e-3) << Case.X;
+        // Seen from the lens, the near top edge lines up with 440 on the stage plane.
+        const float Near = Case.Depth + 75.f;
+        EXPECT_NEAR(170.f + (P.Top - 170.f) * 2000.f / (2000.f - Near), 440.f, 0.1) << Case.X;
+    }
+}
+
+TEST(TutorialTurnTest, TurnTimeIsTheInverseOfTheSmoothstep)
+{
+    for (const float X : {0.f, 0.1f, 0.25f, 0.5f, 0.8f, 1.f})
+    {
+        const float Blend = X * X * (3.f - 2.f * X);
+        EXPECT_NEAR(AVordelTutorialScene::TurnTimeFromBlend(Blend, 4.15f), X * 4.15f, 1e-3) << X;
+    }
+    EXPECT_NEAR(AVordelTutorialScene::TurnTimeFromBlend(-0.5f, 4.15f), 0.f, 1e-5);
+    EXPECT_NEAR(AVordelTutorialScene::TurnTimeFromBlend(1.5f, 4.15f), 4.15f, 1e-4);
+}
+
+TEST(TutorialTurnTest, ViewAtThePhaseEdges)
+{
+    const auto* Scene =
+        CastChecked<AVordelTutorialScene>(AVordelTutorialScene::StaticClass()->GetDefaultObject());
+    EXPECT_NEAR(Scene->GetLensFOV(), 50.8f, 0.05f);
+    FVordelTurnView In;
+    In.Location = FVector(-400, 0, 156);
+    In.Rotation = FRotator(9, 89.9, 0);
+    In.FOV = 90.f;
+    const float Ratio = 16.f / 9.f;
+    const float RollFOV = static_cast<float>(2.0 * std::atan(Ratio * 0.475) * 180.0 / UE_PI);
+    struct FCase
+    {
+        const char* Name;
+        float Time;
+        FVector Location;
+        FRotator Rotation;
+        float FOV;
+    };
+    const FCase Cases[] = {
+        {"roll begins", 0.f, {0, 2000, 170}, {0, -90, 0}, 50.8f},
+        {"hold begins", 0.95f, {0, 2000, 170}, {0, -90, 90}, RollFOV},
+        {"crane begins", 1.35f, {0, 2000, 170}, {0, -90, 90}, RollFOV},
+        {"dive begins", 2.45f, {0, 2380, 500}, {-23, -90, 0}, 96.f},
+        {"dive ends on the player's own camera", 4.15f, In.Location, {9, 89.9, 0}, 90.f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FVordelTurnView View = Scene->ComputeTurnView(Case.Time, In, Ratio);
+        EXPECT_NEAR(FVector::Dist(View.Location, Case.Location), 0.0, 0.01) << Case.Name;
+        EXPECT_NEAR(View.Rotation.Pitch, Case.Rotation.Pitch, 0.01) << Case.Name;
+        EXPECT_NEAR(View.Rotation.Yaw, Case.Rotation.Yaw, 0.01) << Case.Name;
+        EXPECT_NEAR(View.Rotation.Roll, Case.Rotation.Roll, 0.01) << Case.Name;
+        EXPECT_NEAR(View.FOV, Case.FOV, 0.05) << Case.Name;
+    }
+}
+
+class TutorialSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Tutorial"});
+        ASSERT_TRUE(Run.RunUntil([this] { return Scene() && Player() && Scene()->BoundPlayer.Get(); }, 120));
+    }
+    AVordelTutorialScene* Scene() const { return *TActorIterator<AVordelTutorialScene>(Run.World()); }
+    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+};
+
+TEST_F(TutorialSceneTest, BuildsTheSetAndItsPaths)
+{
+    AVordelTutorialScene* S = Scene();
+    EXPECT_TRUE(S->Mirror && S->Door && S->Water && S->Tripod);
+    EXPECT_EQ(S->Ladders.size(), 2u);
+    EXPECT_EQ(S->BarTrunks.size(), 4u);
+    EXPECT_EQ(S->GroundPath.size(), 5u);
+    EXPECT_EQ(S->LandingPath.size(), 1u);
+    ASSERT_EQ(S->PlatformPath.size(), 7u);
+    EXPECT_NEAR(S->GroundPath[1].X, -763.1, 0.2);
+    EXPECT_NEAR(S->GroundPath[1].Y, 260.2, 0.2);
+    EXPECT_NEAR(S->GroundPath[2].Y, 1743.9, 0.2);
+    EXPECT_EQ(S->Door->TargetScene, FName("Void"));
+    EXPECT_FALSE(Player()->bManualCutEnabled);
+}
+
+TEST_F(TutorialSceneTest, TwoStrikesTurnTheViewAndTheMirrorIsBoundOnce)
+{
+    AVordelTutorialScene* S = Scene();
+    AVordelPlayerCharacter* P = Player();
+    // Binding the pawn again leaves the mirror's one binding: two strikes still start the turn.
+    S->BindPlayer(P);
+    S->Mirror->ReceiveSwordHit(P, 10.f);
+    EXPECT_FALSE(S->bTurnStarted) << "the first strike only cracks the glass";
+    S->Mirror->ReceiveSwordHit(S->Mirror.Get(), 10.f);
+    EXPECT_FALSE(S->bTurnStarted) << "strikes by anything other than the player are ignored";
+    S->Mirror->ReceiveSwordHit(P, 10.f);
+    EXPECT_TRUE(S->bTurnStarted);
+    EXPECT_TRUE(S->bTurnRunning);
+    ASSERT_TRUE(Run.RunUntil([S] { return S->bTurnDone; }, 600));
+    EXPECT_NEAR(S->TurnTime, 4.15f, 1e-4);
+    EXPECT_NEAR(S->TripodFall, 1.f, 1e-6);
+    EXPECT_NEAR(P->Reality->CutDurationSeconds, S->SavedCutSeconds, 1e-6);
+    EXPECT_FALSE(static_cast<bool>(P->Reality->ViewOverride));
+    EXPECT_TRUE(P->IsIn3D());
+}
+
+TEST_F(TutorialSceneTest, TheLadderClimbsOntoTheLanding)
+{
+    AVordelTutorialScene* S = Scene();
+    AVordelPlayerCharacter* P = Player();
+    AVordelPropLadder* Ladder = S->Ladders[0].Get();
+    ASSERT_TRUE(Ladder);
+    P->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+    S->bTurnDone = true;
+    P->Reality->ViewOverride = nullptr;
+    P->SetActorLocation(S->GroundPath[4]);
+    const float Into = static_cast<float>(Ladder->GetActorRotation().Yaw) + 180.f;
+    P->GetController()->SetControlRotation(FRotator(0, Into, 0));
+    // Standing at its foot without pushing does not mount.
+    ASSERT_TRUE(Run.RunUntil([P] { return P->GetCharacterMovement()->IsMovingOnGround(); }, 120));
+    Run.RunUntil([] { return false; }, 20);
+    EXPECT_FALSE(Ladder->IsClimbing());
+    P->SetMoveInput(FVector2D(0, 1));
+    ASSERT_TRUE(Run.RunUntil([Ladder] { return Ladder->IsClimbing(); }, 60));
+    ASSERT_TRUE(Run.RunUntil([Ladder] { return Ladder->GetTopExitCount() == 1; }, 300));
+    P->SetMoveInput(FVector2D(0, 0));
+    Run.RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(P->GetHeldBy());
+    EXPECT_NEAR(P->GetActorLocation().Z, S->LandingSpot.Z, 6.0) << P->GetActorLocation().ToString();
+    EXPECT_NEAR(P->GetActorLocation().Y, S->LandingSpot.Y, 60.0) << P->GetActorLocation().ToString();
+}
+} // namespace

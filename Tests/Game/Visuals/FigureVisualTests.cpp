@@ -1,0 +1,143 @@
+// The figures' arithmetic: her clips timed so that each blow lands on a strike, the first-person
+// arm's two-bone solve, the pose blender's fade, and the pixel look's snapping of its pixel size.
+#include "Boss/VordelBossSprite.h"
+#include "Player/VordelPlayerSprite.h"
+#include "Visuals/VordelFigureVisual.h"
+#include "Visuals/VordelPixelLook.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+FVordelClip Clip(float Start, float End, std::vector<float> Strikes)
+{
+    FVordelClip C;
+    C.Start = Start;
+    C.End = End;
+    C.StrikeTimes = std::move(Strikes);
+    C.Time = C.StrikeTimes.empty() ? Start : C.StrikeTimes.front();
+    return C;
+}
+} // namespace
+
+TEST(FigureVisualTest, EachBlowOfThePoseLandsOnAStrikeOfTheClip)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::vector<float> Hits;
+        float Length;
+        FVordelClip Clip;
+        float Seconds;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {"the first blow on the first strike",
+         {0.4f, 0.9f},
+         1.5f,
+         Clip(0.2f, 1.6f, {0.5f, 1.2f}),
+         0.4f,
+         0.5f},
+        {"the second blow on the second strike",
+         {0.4f, 0.9f},
+         1.5f,
+         Clip(0.2f, 1.6f, {0.5f, 1.2f}),
+         0.9f,
+         1.2f},
+        {"after the last blow toward the clip's end",
+         {0.4f, 0.9f},
+         1.5f,
+         Clip(0.2f, 1.6f, {0.5f, 1.2f}),
+         1.2f,
+         1.4f},
+        {"before the first blow from the clip's start",
+         {0.4f, 0.9f},
+         1.5f,
+         Clip(0.2f, 1.6f, {0.5f, 1.2f}),
+         0.2f,
+         0.35f},
+        {"extra blows spread a third of the way on",
+         {0.3f, 0.6f, 0.9f},
+         1.2f,
+         Clip(0.f, 1.3f, {0.4f}),
+         0.6f,
+         0.7f},
+        {"extra blows spread two thirds of the way on",
+         {0.3f, 0.6f, 0.9f},
+         1.2f,
+         Clip(0.f, 1.3f, {0.4f}),
+         0.9f,
+         1.f},
+        {"past the pose's end stays at the clip's end", {0.4f}, 1.f, Clip(0.f, 1.f, {0.5f}), 3.f, 1.f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FVordelBossSpritePose Pose;
+        Pose.HitTimes = Case.Hits;
+        Pose.Length = Case.Length;
+        Pose.Seconds = Case.Seconds;
+        EXPECT_NEAR(UVordelBossVisual::ClipTimeForPose(Pose, Case.Clip), Case.Expected, 1e-4);
+    }
+}
+
+TEST(FigureVisualTest, TheArmReachesTheWristBendsTowardThePoleAndNeverFoldsThroughItself)
+{
+    const FVector Pole(0, 0, -1);
+    struct FCase
+    {
+        const char* Name;
+        FVector Wrist;
+        FVector ShoulderAfter;
+    };
+    // Upper 30, fore 25: reach 0.985 x 55, minimum 5.5.
+    const FCase Cases[] = {
+        {"within reach the shoulder stays", FVector(40, 0, 0), FVector(0, 0, 0)},
+        {"beyond reach the shoulder gives way", FVector(100, 0, 0), FVector(100 - 0.985 * 55, 0, 0)},
+        {"at the shoulder the elbow keeps its minimum", FVector(0.1, 0, 0), FVector(0, 0, 0)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FVector Shoulder(0, 0, 0);
+        FVector Elbow;
+        UVordelPlayerVisual::SolveTwoBone(Shoulder, Case.Wrist, Pole, 30.f, 25.f, 0.985f * 55.f, 5.5f, Elbow);
+        EXPECT_TRUE(Shoulder.Equals(Case.ShoulderAfter, 1e-3)) << Shoulder.ToString();
+        EXPECT_NEAR((Elbow - Shoulder).Size(), 30.0, 1e-3);
+        EXPECT_LE(Elbow.Z, 1e-6) << "the elbow bends toward the pole";
+        if ((Case.Wrist - Shoulder).Size() >= 5.5)
+        {
+            EXPECT_NEAR((Case.Wrist - Elbow).Size(), 25.0, 1e-3);
+        }
+    }
+}
+
+TEST(FigureVisualTest, ThePoseBlenderFadesAlongTheShorterWayAndKeepsTheNewPoseAlone)
+{
+    const std::vector<FTransform> From = {FTransform(FQuat(FVector(0, 0, 1), 0.0), FVector(0, 0, 0))};
+    const std::vector<FTransform> To = {FTransform(FQuat(FVector(0, 0, 1), UE_PI / 2), FVector(10, 0, 0))};
+    std::vector<FTransform> Out;
+    VordelPose::Blend(From, To, 0.5f, Out);
+    ASSERT_EQ(Out.size(), 1u);
+    EXPECT_TRUE(Out[0].Translation.Equals(FVector(5, 0, 0), 1e-6));
+    EXPECT_TRUE(Out[0].Rotation.Equals(FQuat(FVector(0, 0, 1), UE_PI / 4), 1e-6));
+    // The same rotation written with the other sign still blends the short way.
+    std::vector<FTransform> Negated = From;
+    Negated[0].Rotation = FQuat(-0.0, -0.0, -0.0, -1.0);
+    VordelPose::Blend(Negated, To, 0.5f, Out);
+    EXPECT_TRUE(
+        Out[0].Rotation.Equals(FQuat(FVector(0, 0, 1), UE_PI / 4), 1e-6) ||
+        Out[0].Rotation.Equals(FQuat(FVector(0, 0, 1), UE_PI / 4).Inverse() * FQuat(0, 0, 0, -1), 1e-6));
+    VordelPose::Blend({}, To, 0.5f, Out);
+    EXPECT_TRUE(Out[0].Translation.Equals(FVector(10, 0, 0))) << "a pose of another size gives the new pose";
+}
+
+TEST(FigureVisualTest, PixelSizesSnapToWholePixelsOnlyWhenClose)
+{
+    const std::pair<float, float> Cases[] = {
+        {3.0f, 3.f}, {2.988f, 3.f}, {2.954f, 2.954f}, {0.4f, 1.f}, {90.f, 64.f}};
+    for (const auto& [B, Expected] : Cases)
+    {
+        EXPECT_FLOAT_EQ(UVordelPixelLook::SnapPixelSize(B), Expected) << B;
+    }
+}
