@@ -403,13 +403,15 @@ void AVordelVfxTestActor::RunStep(float Now, AVordelPlayerCharacter& Player, UVo
     case 15:
         StepDashAndSuperAtHer(Now, W, Player, Director);
         break;
+    case 16:
+        StepStyles(Now, W, Player, Director, Look);
+        break;
     default:
-        // The picture styles with the Cut back, and the look's cost, are not scripted yet: note it
-        // once and let the summary follow.
+        // The look's cost is not measured yet: note it once and let the summary follow.
         if (!bUnbuiltStepsNoted)
         {
             bUnbuiltStepsNoted = true;
-            Report.AddInfo("Steps 16 and 17 are not scripted yet");
+            Report.AddInfo("Step 17 is not scripted yet");
         }
         NextStep();
         break;
@@ -627,6 +629,148 @@ void AVordelVfxTestActor::StepOutcome(float Now, AVordelPlayerCharacter& Player,
         break;
     }
     NextStep();
+}
+
+void AVordelVfxTestActor::StepStyles(float Now, float W, AVordelPlayerCharacter& Player,
+                                     UVordelVfxDirector& Director, UVordelPixelLook& Look)
+{
+    static const char* const Shots3D[] = {"42b_style_3d_1_ink", "42b_style_3d_2_night",
+                                          "42b_style_3d_3_tape"};
+    static const char* const Shots2D[] = {"47_style_2d_1_ink", "47_style_2d_2_night", "47_style_2d_3_tape"};
+    URealityComponent* Reality = Player.Reality.Get();
+    const float Cut = Reality ? Reality->CutDurationSeconds : 0.9f;
+    const float Since = Now - MarkerTime;
+    AVordelBoss* TheBoss = Boss.Get();
+    if (Marker == 0)
+    {
+        if (W >= 0.2f)
+        {
+            const int32 Style = UVordelPixelLook::GetStyle();
+            Check("The look of the picture starts as the normal one", Style == 0,
+                  Str::Printf("style %d", Style));
+            UVordelPixelLook::SetStyle(1);
+            SetMarker(70, Now);
+        }
+    }
+    else if (Marker >= 70 && Marker <= 75)
+    {
+        const int32 N = (Marker - 70) / 2 + 1;
+        if (Marker % 2 == 0 && Since >= 0.3f)
+        {
+            QueueShot(Shots3D[N - 1]);
+            Check(Str::Printf("Look %d of the picture is drawn in 3D", N),
+                  Look.bPostActive && UVordelPixelLook::GetStyle() == N, "the picture's material is off");
+            SetMarker(Marker + 1, Now);
+        }
+        else if (Marker % 2 == 1 && Since >= 0.12f)
+        {
+            UVordelPixelLook::SetStyle((N + 1) % 4);
+            SetMarker(Marker + 1, Now);
+        }
+    }
+    else if (Marker == 76)
+    {
+        if (Since >= 0.2f)
+        {
+            SetMarker(1, Now);
+            if (Reality)
+            {
+                Reality->RequestMode(ERealityMode::Side2D);
+            }
+        }
+    }
+    else if (Marker >= 1 && Marker <= 3)
+    {
+        if (Since >= Marker * 0.25f * Cut)
+        {
+            QueueShot(Str::Printf("43_cutback_%d", Marker - 1));
+            ++Marker;
+        }
+    }
+    else if (Marker == 4)
+    {
+        if ((!Reality || !Reality->IsSwitchBlocked()) && Since >= Cut + 0.35f)
+        {
+            QueueShot("43_cutback_3");
+            Check("Back in the side view, pixels again",
+                  Reality && Reality->GetMode() == ERealityMode::Side2D && Look.PixelSize > 1.5f,
+                  Str::Printf("pixel size %.2f", Look.PixelSize));
+            Marker = 5;
+        }
+    }
+    else if (Marker == 5)
+    {
+        if (Since >= Cut + 0.8f)
+        {
+            SetMarker(40, Now);
+        }
+    }
+    else if (Marker >= 40 && Marker < 60)
+    {
+        if (RunSuper("45_super_2d_at_her", Now, true, Player, Director))
+        {
+            SetMarker(60, Now);
+            StandBeforeBoss(Player);
+        }
+    }
+    else if (Marker == 60)
+    {
+        if (Since >= 1.2f && (IsWholeNumber(Look.PixelSize) || Since >= 6.f))
+        {
+            SetMarker(61, Now);
+            // She holds still for the two pictures.
+            if (TheBoss)
+            {
+                TheBoss->SetActorTickEnabled(false);
+            }
+            Look.ModeOverride = 0;
+        }
+    }
+    else if (Marker == 61 && Since >= 0.25f)
+    {
+        SetMarker(62, Now);
+        QueueShot("46_her_look_off");
+    }
+    else if (Marker == 62 && Since >= 0.1f)
+    {
+        SetMarker(63, Now);
+        Look.ModeOverride = -1;
+    }
+    else if (Marker == 63 && Since >= 0.25f)
+    {
+        SetMarker(64, Now);
+        QueueShot("46_her_look_on");
+    }
+    else if (Marker == 64 && Since >= 0.1f)
+    {
+        SetMarker(80, Now);
+        UVordelPixelLook::SetStyle(1);
+    }
+    else if (Marker >= 80 && Marker <= 85)
+    {
+        const int32 N = (Marker - 80) / 2 + 1;
+        if (Marker % 2 == 0 && Since >= 0.3f)
+        {
+            QueueShot(Shots2D[N - 1]);
+            SetMarker(Marker + 1, Now);
+        }
+        else if (Marker % 2 == 1 && Since >= 0.12f)
+        {
+            UVordelPixelLook::SetStyle((N + 1) % 4);
+            SetMarker(Marker + 1, Now);
+        }
+    }
+    else if (Marker == 86 && Since >= 0.2f)
+    {
+        const int32 Style = UVordelPixelLook::GetStyle();
+        Check("The look of the picture is back to the normal one", Style == 0,
+              Str::Printf("style %d", Style));
+        if (TheBoss)
+        {
+            TheBoss->SetActorTickEnabled(true);
+        }
+        NextStep();
+    }
 }
 
 void AVordelVfxTestActor::StandBeforeBoss(AVordelPlayerCharacter& Player)

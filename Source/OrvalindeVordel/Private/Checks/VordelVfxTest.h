@@ -124,6 +124,8 @@ private:
     void StepSwing3D(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepDashAndSuperAtHer(float Now, float W, AVordelPlayerCharacter& Player,
                                UVordelVfxDirector& Director);
+    void StepStyles(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director,
+                    UVordelPixelLook& Look);
     void StandBeforeBoss(AVordelPlayerCharacter& Player);
     void StepOutcome(float Now, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void BeginOutcomeStep(const FVordelVfxTestStep& Record);
