@@ -135,6 +135,11 @@ bool APlayerController::IsInputKeyDown(const FKey& Key) const
     return FInputSystem::Get().IsKeyDown(Key);
 }
 
+bool APlayerController::WasInputKeyJustPressed(const FKey& Key) const
+{
+    return FInputSystem::Get().WasKeyPressedThisFrame(Key);
+}
+
 float APlayerController::GetInputAnalogKeyState(const FKey& Key) const
 {
     return static_cast<float>(FInputSystem::Get().GetKeyValue(Key).X);

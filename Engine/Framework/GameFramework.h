@@ -119,6 +119,8 @@ public:
     ULocalPlayer* GetLocalPlayer();
     const ULocalPlayer* GetLocalPlayer() const;
     bool IsInputKeyDown(const FKey& Key) const;
+    // The key went down this frame.
+    bool WasInputKeyJustPressed(const FKey& Key) const;
     float GetInputAnalogKeyState(const FKey& Key) const;
     // Input components hear the actions top first: the last pushed is on top.
     void PushInputComponent(UInputComponent* Component);

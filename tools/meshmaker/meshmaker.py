@@ -583,11 +583,13 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
 
 def all_recipes():
     import arena
+    import breakout
     import dream
     import void
 
     recipes = dict(RECIPES)
     recipes.update(arena.RECIPES)
+    recipes.update(breakout.RECIPES)
     recipes.update(dream.RECIPES)
     recipes.update(void.RECIPES)
     return recipes

@@ -157,11 +157,13 @@ def main(argv):
     if len(argv) < 2:
         sys.stderr.write(__doc__)
         return 2
+    import breakout
     import tutorial
     import void
 
     RECIPES.update(void.RECIPES)
     RECIPES.update(tutorial.RECIPES)
+    RECIPES.update(breakout.RECIPES)
     folder = argv[1]
     names = argv[2:] or sorted(RECIPES)
     for name in names:

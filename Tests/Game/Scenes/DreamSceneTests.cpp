@@ -142,7 +142,8 @@ TEST_F(DreamSceneTest, CheckpointsOnlyAdvanceAndPitsPutThePlayerBack)
     Feet(1320, 464);
     Run.Frames(2);
     EXPECT_EQ(Scene()->GetCurrentCheckpointName(), FName("parry"));
-    EXPECT_TRUE(Log.Has("Dream: checkpoint parry"));
+    // Names compare without case and print their first spelling, which another test may have made.
+    EXPECT_TRUE(Log.Has("Dream: checkpoint " + FName("parry").ToString()));
     Feet(450, 464);
     Run.Frames(2);
     EXPECT_EQ(Scene()->GetCurrentCheckpointName(), FName("parry"));

@@ -422,6 +422,8 @@ TEST(DialogueShipped, EveryLineTheGameSaysIsThereAndShort)
                                     "Boss.PlayerLow",
                                     "Boss.FalseVictory",
                                     "Boss.Opening",
+                                    "Boss.Breakout",
+                                    "Boss.BreakoutAfter",
                                     "Contract.DeathFirst1",
                                     "Contract.DeathFirst2",
                                     "Contract.DeathRepeat",

@@ -126,6 +126,8 @@ public:
     bool IsMenuMode() const { return bMenuMode; }
     bool IsDebugHUD() const { return bDebugHUD; }
     bool IsHudHidden() const { return bHudHidden; }
+    // Story scenes that take over the screen hold the fight HUD hidden; the director never clears it.
+    void SetHudHidden(bool bHidden) { bHudHidden = bHidden; }
     // The run's numbers for the ending card.
     int32 GetHitsTaken() const { return HitsTaken; }
     int32 GetPerfectParries() const { return PerfectParries; }

@@ -1,5 +1,509 @@
 #include "Scenes/Breakout/VordelBreakoutEntry.h"
 
+#include "Arena/VordelBossFight.h"
+#include "Audio/VordelAudio.h"
+#include "Boss/VordelBoss.h"
+#include "Framework/Engine.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "OrvalindeVordel.h"
+#include "Player/CombatComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Reality/RealityComponent.h"
+#include "Reality/VordelDreamShift.h"
+#include "UI/VordelDialogue.h"
+#include "UI/VordelUIDirector.h"
+#include "UI/VordelUIKit.h"
+#include "Visuals/VordelDissolve.h"
+#include "Visuals/VordelPainter.h"
+
+#include <algorithm>
+#include <cmath>
 
 IMPLEMENT_CLASS(AVordelBreakoutEntry)
+
+namespace
+{
+constexpr int32 EntryZOrder = 45;
+const FName BossMusic("music_boss_p1_loop");
+
+const char* OutcomeName(EDefenseOutcome Outcome)
+{
+    switch (Outcome)
+    {
+    case EDefenseOutcome::Perfect:
+        return "PERFECT PARRY";
+    case EDefenseOutcome::Guarded:
+        return "GUARDED";
+    case EDefenseOutcome::Evaded:
+        return "DODGED";
+    case EDefenseOutcome::Hit:
+        return "HIT";
+    default:
+        return "NONE";
+    }
+}
+
+void SetBossMusic(const UObject* Context, float Level, float Seconds)
+{
+    if (UVordelAudio* Audio = UVordelAudio::Get(Context))
+    {
+        Audio->SetLoopLevel(BossMusic, Level, Seconds);
+    }
+}
+} // namespace
+
+AVordelBreakoutEntry::AVordelBreakoutEntry()
+{
+    PrimaryActorTick.bCanEverTick = true;
+    PrimaryActorTick.TickGroup = TG_PrePhysics;
+}
+
+void AVordelBreakoutEntry::BeginPlay()
+{
+    Super::BeginPlay();
+    if (GEngine && GEngine->GameViewport)
+    {
+        Overlay = MakeShared<SVordelBreakoutEntryOverlay>(this);
+        GEngine->GameViewport->AddViewportWidgetContent(Overlay, EntryZOrder);
+    }
+    // From this frame the screen is black, until her axe cuts it open.
+    UVordelDissolve::HoldColour(this, FLinearColor(0, 0, 0, 1));
+    UE_LOG(LogVordel, Log, "VORDEL_BREAKOUT entry begins");
+}
+
+float AVordelBreakoutEntry::GetSecondsToImpact() const
+{
+    const AVordelBoss* Her = Boss.Get();
+    if (!Her)
+    {
+        return -1.f;
+    }
+    const int32 Slot = Her->GetStageOpenSlot();
+    return Slot >= 0 ? Her->GetSecondsToHit(Slot) : -1.f;
+}
+
+float AVordelBreakoutEntry::GetDashRemaining() const
+{
+    const AVordelBoss* Her = Boss.Get();
+    if (!Her || FirstBlowSeconds <= 0.f)
+    {
+        return 0.f;
+    }
+    const FVector D = Her->GetActorLocation() - DashTo;
+    return static_cast<float>(std::sqrt(D.X * D.X + D.Y * D.Y));
+}
+
+float AVordelBreakoutEntry::GetPerfectWindow() const
+{
+    const AVordelPlayerCharacter* Hero = Player.Get();
+    return Hero && Hero->Combat ? Hero->Combat->PerfectParryWindowSeconds : 0.13f;
+}
+
+void AVordelBreakoutEntry::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    if (Phase == EVordelBreakoutEntryPhase::Done)
+    {
+        return;
+    }
+    // The entry's own clock runs in real seconds, whatever dilation it sets.
+    const float Dilation = UGameplayStatics::GetGlobalTimeDilation(this) * CustomTimeDilation;
+    const float Dt = std::min(DeltaSeconds / std::max(Dilation, 0.0001f), 0.1f);
+    ++FrameCount;
+    ElapsedSeconds += Dt;
+    PhaseSeconds += Dt;
+    SinceCutSeconds += SinceCutSeconds >= 0.f ? Dt : 0.f;
+    SinceOutcomeSeconds += SinceOutcomeSeconds >= 0.f ? Dt : 0.f;
+    if (AVordelUIDirector* Director = AVordelUIDirector::Get(this))
+    {
+        Director->SetHudHidden(true);
+    }
+    if (!Player.Get())
+    {
+        Player = Cast<AVordelPlayerCharacter>(UGameplayStatics::GetPlayerPawn(this, 0));
+    }
+    if (!Boss.Get())
+    {
+        for (TActorIterator<AVordelBoss> It(GetWorld()); It; ++It)
+        {
+            if ((*It)->HasActorBegunPlay() && !(*It)->bHarmless)
+            {
+                Boss = *It;
+                break;
+            }
+        }
+    }
+    AVordelPlayerCharacter* Hero = Player.Get();
+    AVordelBoss* Her = Boss.Get();
+    if (ElapsedSeconds > TimeoutSeconds || (Hero && Hero->IsHealthDown()))
+    {
+        UE_LOG(LogVordel, Warning, "VORDEL_BREAKOUT entry gave up in phase %d", static_cast<int32>(Phase));
+        Finish();
+        return;
+    }
+    if (!Hero || !Her)
+    {
+        return;
+    }
+    switch (Phase)
+    {
+    case EVordelBreakoutEntryPhase::Waiting:
+    {
+        const UVordelBossFightSubsystem* Fight = UVordelBossFightSubsystem::Get(this);
+        if ((Fight && Fight->Boss.Get() != Her && ElapsedSeconds <= 1.f) || FrameCount < 3)
+        {
+            return;
+        }
+        if (StageAttack())
+        {
+            Phase = EVordelBreakoutEntryPhase::Windup;
+            PhaseSeconds = 0.f;
+        }
+        else if (FailedStarts > 240)
+        {
+            UE_LOG(LogVordel, Warning, "VORDEL_BREAKOUT entry: she would not start an attack");
+            Finish();
+        }
+        return;
+    }
+    case EVordelBreakoutEntryPhase::Windup:
+    case EVordelBreakoutEntryPhase::Check:
+    {
+        URealityComponent* Reality = Hero->Reality.Get();
+        if (Reality)
+        {
+            Reality->bThirdPerson = true;
+            if (Reality->GetMode() != ERealityMode::FirstPerson3D)
+            {
+                Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+            }
+        }
+        PlaceBossOnDash();
+        AimPlayerAtBoss();
+        const float T = GetSecondsToImpact();
+        const bool bBusy = Her->GetState() == EBossState::Windup || Her->GetState() == EBossState::Active;
+        if (Phase == EVordelBreakoutEntryPhase::Windup)
+        {
+            if (T >= 0.f && T <= CutLeadSeconds)
+            {
+                Cut(T);
+            }
+            else if (T >= 0.f && T <= CutLeadSeconds + ApproachSeconds)
+            {
+                UGameplayStatics::SetGlobalTimeDilation(this, FMath::Clamp(ApproachTimeDilation, 0.05f, 1.f));
+            }
+            else if (!bBusy || T < 0.f)
+            {
+                Phase = EVordelBreakoutEntryPhase::Waiting;
+                UGameplayStatics::SetGlobalTimeDilation(this, 1.f);
+                ++FailedStarts;
+            }
+            return;
+        }
+        UGameplayStatics::SetGlobalTimeDilation(
+            this, SinceCutSeconds < CutFreezeSeconds
+                      ? FMath::Clamp(CutTimeDilation, 0.001f, 1.f)
+                      : FMath::Clamp(SlowFactor * CheckTimeDilation, 0.001f, 1.f));
+        const UCombatComponent* Combat = Hero->Combat.Get();
+        if (Combat && Combat->GetLastOutcomeTime() > AttackStartTime &&
+            Combat->GetLastOutcome() != EDefenseOutcome::None)
+        {
+            SetOutcome(Combat->GetLastOutcome());
+        }
+        else if (!bBusy && PhaseSeconds > 0.3f)
+        {
+            SetOutcome(EDefenseOutcome::Evaded);
+        }
+        return;
+    }
+    case EVordelBreakoutEntryPhase::Aftermath:
+    {
+        const float S = PhaseSeconds;
+        const float F = FMath::Clamp((S - 0.12f) / 0.38f, 0.f, 1.f);
+        const float E = FMath::Clamp(CheckTimeDilation, 0.001f, 1.f);
+        UGameplayStatics::SetGlobalTimeDilation(this, E + (1 - E) * F * F * (3 - 2 * F));
+        if (S >= AftermathSeconds)
+        {
+            UGameplayStatics::SetGlobalTimeDilation(this, 1.f);
+            if (HoldIn3DSeconds > 0.f)
+            {
+                Her->KeepIn3DUntil = static_cast<float>(GetWorld()->GetTimeSeconds()) + HoldIn3DSeconds;
+                Finish();
+            }
+            else
+            {
+                Phase = EVordelBreakoutEntryPhase::Flatten;
+                PhaseSeconds = 0.f;
+                UVordelDreamShift::Shift(this, 1.f, true);
+            }
+        }
+        return;
+    }
+    case EVordelBreakoutEntryPhase::Flatten:
+    {
+        URealityComponent* Reality = Hero->Reality.Get();
+        if (!Reality || Reality->GetMode() == ERealityMode::Side2D)
+        {
+            Finish();
+        }
+        else
+        {
+            Reality->RequestMode(ERealityMode::Side2D);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+bool AVordelBreakoutEntry::StageAttack()
+{
+    AVordelPlayerCharacter* Hero = Player.Get();
+    AVordelBoss* Her = Boss.Get();
+    if (!bStaged)
+    {
+        bStaged = true;
+        // Nothing pressed during the black counts: the player is held until the cut.
+        Hero->SetMoveInput(FVector2D(0, 0));
+        Hero->InputParryReleased();
+        Hero->SetHeldBy(this);
+        bSavedManualCut = Hero->bManualCutEnabled;
+        Hero->bManualCutEnabled = false;
+        const FVector BossAt = Her->GetActorLocation();
+        Hero->PlaceAt(FVector(BossAt.X - StandDistance, BossAt.Y, Hero->GetActorLocation().Z), 1.f);
+        if (URealityComponent* Reality = Hero->Reality.Get())
+        {
+            Reality->bThirdPerson = true;
+            Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+        }
+        AimPlayerAtBoss();
+        bSavedAutoAttack = Her->bAutoAttack;
+        bSavedChasePlayer = Her->bChasePlayer;
+        bSavedHopAround = Her->bHopAround;
+        bSavedForceReality = Her->bForceReality;
+        Her->bAutoAttack = false;
+        Her->bChasePlayer = false;
+        Her->bHopAround = false;
+        Her->bForceReality = false;
+        DashTo = BossAt;
+        FVector Away = BossAt - Hero->GetActorLocation();
+        Away.Z = 0;
+        Away = Away.Size() < 0.0001 ? FVector::ZeroVector : Away / Away.Size();
+        DashFrom = DashTo + Away * DashLength;
+        SetBossMusic(this, 0.f, 0.f);
+    }
+    bool bStarted = Her->StartAttackById(EntryAttackID);
+    for (size_t I = 0; !bStarted && I < FallbackAttackIDs.size(); ++I)
+    {
+        bStarted = Her->StartAttackById(FallbackAttackIDs[I]);
+    }
+    if (!bStarted)
+    {
+        ++FailedStarts;
+        return false;
+    }
+    AttackStartTime = static_cast<float>(GetWorld()->GetTimeSeconds());
+    const float T = GetSecondsToImpact();
+    FirstBlowSeconds = std::max(T, 0.05f);
+    PlaceBossOnDash();
+    UE_LOG(LogVordel, Log, "VORDEL_BREAKOUT entry staged: %s, first blow in %.2fs",
+           Her->GetCurrentAttack().AttackID.c_str(), T);
+    return true;
+}
+
+void AVordelBreakoutEntry::PlaceBossOnDash()
+{
+    AVordelBoss* Her = Boss.Get();
+    if (!Her || FirstBlowSeconds <= 0.f)
+    {
+        return;
+    }
+    const float T = GetSecondsToImpact();
+    const float P = T >= 0.f ? FMath::Clamp(1.f - T / FirstBlowSeconds, 0.f, 1.f) : 1.f;
+    const double C = std::pow(P, 1.3);
+    const FVector At = DashFrom + (DashTo - DashFrom) * C;
+    Her->SetActorLocation(FVector(At.X, At.Y, Her->GetActorLocation().Z));
+}
+
+void AVordelBreakoutEntry::AimPlayerAtBoss()
+{
+    AVordelPlayerCharacter* Hero = Player.Get();
+    const AVordelBoss* Her = Boss.Get();
+    AController* Controller = Hero ? Hero->GetController() : nullptr;
+    if (Controller && Her)
+    {
+        Controller->SetControlRotation(
+            FRotator(8, (Her->GetActorLocation() - Hero->GetActorLocation()).Rotation().Yaw, 0));
+    }
+}
+
+void AVordelBreakoutEntry::Cut(float SecondsToImpact)
+{
+    Phase = EVordelBreakoutEntryPhase::Check;
+    PhaseSeconds = 0.f;
+    SinceCutSeconds = 0.f;
+    SlowFactor = SecondsToImpact > 0.f
+                     ? FMath::Clamp(SecondsToImpact / std::max(CutLeadSeconds, 0.01f), 0.2f, 1.f)
+                     : 1.f;
+    if (AVordelPlayerCharacter* Hero = Player.Get())
+    {
+        Hero->SetHeldBy(nullptr);
+    }
+    UGameplayStatics::SetGlobalTimeDilation(this, FMath::Clamp(CutTimeDilation, 0.001f, 1.f));
+    UVordelDissolve::DissolveColour(this, FLinearColor(0, 0, 0, 1), DissolveSeconds, SlashOrigin,
+                                    SlashDirection, EVordelDissolveStyle::BreakFog);
+    UVordelDreamShift::Shift(this, 1.f, false);
+    SetBossMusic(this, 1.f, 0.12f);
+    if (UVordelAudio* Audio = UVordelAudio::Get(this))
+    {
+        Audio->PlayCue(this, "boss_dash");
+        Audio->PlayCue(this, "breakout_fog_part");
+    }
+    UE_LOG(LogVordel, Log, "VORDEL_BREAKOUT entry cut: her blow lands in %.2fs, %.0f cm of her dash to go",
+           SecondsToImpact, GetDashRemaining());
+}
+
+void AVordelBreakoutEntry::SetOutcome(EDefenseOutcome NewOutcome)
+{
+    PhaseSeconds = 0.f;
+    SinceOutcomeSeconds = 0.f;
+    Phase = EVordelBreakoutEntryPhase::Aftermath;
+    Outcome = NewOutcome;
+    if (NewOutcome == EDefenseOutcome::Perfect || NewOutcome == EDefenseOutcome::Guarded)
+    {
+        if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
+        {
+            Dialogue->Say(this, AfterLineId, true);
+        }
+    }
+    UE_LOG(LogVordel, Log, "VORDEL_BREAKOUT entry outcome: %s", OutcomeName(NewOutcome));
+}
+
+void AVordelBreakoutEntry::Finish()
+{
+    // The black was never cut open: lift it, so the fight is not played blind.
+    if (Phase == EVordelBreakoutEntryPhase::Waiting || Phase == EVordelBreakoutEntryPhase::Windup)
+    {
+        if (UVordelDissolve* Dissolve = UVordelDissolve::Get(this))
+        {
+            Dissolve->bHolding = false;
+            Dissolve->bActive = false;
+            if (Dissolve->bWaitingForPicture)
+            {
+                Dissolve->Finish(true);
+            }
+        }
+    }
+    Phase = EVordelBreakoutEntryPhase::Done;
+    UGameplayStatics::SetGlobalTimeDilation(this, 1.f);
+    if (AVordelPlayerCharacter* Hero = Player.Get())
+    {
+        if (bStaged)
+        {
+            Hero->bManualCutEnabled = bSavedManualCut;
+        }
+        if (Hero->GetHeldBy() == this)
+        {
+            Hero->SetHeldBy(nullptr);
+        }
+    }
+    if (AVordelBoss* Her = Boss.Get(); Her && bStaged)
+    {
+        Her->bAutoAttack = bSavedAutoAttack;
+        Her->bChasePlayer = bSavedChasePlayer;
+        Her->bHopAround = bSavedHopAround;
+        Her->bForceReality = bSavedForceReality;
+    }
+    if (AVordelUIDirector* Director = AVordelUIDirector::Get(this))
+    {
+        Director->SetHudHidden(false);
+    }
+    SetBossMusic(this, 1.f, 0.3f);
+    UE_LOG(LogVordel, Log, "VORDEL_BREAKOUT entry done after %.1fs", ElapsedSeconds);
+}
+
+void AVordelBreakoutEntry::EndPlay(EEndPlayReason Reason)
+{
+    if (Phase != EVordelBreakoutEntryPhase::Done)
+    {
+        bEnding = true;
+        Finish();
+    }
+    if (Overlay && GEngine && GEngine->GameViewport)
+    {
+        GEngine->GameViewport->RemoveViewportWidgetContent(Overlay);
+    }
+    Overlay.reset();
+    Super::EndPlay(Reason);
+}
+
+SVordelBreakoutEntryOverlay::SVordelBreakoutEntryOverlay(AVordelBreakoutEntry* InOwner) : Owner(InOwner)
+{
+    SetVisibility(EVisibility::HitTestInvisible);
+}
+
+int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,
+                                           const FSlateRect& MyCullingRect,
+                                           FSlateWindowElementList& OutDrawElements, int32 LayerId,
+                                           const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+{
+    const AVordelBreakoutEntry* Entry = Owner.Get();
+    if (!Entry || Entry->Phase == EVordelBreakoutEntryPhase::Waiting ||
+        Entry->Phase == EVordelBreakoutEntryPhase::Windup || Entry->Phase == EVordelBreakoutEntryPhase::Done)
+    {
+        return LayerId;
+    }
+    FVordelPainter Painter(OutDrawElements, AllottedGeometry, LayerId);
+    const float W = static_cast<float>(Painter.Size.X);
+    const float H = static_cast<float>(Painter.Size.Y);
+    const float C = std::max(Entry->SinceCutSeconds, 0.f);
+    // The slash: a warm glow with a bright core that grows along the cut, and a flash at the cut.
+    const float Q = C / std::max(Entry->SlashSeconds, 0.01f);
+    if (Q < 1.f)
+    {
+        const FVector2D M(W * Entry->SlashOrigin.X, H * Entry->SlashOrigin.Y);
+        FVector2D V(W * Entry->SlashDirection.X, H * Entry->SlashDirection.Y);
+        const double Length = std::sqrt(V.X * V.X + V.Y * V.Y);
+        V = Length < 0.0001 ? FVector2D(0, 0) : V / Length;
+        const float G = 1.f - std::pow(1.f - FMath::Clamp(Q / 0.35f, 0.f, 1.f), 3.f);
+        const float Half = G * 1.4f * W;
+        const std::vector<FVector2D> Segment = {M - V * Half, M + V * Half};
+        Painter.DrawSegments(Segment, FLinearColor(1.f, 0.8f, 0.45f, 0.6f * (1 - Q)), 26, false);
+        Painter.DrawSegments(Segment, FLinearColor(1.f, 0.97f, 0.9f, 1 - Q), 4, false);
+        Painter.Fill(FLinearColor(1.f, 0.95f, 0.85f, 0.5f * (1 - FMath::Clamp(10 * C, 0.f, 1.f))));
+    }
+    const FVector2D A(0.5f * W, 0.42f * H);
+    if (Entry->Phase == EVordelBreakoutEntryPhase::Check)
+    {
+        const float K = FMath::Clamp(5 * (C - 0.1f), 0.f, 1.f);
+        const float T = Entry->GetSecondsToImpact();
+        const float Closing =
+            T >= 0.f ? FMath::Clamp(T / std::max(Entry->CutLeadSeconds, 0.01f), 0.f, 1.f) : 0.f;
+        const bool bPerfect = T >= 0.f && T <= Entry->GetPerfectWindow();
+        Painter.DrawCircle(A, 46, VordelUIKit::SrgbColor(0xD8B161, 0.95f * K), 3.5f, false, 48);
+        Painter.DrawCircle(A, 46 + 170 * Closing,
+                           bPerfect ? FLinearColor(1, 1, 1, K) : VordelUIKit::SrgbColor(0xF6E2A8, 0.9f * K),
+                           bPerfect ? 5.f : 3.f, false, 48);
+        FVordelUIPaintContext Context;
+        Context.ElementList = &OutDrawElements;
+        Context.Geometry = &AllottedGeometry;
+        Context.LayerId = Painter.LayerId + 1;
+        Context.Opacity = K;
+        VordelUIKit::DrawTextShadowed(Context, "PARRY", VordelUIKit::MakeFont(38, "Bold", 420),
+                                      FVector2D(A.X + 80, A.Y - 14),
+                                      VordelUIKit::SrgbColor(bPerfect ? 0xECEEF6 : 0xF6E2A8, 1.f), 0.f, 0.5f);
+        VordelUIKit::DrawTextShadowed(Context, "F   /   RIGHT MOUSE",
+                                      VordelUIKit::MakeFont(15, "Medium", 300), FVector2D(A.X + 84, A.Y + 22),
+                                      VordelUIKit::SrgbColor(0xECEEF6, 0.85f), 0.f, 0.5f);
+    }
+    else if (Entry->Outcome == EDefenseOutcome::Perfect)
+    {
+        const float J = FMath::Clamp(Entry->SinceOutcomeSeconds / 0.45f, 0.f, 1.f);
+        Painter.DrawCircle(A, 46 + 520 * (1 - std::pow(1 - J, 3.f)), FLinearColor(1.f, 0.85f, 0.45f, 1 - J),
+                           6, false, 64);
+    }
+    return LayerId;
+}

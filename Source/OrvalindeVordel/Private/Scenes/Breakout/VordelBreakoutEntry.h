@@ -1,8 +1,21 @@
-// The boss's entry beat in the boss scene, right after the breakout.
+// The boss's entry beat, right after the breakout: the fight opens on black, she dashes in with her
+// first blow behind it, her axe cuts the black open just before it lands, time nearly stops and a
+// PARRY prompt closes on the blow. The beat reads the outcome, lets time run back and hands over.
 #pragma once
 
+#include "Core/Math.h"
+#include "Core/SharedPointer.h"
 #include "Framework/Actor.h"
 #include "Object/Fields.h"
+#include "Slate/Slate.h"
+#include "VordelFighting.h"
+
+#include <string>
+#include <vector>
+
+class AVordelBoss;
+class AVordelPlayerCharacter;
+class SVordelBreakoutEntryOverlay;
 
 enum class EVordelBreakoutEntryPhase : uint8
 {
@@ -19,5 +32,82 @@ class AVordelBreakoutEntry : public AActor
 {
     DECLARE_CLASS(AVordelBreakoutEntry, AActor)
 public:
+    AVordelBreakoutEntry();
+
+    void BeginPlay() override;
+    void Tick(float DeltaSeconds) override;
+    void EndPlay(EEndPlayReason Reason) override;
+
+    float GetSecondsToImpact() const;
+    float GetDashRemaining() const;
+    float GetPerfectWindow() const;
+
+    std::string EntryAttackID = "vordel_axe_overhead";
+    std::vector<std::string> FallbackAttackIDs = {"B02_cradle_breaker", "vordel_shell_sweep"};
+    float StandDistance = 300.f;
+    float DashLength = 720.f;
+    float CutLeadSeconds = 0.36f;
+    float ApproachSeconds = 0.12f;
+    float ApproachTimeDilation = 0.35f;
+    float CheckTimeDilation = 0.25f;
+    float CutTimeDilation = 0.05f;
+    float CutFreezeSeconds = 0.3f;
+    float SlashSeconds = 0.5f;
+    float DissolveSeconds = 1.7f;
+    FVector2D SlashOrigin = FVector2D(0.5, 0.45);
+    FVector2D SlashDirection = FVector2D(-0.36, 1.0);
+    float AftermathSeconds = 0.9f;
+    float HoldIn3DSeconds = 15.f;
+    FName AfterLineId = "Boss.BreakoutAfter";
+    float TimeoutSeconds = 12.f;
+
+    UPROPERTIES(EntryAttackID, FallbackAttackIDs, StandDistance, DashLength, CutLeadSeconds, ApproachSeconds,
+                ApproachTimeDilation, CheckTimeDilation, CutTimeDilation, CutFreezeSeconds, SlashSeconds,
+                DissolveSeconds, SlashOrigin, SlashDirection, AftermathSeconds, HoldIn3DSeconds, AfterLineId,
+                TimeoutSeconds)
+
+    TWeakObjectPtr<AVordelPlayerCharacter> Player;
+    TWeakObjectPtr<AVordelBoss> Boss;
+    TSharedPtr<SVordelBreakoutEntryOverlay> Overlay;
     EVordelBreakoutEntryPhase Phase = EVordelBreakoutEntryPhase::Waiting;
+    EDefenseOutcome Outcome = EDefenseOutcome::None;
+    float ElapsedSeconds = 0.f;
+    float PhaseSeconds = 0.f;
+    float SinceCutSeconds = -1.f;
+    float SinceOutcomeSeconds = -1.f;
+    float AttackStartTime = 0.f;
+    int32 FrameCount = 0;
+    int32 FailedStarts = 0;
+    bool bStaged = false;
+    bool bSavedAutoAttack = false;
+    bool bSavedChasePlayer = true;
+    bool bSavedHopAround = true;
+    bool bSavedForceReality = true;
+    FVector DashTo;
+    FVector DashFrom;
+    float FirstBlowSeconds = 0.f;
+    float SlowFactor = 1.f;
+    bool bSavedManualCut = true;
+    bool bEnding = false;
+
+private:
+    bool StageAttack();
+    void PlaceBossOnDash();
+    void AimPlayerAtBoss();
+    void Cut(float SecondsToImpact);
+    void SetOutcome(EDefenseOutcome NewOutcome);
+    void Finish();
+};
+
+class SVordelBreakoutEntryOverlay : public SLeafWidget
+{
+public:
+    explicit SVordelBreakoutEntryOverlay(AVordelBreakoutEntry* InOwner);
+    FVector2D ComputeDesiredSize(float LayoutScale) const override { return FVector2D(1920, 1080); }
+    int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
+                  FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
+                  bool bParentEnabled) const override;
+
+private:
+    TWeakObjectPtr<AVordelBreakoutEntry> Owner;
 };

@@ -16,12 +16,6 @@ IMPLEMENT_CLASS(AVordelVoidDressing)
 
 namespace
 {
-float SmoothStep01(float G)
-{
-    G = FMath::Clamp(G, 0.f, 1.f);
-    return G * G * (3.f - 2.f * G);
-}
-
 float Approach(float Current, float Target, float Step)
 {
     if ((Target - Current) * (Target - Current) < 1e-8f)
@@ -317,7 +311,7 @@ void AVordelVoidDressing::Tick(float DeltaSeconds)
             {
                 const float Y = static_cast<float>(Prop->GetActorLocation().Y);
                 Lantern.Light->SetIntensity((0.92f + 0.08f * std::sin(0.01f * Y + 9.f * T)) *
-                                            SmoothStep01(Lantern.Glow) * LanternCandelas);
+                                            FMath::SmoothStep01(Lantern.Glow) * LanternCandelas);
             }
         }
     }
@@ -338,7 +332,7 @@ void AVordelVoidDressing::Tick(float DeltaSeconds)
         if (Drifter.Light)
         {
             Drifter.Light->SetVisibility(Drifter.Glow > 0.01f);
-            Drifter.Light->SetIntensity(SmoothStep01(Drifter.Glow) * DriftCandelas);
+            Drifter.Light->SetIntensity(FMath::SmoothStep01(Drifter.Glow) * DriftCandelas);
         }
     }
 }

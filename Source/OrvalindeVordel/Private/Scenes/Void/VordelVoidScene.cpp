@@ -43,26 +43,9 @@ const FLinearColor Ink(0.02f, 0.015f, 0.01f, 1.f);
 const FLinearColor FlameYellow(1.f, 0.74f, 0.08f, 1.f);
 const FLinearColor PoleGrey(0.03f, 0.03f, 0.035f, 1.f);
 
-FVector Flat(const FVector& V)
-{
-    return FVector(V.X, V.Y, 0);
-}
-
-// The horizontal unit vector; exactly unit vectors pass unchanged, tiny ones give zero.
-FVector FlatUnit(const FVector& V)
-{
-    const FVector F = Flat(V);
-    const double Squared = F.SizeSquared();
-    if (Squared < 1e-8)
-    {
-        return FVector::ZeroVector;
-    }
-    return Squared == 1.0 ? F : F / std::sqrt(Squared);
-}
-
 float YawFacingStart(const FVector& From)
 {
-    return static_cast<float>(FlatUnit(PlayerStart - From).Rotation().Yaw);
+    return static_cast<float>((PlayerStart - From).GetSafeNormal2D().Rotation().Yaw);
 }
 
 FVector Along(float Degrees, double Distance)
@@ -212,7 +195,8 @@ void AVordelVoidScene::BuildMirrors(UWorld* World)
     const bool bArt = HasSlot("Void.Mirror");
     for (const FVector& Spot : {FVector(-900, 250, 0), FVector(800, 80, 0), FVector(1250, -1750, 0)})
     {
-        const FVector Heading = FlatUnit(ExitDoorSpot - Spot) + FlatUnit(PlayerStart - Spot);
+        const FVector Heading =
+            (ExitDoorSpot - Spot).GetSafeNormal2D() + (PlayerStart - Spot).GetSafeNormal2D();
         const float Yaw = static_cast<float>(Heading.Rotation().Yaw);
         if (AVordelPropMirror* Mirror = SpawnMirror(World, Spot, FRotator(0, Yaw, 0), bArt))
         {
@@ -997,7 +981,7 @@ void AVordelVoidScene::UpdateNursery(AVordelPlayerCharacter* Player, float Delta
         Player->GetRootComponent() ? Player->GetRootComponent()->GetComponentLocation() : FVector::ZeroVector;
     if (NurseryLight)
     {
-        const float Target = (Flat(Place) - Flat(NurserySpot)).SizeSquared() < 608400.0 ? 1.f : 0.f;
+        const float Target = FVector::Dist2D(Place, NurserySpot) < 780.0 ? 1.f : 0.f;
         if ((Target - NurseryGlow) * (Target - NurseryGlow) < 1e-8f)
         {
             NurseryGlow = Target;

@@ -1,0 +1,186 @@
+#include "Flow/VordelGameMode.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/World.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Breakout/VordelBreakout.h"
+#include "Scenes/Breakout/VordelBreakoutEntry.h"
+#include "Scenes/Breakout/VordelBreakoutStage.h"
+#include "Scenes/Breakout/VordelBreakoutSubsystem.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const std::string BreakoutMap = "/Game/VordelDemo/Maps/M_Graybox?Scene=Breakout";
+
+AVordelBreakoutScene* ActiveBreakout(FHeadlessRun& Run)
+{
+    const auto* Mode = Run.World() ? Run.World()->GetAuthGameMode<AVordelGameMode>() : nullptr;
+    return Mode ? Cast<AVordelBreakoutScene>(Mode->ActiveScene.Get()) : nullptr;
+}
+
+// Index of the first log line holding Text at or after From; -1 when there is none.
+int32 FindFrom(const FLogRecorder& Log, const std::string& Text, int32 From)
+{
+    for (int32 I = std::max(From, 0); I < static_cast<int32>(Log.Lines.size()); ++I)
+    {
+        if (Log.Lines[I].find(Text) != std::string::npos)
+        {
+            return I;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+// The seen rule across runs: a fresh folder is a first viewing, the end of the cinematic writes the
+// slot, a later run on that folder may skip, the automated run never loads it, and the check switch
+// starts from its own deleted slot.
+TEST(BreakoutSeenTest, TheSlotDecidesWhetherTheCinematicCanBeSkipped)
+{
+    FTempFolder Saved;
+    {
+        FHeadlessRun Run{Saved.Path};
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Title"});
+        Run.Frames(2);
+        UVordelBreakoutSubsystem* Breakout = UVordelBreakoutSubsystem::Get(Run.World());
+        ASSERT_NE(Breakout, nullptr);
+        EXPECT_FALSE(UVordelBreakoutSubsystem::IsSeen(Run.World()));
+        Breakout->RememberSeen();
+        EXPECT_TRUE(UVordelBreakoutSubsystem::IsSeen(Run.World())) << "seen at once, without a reload";
+        EXPECT_NE(dynamic_cast<UVordelBreakoutSave*>(UGameplayStatics::LoadGameFromSlot("VordelBreakout", 0)),
+                  nullptr);
+    }
+    struct FCase
+    {
+        const char* Switch;
+        bool bSeen;
+    };
+    for (const FCase& Case :
+         {FCase{"", true}, FCase{"-VordelAutoTest", false}, FCase{"-VordelBreakoutTest", false}})
+    {
+        FHeadlessRun Run{Saved.Path};
+        std::vector<std::string> Arguments = {"/Game/VordelDemo/Maps/M_Graybox?Scene=Title"};
+        if (*Case.Switch)
+        {
+            Arguments.push_back(Case.Switch);
+        }
+        Run.Start(Arguments);
+        Run.Frames(2);
+        EXPECT_EQ(UVordelBreakoutSubsystem::IsSeen(Run.World()), Case.bSeen) << Case.Switch;
+    }
+}
+
+TEST(BreakoutSummaryTest, TheSummaryIsHeldOnceSetAndALaterOneOverwritesIt)
+{
+    UVordelBreakoutSubsystem* Breakout = NewObject<UVordelBreakoutSubsystem>();
+    int32 Seconds = -1, Hits = -1, Twinkles = -1;
+    EXPECT_FALSE(Breakout->GetFightSummary(Seconds, Hits, Twinkles));
+    Breakout->SetFightSummary(95, 3, 7);
+    Breakout->SetFightSummary(121, 4, 2);
+    EXPECT_TRUE(Breakout->GetFightSummary(Seconds, Hits, Twinkles));
+    EXPECT_EQ(Seconds, 121);
+    EXPECT_EQ(Hits, 4);
+    EXPECT_EQ(Twinkles, 2);
+}
+
+// The whole cinematic on the fixed clock: its beats in order, the end at 17.1 s, the boss scene next
+// with the entry pending taken; then a second viewing skips and ends about 0.6 s after the press.
+TEST(BreakoutSceneTest, TheTimelineRunsInOrderAndASecondViewingSkips)
+{
+    FTempFolder Saved;
+    {
+        FLogRecorder Log;
+        FHeadlessRun Run{Saved.Path};
+        Run.Start({BreakoutMap});
+        Run.Frames(2);
+        AVordelBreakoutScene* Scene = ActiveBreakout(Run);
+        ASSERT_NE(Scene, nullptr);
+        ASSERT_NE(Scene->Stage.Get(), nullptr);
+        Scene->Skip();
+        EXPECT_FALSE(Scene->bSkipped) << "a first viewing cannot be skipped";
+        ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("Flow: scene 'Boss' started"); }, 1300));
+        int32 At = FindFrom(Log, "VORDEL_BREAKOUT sequence begins (first viewing)", 0);
+        ASSERT_GE(At, 0);
+        for (const char* Line : {"beat Breaking", "beat Tear", "beat Constellation", "beat Crab",
+                                 "beat Crack", "beat Dissolve", "sequence ends after 17.1s"})
+        {
+            const int32 Next = FindFrom(Log, Line, At);
+            EXPECT_GT(Next, At) << Line;
+            At = std::max(Next, At);
+        }
+    }
+    {
+        FLogRecorder Log;
+        FHeadlessRun Run{Saved.Path};
+        Run.Start({BreakoutMap});
+        Run.Frames(2);
+        EXPECT_TRUE(Log.Has("VORDEL_BREAKOUT sequence begins (can be skipped)"));
+        AVordelBreakoutScene* Scene = ActiveBreakout(Run);
+        ASSERT_NE(Scene, nullptr);
+        Run.Frames(60);
+        Scene->Skip();
+        EXPECT_TRUE(Scene->bSkipped);
+        EXPECT_FLOAT_EQ(Scene->ElapsedSeconds, Scene->BlackSeconds - 0.5f);
+        EXPECT_FALSE(Scene->Stage->bStairsShown);
+        EXPECT_FALSE(Scene->Stage->bCrabShown);
+        ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("sequence ends after"); }, 60));
+        EXPECT_TRUE(Log.Has("VORDEL_BREAKOUT skipped"));
+        EXPECT_TRUE(Log.Has("(skipped)"));
+    }
+}
+
+// The stage as built from the project's models: its counts, and its pose at the start and at the end.
+TEST(BreakoutStageTest, TheBuiltStageHasItsPiecesAndItsSkyRevealsOnTheClock)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({BreakoutMap});
+    Run.Frames(2);
+    AVordelBreakoutScene* Scene = ActiveBreakout(Run);
+    ASSERT_NE(Scene, nullptr);
+    AVordelBreakoutStage* Stage = Scene->Stage.Get();
+    ASSERT_NE(Stage, nullptr);
+    EXPECT_TRUE(Stage->bRuinModels);
+    EXPECT_TRUE(Stage->bCrabModel);
+    EXPECT_EQ(Stage->Pieces.size(), 26u);
+    EXPECT_EQ(Stage->Motes.size(), 70u);
+    EXPECT_EQ(Stage->Worlds.size(), 5u);
+    EXPECT_EQ(Stage->Sheets.size(), 6u);
+    EXPECT_NEAR(Stage->StairLength, 2600, 200);
+    EXPECT_NEAR(Stage->StairHeight, 1200, 200);
+
+    Stage->SetTime(0.f, 0.4f, 3.7f, 6.3f, 8.7f, 12.5f, 17.f);
+    EXPECT_FLOAT_EQ(Stage->Swirl, 1.f);
+    EXPECT_FLOAT_EQ(Stage->DimmestReveal, 0.f);
+    EXPECT_FLOAT_EQ(Stage->BrightestReveal, 0.f);
+    Stage->SetTime(7.2f, 0.4f, 3.7f, 6.3f, 8.7f, 12.5f, 17.f);
+    EXPECT_FLOAT_EQ(Stage->Swirl, 0.f) << "the sky is in place by 7.1 s";
+    EXPECT_GT(Stage->BrightestReveal, 0.99f);
+    Stage->SetTime(16.8f, 0.4f, 3.7f, 6.3f, 8.7f, 12.5f, 17.f);
+    EXPECT_FLOAT_EQ(Stage->BrightestReveal, 0.f) << "all of it is gone 0.3 s before the black";
+}
+
+// The entry in a boss scene opened with the option: her blow is staged, the black is cut just before it
+// lands, an unanswered blow is a hit, and the beat gives back time, the HUD and the player.
+TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
+{
+    FTempFolder Saved;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss?BreakoutEntry"});
+    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_BREAKOUT entry done after"); }, 900));
+    const int32 Staged = FindFrom(Log, "VORDEL_BREAKOUT entry staged: vordel_axe_overhead", 0);
+    const int32 CutAt = FindFrom(Log, "VORDEL_BREAKOUT entry cut: her blow lands in 0.3", Staged);
+    const int32 Outcome = FindFrom(Log, "VORDEL_BREAKOUT entry outcome: HIT", CutAt);
+    EXPECT_GE(Staged, 0);
+    EXPECT_GT(CutAt, Staged);
+    EXPECT_GT(Outcome, CutAt);
+    EXPECT_FLOAT_EQ(UGameplayStatics::GetGlobalTimeDilation(Run.World()), 1.f);
+    for (TActorIterator<AVordelBreakoutEntry> It(Run.World()); It; ++It)
+    {
+        EXPECT_EQ((*It)->Phase, EVordelBreakoutEntryPhase::Done);
+        EXPECT_EQ((*It)->Player.Get() ? (*It)->Player->GetHeldBy() : nullptr, nullptr);
+    }
+}
