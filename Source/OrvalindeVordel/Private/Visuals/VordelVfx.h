@@ -288,6 +288,8 @@ public:
     const FVector& GetCameraLocation() const { return CameraLocation; }
     const FQuat& GetCameraRotation() const { return CameraRotation; }
     int32 GetTelegraphsThisFrame() const { return TelegraphsThisFrame; }
+    // A trail ribbon was added this frame, or the flat view's slash card shows.
+    bool IsSwordTrailDrawn() const { return bSwordTrailDrawn; }
     void AddTelegraphThisFrame() { ++TelegraphsThisFrame; }
 
     TObjectPtr<AVordelVfxField> Field;
@@ -351,6 +353,7 @@ private:
     float GhostMoteTimer = 0.f;
     bool bGhostGlowShown = false;
     bool bSwordSwingSeen = false;
+    bool bSwordTrailDrawn = false;
     bool bHasLastSwordLine = false;
     FVector LastSwordBase = FVector::ZeroVector;
     FVector LastSwordTip = FVector::ZeroVector;

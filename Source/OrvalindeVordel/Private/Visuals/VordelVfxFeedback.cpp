@@ -806,6 +806,7 @@ void UVordelVfxDirector::UpdateGround(AVordelPlayerCharacter* Player, float Delt
 
 void UVordelVfxDirector::UpdateSwordTrail(AVordelPlayerCharacter* Player)
 {
+    bSwordTrailDrawn = false;
     const UCombatComponent* Combat = Player->Combat.Get();
     const ESwordState Swing = Combat ? Combat->GetSwingState() : ESwordState::Idle;
     const float Alpha = Combat ? Combat->GetPhaseAlpha() : 0.f;
@@ -824,6 +825,7 @@ void UVordelVfxDirector::UpdateSwordTrail(AVordelPlayerCharacter* Player)
             const FVordelVfxTuning& Tuning = UVordelVfxConfig::GetTuning(this);
             AddSweepRibbon(LastSwordBase, LastSwordTip, Base, Tip, Scaled(Tuning.SwordTrailColor, 1.6f, 0.9f),
                            FLinearColor(0.5f, 0.7f, 1, 0), Tuning.SwordTrailSeconds, 0.3f, 0.7f);
+            bSwordTrailDrawn = true;
         }
         LastSwordBase = Base;
         LastSwordTip = Tip;
@@ -838,6 +840,7 @@ void UVordelVfxDirector::UpdateSwordTrail(AVordelPlayerCharacter* Player)
             CountEffect("SwordTrail");
         }
         bSwordSwingSeen = true;
+        bSwordTrailDrawn = true;
     }
     else
     {
