@@ -45,20 +45,6 @@ float EffectFraction()
     return static_cast<float>(std::rand() & 32767) / 32767.f;
 }
 
-FVector EffectUnitVector()
-{
-    for (;;)
-    {
-        const FVector V(EffectFraction() * 2.f - 1.f, EffectFraction() * 2.f - 1.f,
-                        EffectFraction() * 2.f - 1.f);
-        const double Squared = V.SizeSquared();
-        if (Squared > 1e-4 && Squared <= 1.0)
-        {
-            return V / std::sqrt(Squared);
-        }
-    }
-}
-
 void PlayAt(const UObject* Context, FName Cue, const FVector& Where)
 {
     if (UVordelAudio* Audio = UVordelAudio::Get(Context))
