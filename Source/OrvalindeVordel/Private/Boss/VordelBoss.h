@@ -591,7 +591,8 @@ private:
     bool bForceTo3D = true;
     float ForceRealityClock = 0.f;
     bool bPlayerWas3D = false;
-    float LastViewChangeTime = -1000.f;
+    // The fight opens in the view it starts in: the first flip waits its full interval.
+    float LastViewChangeTime = 0.f;
     float CameraBlend = 0.f;
     bool bCameraHookBound = false;
     // The reality component whose camera hook holds the attack camera.
