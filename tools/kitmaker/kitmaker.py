@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The UI kit: every picture of Content/UI/kit, drawn pixel by pixel from the recipes below on one
 palette, with the pixel-font pages and their width files, the key-cap table and the web boss bar's
-frame tables. Each recipe that scatters anything (stars, petals, specks) takes its random numbers
+frame tables. Each recipe that scatters anything (stars, petals, flecks) takes its random numbers
 from a generator seeded with the picture's name, and the PNGs are written without metadata chunks,
 so the same recipes always give the same bytes.
 
@@ -1595,8 +1595,8 @@ def make_boss_bars(out, serif, large):
     save(out, web + "fill_shimmer", sheet(shimmer, 1))
     save_text(out, web + "fill_shimmer_frames.csv",
               "frame,x,y,w,h,ms\n" + "".join("%d,0,%d,440,6,%d\n" % (f, 6 * f, 70 if f < 9 else 1400) for f in range(10)))
-    rnd = seeded("fill_specks")
-    specks = []
+    rnd = seeded("fill_flecks")
+    flecks = []
     spots = [(rnd.randrange(440), rnd.randrange(1, 5), rnd.randrange(6)) for _ in range(70)]
     for f in range(6):
         p = Pic(440, 6)
@@ -1604,9 +1604,9 @@ def make_boss_bars(out, serif, large):
             age = (f + ph) % 6
             if age < 3:
                 p.set(x, y, rgb(0xFFFFFF if age == 1 else PALE, 220 if age == 1 else 120))
-        specks.append(p)
-    save(out, web + "fill_specks", sheet(specks, 1))
-    save_text(out, web + "fill_specks_frames.csv",
+        flecks.append(p)
+    save(out, web + "fill_flecks", sheet(flecks, 1))
+    save_text(out, web + "fill_flecks_frames.csv",
               "frame,x,y,w,h,ms\n" + "".join("%d,0,%d,440,6,120\n" % (f, 6 * f) for f in range(6)))
     gem = Pic(8, 8)
     diamond(gem, 4, 4, 3, AMBER, CREAM)

@@ -1103,10 +1103,10 @@ void SVordelUIContractScreen::PaintKit(FVordelKitPainter& Painter) const
             const float I = 1.f - FMath::Clamp(Progress, 0.f, 1.f);
             DrawLotus(Painter, 240.f + ShakeX, D + ShakeY, 2, 0.32f * I, false);
             DrawLotus(Painter, 240.f - 2.f * ShakeX, D - ShakeY, 2, 0.16f * I, false);
-            for (int32 Speck = 0; Speck < 14; ++Speck)
+            for (int32 Fleck = 0; Fleck < 14; ++Fleck)
             {
-                Fill(Painter, (Speck % 3 + 1) * ShakeX + (97 * Speck) % 480,
-                     (Speck % 2 + 1) * ShakeY + (53 * Speck + 40) % 270, 1, 1,
+                Fill(Painter, (Fleck % 3 + 1) * ShakeX + (97 * Fleck) % 480,
+                     (Fleck % 2 + 1) * ShakeY + (53 * Fleck + 40) % 270, 1, 1,
                      FLinearColor(0.305f, 0.314f, 0.3763f, 0.5f * I));
             }
         }

@@ -1094,7 +1094,7 @@ FVordelHUDBox SVordelUIHUD::PaintWebBossBar(FVordelKitPainter& Web, const FVorde
     static const FName Drain("hud/web_boss_bar/drain");
     static const FName Fill("hud/web_boss_bar/fill");
     static const FName Shimmer("hud/web_boss_bar/fill_shimmer");
-    static const FName Specks("hud/web_boss_bar/fill_specks");
+    static const FName Flecks("hud/web_boss_bar/fill_flecks");
     static const FName GemLit("hud/web_boss_bar/gem_lit");
     static const FName GemDim("hud/web_boss_bar/gem_dim");
     static const FName Crescent("hud/web_boss_bar/crescent");
@@ -1148,7 +1148,7 @@ FVordelHUDBox SVordelUIHUD::PaintWebBossBar(FVordelKitPainter& Web, const FVorde
         VordelUIKit::DrawPictureRegionStretched(Web, Fill, {0, 0, J, 6}, X0, Y0, J, 6, White);
         // The animated layers are cut to the filled width.
         const std::pair<const char*, const FName*> Layers[] = {{"fill_shimmer", &Shimmer},
-                                                               {"fill_specks", &Specks}};
+                                                               {"fill_flecks", &Flecks}};
         for (const auto& [Sprite, Picture] : Layers)
         {
             FVordelKitRegion Frame;
