@@ -1,0 +1,128 @@
+// The forest kit's pieces in a running world with the project's forest models: vine segments, sway,
+// the platform's climbing vines and the solid core a trunk keeps under its model.
+#include "TestSupport.h"
+
+#include "Arena/VordelPropKit.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
+#include "Scenes/Dream/VordelForestKit.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ForestKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox"});
+        Run.Frames(2);
+    }
+    // The model parts of a piece that show the given forest slot's mesh.
+    static std::vector<UStaticMeshComponent*> ModelsOf(AVordelPropActor* Piece, const char* MeshName)
+    {
+        std::vector<UStaticMeshComponent*> Meshes;
+        std::vector<UStaticMeshComponent*> Out;
+        Piece->GetComponents(Meshes);
+        for (UStaticMeshComponent* Mesh : Meshes)
+        {
+            if (Mesh->GetStaticMesh() && Mesh->GetStaticMesh()->GetName().find(MeshName) != std::string::npos)
+            {
+                Out.push_back(Mesh);
+            }
+        }
+        return Out;
+    }
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+};
+
+TEST_F(ForestKitTest, AVineOfFourHundredTwentyOneHangsInTwoSegments)
+{
+    struct FCase
+    {
+        float Length;
+        size_t Segments;
+        float Scale;
+    };
+    const FCase Cases[] = {{421.f, 2, 421.f / 184.f}, {420.f, 1, 420.f / 95.f}};
+    for (const FCase& Case : Cases)
+    {
+        AVordelPropActor* Vine =
+            VordelForestKit::BuildVine(Run.World(), FVector(100, 0, 800), Case.Length, 3.f, 0.f);
+        ASSERT_TRUE(Vine);
+        const std::vector<UStaticMeshComponent*> Segments = ModelsOf(Vine, "SM_Forest_Vine");
+        ASSERT_EQ(Segments.size(), Case.Segments) << Case.Length;
+        for (UStaticMeshComponent* Segment : Segments)
+        {
+            EXPECT_NEAR(Segment->GetAttachParent()->GetRelativeScale3D().Z, Case.Scale, 1e-4) << Case.Length;
+        }
+        // The lowest segment starts Length below the spawn point.
+        EXPECT_NEAR(Segments[0]->GetComponentLocation().Z, 800.0 - Case.Length, 1e-3) << Case.Length;
+    }
+}
+
+TEST_F(ForestKitTest, AVineWithoutSwayHangsStill)
+{
+    AVordelPropActor* Still = VordelForestKit::BuildVine(Run.World(), FVector(0, 0, 500), 200.f, 0.f, 0.f);
+    AVordelPropActor* Swaying = VordelForestKit::BuildVine(Run.World(), FVector(50, 0, 500), 200.f, 4.f, 0.f);
+    ASSERT_TRUE(Still && Swaying);
+    EXPECT_TRUE(Still->Swings.empty());
+    ASSERT_EQ(Swaying->Swings.size(), 1u);
+    EXPECT_NEAR(Swaying->Swings[0].Amplitude.Pitch, 4.f, 1e-6);
+    EXPECT_NEAR(Swaying->Swings[0].Amplitude.Roll, 1.6f, 1e-6);
+}
+
+TEST_F(ForestKitTest, APlatformClimbsOneVineASideAndTwoOnceItHangsPastOneSpan)
+{
+    struct FCase
+    {
+        float Hang;
+        size_t Vines;
+    };
+    // Climbing vines on both sides, and two ropes below.
+    const FCase Cases[] = {{0.f, 2 + 2}, {267.f, 2 + 2}, {268.f, 4 + 2}};
+    for (const FCase& Case : Cases)
+    {
+        AVordelPropActor* Platform = VordelForestKit::BuildVinePlatform(
+            Run.World(), FVector(0, 300, 400), FVector2D(200, 150), Case.Hang, 1.f, 0.f);
+        ASSERT_TRUE(Platform);
+        EXPECT_EQ(ModelsOf(Platform, "SM_Forest_Vine").size(), Case.Vines) << Case.Hang;
+        // The leafy model stands for the slab, which stays solid.
+        ASSERT_FALSE(Platform->Parts.empty());
+        EXPECT_FALSE(Platform->Parts[0]->IsVisible());
+        EXPECT_TRUE(Platform->Parts[0]->IsQueryCollisionEnabled());
+    }
+}
+
+TEST_F(ForestKitTest, ASolidTrunkKeepsAnInvisibleCoreUnderItsModel)
+{
+    AVordelPropActor* Solid =
+        VordelForestKit::BuildTrunk(Run.World(), FVector(0, 0, 0), 90.f, 800.f, 0.f, false, true);
+    AVordelPropActor* Open =
+        VordelForestKit::BuildTrunk(Run.World(), FVector(500, 0, 0), 90.f, 800.f, 0.f, true, false);
+    ASSERT_TRUE(Solid && Open);
+    ASSERT_EQ(Solid->Parts.size(), 1u);
+    UStaticMeshComponent* Core = Solid->Parts[0].Get();
+    EXPECT_FALSE(Core->IsVisible());
+    EXPECT_TRUE(Core->IsQueryCollisionEnabled());
+    EXPECT_NEAR(Core->GetRelativeScale3D().X, 0.72, 1e-4) << "0.8 of the 90 cm trunk, on a 100 cm cylinder";
+    EXPECT_TRUE(Open->Parts.empty()) << "an open trunk is its model alone";
+    const std::vector<UStaticMeshComponent*> Slim = ModelsOf(Open, "SM_Forest_Trunk");
+    ASSERT_EQ(Slim.size(), 1u);
+    EXPECT_NEAR(Slim[0]->GetAttachParent()->GetRelativeScale3D().X, 0.05 * 90 * 0.36, 1e-4);
+
+    // The glow darkens the bark of this trunk only.
+    VordelForestKit::SetTrunkGlow(Open, 0.f);
+    FLinearColor Dark, Lit;
+    ASSERT_TRUE(Cast<UMaterialInstanceDynamic>(Slim[0]->GetMaterial(0))
+                    ->GetVectorParameterValue("BaseColorFactor", Dark));
+    const std::vector<UStaticMeshComponent*> Other = ModelsOf(Solid, "SM_Forest_Trunk");
+    ASSERT_EQ(Other.size(), 1u);
+    ASSERT_TRUE(Cast<UMaterialInstanceDynamic>(Other[0]->GetMaterial(0))
+                    ->GetVectorParameterValue("BaseColorFactor", Lit));
+    EXPECT_NEAR(Dark.R, 0.f, 1e-6);
+    EXPECT_NEAR(Lit.R, 6.4f, 1e-5);
+}
+} // namespace
