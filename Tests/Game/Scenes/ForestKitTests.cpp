@@ -6,6 +6,7 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Scenes/Dream/VordelForestKit.h"
+#include "Scenes/Void/VordelPropMotes.h"
 
 #include <gtest/gtest.h>
 
@@ -124,5 +125,30 @@ TEST_F(ForestKitTest, ASolidTrunkKeepsAnInvisibleCoreUnderItsModel)
                     ->GetVectorParameterValue("BaseColorFactor", Lit));
     EXPECT_NEAR(Dark.R, 0.f, 1e-6);
     EXPECT_NEAR(Lit.R, 6.4f, 1e-5);
+}
+TEST_F(ForestKitTest, TwoMoteCloudsAtOnePlaceScatterAlike)
+{
+    const FTransform Place(FRotator::ZeroRotator, FVector(-60, 80, 330));
+    AVordelPropMotes* Clouds[2] = {};
+    for (AVordelPropMotes*& Cloud : Clouds)
+    {
+        Cloud = Run.World()->SpawnActorDeferred<AVordelPropMotes>(nullptr, Place);
+        ASSERT_TRUE(Cloud);
+        Cloud->Count = 40;
+        Run.World()->FinishSpawningActor(Cloud, Place);
+        ASSERT_TRUE(Cloud->Motes);
+        ASSERT_EQ(Cloud->Motes->GetInstanceCount(), 40);
+    }
+    EXPECT_EQ(Clouds[0]->Motes->GetCustomData(), Clouds[1]->Motes->GetCustomData());
+    for (int32 I = 0; I < 40; ++I)
+    {
+        FTransform A, B;
+        ASSERT_TRUE(Clouds[0]->Motes->GetInstanceTransform(I, A));
+        ASSERT_TRUE(Clouds[1]->Motes->GetInstanceTransform(I, B));
+        EXPECT_NEAR(FVector::Dist(A.GetLocation(), B.GetLocation()), 0.0, 1e-6) << I;
+        // Inside the cloud's box.
+        EXPECT_LE(std::abs(A.GetLocation().X), 800.0) << I;
+        EXPECT_LE(std::abs(A.GetLocation().Z), 320.0) << I;
+    }
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Framework/World.h"
 #include "Scenes/Dream/VordelForestKit.h"
 #include "Scenes/Tutorial/VordelTutorialScene.h"
+#include "Scenes/Void/VordelPropMotes.h"
 
 namespace
 {
@@ -235,6 +236,20 @@ void AVordelTutorialScene::BuildForest(UWorld* World)
                                                       FRotator(0, 0, static_cast<float>(Row.W)));
             Shafts->AddGlowPlane(FVector::ZeroVector, FVector2D(Row.Z, 1250),
                                  FLinearColor(0.7f, 1.f, 0.5f, 1.f), 0.26f, 0.5f, false, true, Pivot);
+        }
+    }
+
+    // Pollen in the light over the stage, and over the island.
+    const FVector4 Clouds[] = {{-60, 80, 330, 130}, {0, K + 255, 300, 70}};
+    const FVector Extents[] = {{820, 150, 300}, {400, 185, 270}};
+    for (int32 I = 0; I < 2; ++I)
+    {
+        const FTransform Place(FRotator::ZeroRotator, FVector(Clouds[I].X, Clouds[I].Y, Clouds[I].Z));
+        if (auto* Motes = World->SpawnActorDeferred<AVordelPropMotes>(nullptr, Place))
+        {
+            Motes->Extent = Extents[I];
+            Motes->Count = static_cast<int32>(Clouds[I].W);
+            World->FinishSpawningActor(Motes, Place);
         }
     }
 }
