@@ -14,7 +14,10 @@ from meshmaker import Mesh, add, aim, box, cross, cylinder, dot, ellipsoid, lath
 
 FOREST = "Art/Forest/Meshes"
 
-BARK = ("Bark", (0.034, 0.038, 0.042, 1.0), 1.0, 0.0)
+BARK = ("Bark", (0.017, 0.017, 0.016, 1.0), 1.0, 0.0)
+# The furrows and lichen keep their own colour: only the first material takes the set's warm factor.
+BARK_DEEP = ("BarkDeep", (0.028, 0.018, 0.011, 1.0), 1.0, 0.0)
+LICHEN = ("Lichen", (0.16, 0.17, 0.12, 1.0), 0.95, 0.0)
 MOSS = ("Moss", (0.05, 0.1, 0.03, 1.0), 0.95, 0.0)
 SHADE = ("Shade", (0.012, 0.035, 0.012, 1.0), 0.95, 0.0)
 LEAF = ("Leaf", (0.04, 0.13, 0.03, 1.0), 0.8, 0.0)
@@ -136,11 +139,22 @@ def trunk():
             row.append((r * math.cos(a), r * math.sin(a), z))
         rows.append(row)
 
+    def furrow_at(i, j):
+        z = -95.5 + 191.0 * (i + 0.5) / rings
+        a = math.tau * (j + 0.5) / segments
+        drift = 0.35 * math.sin(z / 13.0 + phases[0]) + 0.2 * math.sin(z / 5.3 + phases[1])
+        return abs(math.sin(4.5 * a + drift)) ** 0.55 - 0.55
+
     def section_of(i, j):
         a = math.tau * j / segments
         z = -95.5 + 191.0 * i / rings
         moss = math.cos(a - 2.2) * 0.7 + math.sin(z / 6.0 + 3 * a) * 0.35 - (z + 60.0) / 50.0
-        return MOSS[0] if moss > 0.55 else BARK[0]
+        if moss > 0.55:
+            return MOSS[0]
+        if furrow_at(i, j) < -0.3:
+            return BARK_DEEP[0]
+        lichen = math.sin(z / 4.0 + 2 * a + phases[2]) * math.cos(z / 9.0 - a + phases[3])
+        return LICHEN[0] if lichen > 0.8 else BARK[0]
 
     m = Mesh()
     surface(m, rows, lambda i: (0.0, 0.0, rows[i][0][2]), section_of)
@@ -150,7 +164,7 @@ def trunk():
         n = (0.0, 0.0, up)
         for j in range(segments):
             m.triangle((centre, ring_points[j], ring_points[(j + 1) % segments]), (n, n, n), section=BARK[0])
-    return fit(m, (20.0, 20.0, 191.0), base_at_zero=False), [BARK, MOSS]
+    return fit(m, (20.0, 20.0, 191.0), base_at_zero=False), [BARK, BARK_DEEP, MOSS, LICHEN]
 
 
 def bush():
