@@ -30,7 +30,7 @@ CAP_DEEP = ("CapDeep", (0.42, 0.07, 0.03, 1.0), 0.5, 0.0)
 GILLS = ("Gills", (0.7, 0.6, 0.45, 1.0), 0.9, 0.0)
 FLECKS = ("Flecks", (0.92, 0.88, 0.78, 1.0), 0.7, 0.0)
 SOIL = ("Soil", (0.05, 0.035, 0.02, 1.0), 0.95, 0.0)
-BODY = ("Body", (0.3, 0.28, 0.24, 1.0), 0.5, 0.1)
+BODY = ("Body", (0.15, 0.14, 0.12, 1.0), 0.5, 0.1)
 METAL = ("Metal", (0.42, 0.42, 0.45, 1.0), 0.35, 1.0)
 BLACK = ("Black", (0.015, 0.015, 0.018, 1.0), 0.45, 0.2)
 GLASS = ("Glass", (0.1, 0.14, 0.2, 1.0), 0.05, 0.6)
@@ -200,7 +200,7 @@ def bush():
         m.triangle(((0.0, 0.0, 2.0), base[(j + 1) % segments], base[j]), (down, down, down), section=SHADE[0])
 
     sections = [LEAF[0], LEAF[0], LEAF_LIGHT[0], LEAF_DARK[0]]
-    count = 300
+    count = 240
     for k in range(count):
         # Even cover of the dome: a golden-angle spiral, jittered.
         t = (k + 0.5) / count
@@ -217,7 +217,7 @@ def bush():
         up = add(out, (0.0, 0.0, 0.4))
         light = 1 if p[2] > 40 and rng.random() < 0.55 else 0
         section = sections[light * 2 if light else rng.choice((0, 1, 3))]
-        leaf(m, scale(p, 0.96), direction, up, 11.0 + 6.0 * rng.random(), 5.0 + 2.5 * rng.random(), section)
+        leaf(m, scale(p, 0.96), direction, up, 12.5 + 6.5 * rng.random(), 5.6 + 2.8 * rng.random(), section)
     return fit(m, (86.0, 87.0, 68.0)), [SHADE, LEAF, LEAF_LIGHT, LEAF_DARK]
 
 
@@ -256,25 +256,25 @@ def toadstool(m, at, height, cap, lean, rng):
     under it and pale flecks on top."""
     tilt = rotation(pitch=lean[0], yaw=lean[1])
     stem = lathe([(0.0, 0.0), (0.22 * cap + 0.6, 0.0), (0.2 * cap + 0.5, 0.12 * height),
-                  (0.14 * cap + 0.3, 0.6 * height), (0.13 * cap + 0.3, height), (0.0, height)], segments=10)
+                  (0.14 * cap + 0.3, 0.6 * height), (0.13 * cap + 0.3, height), (0.0, height)], segments=8)
     put(m, stem, at, MUSH_STEM[0], tilt)
     top = height + 0.45 * cap
     profile = [(0.0, height - 0.05 * cap), (0.95 * cap, height - 0.1 * cap), (cap, height)]
-    gills = lathe(profile, segments=16)
+    gills = lathe(profile, segments=12)
     put(m, gills, at, GILLS[0], tilt)
     dome = []
-    for i in range(7):
-        t = i / 6.0
+    for i in range(6):
+        t = i / 5.0
         dome.append((cap * math.cos(t * math.pi / 2.0) * (1.0 + 0.04 * math.sin(t * 9.0)),
                      height + (top - height) * math.sin(t * math.pi / 2.0)))
-    put(m, lathe(dome, segments=16), at, CAP[0] if rng.random() < 0.6 else CAP_DEEP[0], tilt)
+    put(m, lathe(dome, segments=12), at, CAP[0] if rng.random() < 0.6 else CAP_DEEP[0], tilt)
     for _ in range(int(3 + cap)):
         a = rng.random() * math.tau
         t = 0.2 + 0.6 * rng.random()
         r = cap * math.cos(t * math.pi / 2.0)
         z = height + (top - height) * math.sin(t * math.pi / 2.0) + 0.1
         size = 0.12 * cap + 0.25 * rng.random()
-        spot = ellipsoid(size, size, 0.35 * size, rings=3, segments=6)
+        spot = ellipsoid(size, size, 0.35 * size, rings=2, segments=5)
         normal = normalize((math.cos(a) * math.cos(t * math.pi / 2.0), math.sin(a) * math.cos(t * math.pi / 2.0),
                             math.sin(t * math.pi / 2.0) + 0.2))
         centre = add(at, _turn(tilt, (r * math.cos(a), r * math.sin(a), z)))
