@@ -8,10 +8,29 @@
 #include "Scenes/Dream/VordelForestKit.h"
 #include "Scenes/Void/VordelPropMotes.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 namespace
 {
+// The model parts of a piece that show the given forest slot's mesh.
+std::vector<UStaticMeshComponent*> ModelsOf(AVordelPropActor* Piece, const char* MeshName)
+{
+    std::vector<UStaticMeshComponent*> Meshes;
+    std::vector<UStaticMeshComponent*> Out;
+    Piece->GetComponents(Meshes);
+    for (UStaticMeshComponent* Mesh : Meshes)
+    {
+        if (Mesh->GetStaticMesh() && Mesh->GetStaticMesh()->GetName().find(MeshName) != std::string::npos)
+        {
+            Out.push_back(Mesh);
+        }
+    }
+    return Out;
+}
+
 class ForestKitTest : public ::testing::Test
 {
 protected:
@@ -19,21 +38,6 @@ protected:
     {
         Run.Start({"/Game/VordelDemo/Maps/M_Graybox"});
         Run.Frames(2);
-    }
-    // The model parts of a piece that show the given forest slot's mesh.
-    static std::vector<UStaticMeshComponent*> ModelsOf(AVordelPropActor* Piece, const char* MeshName)
-    {
-        std::vector<UStaticMeshComponent*> Meshes;
-        std::vector<UStaticMeshComponent*> Out;
-        Piece->GetComponents(Meshes);
-        for (UStaticMeshComponent* Mesh : Meshes)
-        {
-            if (Mesh->GetStaticMesh() && Mesh->GetStaticMesh()->GetName().find(MeshName) != std::string::npos)
-            {
-                Out.push_back(Mesh);
-            }
-        }
-        return Out;
     }
     FTempFolder Saved;
     FHeadlessRun Run{Saved.Path};
@@ -150,5 +154,119 @@ TEST_F(ForestKitTest, TwoMoteCloudsAtOnePlaceScatterAlike)
         EXPECT_LE(std::abs(A.GetLocation().X), 800.0) << I;
         EXPECT_LE(std::abs(A.GetLocation().Z), 320.0) << I;
     }
+}
+// The repository's project without the forest slots: every entry is linked into a temporary folder
+// but Content/Data/visual_slots.json, which is copied without its "Forest." rows. (Leaving out the
+// meshes instead would not do: a mesh loaded once stays loaded for the process.)
+class FNoForestProject
+{
+public:
+    FNoForestProject()
+    {
+        namespace fs = std::filesystem;
+        const fs::path Real = RepoRoot();
+        const fs::path Fake = Folder.Path;
+        fs::create_directory_symlink(Real / "Config", Fake / "Config");
+        fs::create_directories(Fake / "Content" / "Data");
+        for (const auto& Entry : fs::directory_iterator(Real / "Content"))
+        {
+            if (Entry.path().filename() != "Data")
+            {
+                fs::create_symlink(Entry.path(), Fake / "Content" / Entry.path().filename());
+            }
+        }
+        for (const auto& Entry : fs::directory_iterator(Real / "Content" / "Data"))
+        {
+            if (Entry.path().filename() != "visual_slots.json")
+            {
+                fs::create_symlink(Entry.path(), Fake / "Content" / "Data" / Entry.path().filename());
+            }
+        }
+        std::ifstream In(Real / "Content" / "Data" / "visual_slots.json");
+        std::ofstream Out(Fake / "Content" / "Data" / "visual_slots.json");
+        std::string Line;
+        bool bSkipping = false;
+        std::vector<std::string> Kept;
+        while (std::getline(In, Line))
+        {
+            // Each row is a block from a line "{" to a line "}"; its "Slot" line names it.
+            if (Line.find("\"Slot\": \"Forest.") != std::string::npos)
+            {
+                bSkipping = true;
+                Kept.pop_back();
+                continue;
+            }
+            if (bSkipping)
+            {
+                bSkipping = Line.find_first_not_of(' ') != Line.find('}');
+                continue;
+            }
+            Kept.push_back(Line);
+        }
+        // The last kept row may now end in a comma before the list's closing bracket.
+        for (size_t I = 1; I < Kept.size(); ++I)
+        {
+            if (Kept[I].find_first_not_of(' ') == Kept[I].find(']') && Kept[I - 1].back() == ',')
+            {
+                Kept[I - 1].pop_back();
+            }
+        }
+        for (const std::string& Kept : Kept)
+        {
+            Out << Kept << "\n";
+        }
+    }
+    std::string Argument() const { return "-ProjectDir=" + Folder.Path + "/"; }
+
+private:
+    FTempFolder Folder;
+};
+
+TEST(ForestKitFallbackTest, WithoutTheModelsEveryPieceIsBuiltOfShapesAtItsSize)
+{
+    FNoForestProject Project;
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox", Project.Argument()});
+    Run.Frames(2);
+    UWorld* World = Run.World();
+
+    AVordelPropActor* Bush = VordelForestKit::BuildBush(World, FVector(0, 0, 100), 1.f, 0.f, false);
+    ASSERT_TRUE(Bush);
+    ASSERT_EQ(Bush->Parts.size(), 1u);
+    EXPECT_NEAR(Bush->Parts[0]->GetComponentLocation().Z, 137.95, 1e-3);
+    EXPECT_NEAR(Bush->Parts[0]->GetRelativeScale3D().X, 0.95, 1e-4);
+    EXPECT_NEAR(Bush->Parts[0]->GetRelativeScale3D().Z, 0.759, 1e-4);
+    AVordelPropActor* Flipped = VordelForestKit::BuildBush(World, FVector(0, 0, 100), 2.f, 0.f, true);
+    ASSERT_TRUE(Flipped && Flipped->Parts.size() == 1u);
+    EXPECT_NEAR(Flipped->Parts[0]->GetComponentLocation().Z, 100 - 75.9, 1e-3);
+
+    AVordelPropActor* Toadstools = VordelForestKit::BuildToadstools(World, FVector::ZeroVector, 1.f, 0.f);
+    ASSERT_TRUE(Toadstools);
+    EXPECT_EQ(Toadstools->Parts.size(), 2u) << "a stem and a cap";
+
+    AVordelPropActor* Trunk =
+        VordelForestKit::BuildTrunk(World, FVector::ZeroVector, 90.f, 800.f, 0.f, false, false);
+    ASSERT_TRUE(Trunk && Trunk->Parts.size() == 1u);
+    EXPECT_TRUE(Trunk->Parts[0]->IsVisible());
+    EXPECT_FALSE(Trunk->Parts[0]->IsQueryCollisionEnabled()) << "a trunk that is not solid never blocks";
+    EXPECT_NEAR(Trunk->Parts[0]->GetRelativeScale3D().X, 0.9, 1e-4);
+
+    AVordelPropActor* Vine = VordelForestKit::BuildVine(World, FVector(0, 0, 500), 300.f, 0.f, 0.f);
+    ASSERT_TRUE(Vine && Vine->Parts.size() == 1u);
+    EXPECT_NEAR(Vine->Parts[0]->GetComponentLocation().Z, 350.0, 1e-3)
+        << "a rope hanging from the spawn point";
+
+    AVordelPropActor* Platform =
+        VordelForestKit::BuildVinePlatform(World, FVector(0, 0, 400), FVector2D(200, 150), 300.f, 1.f, 0.f);
+    ASSERT_TRUE(Platform);
+    EXPECT_TRUE(Platform->Parts[0]->IsVisible()) << "without the leafy model the slab shows";
+    EXPECT_TRUE(ModelsOf(Platform, "SM_Forest_Vine").empty());
+
+    AVordelPropActor* Camera = VordelForestKit::BuildFilmCamera(World, FVector::ZeroVector, 0.f);
+    ASSERT_TRUE(Camera);
+    // Body, lens and three legs, then two reels of three discs and three spokes.
+    EXPECT_EQ(Camera->Parts.size(), 5u + 12u);
+    Run.Stop();
 }
 } // namespace
