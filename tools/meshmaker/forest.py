@@ -17,7 +17,7 @@ FOREST = "Art/Forest/Meshes"
 BARK = ("Bark", (0.017, 0.017, 0.016, 1.0), 1.0, 0.0)
 # The furrows and lichen keep their own colour: only the first material takes the set's warm factor.
 BARK_DEEP = ("BarkDeep", (0.028, 0.018, 0.011, 1.0), 1.0, 0.0)
-LICHEN = ("Lichen", (0.16, 0.17, 0.12, 1.0), 0.95, 0.0)
+LICHEN = ("Lichen", (0.085, 0.095, 0.065, 1.0), 0.95, 0.0)
 MOSS = ("Moss", (0.05, 0.1, 0.03, 1.0), 0.95, 0.0)
 SHADE = ("Shade", (0.012, 0.035, 0.012, 1.0), 0.95, 0.0)
 LEAF = ("Leaf", (0.04, 0.13, 0.03, 1.0), 0.8, 0.0)
@@ -154,7 +154,7 @@ def trunk():
         if furrow_at(i, j) < -0.3:
             return BARK_DEEP[0]
         lichen = math.sin(z / 4.0 + 2 * a + phases[2]) * math.cos(z / 9.0 - a + phases[3])
-        return LICHEN[0] if lichen > 0.8 else BARK[0]
+        return LICHEN[0] if lichen > 0.88 else BARK[0]
 
     m = Mesh()
     surface(m, rows, lambda i: (0.0, 0.0, rows[i][0][2]), section_of)
