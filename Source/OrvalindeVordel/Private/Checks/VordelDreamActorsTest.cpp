@@ -283,10 +283,10 @@ void AVordelDreamActorsTest::AddEnemyShot(const std::string& Id, float OffsetX, 
 }
 
 void AVordelDreamActorsTest::AddPropShot(const std::string& Shot, std::function<float()> StandX,
-                                         std::function<bool()> Ready)
+                                         std::function<bool()> Ready, std::function<float()> StepInX)
 {
     AddStep(Shot, 9.f,
-            [this, Shot, StandX, Ready](float T)
+            [this, Shot, StandX, Ready, StepInX](float T)
             {
                 RefillPlayer();
                 if (T == 0.f)
@@ -296,6 +296,12 @@ void AVordelDreamActorsTest::AddPropShot(const std::string& Shot, std::function<
                         Player->Reality->SetModeImmediate(ERealityMode::Side2D);
                     }
                     PlacePlayer(StandX());
+                    SavedCount = 0;
+                }
+                if (StepInX && SavedCount == 0 && T > 0.8f)
+                {
+                    SavedCount = 1;
+                    PlacePlayer(StepInX());
                 }
                 if (!bLatched && T > 0.8f && Ready())
                 {
@@ -364,18 +370,20 @@ void AVordelDreamActorsTest::BuildShots()
             const AVordelDreamLeafCrab* Leaf = FirstOf<AVordelDreamLeafCrab>(GetWorld());
             return Leaf && IsState(*Leaf, "Swing");
         });
+    // The rock falls within 0.8 s of its trigger, so the player waits short of it and steps on.
+    const auto RockX = [this](float Offset)
+    {
+        const AVordelDreamFallRock* Rock = FirstOf<AVordelDreamFallRock>(GetWorld());
+        return Rock ? Rock->TriggerX + Offset : 0.f;
+    };
     AddPropShot(
-        "13_fallrock",
-        [this]
-        {
-            const AVordelDreamFallRock* Rock = FirstOf<AVordelDreamFallRock>(GetWorld());
-            return Rock ? Rock->TriggerX + 30.f : 0.f;
-        },
+        "13_fallrock", [RockX] { return RockX(-100.f); },
         [this]
         {
             const AVordelDreamFallRock* Rock = FirstOf<AVordelDreamFallRock>(GetWorld());
             return Rock && Str::EqualsIgnoreCase(Rock->State.ToString(), "Fall");
-        });
+        },
+        [RockX] { return RockX(30.f); });
     AddPropShot(
         "14_flask",
         [this, StandBefore] { return StandBefore(FirstOf<AVordelDreamHealPickup>(GetWorld()), -180.f); },

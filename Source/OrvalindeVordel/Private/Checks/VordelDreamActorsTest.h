@@ -44,7 +44,10 @@ public:
     void TakeShot(const std::string& Name);
     void AddEnemyShot(const std::string& Id, float OffsetX, const std::string& Shot,
                       std::function<bool(const AVordelDreamEnemy&)> Ready);
-    void AddPropShot(const std::string& Shot, std::function<float()> StandX, std::function<bool()> Ready);
+    // StepInX, when given, is where the player walks on once the view has settled: a prop that
+    // wakes under the player (the falling rock) is then still waking when the picture is taken.
+    void AddPropShot(const std::string& Shot, std::function<float()> StandX, std::function<bool()> Ready,
+                     std::function<float()> StepInX = {});
 
     void BuildChecks();
     void BuildShots();
