@@ -3,8 +3,19 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Framework/Assets.h"
+#include "Framework/Camera.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/GhostHealthComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Dream/VordelDreamEnemy.h"
+#include "Scenes/Dream/VordelDreamLeafCrab.h"
+#include "Scenes/Dream/VordelDreamProps.h"
+#include "Scenes/Dream/VordelDreamScene.h"
+#include "Json/Json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -504,4 +515,446 @@ UTexture2D* AVordelDreamSigns::PaintPanel(const std::string& Title, const std::s
     Texture->UpdateResource();
     OutSize = {Canvas.Width, Canvas.Height};
     return Texture;
+}
+
+namespace
+{
+struct FLesson
+{
+    const char* Id;
+    const char* Title;
+    const char* Text;
+    int32 Icon;
+    const char* Keys;
+};
+
+const FLesson Lessons[] = {
+    {"wake", "Wake up", "Press any key", 5, ""},
+    {"move", "Move", "Hold {jump} to jump higher", 8, "left,right"},
+    {"ghost", "Ghost damage", "Amber heals back unless hit again", 6, ""},
+    {"attack", "Attack", "Or the left mouse button", 0, "attack"},
+    {"pogo", "Strike from above", "In the air, strike its cap as you come down", 9, "attack"},
+    {"parry", "Parry", "Tap just as it strikes", 1, "parry"},
+    {"dash", "Dash", "Pass through the charge", 3, "dash"},
+    {"ranged", "Full moon", "Let the light out: it breaks the boulder", 2, "ability"},
+    {"grant", "A warm light", "gathers in your blade", 2, ""},
+    {"walljump", "Wall jump", "On a wall, press {jump} again", 4, ""},
+    {"leaf", "Parry the claw", "Tap as it lands", 1, "parry"},
+    {"heal", "Heal", "Amber comes back by itself while unhit", 6, ""},
+};
+
+const FLesson* FindLesson(const std::string& Id)
+{
+    for (const FLesson& Lesson : Lessons)
+    {
+        if (Str::EqualsIgnoreCase(Id, Lesson.Id))
+        {
+            return &Lesson;
+        }
+    }
+    return nullptr;
+}
+
+UTexture2D* MakePanelTexture(const FDreamSignsCanvas& Picture)
+{
+    UTexture2D* Texture = UTexture2D::CreateTransient(Picture.Width, Picture.Height);
+    if (Texture)
+    {
+        Texture->Filter = TF_Nearest;
+        Texture->SRGB = true;
+        Texture->Pixels = Picture.Pixels;
+        Texture->UpdateResource();
+    }
+    return Texture;
+}
+
+// The factor that pulls a point toward the camera onto the world Y of its layer.
+double PullToward(const FVector& Point, const FVector& Camera, double LayerY)
+{
+    const double Span = Camera.Y - Point.Y;
+    return std::abs(Span) <= 1.0 ? 0.0 : std::clamp((LayerY - Point.Y) / Span, 0.0, 0.9);
+}
+
+bool AnyBoulderBroken(const UWorld* World)
+{
+    for (TActorIterator<AVordelDreamBoulder> It(World); It; ++It)
+    {
+        if (It->bBroken)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+AVordelDreamSigns::AVordelDreamSigns()
+{
+    Root = CreateDefaultSubobject<USceneComponent>("Root");
+    SetRootComponent(Root.Get());
+    PrimaryActorTick.bCanEverTick = true;
+    PrimaryActorTick.TickGroup = TG_PostPhysics;
+}
+
+void AVordelDreamSigns::BeginPlay()
+{
+    AActor::BeginPlay();
+    TWeakObjectPtr<AVordelDreamSigns> Weak(this);
+    ListenerHandle =
+        GetEventListeners().AddWeakLambda(this,
+                                          [Weak](FName Event, UObject*)
+                                          {
+                                              AVordelDreamSigns* Self = Weak.Get();
+                                              if (Self && Self->GetWorld() && Event == FName("super_granted"))
+                                              {
+                                                  Self->GrantTime =
+                                                      static_cast<float>(Self->GetWorld()->GetTimeSeconds());
+                                              }
+                                          });
+}
+
+void AVordelDreamSigns::EndPlay(EEndPlayReason Reason)
+{
+    GetEventListeners().Remove(ListenerHandle);
+    AActor::EndPlay(Reason);
+}
+
+UStaticMeshComponent* AVordelDreamSigns::MakePlane(const FDreamSignsCanvas& Picture, double Depth,
+                                                   bool bCustomDepth)
+{
+    UTexture2D* Texture = MakePanelTexture(Picture);
+    if (!Texture)
+    {
+        return nullptr;
+    }
+    Textures.push_back(Texture);
+    auto* Plane = NewObject<UStaticMeshComponent>(this);
+    Plane->SetMobility(EComponentMobility::Movable);
+    Plane->SetupAttachment(Root.Get());
+    Plane->SetStaticMesh(PlaneMesh.Get());
+    Plane->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Plane->SetCanEverAffectNavigation(false);
+    Plane->SetCastShadow(false);
+    if (bCustomDepth)
+    {
+        Plane->SetRenderCustomDepth(true);
+        Plane->SetCustomDepthStencilValue(7);
+    }
+    Plane->SetLightingChannels(false, false, true);
+    Plane->RegisterComponent();
+    // The picture stands upright facing the side view: columns along world X, rows running down.
+    Plane->SetRelativeRotation(FQuat::MakeFromXY(FVector(1, 0, 0), FVector(0, 0, -1)).Rotator());
+    Plane->SetRelativeLocation(FVector(0, Depth, 0));
+    Plane->SetRelativeScale3D(FVector(Picture.Width * 0.04, Picture.Height * 0.04, 1));
+    Plane->SetVisibility(false, true);
+    return Plane;
+}
+
+void AVordelDreamSigns::Build()
+{
+    FDreamSignsArt Art;
+    if (!Art.Load())
+    {
+        return;
+    }
+    std::string Text;
+    FJsonValue Root;
+    std::string Error;
+    const bool bRead =
+        FFileHelper::LoadFileToString(Text, FPaths::ProjectContentDir() + "Data/dream_tutorial.json") &&
+        FJson::Parse(Text, Root, Error) && Root.IsObject() && Root.Find("signs") &&
+        Root.Find("signs")->IsArray();
+    if (!bRead)
+    {
+        UE_LOG(LogVordel, Warning, "Dream signs: Content/Data/dream_tutorial.json has no signs");
+        return;
+    }
+    SpriteMaterial = LoadObject<UMaterialInterface>(
+        nullptr, "/Game/VordelDemo/Art/Player2D/M_VordelPlayer_Sprite.M_VordelPlayer_Sprite");
+    LightMaterial =
+        LoadObject<UMaterialInterface>(nullptr, "/Game/VordelDemo/Dream/M_Dream_Light.M_Dream_Light");
+    PlaneMesh = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane.Plane");
+    if (!SpriteMaterial || !PlaneMesh)
+    {
+        return;
+    }
+    for (const FJsonValue& Sign : Root.GetArray("signs"))
+    {
+        const FLesson* Lesson =
+            Sign.IsObject() && Sign.Find("x") ? FindLesson(Sign.GetString("id")) : nullptr;
+        if (!Lesson)
+        {
+            continue;
+        }
+        std::vector<FDreamSignsLine> Lines =
+            VordelDreamSigns::BuildLines(Art, Lesson->Title, Lesson->Keys, Lesson->Text, 1);
+        const FDreamSignsCanvas Canvas = VordelDreamSigns::ComposePanel(Art, Lines, Lesson->Icon);
+        // Solid pixels on the main plane; the half-covered ones on a plane of their own that shows
+        // fainter, so the panel's soft rim never sorts against its face.
+        FDreamSignsCanvas Main = Canvas;
+        FDreamSignsCanvas Back;
+        Back.SetSize(Canvas.Width, Canvas.Height);
+        for (size_t I = 0; I < Canvas.Pixels.size(); ++I)
+        {
+            const FColor P = Canvas.Pixels[I];
+            if (P.A < 250)
+            {
+                Main.Pixels[I] = FColor(P.R, P.G, P.B, 0);
+            }
+            if (P.A >= 128 && P.A < 250)
+            {
+                Back.Pixels[I] = FColor(P.R, P.G, P.B, 255);
+            }
+        }
+        FDreamSignPanel Panel;
+        Panel.Id = FName(Sign.GetString("id"));
+        Panel.X = Sign.GetNumber("x");
+        Panel.Y = Sign.GetNumber("y");
+        Panel.Radius = static_cast<float>(Sign.GetNumber("radius", 140.0));
+        Panel.bAlways = Str::EqualsIgnoreCase(Sign.GetString("show"), "always");
+        Panel.Width = Canvas.Width;
+        Panel.Height = Canvas.Height;
+        Panel.Phase = 1.7f * static_cast<float>(Panels.size());
+        const auto Dress = [this](UStaticMeshComponent* Plane, const FDreamSignsCanvas& Picture,
+                                  TWeakObjectPtr<UStaticMeshComponent>& OutPlane,
+                                  TWeakObjectPtr<UMaterialInstanceDynamic>& OutMaterial)
+        {
+            if (!Plane)
+            {
+                return;
+            }
+            UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(SpriteMaterial.Get(), this);
+            Material->SetTextureParameterValue("Sheet", Textures.back().Get());
+            Material->SetVectorParameterValue("SheetSize", FLinearColor(Picture.Width, Picture.Height, 0, 0));
+            Material->SetVectorParameterValue("Frame", FLinearColor(0, 0, 1, 1));
+            Material->SetScalarParameterValue("Flip", 0.f);
+            Material->SetScalarParameterValue("Flat", 0.f);
+            Material->SetScalarParameterValue("Fade", 0.f);
+            Material->SetScalarParameterValue("SelfLight", 1.f);
+            Material->SetVectorParameterValue("Tint", FLinearColor(1, 1, 1, 1));
+            Plane->SetMaterial(0, Material);
+            Materials.push_back(Material);
+            OutPlane = Plane;
+            OutMaterial = Material;
+        };
+        Dress(MakePlane(Main, 52.0, true), Main, Panel.MainPlane, Panel.MainMaterial);
+        Dress(MakePlane(Back, 51.0, true), Back, Panel.BackPlane, Panel.BackMaterial);
+        if (LightMaterial)
+        {
+            FDreamSignsCanvas Glow;
+            Glow.SetSize(Canvas.Width + 12, Canvas.Height + 12);
+            Art.DrawFrame(Glow, Glow.Width, Glow.Height, 1);
+            // The light layer blends by its alpha, so the glow keeps its straight colour and alpha.
+            if (UStaticMeshComponent* Plane = MakePlane(Glow, 50.0, false))
+            {
+                UMaterialInstanceDynamic* Material =
+                    UMaterialInstanceDynamic::Create(LightMaterial.Get(), this);
+                Material->SetTextureParameterValue("Tex", Textures.back().Get());
+                Material->SetVectorParameterValue("TexSize",
+                                                  FLinearColor(Glow.Width * 4.f, Glow.Height * 4.f, 0, 0));
+                Material->SetScalarParameterValue("Strength", 0.f);
+                Plane->SetMaterial(0, Material);
+                Materials.push_back(Material);
+                Panel.GlowPlane = Plane;
+                Panel.GlowMaterial = Material;
+            }
+        }
+        Panels.push_back(Panel);
+    }
+    UE_LOG(LogVordel, Log, "Dream signs: %d lesson panels put together from the web's sheets",
+           static_cast<int32>(Panels.size()));
+}
+
+float AVordelDreamSigns::GetPanelAlpha(FName Id) const
+{
+    for (const FDreamSignPanel& Panel : Panels)
+    {
+        if (Panel.Id == Id)
+        {
+            return Panel.Alpha;
+        }
+    }
+    return -1.f;
+}
+
+FVordelPixelPoint AVordelDreamSigns::GetPanelSize(FName Id) const
+{
+    for (const FDreamSignPanel& Panel : Panels)
+    {
+        if (Panel.Id == Id)
+        {
+            return {Panel.Width, Panel.Height};
+        }
+    }
+    return {};
+}
+
+bool AVordelDreamSigns::AreNearbyEnemiesBeaten(const FDreamSignPanel& Panel) const
+{
+    const FVector Origin = AVordelDreamScene::GetOrigin();
+    int32 Near = 0;
+    for (TActorIterator<AVordelDreamEnemy> It(GetWorld()); It; ++It)
+    {
+        if (Cast<AVordelDreamLeafCrab>(*It) ||
+            std::abs((It->Home.X - Origin.X) * 0.25 - Panel.X) >= Panel.Radius)
+        {
+            continue;
+        }
+        ++Near;
+        if (!It->bDying && !It->bDead)
+        {
+            return false;
+        }
+    }
+    return Near > 0;
+}
+
+bool AVordelDreamSigns::ApplyLessonRule(FDreamSignPanel& Panel, double Px) const
+{
+    const std::string& Id = Panel.Id.ToString();
+    const auto Is = [&Id](const char* Name) { return Str::EqualsIgnoreCase(Id, Name); };
+    const float Now = static_cast<float>(GetWorld()->GetTimeSeconds());
+    bool bAllowed = true;
+    if (Is("attack") || Is("pogo") || Is("parry"))
+    {
+        Panel.bDone = Panel.bDone || AreNearbyEnemiesBeaten(Panel);
+    }
+    else if (Is("dash"))
+    {
+        Panel.bDone = Panel.bDone || Px > 2048.0 || AreNearbyEnemiesBeaten(Panel);
+    }
+    else if (Is("ranged"))
+    {
+        Panel.bDone = Panel.bDone || AnyBoulderBroken(GetWorld());
+    }
+    else if (Is("grant"))
+    {
+        bAllowed = GrantTime >= 0.f && Now - GrantTime < 3.2f;
+        Panel.bDone = Panel.bDone || (GrantTime >= 0.f && Now - GrantTime >= 3.2f);
+    }
+    else if (Is("ghost"))
+    {
+        const auto* Player = Cast<AVordelPlayerCharacter>(UGameplayStatics::GetPlayerPawn(this, 0));
+        Panel.bGhostSeen = Panel.bGhostSeen || (Player && Player->Health && Player->Health->GhostHP > 0.01f);
+        bAllowed = Panel.bGhostSeen;
+        Panel.bDone = Panel.bDone || Px > 914.0;
+    }
+    else if (Is("walljump"))
+    {
+        bAllowed = AnyBoulderBroken(GetWorld());
+        Panel.bDone = Panel.bDone || Px > 2432.0;
+    }
+    else if (Is("leaf"))
+    {
+        for (TActorIterator<AVordelDreamLeafCrab> It(GetWorld()); It; ++It)
+        {
+            Panel.bDone = Panel.bDone || It->IsFinished();
+        }
+    }
+    return bAllowed;
+}
+
+void AVordelDreamSigns::PlacePanel(FDreamSignPanel& Panel, const FVector& Camera) const
+{
+    const double T = Panel.Phase + Time;
+    const double Left = std::floor(Panel.X - Panel.Width / 2.0 + 0.5);
+    const double Sink = 1.0 - Panel.Alpha;
+    const double Top = std::floor(0.6 * std::sin(0.7 * T) + 4.0 * Sink * Sink + 2.0 * std::sin(1.6 * T) +
+                                  Panel.Y - Panel.Height / 2.0 + 0.5);
+    const FVector Centre =
+        AVordelDreamScene::CellToWorld(Left + Panel.Width / 2.0, Top + Panel.Height / 2.0, 0);
+    const FVector Corner = AVordelDreamScene::CellToWorld(Left - 6.0, Top - 6.0, 0);
+    const auto Place = [&](UStaticMeshComponent* Plane, double LayerY, double W, double H) -> double
+    {
+        const double K = PullToward(Centre, Camera, LayerY);
+        Plane->SetWorldLocation(Centre + (Camera - Centre) * K);
+        Plane->SetWorldScale3D(FVector(W * 0.04 * (1.0 - K), H * 0.04 * (1.0 - K), 1));
+        return K;
+    };
+    Place(Panel.MainPlane.Get(), 52.0, Panel.Width, Panel.Height);
+    Panel.MainMaterial->SetScalarParameterValue("Fade", Panel.Alpha);
+    if (Panel.BackPlane.IsValid() && Panel.BackMaterial.IsValid())
+    {
+        Place(Panel.BackPlane.Get(), 51.0, Panel.Width, Panel.Height);
+        Panel.BackMaterial->SetScalarParameterValue("Fade", 0.8f * Panel.Alpha);
+    }
+    if (Panel.GlowPlane.IsValid() && Panel.GlowMaterial.IsValid())
+    {
+        const double K = Place(Panel.GlowPlane.Get(), 50.0, Panel.Width + 12.0, Panel.Height + 12.0);
+        const double KCorner = PullToward(Corner, Camera, 50.0);
+        const FVector Origin = Corner + (Camera - Corner) * KCorner;
+        UMaterialInstanceDynamic* Glow = Panel.GlowMaterial.Get();
+        Glow->SetVectorParameterValue("TexOrigin", FLinearColor(Origin.X, Origin.Y, Origin.Z, 0));
+        Glow->SetVectorParameterValue("TexSize", FLinearColor((Panel.Width + 12) * 4.0 * (1.0 - K),
+                                                              (Panel.Height + 12) * 4.0 * (1.0 - K), 0, 0));
+        Glow->SetScalarParameterValue("Strength",
+                                      static_cast<float>((0.25 * std::sin(2.1 * T) + 0.55) * Panel.Alpha));
+    }
+}
+
+void AVordelDreamSigns::Tick(float DeltaSeconds)
+{
+    AActor::Tick(DeltaSeconds);
+    if (!bBuilt)
+    {
+        TActorIterator<AVordelDreamScene> SceneIt(GetWorld());
+        if (!SceneIt || !SceneIt->IsLevelLoaded())
+        {
+            return;
+        }
+        Build();
+        bBuilt = true;
+    }
+    Time += DeltaSeconds;
+    const APawn* Pawn = UGameplayStatics::GetPlayerPawn(this, 0);
+    if (!Pawn)
+    {
+        return;
+    }
+    const FVector Origin = AVordelDreamScene::GetOrigin();
+    const FVector At = Pawn->GetActorLocation();
+    const double Px = (At.X - Origin.X) * 0.25;
+    const double Py = (Origin.Z - At.Z) * 0.25;
+    if (!bStartSeen)
+    {
+        StartLocation = At;
+        bStartSeen = true;
+    }
+    bPlayerMoved = bPlayerMoved || (At - StartLocation).SizeSquared() > 1024.0;
+    const bool bFlat = AVordelPlayerCharacter::GetFlatViewAlpha(this) > 0.5f;
+    const APlayerController* Controller = UGameplayStatics::GetPlayerController(this, 0);
+    const APlayerCameraManager* CameraManager = Controller ? Controller->GetPlayerCameraManager() : nullptr;
+    const FVector Camera = CameraManager ? CameraManager->GetCameraLocation() : FVector(0, 100000, 0);
+    for (FDreamSignPanel& Panel : Panels)
+    {
+        if (!Panel.MainPlane.IsValid() || !Panel.MainMaterial.IsValid())
+        {
+            continue;
+        }
+        const double Dx = Px - Panel.X;
+        const double Dy = Py - Panel.Y;
+        const double Distance = std::sqrt(Dx * Dx + 1.5625 * Dy * Dy);
+        Panel.bInRange = Distance < Panel.Radius * (Panel.bInRange ? 1.15 : 1.0);
+        const bool bAllowed = ApplyLessonRule(Panel, Px);
+        const bool bWanted = Panel.bAlways ? !bPlayerMoved : Panel.bInRange;
+        const bool bUp = !Panel.bDone && bAllowed && bWanted;
+        const float Target = bUp ? 1.f : 0.f;
+        const float Step = (bUp ? 2.4f : 3.f) * DeltaSeconds;
+        const float Difference = Target - Panel.Alpha;
+        Panel.Alpha =
+            Difference * Difference < 1e-8f ? Target : Panel.Alpha + std::clamp(Difference, -Step, Step);
+        const bool bShown = bFlat && Panel.Alpha > 0.01f;
+        for (UStaticMeshComponent* Plane :
+             {Panel.MainPlane.Get(), Panel.BackPlane.Get(), Panel.GlowPlane.Get()})
+        {
+            if (Plane && Plane->IsVisible() != bShown)
+            {
+                Plane->SetVisibility(bShown, true);
+            }
+        }
+        if (bShown)
+        {
+            PlacePanel(Panel, Camera);
+        }
+    }
 }

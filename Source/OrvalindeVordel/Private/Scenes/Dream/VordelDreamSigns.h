@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class UMaterialInterface;
+class UStaticMesh;
 class UTexture2D;
 
 // A picture in memory, row by row from the top; every drawing operation clips to it.
@@ -84,11 +86,45 @@ std::vector<FDreamSignsLine> BuildLines(const FDreamSignsArt& Art, const std::st
                                         const std::string& Keys, const std::string& Text, int32 BodyFont);
 } // namespace VordelDreamSigns
 
+class UMaterialInstanceDynamic;
+class UStaticMeshComponent;
+
+// One lesson panel hanging at its sign.
+struct FDreamSignPanel
+{
+    FName Id;
+    // The centre in level pixels, and the reach.
+    double X = 0.0;
+    double Y = 0.0;
+    float Radius = 140.f;
+    // Up from the start wherever the player is, until the player first moves.
+    bool bAlways = false;
+    int32 Width = 0;
+    int32 Height = 0;
+    float Alpha = 0.f;
+    // Offsets the bobbing of neighbouring panels.
+    float Phase = 0.f;
+    TWeakObjectPtr<UStaticMeshComponent> MainPlane;
+    TWeakObjectPtr<UMaterialInstanceDynamic> MainMaterial;
+    TWeakObjectPtr<UStaticMeshComponent> BackPlane;
+    TWeakObjectPtr<UMaterialInstanceDynamic> BackMaterial;
+    TWeakObjectPtr<UStaticMeshComponent> GlowPlane;
+    TWeakObjectPtr<UMaterialInstanceDynamic> GlowMaterial;
+    bool bInRange = false;
+    bool bDone = false;
+    bool bGhostSeen = false;
+};
+
 class AVordelDreamSigns : public AActor
 {
     DECLARE_CLASS(AVordelDreamSigns, AActor)
 public:
     using FEventList = TMulticastDelegate<FName, UObject*>;
+
+    AVordelDreamSigns();
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void Tick(float DeltaSeconds) override;
 
     // Listeners are called from the last added to the first; one whose object is gone is dropped.
     static FEventList& GetEventListeners();
@@ -99,4 +135,35 @@ public:
     // body in the small font. The texture has no owner: the caller keeps it.
     static UTexture2D* PaintPanel(const std::string& Title, const std::string& Keys, const std::string& Text,
                                   int32 Icon, FVordelPixelPoint& OutSize, int32 BodyFont);
+
+    // Reads the level's signs and paints every panel; called once by the tick.
+    void Build();
+    // The first panel of that id: its shown share, or -1 when there is none; its size, or (0, 0).
+    float GetPanelAlpha(FName Id) const;
+    FVordelPixelPoint GetPanelSize(FName Id) const;
+    int32 CountPanels() const { return static_cast<int32>(Panels.size()); }
+    const std::vector<FDreamSignPanel>& GetPanels() const { return Panels; }
+
+    std::vector<TObjectPtr<UTexture2D>> Textures;
+    std::vector<TObjectPtr<UMaterialInstanceDynamic>> Materials;
+
+private:
+    UStaticMeshComponent* MakePlane(const FDreamSignsCanvas& Picture, double Depth, bool bCustomDepth);
+    // Whether the panel may show now; may mark its lesson learned.
+    bool ApplyLessonRule(FDreamSignPanel& Panel, double Px) const;
+    bool AreNearbyEnemiesBeaten(const FDreamSignPanel& Panel) const;
+    void PlacePanel(FDreamSignPanel& Panel, const FVector& Camera) const;
+
+    TObjectPtr<USceneComponent> Root;
+    std::vector<FDreamSignPanel> Panels;
+    bool bBuilt = false;
+    float Time = 0.f;
+    bool bStartSeen = false;
+    bool bPlayerMoved = false;
+    FVector StartLocation = FVector::ZeroVector;
+    float GrantTime = -1.f;
+    FDelegateHandle ListenerHandle;
+    TObjectPtr<UStaticMesh> PlaneMesh;
+    TObjectPtr<UMaterialInterface> SpriteMaterial;
+    TObjectPtr<UMaterialInterface> LightMaterial;
 };
