@@ -4,6 +4,9 @@
 
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
+#include "Framework/World.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +168,69 @@ TEST(DreamSignsArtTest, AWrongSizedPictureIsNamedAndNoPanelIsMade)
     EXPECT_FALSE(Log.Has("sign_frame.png")) << "the pictures after the failed one are not read";
     EXPECT_EQ(Size.X, 7);
     EXPECT_EQ(Size.Y, 9);
+}
+
+namespace
+{
+class DreamSignsInLevelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Dream"});
+        ASSERT_TRUE(Run.RunUntil([this] { return Signs() && Signs()->CountPanels() > 0; }, 30));
+    }
+    AVordelDreamSigns* Signs() const
+    {
+        TActorIterator<AVordelDreamSigns> It(Run.World());
+        return It ? *It : nullptr;
+    }
+    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
+
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+};
+} // namespace
+
+TEST_F(DreamSignsInLevelTest, EveryLessonOfTheLevelHasAPanelAndNoneIsMadeUp)
+{
+    EXPECT_GE(Signs()->CountPanels(), 11);
+    EXPECT_EQ(Signs()->GetPanelAlpha("flask"), -1.f);
+    EXPECT_EQ(Signs()->GetPanelSize("flask").X, 0);
+    EXPECT_GE(Signs()->GetPanelSize("move").X, 61);
+}
+
+TEST_F(DreamSignsInLevelTest, TheWakePanelIsUpAtTheStartAndGoesOnceThePlayerMoves)
+{
+    ASSERT_TRUE(Run.RunUntil([this] { return Signs()->GetPanelAlpha("wake") >= 1.f; }, 60))
+        << "fades in at 2.4 a second";
+    EXPECT_EQ(Signs()->GetPanelAlpha("attack"), 0.f) << "a panel out of reach stays away";
+    const FVector From = Player()->GetActorLocation();
+    Player()->PlaceAt(From + FVector(200, 0, 0), 1.f);
+    ASSERT_TRUE(Run.RunUntil([this] { return Signs()->GetPanelAlpha("wake") <= 0.f; }, 40))
+        << "fades out at 3 a second once the player has moved";
+}
+
+TEST_F(DreamSignsInLevelTest, APanelComesUpInReachAndStaysUntilAFifteenthFurther)
+{
+    const FVordelDreamSign* Attack = nullptr;
+    TActorIterator<AVordelDreamScene> Scene(Run.World());
+    ASSERT_TRUE(Scene);
+    for (const FVordelDreamSign& Sign : Scene->GetLevel().Signs)
+    {
+        Attack = Sign.Id == FName("attack") ? &Sign : Attack;
+    }
+    ASSERT_NE(Attack, nullptr);
+    const auto StandAt = [&](double Px)
+    {
+        const FVector At = AVordelDreamScene::CellToWorld(Px, Attack->Point.Y, 0);
+        Player()->PlaceAt(FVector(At.X, 0, At.Z + 40), 1.f);
+    };
+    StandAt(Attack->Point.X - 100);
+    ASSERT_TRUE(Run.RunUntil([this] { return Signs()->GetPanelAlpha("attack") >= 1.f; }, 60));
+    StandAt(Attack->Point.X - 150);
+    Run.Frames(20);
+    EXPECT_GT(Signs()->GetPanelAlpha("attack"), 0.99f) << "within 1.15 of its reach it stays";
+    StandAt(Attack->Point.X - 400);
+    ASSERT_TRUE(Run.RunUntil([this] { return Signs()->GetPanelAlpha("attack") <= 0.f; }, 40));
 }
