@@ -13,6 +13,7 @@
 
 class UTexture;
 class UTexture2D;
+class UTextureRenderTarget2D;
 class UStaticMesh;
 class USkeletalMesh;
 
@@ -36,6 +37,9 @@ public:
     void DropDead();
 
 private:
+    // A render target's texture, made (and filled with its clear colour) again when its serial moved.
+    GLuint GetRenderTarget(const UTextureRenderTarget2D& Target);
+    static void SetAddressing(const UTexture& Texture);
     struct FEntry
     {
         TWeakObjectPtr<const UTexture> Object;
