@@ -208,10 +208,20 @@ AVordelPropMirror* AVordelTutorialScene::SpawnTutorialMirror(UWorld* World, cons
     Spawned->GlassHeight = 300.f;
     Spawned->GlassBottom = 50.f;
     Spawned->FrameThickness = 36.f;
-    // Gilt: the mirror here paints its frame in one colour, so the colour is the gold itself.
+    // Gilt: without the brocade picture the frame is painted in one colour, so the colour is the gold
+    // itself rather than the tint the picture would be multiplied by.
     Spawned->FrameColor = FLinearColor(0.75f, 0.52f, 0.13f, 1.f);
+    Spawned->bArchedTop = true;
+    Spawned->bOnFeet = true;
+    Spawned->FootReach = 34.f;
     Spawned->StrikeCue = "world_mirror_crack";
     Spawned->bMirrorSign = false;
+    Spawned->HitZoneExtent = FVector(20, 60, 75);
+    Spawned->HitZoneCenter = FVector(20, 0, LensHeight);
+    Spawned->bShowSlashOnStrike = true;
+    // The lens stands 20 m away and the whole stage is one shot: the reflection never throttles.
+    Spawned->MaxCaptureDistance = 100000.f;
+    Spawned->FullRateDistance = 100000.f;
     World->FinishSpawningActor(Spawned, Transform);
     return Spawned;
 }
