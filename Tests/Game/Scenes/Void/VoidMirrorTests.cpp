@@ -9,6 +9,7 @@
 #include "Framework/SceneCapture.h"
 #include "Framework/TextRenderComponent.h"
 #include "Framework/World.h"
+#include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropMirror.h"
 
 #include <gtest/gtest.h>
@@ -207,5 +208,24 @@ TEST_F(VoidMirrorWorldTest, HiddenFromTheReflectionAreWhatItIsToldAndThePlayersO
             EXPECT_TRUE(Mirror->Capture->IsHidden(Primitive)) << Primitive->GetName();
         }
     }
+}
+TEST_F(VoidMirrorWorldTest, WithoutASignModelTheDoorAndTheMirrorWriteTheirSign)
+{
+    const FTransform Place(FVector(0, 3000, 0));
+    auto* Door = Run.World()->SpawnActorDeferred<AVordelPropDoor>(nullptr, Place);
+    Door->SignSlot = NAME_None;
+    Door->SignSize = 30.f;
+    Run.World()->FinishSpawningActor(Door, Place);
+    ASSERT_NE(Door->Sign.Get(), nullptr);
+    EXPECT_EQ(Door->Sign->GetText(), "EXIT");
+    EXPECT_NEAR(Door->Sign->GetRelativeLocation().Z, Door->Height + 14 + 0.62 * 30, 1e-3);
+    EXPECT_EQ(Door->Sign->WorldSize, 30.f);
+    EXPECT_GT(Door->Sign->GetRelativeScale3D().Y, 0.0);
+
+    auto* Quiet = Run.World()->SpawnActorDeferred<AVordelPropDoor>(nullptr, Place);
+    Quiet->SignSlot = NAME_None;
+    Quiet->SignText.clear();
+    Run.World()->FinishSpawningActor(Quiet, Place);
+    EXPECT_EQ(Quiet->Sign.Get(), nullptr);
 }
 } // namespace

@@ -190,6 +190,7 @@ void AVordelTutorialScene::BuildStage(UWorld* World)
     if (auto* Spawned = World->SpawnActorDeferred<AVordelPropDoor>(nullptr, DoorPlace))
     {
         Spawned->TargetScene = NextScene;
+        Spawned->SignSize = 30.f;
         World->FinishSpawningActor(Spawned, DoorPlace);
         Door = Spawned;
     }
