@@ -30,7 +30,8 @@ class FTextureCache
 {
 public:
     ~FTextureCache();
-    // The GL texture of a UTexture2D, uploaded again when its resource serial moved; 0 for null.
+    // The GL texture of a UTexture2D (uploaded again when its resource serial moved) or of a render
+    // target; 0 for null.
     GLuint Get(const UTexture* Texture);
     // A 1 x 1 white texture for untextured draws.
     GLuint White();
