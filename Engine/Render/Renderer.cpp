@@ -82,6 +82,9 @@ TAutoConsoleVariable<int32>
 class FPassClock
 {
 public:
+    // While held, the passes drawn inside another (a scene capture's) count toward the one holding.
+    bool bHeld = false;
+
     void BeginFrame(bool bInOn)
     {
         bOn = bInOn;
@@ -97,7 +100,7 @@ public:
     }
     void Mark(const char* Pass)
     {
-        if (!bOn)
+        if (!bOn || bHeld)
         {
             return;
         }
@@ -986,7 +989,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         R.Stats = FRenderStats();
         R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread() > 0);
-        if (R.Captures.RenderDue(*this, Input.World, R.Textures) > 0)
+        R.Clock.bHeld = true;
+        const int32 Drawn = R.Captures.RenderDue(*this, Input.World, R.Textures);
+        R.Clock.bHeld = false;
+        if (Drawn > 0)
         {
             R.Clock.Mark("captures");
         }
