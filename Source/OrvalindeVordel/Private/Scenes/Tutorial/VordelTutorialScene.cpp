@@ -211,8 +211,9 @@ AVordelPropMirror* AVordelTutorialScene::SpawnTutorialMirror(UWorld* World, cons
     Spawned->GlassHeight = 300.f;
     Spawned->GlassBottom = 50.f;
     Spawned->FrameThickness = 36.f;
-    // Gilt brocade: the warm tint over the pale picture reads as gold under the set lights.
-    Spawned->FrameColor = FLinearColor(2.7f, 1.85f, 0.45f, 1.f);
+    // Gilt brocade: the warm tint over the pale picture reads as gold under the set lights; at the
+    // full 2.7 the lens view burns the frame to a pale glow.
+    Spawned->FrameColor = FLinearColor(1.1f, 0.75f, 0.18f, 1.f);
     Spawned->FrameTexture = "floral_jacquard/floral_jacquard_diff_2k";
     Spawned->FrameTextureTile = 64.f;
     Spawned->FrameRoughness = 0.3f;
