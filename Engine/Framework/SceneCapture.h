@@ -84,7 +84,7 @@ public:
     float FOVAngle = 90.f;
     bool bCaptureEveryFrame = true;
     bool bCaptureOnMovement = true;
-    // The projection below instead of FOVAngle: a perspective given as the row-vector matrix of view
+    // The projection below instead of FOVAngle: a view given as the row-vector matrix of view
     // space (X right, Y up, Z forward), clip = (x, y, z, 1) M, with w = z (M[2][3] = 1) and the near
     // plane at M[3][2] (reversed depth). Only M[0][0], M[1][1] (scales), M[2][0], M[2][1] (the
     // off-centre shift of an off-axis view) and M[3][2] are read; 0 or less there uses 10 cm.

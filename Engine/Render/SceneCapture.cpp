@@ -123,7 +123,7 @@ int32 FSceneCaptureRenderer::RenderDue(FRenderer& Renderer, UWorld* World, FText
         {
             continue;
         }
-        const float Aspect = static_cast<float>(Target->SizeX) / static_cast<float>(Target->SizeY);
+        const float WidthPerHeight = static_cast<float>(Target->SizeX) / static_cast<float>(Target->SizeY);
         if (Capture->bUseCustomProjectionMatrix)
         {
             const FMatrix& M = Capture->CustomProjectionMatrix;
@@ -137,7 +137,7 @@ int32 FSceneCaptureRenderer::RenderDue(FRenderer& Renderer, UWorld* World, FText
         else
         {
             View.XScale = 1.f / std::tan(std::clamp(Capture->FOVAngle, 1.f, 170.f) * 3.14159265f / 360.f);
-            View.YScale = View.XScale * Aspect;
+            View.YScale = View.XScale * WidthPerHeight;
             View.Near = DefaultCaptureNear;
         }
         View.Location = Capture->GetComponentLocation();
