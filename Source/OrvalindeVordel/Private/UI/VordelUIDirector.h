@@ -131,6 +131,8 @@ public:
     // The run's numbers for the ending card.
     int32 GetHitsTaken() const { return HitsTaken; }
     int32 GetPerfectParries() const { return PerfectParries; }
+    // The perfect parries in a row since the last blow taken: the HUD's lit twinkles.
+    int32 GetPerfectStreak() const { return PerfectStreak; }
 
     // Counts a defense outcome of the player into the run's numbers and the perfect streak.
     void CountOutcome(EDefenseOutcome Outcome);
