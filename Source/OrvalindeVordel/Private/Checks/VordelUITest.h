@@ -1,5 +1,6 @@
 // The UI check: with -VordelUITest it walks the whole interface as a player would, from the boot into
-// the title through the settings, the hidden settings, the records and Continue to the intro card, and
+// the title through the settings, the records, the story to the boss and her contract, the ending, the
+// gray-box room's HUD, the dialogue box, the pause menu and the bindings to the restart of the game, and
 // writes Saved/UITest/<width>x<height>/results.txt. The walk crosses map loads: every world gets its own
 // check actor, and the run (step, phase, clocks and lines) lives once per process, so each new actor goes
 // on where the last one stopped. Its clock is the platform's, which runs on while the game is paused.
