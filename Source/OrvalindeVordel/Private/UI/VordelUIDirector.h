@@ -164,6 +164,9 @@ private:
     static inline const FName FalseVictoryCue{"music_false_victory"};
     void PlayFalseVictoryMusic();
     void FollowPlayer();
+    // Keys no menu row takes (a dash, a parry) would still reach the pawn behind the pause menu and
+    // act as play resumes: the pawn's keys leave with the pause and come back with the resume.
+    void SetPawnKeysEnabled(bool bEnabled);
     void CarrySettings();
     void UpdateWidgets();
     void SayScriptedLines();
@@ -183,6 +186,8 @@ private:
     // pick is still this one, so a world that played it already does not start it again.
     int32 FalseVictoryCueIndex = 0;
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
+    // The pawn's keys the pause took away, to give back on resuming.
+    TWeakObjectPtr<const UInputMappingContext> PausedPawnKeys;
     TSharedPtr<SVordelUIScreen> Screen;
     TSharedPtr<SVordelUIHUD> Hud;
     TSharedPtr<SVordelUIDialogue> DialogueBox;
