@@ -520,7 +520,32 @@ void AVordelUIDirector::ShowPause()
     bPaused = true;
     PlayUISound("ui_pause");
     UGameplayStatics::SetGamePaused(this, true);
+    SetPawnKeysEnabled(false);
     SetScreen(MakeShared<SVordelUIPauseScreen>(Flow.Get(), this));
+}
+
+void AVordelUIDirector::SetPawnKeysEnabled(bool bEnabled)
+{
+    UEnhancedInputLocalPlayerSubsystem* Input = GetInputSubsystem(GetWorld());
+    if (!Input)
+    {
+        return;
+    }
+    if (bEnabled)
+    {
+        // The pawn maps its keys at priority 0, under the UI's contexts.
+        Input->AddMappingContext(PausedPawnKeys.Get(), 0);
+        PausedPawnKeys.Reset();
+        return;
+    }
+    const AVordelPlayerCharacter* P = Player.Get();
+    const UInputMappingContext* Keys = P ? P->MappingContext.Get() : nullptr;
+    if (Keys && Input->HasMappingContext(Keys))
+    {
+        // Held keys still end: the engine completes an action whose mapping went away.
+        Input->RemoveMappingContext(Keys);
+        PausedPawnKeys = Keys;
+    }
 }
 
 void AVordelUIDirector::Resume()
@@ -530,6 +555,7 @@ void AVordelUIDirector::Resume()
         return;
     }
     bPaused = false;
+    SetPawnKeysEnabled(true);
     RemoveScreen();
     if (!Overlay)
     {
