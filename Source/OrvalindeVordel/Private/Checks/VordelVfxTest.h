@@ -108,6 +108,8 @@ public:
     float SuperShotDistance = 0.f;
     int32 SuperShotsBefore = 0;
     int32 CrescentsBefore = 0;
+    float SavedSwapStart = 0.f;
+    float SavedSwapEnd = 0.f;
 
 private:
     void StartUp(float Now, AVordelPlayerCharacter& Player);
@@ -116,6 +118,8 @@ private:
                  UVordelPixelLook& Look);
     void StepSideView(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director,
                       UVordelPixelLook& Look);
+    // The sprite's swap poses and its board of every effect, after the side view has settled.
+    void StepSpriteBoard(float Now, AVordelPlayerCharacter& Player);
     void StepRun(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepJump(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepDash(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
