@@ -286,8 +286,8 @@ def run_pose(i):
     return pose(lean=12, dy=0.5 + 0.6 * abs(c),
                 rthigh=34 * s, rknee=20 + 55 * max(0.0, -s) * (0.6 + 0.4 * max(0.0, c)),
                 lthigh=-34 * s, lknee=20 + 55 * max(0.0, s) * (0.6 + 0.4 * max(0.0, -c)),
-                rarm=30 - 25 * s, relbow=70, larm=-30 * s, lelbow=60,
-                sword=72 - 8 * s, scarf=16, flutter=ph * 2, grounded=True)
+                rarm=-18 + 14 * s, relbow=30, larm=40 * s, lelbow=70,
+                sword=-132 + 6 * s, scarf=22, flutter=ph * 2, grounded=True)
 
 
 def swing_side(i):
@@ -349,12 +349,12 @@ def animations():
                            for i in range(4)], [220, 200, 220, 160]))
     a.append(clip("run", [run_pose(i) for i in range(6)], [90] * 6,
                   events=["foot_contact", "", "", "foot_contact", "", ""]))
-    a.append(clip("jump", [pose(grounded=False, lthigh=40, lknee=70, rthigh=10, rknee=40, larm=-60, lelbow=40,
-                                rarm=60, relbow=40, sword=90, scarf=-50, flutter=i * 2) for i in range(2)],
-                  [120, 120]))
-    a.append(clip("fall", [pose(grounded=False, lthigh=10, lknee=30, rthigh=-10, rknee=20, larm=-100, lelbow=30,
-                                rarm=100, relbow=20, sword=60, scarf=-70 - 10 * i, flutter=i * 3) for i in range(2)],
-                  [110, 110]))
+    a.append(clip("jump", [pose(grounded=False, dy=1.0, lthigh=70, lknee=105 - 10 * i, rthigh=30, rknee=85,
+                                lean=6, larm=-70, lelbow=50, rarm=60, relbow=40, sword=80, scarf=-40,
+                                flutter=i * 2) for i in range(2)], [120, 120]))
+    a.append(clip("fall", [pose(grounded=False, lthigh=22, lknee=25, rthigh=-12, rknee=40, larm=-150 + 10 * i,
+                                lelbow=20, rarm=95, relbow=25, sword=55, scarf=105 + 10 * i, flutter=i * 3)
+                           for i in range(2)], [110, 110]))
     a.append(clip("land", [pose(squat=2.4 - i, lthigh=-30, lknee=60 - 20 * i, rthigh=40, rknee=70 - 20 * i,
                                 lean=14 - 6 * i, rarm=40, relbow=40, sword=95, scarf=-20) for i in range(2)],
                   [80, 80], loop=False))

@@ -67,7 +67,7 @@ TEST_F(PlayerSpriteTest, TheSideViewShowsTheSpriteInPlaceOfTheFigure)
     EXPECT_TRUE(Sprite()->IsVisible());
     EXPECT_GT(Sprite()->GetShownWeight(), 0.99f);
     EXPECT_FALSE(Player()->GetMesh()->bRenderInMainPass);
-    EXPECT_EQ(Sprite()->GetCurrentAnimName(), FName("idle"));
+    EXPECT_EQ(Sprite()->GetCurrentAnimName(), "idle");
     EXPECT_FLOAT_EQ(Player()->GetSpriteCmPerPixel(), Sprite()->Data.CmPerPixel);
     // The feet stand on the capsule's bottom, on whole sprite pixels.
     const FVector Feet = Sprite()->GetFeetPoint();
@@ -79,11 +79,11 @@ TEST_F(PlayerSpriteTest, TheSideViewShowsTheSpriteInPlaceOfTheFigure)
 
     Player()->SetMoveInput(FVector2D(1, 0));
     Run.Frames(20);
-    EXPECT_EQ(Sprite()->GetCurrentAnimName(), FName("run"));
+    EXPECT_EQ(Sprite()->GetCurrentAnimName(), "run");
     Player()->SetMoveInput(FVector2D(0, 0));
     Player()->InputAttack();
     Run.Frames(2);
-    EXPECT_EQ(Sprite()->GetCurrentAnimName(), FName("attack_side"));
+    EXPECT_EQ(Sprite()->GetCurrentAnimName(), "attack_side");
 }
 
 TEST_F(PlayerSpriteTest, FramesFollowTheirDurations)
@@ -109,7 +109,7 @@ TEST_F(PlayerSpriteTest, FramesFollowTheirDurations)
     {
         S = SpriteWith(Anim(Case.Durations, Case.bLoop));
         S->PlayAnimation("probe", "probe", 0.f);
-        std::vector<FName> Events;
+        std::vector<std::string> Events;
         for (int32 I = 0; I < 10; ++I)
         {
             S->AdvanceFrames(Case.Seconds / 10.f, Events);
@@ -122,10 +122,10 @@ TEST_F(PlayerSpriteTest, EventsFireOnEnteringTheirFramesAndAKeyPlayingIsNotResta
 {
     UVordelPlayerSprite* S = SpriteWith(Anim({100.f}, false, {"", "foot_contact", "land"}));
     S->PlayAnimation("probe", "probe:1", 0.f);
-    std::vector<FName> Events;
+    std::vector<std::string> Events;
     S->AdvanceFrames(0.15f, Events);
     ASSERT_EQ(Events.size(), 1u);
-    EXPECT_EQ(Events[0], FName("foot_contact"));
+    EXPECT_EQ(Events[0], "foot_contact");
     S->PlayAnimation("probe", "PROBE:1", 0.f);
     EXPECT_EQ(S->GetFrameIndex(), 1);
     S->AdvanceFrames(1.f, Events);
@@ -135,7 +135,7 @@ TEST_F(PlayerSpriteTest, EventsFireOnEnteringTheirFramesAndAKeyPlayingIsNotResta
     S->PlayAnimation("probe", "probe:2", 0.3f);
     EXPECT_EQ(S->GetFrameIndex(), 0);
     S->PlayAnimation("no_such_animation", "x", 2.f);
-    EXPECT_EQ(S->GetCurrentAnimName(), FName("idle"));
+    EXPECT_EQ(S->GetCurrentAnimName(), "idle");
 }
 
 TEST_F(PlayerSpriteTest, PhasesPickTheirOwnFrames)

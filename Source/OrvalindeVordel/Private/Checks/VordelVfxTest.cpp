@@ -23,6 +23,7 @@
 #include "Visuals/VordelVfx.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -79,9 +80,7 @@ FVordelVfxTestStep MakeOutcomeStep(int32 Step)
         Record.HoldSeconds = 1.0f;
         break;
     case 6:
-        // The sweep kept for the director ("vordel_shell_sweep") needs the boss's clip first; the
-        // plain axe sweep reads the same way.
-        Record.AttackID = "vordel_axe_sweep";
+        Record.AttackID = "vordel_shell_sweep";
         Record.Response = 1;
         Record.TelegraphShare = 0.6f;
         Record.TelegraphShot = "14_sweep_telegraph";
@@ -109,7 +108,7 @@ FVordelVfxTestStep MakeOutcomeStep(int32 Step)
         Record.HoldSeconds = 1.0f;
         break;
     case 13:
-        Record.AttackID = "vordel_axe_sweep";
+        Record.AttackID = "vordel_shell_sweep";
         Record.Response = 2;
         Record.TelegraphShare = 0.7f;
         Record.TelegraphShot = "38_tp_sweep_telegraph";
@@ -407,13 +406,10 @@ void AVordelVfxTestActor::RunStep(float Now, AVordelPlayerCharacter& Player, UVo
     case 16:
         StepStyles(Now, W, Player, Director, Look);
         break;
+    case 17:
+        StepLookCost(Player, Look);
+        break;
     default:
-        // The look's cost is not measured yet: note it once and let the summary follow.
-        if (!bUnbuiltStepsNoted)
-        {
-            bUnbuiltStepsNoted = true;
-            Report.AddInfo("Step 17 is not scripted yet");
-        }
         NextStep();
         break;
     }
@@ -472,7 +468,7 @@ void AVordelVfxTestActor::StepSideView(float Now, float W, AVordelPlayerCharacte
         Check("Side view shows the 2D sprite, not the 3D model",
               Sprite->IsVisible() && Sprite->GetShownWeight() > 0.99f &&
                   (!Figure || !Figure->bRenderInMainPass),
-              std::string(*Sprite->GetCurrentAnimName()));
+              Sprite->GetCurrentAnimName());
         const float Cm = Sprite->Data.CmPerPixel;
         const FVector Feet = Sprite->GetFeetPoint();
         const FVector At = Player.GetActorLocation();
@@ -573,7 +569,7 @@ void AVordelVfxTestActor::StepSpriteBoard(float Now, AVordelPlayerCharacter& Pla
             // once facing each way.
             const double Cm = Sprite->IsSheetLoaded() ? Sprite->Data.CmPerPixel : 0.0;
             const FVector Feet = Sprite->GetFeetPoint();
-            const std::vector<FName> Names = Sprite->GetEffectNames();
+            const std::vector<std::string> Names = Sprite->GetEffectNames();
             int32 Shown = 0;
             for (size_t B = 0; B < Names.size(); ++B)
             {
@@ -603,6 +599,53 @@ void AVordelVfxTestActor::StepSpriteBoard(float Now, AVordelPlayerCharacter& Pla
         }
         break;
     }
+}
+
+void AVordelVfxTestActor::StepLookCost(AVordelPlayerCharacter& Player, UVordelPixelLook& Look)
+{
+    // The wall clock: the engine's own clock steps by a fixed amount a frame under -fps.
+    const double Clock =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (Marker == 0)
+    {
+        Marker = 1;
+        StandBeforeBoss(Player);
+        Look.ModeOverride = 0;
+        CostFrames = -20;
+        CostOffMs = CostOnMs = CostOffGpuMs = CostOnGpuMs = 0.0;
+        CostClock = Clock;
+        return;
+    }
+    if (Marker <= 8)
+    {
+        // Odd markers measure the look off, even ones on, 60 frames each after 20 to settle. No GPU
+        // timer is read yet, so the GPU sums stay 0.
+        if (CostFrames >= 0)
+        {
+            (Marker % 2 ? CostOffMs : CostOnMs) += (Clock - CostClock) * 1000.0;
+        }
+        if (++CostFrames >= 60)
+        {
+            Look.ModeOverride = Marker % 2 ? 1 : 0;
+            ++Marker;
+            CostFrames = -20;
+        }
+        CostClock = Clock;
+        return;
+    }
+    CostOffMs /= 240.0;
+    CostOnMs /= 240.0;
+    CostOffGpuMs /= 240.0;
+    CostOnGpuMs /= 240.0;
+    Look.ModeOverride = -1;
+    const FVector2D View = FScreenProjection::GetViewportSize();
+    Report.AddInfo(Str::Printf("PERF window %dx%d, %d frames each, off and on alternating",
+                               static_cast<int32>(View.X), static_cast<int32>(View.Y), 240));
+    Report.AddInfo(Str::Printf("PERF pixel look off: frame %.3f ms, GPU %.3f ms", CostOffMs, CostOffGpuMs));
+    Report.AddInfo(Str::Printf("PERF pixel look on : frame %.3f ms, GPU %.3f ms", CostOnMs, CostOnGpuMs));
+    Report.AddInfo(Str::Printf("PERF cost: frame %+.3f ms, GPU %+.3f ms", CostOnMs - CostOffMs,
+                               CostOnGpuMs - CostOffGpuMs));
+    NextStep();
 }
 
 void AVordelVfxTestActor::StepRun(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director)

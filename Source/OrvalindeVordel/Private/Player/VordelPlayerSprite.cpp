@@ -94,11 +94,11 @@ float FVordelSpriteAnim::GetTotalSeconds() const
     return Total;
 }
 
-const FVordelSpriteAnim* FVordelSpriteSheet::FindAnimation(FName Name) const
+const FVordelSpriteAnim* FVordelSpriteSheet::FindAnimation(std::string_view Name) const
 {
     for (const FVordelSpriteAnim& Anim : Animations)
     {
-        if (FName(Anim.Name) == Name)
+        if (Str::EqualsIgnoreCase(Anim.Name, Name))
         {
             return &Anim;
         }
@@ -106,11 +106,11 @@ const FVordelSpriteAnim* FVordelSpriteSheet::FindAnimation(FName Name) const
     return nullptr;
 }
 
-int32 FVordelSpriteSheet::FindEffect(FName Name) const
+int32 FVordelSpriteSheet::FindEffect(std::string_view Name) const
 {
     for (size_t I = 0; I < Effects.size(); ++I)
     {
-        if (FName(Effects[I].Name) == Name)
+        if (Str::EqualsIgnoreCase(Effects[I].Name, Name))
         {
             return static_cast<int32>(I);
         }
@@ -272,9 +272,9 @@ const FVordelSpriteAnim* UVordelPlayerSprite::GetCurrentAnim() const
                : nullptr;
 }
 
-void UVordelPlayerSprite::PlayAnimation(FName Name, const std::string& Key, float Seconds)
+void UVordelPlayerSprite::PlayAnimation(const std::string& Name, const std::string& Key, float Seconds)
 {
-    const std::string UseKey = Key.empty() ? std::string(*Name) : Key;
+    const std::string UseKey = Key.empty() ? Name : Key;
     if (GetCurrentAnim() && Str::EqualsIgnoreCase(UseKey, CurrentKey))
     {
         return;
@@ -291,14 +291,15 @@ void UVordelPlayerSprite::PlayAnimation(FName Name, const std::string& Key, floa
     }
     CurrentKey = UseKey;
     CurrentAnimIndex = static_cast<int32>(Anim - Data.Animations.data());
-    CurrentAnimName = FName(Anim->Name);
+    CurrentAnimName = Anim->Name;
     FrameIndex = 0;
     FrameFraction = 0.f;
     bFinished = false;
     PlayRate = Seconds > 0.f ? Anim->GetTotalSeconds() / Seconds : 1.f;
 }
 
-void UVordelPlayerSprite::PlayOneShot(FName Name, float Seconds, FName FollowUp, float InFollowUpSeconds)
+void UVordelPlayerSprite::PlayOneShot(const std::string& Name, float Seconds, const std::string& FollowUp,
+                                      float InFollowUpSeconds)
 {
     if (!Data.FindAnimation(Name))
     {
@@ -308,13 +309,13 @@ void UVordelPlayerSprite::PlayOneShot(FName Name, float Seconds, FName FollowUp,
     OneShotName = Name;
     OneShotSeconds = Seconds;
     OneShotElapsed = 0.f;
-    OneShotKey = Str::Printf("%s:%d", *Name, OneShotCount);
-    const bool bFollow = FollowUp != NAME_None && Data.FindAnimation(FollowUp);
-    FollowUpName = bFollow ? FollowUp : FName();
+    OneShotKey = Str::Printf("%s:%d", Name.c_str(), OneShotCount);
+    const bool bFollow = !FollowUp.empty() && Data.FindAnimation(FollowUp);
+    FollowUpName = bFollow ? FollowUp : std::string();
     FollowUpSeconds = bFollow ? InFollowUpSeconds : 0.f;
 }
 
-void UVordelPlayerSprite::AdvanceFrames(float FrameTime, std::vector<FName>& OutEvents)
+void UVordelPlayerSprite::AdvanceFrames(float FrameTime, std::vector<std::string>& OutEvents)
 {
     const FVordelSpriteAnim* Anim = GetCurrentAnim();
     if (!Anim || bFinished)
@@ -417,7 +418,7 @@ void UVordelPlayerSprite::TickComponent(float DeltaTime, ELevelTick TickType,
     const double U = (Root.Z - (H + Data.GroundDropCm)) / C;
     FeetPoint = FVector(Nearest(Root.X / C) * C, Root.Y, std::floor(U + (bGrounded ? 0.02 : 0.5)) * C);
 
-    std::vector<FName> Events;
+    std::vector<std::string> Events;
     bool bFlipNow = false;
     ChooseAnimation(*Player, DeltaTime, bFlipNow, Events);
     bFlip = bFlipNow;
@@ -488,7 +489,7 @@ void UVordelPlayerSprite::TickComponent(float DeltaTime, ELevelTick TickType,
 }
 
 void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float Dt, bool& bOutFlip,
-                                          std::vector<FName>& OutEvents)
+                                          std::vector<std::string>& OutEvents)
 {
     const UCharacterMovementComponent* Movement = Player.GetCharacterMovement();
     const UCombatComponent* Combat = Player.Combat.Get();
@@ -531,7 +532,7 @@ void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float 
     }
     else if (!bDashing && bWasDashing && bGrounded)
     {
-        PlayOneShot("dash_end", Data.DashEndSeconds, FName(), 0.f);
+        PlayOneShot("dash_end", Data.DashEndSeconds, "", 0.f);
     }
     if (Player.GetWallJumpCount() != LastKickSerial)
     {
@@ -551,22 +552,22 @@ void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float 
     {
         PlayOneShot("parry_perfect", Data.PerfectSeconds, "parry_recover", Data.RecoverSeconds);
     }
-    const bool bParryOneShot = OneShotName == FName("parry_perfect") || OneShotName == FName("parry_recover");
+    const bool bParryOneShot = OneShotName == "parry_perfect" || OneShotName == "parry_recover";
     if (bWasGuarding && !bGuardHeld && !bParryWindow && !bParryOneShot)
     {
-        PlayOneShot("parry_recover", Data.RecoverSeconds, FName(), 0.f);
+        PlayOneShot("parry_recover", Data.RecoverSeconds, "", 0.f);
     }
-    if (OneShotName != NAME_None)
+    if (!OneShotName.empty())
     {
         OneShotElapsed += Dt;
         if (OneShotElapsed >= OneShotSeconds)
         {
-            OneShotName = FName();
-            if (FollowUpName != NAME_None)
+            OneShotName.clear();
+            if (!FollowUpName.empty())
             {
-                const FName Next = FollowUpName;
-                FollowUpName = FName();
-                PlayOneShot(Next, FollowUpSeconds, FName(), 0.f);
+                const std::string Next = FollowUpName;
+                FollowUpName.clear();
+                PlayOneShot(Next, FollowUpSeconds, "", 0.f);
             }
         }
     }
@@ -578,7 +579,7 @@ void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float 
     const bool bHurt = Outcome == EDefenseOutcome::Hit && Combat && Combat->GetLastOutcomeDamage() > 0.f &&
                        Since >= 0.f && Since < Data.HurtSeconds;
 
-    FName Name;
+    std::string Name;
     std::string Key;
     float Seconds = 0.f;
     enum class EFrames
@@ -591,11 +592,11 @@ void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float 
     };
     EFrames How = EFrames::Advance;
     float Facing = Player.GetFacingSign();
-    const FName Running = OneShotName;
+    const std::string Running = OneShotName;
     if (bSwapPose)
     {
-        Name = bGrounded ? FName("idle") : Vz > 0 ? FName("jump") : FName("fall");
-        Key = Str::Printf("swap:%s", *Name);
+        Name = bGrounded ? "idle" : Vz > 0 ? "jump" : "fall";
+        Key = Str::Printf("swap:%s", Name.c_str());
         How = EFrames::Held;
     }
     else if (Player.IsHealthDown())
@@ -637,7 +638,7 @@ void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float 
         Key = Str::Printf("parry:%d", ParryCount);
         Seconds = std::max(Combat->PerfectParryWindowSeconds, 0.08f);
     }
-    else if (bGuardPose && !bAttacking && !bDashing && Running == FName("parry_perfect"))
+    else if (bGuardPose && !bAttacking && !bDashing && Running == "parry_perfect")
     {
         Name = "parry_perfect";
         Key = OneShotKey;
@@ -649,9 +650,9 @@ void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float 
     }
     else if (bAttacking)
     {
-        Name = Combat->IsDownSwing()          ? FName("attack_down")
-               : Combat->GetComboIndex() == 1 ? FName("attack_side2")
-                                              : FName("attack_side");
+        Name = Combat->IsDownSwing()          ? "attack_down"
+               : Combat->GetComboIndex() == 1 ? "attack_side2"
+                                              : "attack_side";
         Key = Str::Printf("atk:%d", Combat->GetSwingCount());
         How = EFrames::SwingPhase;
     }
@@ -674,9 +675,9 @@ void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float 
     }
     else if (!bGrounded)
     {
-        Name = Vz > 0 ? FName("jump") : FName("fall");
+        Name = Vz > 0 ? "jump" : "fall";
     }
-    else if (Running != NAME_None && !bRunning)
+    else if (!Running.empty() && !bRunning)
     {
         Name = Running;
         Key = OneShotKey;
@@ -697,26 +698,26 @@ void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float 
     }
     if (Key.empty())
     {
-        Key = std::string(*Name);
+        Key = Name;
     }
-    if (Running != NAME_None && !Str::EqualsIgnoreCase(Key, OneShotKey) && Name != FName("guard") &&
+    if (!Running.empty() && !Str::EqualsIgnoreCase(Key, OneShotKey) && Name != "guard" &&
         (bAttacking || bDashing || bRunning || !bGrounded || bHurt || bParryWindow ||
          Phase != ESuperPhase::None))
     {
-        OneShotName = FName();
+        OneShotName.clear();
     }
     PlayAnimation(Name, Key, Seconds);
     const FVordelSpriteAnim* Anim = GetCurrentAnim();
     if (How == EFrames::Held)
     {
         FrameFraction = 0.f;
-        FrameIndex = Anim && CurrentAnimName == FName("idle")
+        FrameIndex = Anim && CurrentAnimName == "idle"
                          ? std::clamp(Data.SwapFrame, 0, std::max(Anim->Frames - 1, 0))
                          : 0;
     }
     else
     {
-        if (Anim && CurrentAnimName == FName("run"))
+        if (Anim && CurrentAnimName == "run")
         {
             PlayRate = std::clamp(static_cast<float>(Speed / std::max(Data.CmPerPixel * Data.RunSpeed, 1.f)),
                                   Data.RunRateMin, Data.RunRateMax);
@@ -751,7 +752,7 @@ void UVordelPlayerSprite::ChooseAnimation(AVordelPlayerCharacter& Player, float 
 }
 
 void UVordelPlayerSprite::SpawnStateEffects(AVordelPlayerCharacter& Player, float Dt,
-                                            const std::vector<FName>& Events)
+                                            const std::vector<std::string>& Events)
 {
     const UCharacterMovementComponent* Movement = Player.GetCharacterMovement();
     const UCombatComponent* Combat = Player.Combat.Get();
@@ -768,9 +769,9 @@ void UVordelPlayerSprite::SpawnStateEffects(AVordelPlayerCharacter& Player, floa
     const bool bDashing = Player.IsDashing();
     const bool bWallSliding = Player.IsWallSliding();
 
-    for (const FName& Event : Events)
+    for (const std::string& Event : Events)
     {
-        if (Event == FName("foot_contact") && bGrounded)
+        if (Event == "foot_contact" && bGrounded)
         {
             SpawnSpriteEffect("step_dust", FVector(Root.X - 4 * F * C, Root.Y, Feet), static_cast<float>(F));
         }
@@ -868,7 +869,7 @@ void UVordelPlayerSprite::SpawnStateEffects(AVordelPlayerCharacter& Player, floa
     LastOutcomeSeen = OutcomeTime;
 }
 
-int32 UVordelPlayerSprite::SpawnSpriteEffect(FName Effect, const FVector& Location, float Facing,
+int32 UVordelPlayerSprite::SpawnSpriteEffect(std::string_view Effect, const FVector& Location, float Facing,
                                              const FVector2D& Offset)
 {
     const int32 Index = bSheetReady && Fade >= 0.5f ? Data.FindEffect(Effect) : -1;
@@ -931,7 +932,7 @@ int32 UVordelPlayerSprite::SpawnSpriteEffect(FName Effect, const FVector& Locati
     Card->Location = Location + FVector(Offset.X * Data.CmPerPixel, 0, Offset.Y * Data.CmPerPixel);
     Card->bFlip = Facing < 0.f;
     Card->DepthBias = static_cast<float>(Card->Handle % 48) * 0.5f;
-    ++SpawnCounts[FName(Fx.Name)];
+    ++SpawnCounts[Str::ToLower(Fx.Name)];
     return Card->Handle;
 }
 
@@ -986,9 +987,9 @@ void UVordelPlayerSprite::HideCards()
     StopEffects();
 }
 
-std::vector<FName> UVordelPlayerSprite::GetEffectNames() const
+std::vector<std::string> UVordelPlayerSprite::GetEffectNames() const
 {
-    std::vector<FName> Names;
+    std::vector<std::string> Names;
     for (const FVordelSpriteFx& Fx : Data.Effects)
     {
         Names.emplace_back(Fx.Name);
@@ -996,9 +997,9 @@ std::vector<FName> UVordelPlayerSprite::GetEffectNames() const
     return Names;
 }
 
-int32 UVordelPlayerSprite::GetSpawnCount(FName Effect) const
+int32 UVordelPlayerSprite::GetSpawnCount(std::string_view Effect) const
 {
-    const int32* Count = SpawnCounts.Find(Effect);
+    const int32* Count = SpawnCounts.Find(Str::ToLower(Effect));
     return Count ? *Count : 0;
 }
 
@@ -1056,9 +1057,9 @@ void UVordelPlayerSprite::UpdateSlashCard(AVordelPlayerCharacter& Player, const 
         Progress = (Combat->GetPhaseAlpha() + 1.f) / 2.f;
     }
     const bool bDown = Combat && Combat->IsDownSwing();
-    const FName Effect = bDown                                    ? FName("slash_down")
-                         : Combat && Combat->GetComboIndex() == 1 ? FName("slash_side2")
-                                                                  : FName("slash_side");
+    const char* const Effect = bDown                                    ? "slash_down"
+                               : Combat && Combat->GetComboIndex() == 1 ? "slash_side2"
+                                                                        : "slash_side";
     const int32 Index = Data.FindEffect(Effect);
     UTexture2D* Sheet =
         Index >= 0 ? FindEffectSheet(Data.Effects[static_cast<size_t>(Index)].Sheet) : nullptr;

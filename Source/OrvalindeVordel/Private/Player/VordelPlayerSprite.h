@@ -12,6 +12,7 @@
 #include "Object/Fields.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class UAnimSequence;
@@ -119,8 +120,8 @@ struct FVordelSpriteSheet
                 Effects)
 
     // By name without case, or null.
-    const FVordelSpriteAnim* FindAnimation(FName Name) const;
-    int32 FindEffect(FName Name) const;
+    const FVordelSpriteAnim* FindAnimation(std::string_view Name) const;
+    int32 FindEffect(std::string_view Name) const;
 };
 
 // One pooled effect plane; free while EffectIndex is -1.
@@ -153,23 +154,24 @@ public:
 
     // Starts a named effect of the sheet at a world point; Facing below 0 draws it mirrored. Answers
     // its handle, 0 when nothing shows.
-    int32 SpawnSpriteEffect(FName Effect, const FVector& Location, float Facing,
+    int32 SpawnSpriteEffect(std::string_view Effect, const FVector& Location, float Facing,
                             const FVector2D& Offset = FVector2D(0, 0));
     void MoveEffect(int32 Handle, const FVector& Location);
     void StopEffect(int32 Handle);
     void StopEffects();
-    std::vector<FName> GetEffectNames() const;
+    std::vector<std::string> GetEffectNames() const;
     float GetStandingHeightCm() const { return static_cast<float>(Data.StandingPixels) * Data.CmPerPixel; }
     std::vector<std::string> DescribeSlots() const;
-    int32 GetSpawnCount(FName Effect) const;
-    int32 GetEffectPlayCount(FName Effect) const { return GetSpawnCount(Effect); }
+    int32 GetSpawnCount(std::string_view Effect) const;
+    int32 GetEffectPlayCount(std::string_view Effect) const { return GetSpawnCount(Effect); }
     void SetSleeping(bool bSleep);
     void Wake(float Seconds);
 
     // The animation machinery, public for the tests: a key already playing is not restarted.
-    void PlayAnimation(FName Name, const std::string& Key, float Seconds);
-    void PlayOneShot(FName Name, float Seconds, FName FollowUp, float FollowUpSeconds);
-    void AdvanceFrames(float FrameTime, std::vector<FName>& OutEvents);
+    void PlayAnimation(const std::string& Name, const std::string& Key, float Seconds);
+    void PlayOneShot(const std::string& Name, float Seconds, const std::string& FollowUp,
+                     float FollowUpSeconds);
+    void AdvanceFrames(float FrameTime, std::vector<std::string>& OutEvents);
     void SetFrameByPhase(int32 Phase, float Progress);
 
     // The world point of the sword's tip in the frame shown.
@@ -181,7 +183,7 @@ public:
     float GetShownWeight() const { return bSheetReady ? Fade : 0.f; }
     // While set, the 3D figure holds a neutral stand or air pose.
     bool IsSwapPose() const { return bSheetReady && bSwapPose; }
-    FName GetCurrentAnimName() const { return CurrentAnimName; }
+    const std::string& GetCurrentAnimName() const { return CurrentAnimName; }
     int32 GetFrameIndex() const { return FrameIndex; }
     const FVordelSpriteAnim* GetCurrentAnim() const;
 
@@ -213,8 +215,8 @@ private:
     UStaticMeshComponent* CreateCard(const char* BaseName);
     UTexture2D* FindEffectSheet(const std::string& Path);
     void ChooseAnimation(AVordelPlayerCharacter& Player, float Dt, bool& bOutFlip,
-                         std::vector<FName>& OutEvents);
-    void SpawnStateEffects(AVordelPlayerCharacter& Player, float Dt, const std::vector<FName>& Events);
+                         std::vector<std::string>& OutEvents);
+    void SpawnStateEffects(AVordelPlayerCharacter& Player, float Dt, const std::vector<std::string>& Events);
     void UpdateSlashCard(AVordelPlayerCharacter& Player, const FVector& Axis, const FVector& Normal,
                          const FVector& CameraAt);
     void UpdateEffectCards(float Dt, const FVector& Axis, const FVector& Normal, const FVector& CameraAt);
@@ -227,16 +229,16 @@ private:
     bool bFlip = false;
     int32 CurrentAnimIndex = -1;
     std::string CurrentKey;
-    FName CurrentAnimName;
+    std::string CurrentAnimName;
     float PlayRate = 1.f;
     int32 FrameIndex = 0;
     float FrameFraction = 0.f;
     bool bFinished = false;
-    FName OneShotName;
+    std::string OneShotName;
     std::string OneShotKey;
     float OneShotSeconds = 0.f;
     float OneShotElapsed = 0.f;
-    FName FollowUpName;
+    std::string FollowUpName;
     float FollowUpSeconds = 0.f;
     int32 OneShotCount = 0;
     FVector FeetPoint = FVector::ZeroVector;
@@ -264,7 +266,8 @@ private:
     int32 LastShotSerial = 0;
     int32 GlowHandle = 0;
     int32 NextEffectHandle = 1;
-    OrderedMap<FName, int32> SpawnCounts;
+    // By lower-case effect name: plain strings, so the sprite never sets how a shared name prints.
+    OrderedMap<std::string, int32> SpawnCounts;
     bool bTickLinked = false;
 };
 

@@ -163,6 +163,7 @@ private:
     void PlayFalseVictoryMusic();
     void FollowPlayer();
     void CarrySettings();
+    void ApplyArtStyle();
     void UpdateWidgets();
     void SayScriptedLines();
     bool IsNavigationBlocked() const;
@@ -190,6 +191,8 @@ private:
     TSharedPtr<FVordelKeySequenceProcessor> KeyProcessor;
     FVector PlayerStart;
     bool bInputReady = false;
+    // The director has forced an art style on the pixel look.
+    bool bArtStyleApplied = false;
     bool bMenuMode = false;
     bool bPaused = false;
     bool bDebugHUD = false;
