@@ -168,6 +168,7 @@ private:
     // act as play resumes: the pawn's keys leave with the pause and come back with the resume.
     void SetPawnKeysEnabled(bool bEnabled);
     void CarrySettings();
+    void ApplyArtStyle();
     void UpdateWidgets();
     void SayScriptedLines();
     bool IsNavigationBlocked() const;
@@ -197,6 +198,8 @@ private:
     TSharedPtr<FVordelKeySequenceProcessor> KeyProcessor;
     FVector PlayerStart;
     bool bInputReady = false;
+    // The director has forced an art style on the pixel look.
+    bool bArtStyleApplied = false;
     bool bMenuMode = false;
     bool bPaused = false;
     bool bDebugHUD = false;
