@@ -280,7 +280,6 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
     {
         EnterState(EVordelCrabState::Fetching);
     }
-    const FVector Before = GetActorLocation();
     switch (State)
     {
     case EVordelCrabState::Idle:
@@ -363,13 +362,7 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
         {
             break;
         }
-        // The rider stands on the moving back and goes with it.
-        const FVector Moved = GetActorLocation() - Before;
-        if (PutBackTimer < 0.f && Movement && Movement->IsMovingOnGround() &&
-            Movement->GetCurrentFloor().HitResult.GetComponent() == SolidCore.Get())
-        {
-            Player->SetActorLocation(Player->GetActorLocation() + Moved);
-        }
+        // The rider stands on the moving back: the character's own movement carries it along.
         const FVector Hold = GetHoldPlace(Player);
         if (PutBackTimer >= 0.f)
         {
