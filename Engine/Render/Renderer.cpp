@@ -348,6 +348,7 @@ struct FFrameLights
     FLinearColor SkyLowerColor = FLinearColor::Black;
     bool bFog = false;
     float Fog[8] = {};
+    float FogCutoff = 0.f;
 };
 } // namespace
 
@@ -515,6 +516,7 @@ struct FRenderer::FImpl
                                              static_cast<float>(Fog->GetComponentLocation().Z),
                                              Fog->FogMaxOpacity};
                     std::copy(Values, Values + 8, Out.Fog);
+                    Out.FogCutoff = Fog->FogCutoffDistance;
                 }
                 else if (auto* Light = Cast<ULightComponent>(Scene); Light && Light->bAffectsWorld)
                 {
@@ -1159,6 +1161,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform1i(P.At("SceneFogOn"), Lights.bFog && (!Owner || Owner->bApplyFog) ? 1 : 0);
                 glUniform4fv(P.At("SceneFogColor"), 1, FogColor);
                 glUniform4fv(P.At("SceneFogParams"), 1, FogParams);
+                glUniform1f(P.At("SceneFogCutoff"), Lights.FogCutoff);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();
             if (Base)
@@ -1194,7 +1197,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 Lights.SunColor.B);
     glUniform1f(RenderGL::Uniform(R.SkyProgram, "SkyScale"), SunScale);
     glUniform1i(RenderGL::Uniform(R.SkyProgram, "HasAtmosphere"), Lights.bAtmosphere ? 1 : 0);
-    glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog ? 1 : 0);
+    // The sky lies past any cutoff.
+    glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog && Lights.FogCutoff <= 0.f ? 1 : 0);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogColor"), 1, FogColor);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogParams"), 1, FogParams);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -124,6 +124,37 @@ TEST_F(FRenderTest, ALitBoxShowsItsColourUnderASkyOfBlue)
     EXPECT_GT(Sky.B, 80);
 }
 
+TEST_F(FRenderTest, HeightFogStopsAtItsCutoffDistanceAndThenLeavesTheSkyClear)
+{
+    AddBox(FVector(0, -300, 150), FVector(200, 200, 200), FLinearColor(0.05f, 0.8f, 0.05f));
+    AddBox(FVector(12000, 3000, 150), FVector(3000, 3000, 3000), FLinearColor(0.05f, 0.8f, 0.05f));
+    AddSun();
+    auto* Fog = World->SpawnActor<AExponentialHeightFog>();
+    UExponentialHeightFogComponent* Component = Fog->GetComponent();
+    Component->SetFogDensity(1.f);
+    Component->SetFogHeightFalloff(0.f);
+    Component->SetFogInscatteringColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
+    Component->SetFogMaxOpacity(1.f);
+    struct FCase
+    {
+        float Cutoff;
+        bool bFarFogged;
+    };
+    for (const FCase& Case : {FCase{0.f, true}, FCase{5000.f, false}})
+    {
+        Component->SetFogCutoffDistance(Case.Cutoff);
+        const FCapturedFrame Frame = Draw();
+        const FRGB Near = Average(Frame, 0.22, 0.45, 0.28, 0.55);
+        const FRGB Far = Average(Frame, 0.59, 0.45, 0.65, 0.55);
+        const FRGB Sky = Average(Frame, 0.0, 0.0, 1.0, 0.1);
+        EXPECT_GT(Near.R, 40) << Case.Cutoff;
+        EXPECT_EQ(Far.R > Far.G, Case.bFarFogged) << Case.Cutoff;
+        EXPECT_EQ(Sky.R > 10, Case.bFarFogged) << Case.Cutoff;
+    }
+    Component->SetFogCutoffDistance(-5.f);
+    EXPECT_EQ(Component->FogCutoffDistance, 0.f);
+}
+
 TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
 {
     AStaticMeshActor* Left = AddBox(FVector(0, -120, 150), FVector(100, 100, 100), FLinearColor::White);

@@ -214,6 +214,20 @@ TEST_F(VoidSceneTest, TheCrabsPickUpZoneIsARectangleAndItsPathShareIsUnclamped)
     EXPECT_FLOAT_EQ(Crab->GetPathShare(FVector(500, 500, 0)), 0.f);
 }
 
+TEST_F(VoidSceneTest, TheModelledCrabSwingsItsClawsFromTheFloorInFrontOverItsBack)
+{
+    AVordelPropCrab* Crab = Scene()->Crab.Get();
+    ASSERT_NE(Crab, nullptr);
+    ASSERT_TRUE(Crab->HasClawRig());
+    EXPECT_EQ(Crab->LegModels.size(), 8u);
+    EXPECT_TRUE(Crab->GetClawGripPoint(0.f).Equals(Crab->GripLocal, 1e-3));
+    // At the top of the lift the grip has swung up over the back spot, above the shell's top (40).
+    const FVector Top = Crab->GetClawGripPoint(Crab->ClawLiftDegrees);
+    EXPECT_GT(Top.Z, 40.0);
+    EXPECT_LT(std::abs(Top.X - Crab->BackSpot.X), 150.0);
+    EXPECT_NEAR(Top.Y, 0.0, 1e-6);
+}
+
 TEST(VoidDispenserTest, AnItemHopsNinetyCentimetresAboveItsWayAtHalfFlight)
 {
     const FVector Start(0, 0, 40);
