@@ -876,7 +876,7 @@ def crab_claw(index):
     gx, gy, gz = CRAB_GRIP
     elbow = (shoulder[0] + 70, side * 238, shoulder[2] - 30)
     wrist = (shoulder[0] + 118, side * 168, -206)
-    palm = (gx - 14, side * 98, gz + 6)
+    palm = (gx - 30, side * 132, gz + 6)
     egg(m, (34, 34, 30), shoulder, CRAB_BELLY[0], rings=5, segments=10)
     tapered(m, shoulder, elbow, 30, 26, CRAB_SHELL[0], segments=12, flat=0.8)
     for k in range(4):
@@ -888,20 +888,20 @@ def crab_claw(index):
     # The hand: a swollen palm turned towards the grip, knobbled along its top.
     inward = normalize(sub((gx, gy, gz), palm))
     yaw = math.degrees(math.atan2(inward[1], inward[0]))
-    egg(m, (62, 42, 48), palm, CRAB_SHELL[0], rot=rotation(yaw=yaw), rings=8, segments=14)
+    egg(m, (46, 30, 36), palm, CRAB_SHELL[0], rot=rotation(yaw=yaw), rings=8, segments=14)
     for k in range(4):
-        p = add(palm, add(scale(inward, -30 + 18 * k), (0, 0, 42)))
+        p = add(palm, add(scale(inward, -24 + 14 * k), (0, 0, 32)))
         egg(m, (7, 7, 5), p, CRAB_DARK[0], rings=3, segments=6)
     # Fixed finger below, moving finger above; both curve in and end in black tips at the grip.
-    root = add(palm, scale(inward, 48))
+    root = add(palm, scale(inward, 34))
     tip_y = side * 30
-    for dz, bend in ((-20, -8), (22, 8)):
+    for dz, bend in ((-17, -10), (18, 10)):
         start = add(root, (0, 0, dz))
-        mid = (gx - 4, side * 58, gz + dz * 0.7 + bend)
+        mid = (gx - 2, side * 70, gz + dz * 0.9 + bend)
         tip = (gx + 6, tip_y, gz + dz * 0.35)
-        tapered(m, start, mid, 17, 13, CRAB_SHELL[0], segments=10, flat=0.8)
-        egg(m, (12, 12, 12), mid, CRAB_SHELL[0], rings=4, segments=8)
-        tapered(m, mid, tip, 13, 2.0, CRAB_TIP[0], segments=10, flat=0.8)
+        tapered(m, start, mid, 16, 12, CRAB_SHELL[0], segments=10, flat=0.8)
+        egg(m, (11.5, 11.5, 11.5), mid, CRAB_SHELL[0], rings=4, segments=8)
+        tapered(m, mid, tip, 12, 2.0, CRAB_TIP[0], segments=10, flat=0.8)
         for k in range(3):
             p = add(mid, scale(sub(tip, mid), 0.2 + 0.25 * k))
             egg(m, (4, 4, 4), add(p, (0, 0, -dz * 0.3)), CRAB_BELLY[0], rings=3, segments=6)
