@@ -829,8 +829,10 @@ def ferry_crab():
     for k in range(5):
         z = -96 - 9 * k
         block(m, (10, 90 - 10 * k, 10), (cx + 190 - 6 * k, 0, z), CRAB_BELLY[0], bevel=3.0)
+    # The dark slit of the mouth above them and a pair of pale feelers at its corners.
+    egg(m, (6, 36, 6), (cx + 193, 0, -90), CRAB_TIP[0], rings=4, segments=12)
     for side in (-1, 1):
-        block(m, (8, 30, 34), (cx + 196, side * 24, -110), CRAB_DARK[0], bevel=3.0)
+        tapered(m, (cx + 194, side * 30, -96), (cx + 212, side * 40, -128), 5.0, 2.0, CRAB_BELLY[0], segments=8)
     # Eyes on short stalks rising out of sockets at the brow.
     for side in (-1, 1):
         socket = (cx + 158, side * 60, 4)
