@@ -928,8 +928,8 @@ FLAME = ("Flame", (1.0, 0.7, 0.2, 1.0), 1.0, 0.0)
 
 def dispenser():
     """A tall old sweet machine: a teal enamel cabinet on brass feet, cream trim, a rounded crest
-    under a caged lamp, a glazed front with three shelves of teacups, bells and cakes, brass coin
-    slot and three buttons, and a dark chute with a brass flap and tray near the floor."""
+    under a caged lamp, a glazed case on its front with three shelves of teacups, bells and cakes, a
+    brass coin slot and three buttons, and a dark chute with a brass flap and tray near the floor."""
     m = Mesh()
     # Cabinet shell round the 100 x 120 x 210 inside, on four short feet.
     block(m, (104, 124, 196), (0, 0, 106), MACHINE_PAINT[0], bevel=4.0)
@@ -951,50 +951,55 @@ def dispenser():
         rod(m, (14 * math.cos(a), 14 * math.sin(a), 220), (8 * math.cos(a), 8 * math.sin(a), 250), 1.0, BRASS[0],
             segments=6)
     turned(m, [(0, 248), (9, 248), (5, 253), (0, 255)], (0, 0, 0), BRASS[0], segments=12)
-    # The window: a dark recess with three shelves of small goods behind a brass frame and glazing bars.
-    block(m, (6, 92, 92), (49.5, 0, 145), MACHINE_INSIDE[0])
-    for z in (101, 131, 161):
-        block(m, (12, 90, 2.5), (46, 0, z), MACHINE_TRIM[0])
+    # The window: a shallow glazed case on the front, three shelves of small goods against a dark back.
+    block(m, (1.2, 96, 96), (52.6, 0, 145), MACHINE_INSIDE[0])
+    for side in (-1, 1):
+        block(m, (12, 3, 100), (58, side * 48, 145), MACHINE_PAINT[0], bevel=0.8)
+    block(m, (12, 100, 3), (58, 0, 196), MACHINE_PAINT[0], bevel=0.8)
+    for z in (97, 127, 157):
+        block(m, (12, 94, 2.5), (58, 0, z), MACHINE_TRIM[0])
         for k in range(4):
             y = -33 + 22 * k
-            kind = (k + int(z)) % 3
+            kind = (k + z // 30) % 3
+            at = (58, y, z + 1.2)
             if kind == 0:
-                turned(m, [(0, 0), (4, 0), (5.5, 5), (6, 9), (0, 4)], (45, y, z + 1.2), PORCELAIN[0], segments=14)
-                put(m, ring(5.6, 0.7, segments=14), (45, y, z + 7.8), BLUE[0])
+                turned(m, [(0, 0), (4, 0), (5.5, 5), (6, 9), (0, 4)], at, PORCELAIN[0], segments=14)
+                put(m, ring(5.6, 0.7, segments=14), add(at, (0, 0, 6.6)), BLUE[0])
             elif kind == 1:
-                turned(m, [(0, 0), (6.5, 0), (6, 2), (4, 6), (2.5, 10), (0, 11)], (45, y, z + 1.2), BRASS[0], segments=14)
-                post(m, 1.2, 6, (45, y, z + 12), LACQUER[0], segments=8)
+                turned(m, [(0, 0), (6.5, 0), (6, 2), (4, 6), (2.5, 10), (0, 11)], at, BRASS[0], segments=14)
+                post(m, 1.2, 6, add(at, (0, 0, 10.8)), LACQUER[0], segments=8)
             else:
-                turned(m, [(0, 0), (6, 0), (6, 5), (0, 5.5)], (45, y, z + 1.2), SPONGE[0], segments=14)
-                turned(m, [(0, 5), (6.1, 5), (5, 6.8), (0, 7)], (45, y, z + 1.2), CREAM[0], segments=14)
-                egg(m, (1.4, 1.4, 1.4), (45, y, z + 8.8), BERRY[0])
-    for y in (-47, 47):
-        block(m, (4, 4, 100), (53, y, 145), BRASS[0], bevel=1.0)
-    for z in (96, 194):
-        block(m, (4, 98, 4), (53, 0, z), BRASS[0], bevel=1.0)
-    block(m, (2, 2, 92), (53, 0, 145), BRASS[0])
-    # The panel under the window: coin slot, three buttons, a little price card.
-    block(m, (3, 30, 40), (53, 40, 72), BRASS[0], bevel=1.0)
-    block(m, (2, 4, 18), (54.8, 40, 76), MACHINE_INSIDE[0])
-    egg(m, (4, 9, 9), (55, -26, 80), BUTTON_RED[0])
-    block(m, (6, 14, 14), (55, 0, 80), PORCELAIN[0], bevel=2.0)
-    put(m, cylinder(7, 14, segments=12, top_radius=0.5), (53, 22, 74), BUTTON_YELLOW[0])
+                turned(m, [(0, 0), (6, 0), (6, 5), (0, 5.5)], at, SPONGE[0], segments=14)
+                turned(m, [(0, 5), (6.1, 5), (5, 6.8), (0, 7)], at, CREAM[0], segments=14)
+                egg(m, (1.4, 1.4, 1.4), add(at, (0, 0, 7.6)), BERRY[0])
+    for y in (-48, 48):
+        block(m, (4, 4, 102), (64.5, y, 145), BRASS[0], bevel=1.0)
+    for z in (94, 196):
+        block(m, (4, 100, 4), (64.5, 0, z), BRASS[0], bevel=1.0)
+    block(m, (2, 2, 100), (64.5, 0, 145), BRASS[0])
+    # The panel under the window: coin slot, three buttons.
+    block(m, (3, 24, 34), (53, 40, 72), BRASS[0], bevel=1.0)
+    block(m, (2, 4, 16), (54.8, 40, 76), MACHINE_INSIDE[0])
+    egg(m, (4, 9, 9), (55, -26, 78), BUTTON_RED[0])
+    block(m, (6, 14, 14), (55, 0, 78), PORCELAIN[0], bevel=2.0)
+    put(m, cylinder(7, 14, segments=12, top_radius=0.5), (53, 20, 72), BUTTON_YELLOW[0])
     for y in (-26, 0):
-        turned(m, [(0, 0), (8, 0), (8, 1.5), (0, 1.5)], (52, y, 80), BRASS[0], segments=14)
-    block(m, (2, 30, 14), (53, -14, 58), PAPER[0], bevel=0.5)
-    # The chute: a dark mouth, a hinged brass flap half open above it and a tray lip.
-    block(m, (8, 72, 34), (50, 0, 42), MACHINE_INSIDE[0])
-    block(m, (3, 76, 3), (54, 0, 60), BRASS[0], bevel=0.8)
-    block(m, (2, 70, 16), (57, 0, 52), BRASS[0], bevel=0.6, rot=rotation(pitch=35))
-    block(m, (18, 80, 3), (58, 0, 24), BRASS[0], bevel=0.8)
-    block(m, (3, 80, 8), (66, 0, 27), BRASS[0], bevel=0.8)
+        put(m, cylinder(9, 1.5, segments=16), (52, y, 78), BRASS[0], aim((1, 0, 0)))
+    # The chute: a dark mouth round (44, 0, 42) framed in brass, a flap hinged open above it, a tray below.
+    block(m, (12, 72, 34), (48, 0, 42), MACHINE_INSIDE[0])
+    for y in (-37.5, 37.5):
+        block(m, (4, 3, 38), (54, y, 42), BRASS[0], bevel=0.8)
+    block(m, (4, 78, 3), (54, 0, 60.5), BRASS[0], bevel=0.8)
+    block(m, (1.5, 70, 10), (58, 0, 56), BRASS[0], bevel=0.5, rot=rotation(pitch=-50))
+    block(m, (18, 80, 3), (60, 0, 23.5), BRASS[0], bevel=0.8)
+    block(m, (3, 80, 8), (68, 0, 26), BRASS[0], bevel=0.8)
     # Side panels: sunk cream lines.
     for side in (-1, 1):
         for z0, z1 in ((20, 100), (110, 196)):
             block(m, (84, 1.2, z1 - z0), (0, side * 62.2, (z0 + z1) / 2), MACHINE_TRIM[0], bevel=0.4)
             block(m, (78, 1.4, z1 - z0 - 6), (0, side * 62.4, (z0 + z1) / 2), MACHINE_PAINT[0], bevel=0.4)
     return m, [MACHINE_PAINT, MACHINE_TRIM, MACHINE_INSIDE, BRASS, PORCELAIN, BLUE, LACQUER, SPONGE, CREAM, BERRY,
-               BUTTON_RED, BUTTON_YELLOW, PAPER]
+               BUTTON_RED, BUTTON_YELLOW]
 
 
 def item_bell():
