@@ -1311,6 +1311,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomIntensity"), BloomScale * NearWeight);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomWideIntensity"), BloomScale * WideWeight);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Vignette"), Post.VignetteIntensity);
+    glUniform4f(RenderGL::Uniform(R.TonemapProgram, "Fade"), Input.FadeColor.R, Input.FadeColor.G,
+                Input.FadeColor.B, FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
     const FVector4& Saturation = Post.ColorSaturation;
     glUniform3f(
         RenderGL::Uniform(R.TonemapProgram, "Saturation"), static_cast<float>(Saturation.X * Saturation.W),

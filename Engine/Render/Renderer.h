@@ -26,6 +26,9 @@ struct FRenderFrameInput
     const FCanvasDrawList* Canvas = nullptr;
     int32 Width = 1280;
     int32 Height = 720;
+    // The camera's fade over the finished picture (its amount 0: none).
+    FLinearColor FadeColor;
+    float FadeAmount = 0.f;
 };
 
 // Counts of the last frame, for benchmarks and "stat" lines.

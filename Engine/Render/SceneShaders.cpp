@@ -477,6 +477,8 @@ uniform float BloomIntensity;
 uniform float BloomWideIntensity;
 uniform float Vignette;
 uniform vec3 Saturation;
+// The camera's fade: its colour and how much of the picture it covers.
+uniform vec4 Fade;
 out vec4 OutColor;
 vec3 ToSRGB(vec3 C)
 {
@@ -494,6 +496,7 @@ void main()
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
     vec2 D = vUV - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
+    C = mix(C, Fade.rgb, Fade.a);
     OutColor = vec4(ToSRGB(C), 1.0);
 }
 )";

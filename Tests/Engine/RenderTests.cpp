@@ -83,6 +83,8 @@ protected:
                         const FCanvasDrawList* Canvas = nullptr)
     {
         FRenderFrameInput Input;
+        Input.FadeColor = FadeColor;
+        Input.FadeAmount = FadeAmount;
         Input.World = World;
         Input.View = View;
         Input.ViewOwner = ViewOwner;
@@ -105,6 +107,8 @@ protected:
     UMaterialInterface* ShapeMaterial = nullptr;
     FMinimalViewInfo View;
     const AActor* ViewOwner = nullptr;
+    FLinearColor FadeColor;
+    float FadeAmount = 0.f;
 };
 
 TEST_F(FRenderTest, ALitBoxShowsItsColourUnderASkyOfBlue)
@@ -153,6 +157,24 @@ TEST_F(FRenderTest, HeightFogStopsAtItsCutoffDistanceAndThenLeavesTheSkyClear)
     }
     Component->SetFogCutoffDistance(-5.f);
     EXPECT_EQ(Component->FogCutoffDistance, 0.f);
+}
+
+TEST_F(FRenderTest, TheCameraFadeCoversThePictureByItsAmount)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.05f, 0.8f, 0.05f));
+    AddSun();
+    FadeColor = FLinearColor(1.f, 0.f, 0.f, 1.f);
+    FadeAmount = 1.f;
+    const FRGB Full = Average(Draw(), 0.4, 0.4, 0.6, 0.6);
+    EXPECT_GT(Full.R, 250);
+    EXPECT_LT(Full.G, 5);
+    FadeAmount = 0.5f;
+    const FRGB Half = Average(Draw(), 0.4, 0.4, 0.6, 0.6);
+    EXPECT_GT(Half.R, 100);
+    EXPECT_GT(Half.G, 20);
+    FadeAmount = 0.f;
+    const FRGB Clear = Average(Draw(), 0.4, 0.4, 0.6, 0.6);
+    EXPECT_GT(Clear.G, Clear.R * 2);
 }
 
 TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
