@@ -68,6 +68,8 @@ void AVordelPropDispenser::OnSlotVisualApplied()
     {
         Lamp->SetHiddenInGame(false);
     }
+    // Its glazed case is lit from within, so the machine and its goods read in the dark.
+    AddPointLight(FVector(110, 0, 160), 16.f, 420.f, FLinearColor(1.f, 0.82f, 0.58f, 1.f));
 }
 
 void AVordelPropDispenser::ReceiveSwordHit(AActor* Hitter, float Damage)
