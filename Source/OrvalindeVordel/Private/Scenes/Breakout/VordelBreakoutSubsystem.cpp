@@ -6,6 +6,7 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Scenes/Breakout/VordelBreakoutEntry.h"
+#include "Scenes/Ending/VordelEnding.h"
 
 IMPLEMENT_CLASS(UVordelBreakoutSave)
 IMPLEMENT_CLASS(UVordelBreakoutSubsystem)
@@ -117,5 +118,12 @@ void UVordelBreakoutWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
         {
             UE_LOG(LogVordel, Error, "Breakout: the entry beat could not be spawned");
         }
+    }
+    // Every boss scene plays the false victory's ending when she falls; the boss check fights on.
+    if (!FParse::Param(CommandLine, "VordelBossTest") &&
+        !Cast<AVordelEndingDirector>(
+            InWorld.SpawnActor(AVordelEndingDirector::StaticClass(), FTransform::Identity)))
+    {
+        UE_LOG(LogVordel, Error, "Breakout: the ending director could not be spawned");
     }
 }
