@@ -41,12 +41,15 @@ public:
     // Sets the rest heights the words glide to after cuts.
     void Reflow();
 
-    float BlockSpacing = 1050.f;
+    // Wider than one 24-letter line at two art pixels a letter pixel, so neighbouring blocks never touch.
+    float BlockSpacing = 1400.f;
     float FirstBlockDistance = 1000.f;
     float BottomLineGap = 40.f;
-    int32 LinePixels = 1;
-    int32 HeadingPixels = 2;
-    int32 TitlePixels = 3;
+    // A letter pixel of one art pixel (4 cm) breaks up under the pixel look at the side distance; two
+    // keep the small lines readable.
+    int32 LinePixels = 2;
+    int32 HeadingPixels = 3;
+    int32 TitlePixels = 4;
     float NearClipMargin = 260.f;
     float ExposureBias = 0.f;
     float FirstBlockSeconds = 1.2f;
