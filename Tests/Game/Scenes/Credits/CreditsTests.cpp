@@ -77,7 +77,7 @@ TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
     ASSERT_NE(Scene->Seam.Get(), nullptr);
     for (const TObjectPtr<AVordelCreditWord>& Word : Scene->Words)
     {
-        const float BlockX = 1000.f + Scene->BlockSpacing * static_cast<float>(Word->BlockIndex);
+        const float BlockX = Scene->FirstBlockDistance + Scene->BlockSpacing * static_cast<float>(Word->BlockIndex);
         EXPECT_LT(std::abs(Word->RestLocation.X - BlockX), Scene->BlockSpacing / 2) << Word->Text;
         EXPECT_GE(Word->AppearTime, 1.2f + 0.8f * static_cast<float>(Word->BlockIndex) - 1e-4f);
     }

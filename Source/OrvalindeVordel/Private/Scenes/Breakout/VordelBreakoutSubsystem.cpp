@@ -1,5 +1,6 @@
 #include "Scenes/Breakout/VordelBreakoutSubsystem.h"
 
+#include "Checks/VordelBreakoutTest.h"
 #include "Core/CommandLine.h"
 #include "Flow/VordelGameMode.h"
 #include "Framework/World.h"
@@ -99,6 +100,15 @@ void UVordelBreakoutWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
     if (Mode && UGameplayStatics::HasOption(Mode->GetOptionsString(), "BreakoutEntry"))
     {
         bPending = true;
+    }
+    if (FParse::Param(CommandLine, "VordelBreakoutTest") ||
+        FParse::Param(CommandLine, "VordelBreakoutCapture") || FParse::Param(CommandLine, "VordelEndingTest"))
+    {
+        if (!Cast<AVordelBreakoutTest>(
+                InWorld.SpawnActor(AVordelBreakoutTest::StaticClass(), FTransform::Identity)))
+        {
+            UE_LOG(LogVordel, Error, "Breakout: the breakout check could not be spawned");
+        }
     }
     if (!bBossScene)
     {

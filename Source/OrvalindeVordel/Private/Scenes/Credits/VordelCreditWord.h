@@ -26,7 +26,8 @@ struct FVordelCreditPiece
     bool bResting = false;
 };
 
-struct FVordelCreditRow
+// One row of a credit block as the corridor lays it out (the credits screen has rows of its own).
+struct FVordelCreditLineRow
 {
     std::string Text;
     float PixelSize = 4.f;

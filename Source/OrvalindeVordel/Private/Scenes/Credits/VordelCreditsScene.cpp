@@ -231,7 +231,7 @@ void AVordelCreditsScene::AddCreditBlock(const std::string& Heading, const std::
     const float BlockX =
         static_cast<float>(Origin.X) + FirstBlockDistance + static_cast<float>(B) * BlockSpacing;
     const float Start = FirstBlockSeconds + static_cast<float>(B) * BlockGapSeconds;
-    std::vector<FVordelCreditRow> Rows;
+    std::vector<FVordelCreditLineRow> Rows;
     for (auto It = Lines.rbegin(); It != Lines.rend(); ++It)
     {
         Rows.push_back({*It, static_cast<float>(bTitle ? HeadingPixels : LinePixels) * ArtPixel,
@@ -247,7 +247,7 @@ void AVordelCreditsScene::AddCreditBlock(const std::string& Heading, const std::
     int32 K = 0;
     for (int32 R = 0; R < static_cast<int32>(Rows.size()); ++R)
     {
-        const FVordelCreditRow& Row = Rows[R];
+        const FVordelCreditLineRow& Row = Rows[R];
         float H = 11.f * Row.PixelSize;
         float RowWidth = 0.f;
         std::vector<AVordelCreditWord*> RowWords;

@@ -43,7 +43,8 @@ public:
 
     // Wider than one 24-letter line at two art pixels a letter pixel, so neighbouring blocks never touch.
     float BlockSpacing = 1400.f;
-    float FirstBlockDistance = 1000.f;
+    // The title's wider letters keep their left edge clear of the seam's swing.
+    float FirstBlockDistance = 1300.f;
     float BottomLineGap = 40.f;
     // A letter pixel of one art pixel (4 cm) breaks up under the pixel look at the side distance; two
     // keep the small lines readable.
