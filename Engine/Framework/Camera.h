@@ -50,7 +50,29 @@ public:
     FVector GetCameraLocation() const { return CachedView.Location; }
     FRotator GetCameraRotation() const { return CachedView.Rotation; }
 
+    // A colour laid over the view, under the UI: 0 clear, 1 covered. A manual fade holds until it is
+    // changed or stopped; a started one runs from one amount to the other over its duration and
+    // either holds its last amount or clears. The audio flag is kept for callers; the view is faded
+    // only.
+    void SetManualCameraFade(float InFadeAmount, const FLinearColor& Color, bool bInFadeAudio);
+    void StartCameraFade(float FromAlpha, float ToAlpha, float Duration, const FLinearColor& Color,
+                         bool bShouldFadeAudio = false, bool bHoldWhenFinished = false);
+    void StopCameraFade();
+    // Advances a started fade; UpdateCamera calls it.
+    void UpdateFade(float DeltaTime);
+    // The amount to draw now; 0 without a fade.
+    float GetDrawnFadeAmount() const { return bEnableFading ? FadeAmount : 0.f; }
+
     float DefaultFOV = 90.f;
+    bool bEnableFading = false;
+    bool bAutoAnimateFade = false;
+    bool bHoldFadeWhenFinished = false;
+    bool bFadeAudio = false;
+    float FadeAmount = 0.f;
+    FLinearColor FadeColor = FLinearColor::Black;
+    FVector2D FadeAlpha = FVector2D(0, 0);
+    float FadeTime = 0.f;
+    float FadeTimeRemaining = 0.f;
 
 private:
     TWeakObjectPtr<AActor> ViewTarget;

@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Framework/Camera.h"
 #include "Framework/GameFramework.h"
 #include "Object/ClassRegistration.h"
 
@@ -179,6 +180,15 @@ void UEngine::PaintHUD(FCanvasDrawList& Canvas)
     }
     for (const auto& PC : World->GetPlayerControllers())
     {
+        // The camera fade covers the view first, so the HUD and the widgets stay above it.
+        const APlayerCameraManager* Camera = PC ? PC->GetPlayerCameraManager() : nullptr;
+        if (const float Fade = Camera ? Camera->GetDrawnFadeAmount() : 0.f; Fade > 0.f)
+        {
+            FLinearColor Colour = Camera->FadeColor;
+            Colour.A = Fade;
+            Canvas.DrawRect(Colour, 0.f, 0.f, static_cast<float>(Canvas.SizeX),
+                            static_cast<float>(Canvas.SizeY));
+        }
         if (AHUD* HUD = PC ? PC->GetHUD() : nullptr)
         {
             HUD->PostRender(Canvas);

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "Core/Paths.h"
+#include "Framework/Camera.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Subsystems.h"
 #include "Object/ClassRegistration.h"
@@ -260,3 +261,40 @@ TEST(SaveGameTest, StaleTemporarySavesAreRemovedAtStartWithALogLine)
     EXPECT_EQ(Log.Count("Slot1.sav.tmp"), 1);
 }
 } // namespace
+
+// The camera fade: a started fade runs from one amount to the other and then holds or clears; a
+// manual one holds until stopped.
+TEST(CameraFade, AStartedFadeRunsItsCourseAndHoldsOrClears)
+{
+    UWorld* World = NewObject<UWorld>();
+    World->InitializeWorld(nullptr, FURL::Parse("/Game/Test"));
+    World->DispatchActorsBeginPlay();
+    APlayerController* Controller = World->SpawnActor<APlayerController>();
+    Controller->SpawnPlayerCameraManager();
+    APlayerCameraManager* Camera = Controller->GetPlayerCameraManager();
+    ASSERT_NE(Camera, nullptr);
+    EXPECT_FLOAT_EQ(Camera->GetDrawnFadeAmount(), 0.f);
+
+    struct FCase
+    {
+        bool bHold;
+        float After;
+        float Expected;
+    };
+    for (const FCase& Case : {FCase{true, 0.3f, 0.5f}, FCase{true, 1.f, 1.f}, FCase{false, 0.3f, 0.5f},
+                              FCase{false, 1.f, 0.f}})
+    {
+        Camera->StartCameraFade(0.f, 1.f, 0.6f, FLinearColor(0, 0, 0, 1), false, Case.bHold);
+        Camera->UpdateCamera(Case.After / 2);
+        Camera->UpdateCamera(Case.After / 2);
+        EXPECT_NEAR(Camera->GetDrawnFadeAmount(), Case.Expected, 1e-4f) << Case.bHold << " " << Case.After;
+    }
+    Camera->SetManualCameraFade(1.f, FLinearColor(1, 1, 1, 1), false);
+    Camera->UpdateCamera(5.f);
+    EXPECT_FLOAT_EQ(Camera->GetDrawnFadeAmount(), 1.f);
+    EXPECT_FLOAT_EQ(Camera->FadeColor.R, 1.f);
+    Camera->SetManualCameraFade(0.f, FLinearColor(1, 1, 1, 1), false);
+    EXPECT_FLOAT_EQ(Camera->GetDrawnFadeAmount(), 0.f);
+    Camera->StopCameraFade();
+    EXPECT_FALSE(Camera->bEnableFading);
+}
