@@ -65,7 +65,8 @@ public:
     float CrabWidth = 150.f;
     float CloseUpFOV = 9.5f;
     float CloseUpHeight = 80.f;
-    float CheerLightCandelas = 1500.f;
+    // In this renderer's light units: the arena's lanterns are 55; brighter washes the crabs to white.
+    float CheerLightCandelas = 60.f;
     UPROPERTIES(CrabsSeconds, CrabGapSeconds, CloseUpFromSeconds, CloseUpRampSeconds, PlateSeconds,
                 SilenceSeconds, NoteSeconds, BreakSeconds, BlackSeconds, LeaveSeconds, NextScene, CrabCount,
                 CrabSlot, CrabWidth, CloseUpFOV, CloseUpHeight, CheerLightCandelas)
