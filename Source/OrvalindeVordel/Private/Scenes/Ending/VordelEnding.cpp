@@ -206,6 +206,12 @@ void AVordelEndingDirector::SpawnCrabs(AVordelPlayerCharacter* Player)
     }
     if (!Mesh)
     {
+        // Without the slot, the crab model the breakout's stage also falls back on.
+        Mesh = LoadObject<UStaticMesh>(
+            nullptr, "/Game/VordelDemo/Art/Arena/giant_crab/StaticMeshes/SM_GiantCrab.SM_GiantCrab");
+    }
+    if (!Mesh)
+    {
         Mesh = LoadObject<UStaticMesh>(nullptr, VordelBasicShapes::SpherePath);
     }
     if (!Mesh)
