@@ -241,9 +241,14 @@ AVordelPropMirror* AVordelVoidScene::SpawnMirror(UWorld* World, const FVector& S
     Mirror->FrameColor = FLinearColor(0.45f, 0.4f, 0.32f, 1.f);
     Mirror->SignSlot = "Door.Exit.Sign";
     Mirror->SignScale = 0.55f;
+    Mirror->SignText = "EXIT";
     Mirror->bMirrorSign = true;
     Mirror->SignLightCandelas = 1.5f;
     Mirror->bBlockPawn = true;
+    Mirror->RenderTargetWidth = 384;
+    Mirror->MaxCaptureDistance = 7000.f;
+    Mirror->FullRateDistance = 900.f;
+    Mirror->FarIntervalSeconds = 0.3f;
     World->FinishSpawningActor(Mirror, Place);
     return Mirror;
 }
