@@ -249,8 +249,8 @@ public:
     FLightingChannels LightingChannels;
     float TranslucencySortPriority = 0.f;
     TObjectPtr<UMaterialInterface> OverlayMaterial;
-    // Drawn into the frame. The depth pass feeds only a shadow map, which this renderer does not draw
-    // yet, so the second flag is kept for the callers that hide a figure but keep its shadow.
+    // Drawn into the frame, and into the shadow map (with CastShadow). A primitive left out of the
+    // frame casts nothing yet, so a hidden figure keeps no shadow.
     bool bRenderInMainPass = true;
     bool bRenderInDepthPass = true;
 

@@ -10,9 +10,11 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
+#include "Render/AntiAliasing.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/RenderResources.h"
 #include "Render/SceneShaders.h"
+#include "Render/ShadowMap.h"
 #include "Render/SlateRenderer.h"
 #include "Render/Window.h"
 
@@ -32,7 +34,7 @@ constexpr float ClusterFar = 200000.f;
 constexpr float DefaultNearClip = 10.f;
 constexpr int32 MaxDirectionalLights = 4;
 constexpr int32 MaxLights = 4096;
-constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14;
+constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14, ShadowUnit = 15;
 // The cheap bloom stands in for the four-level chain, which sums four ever wider blurs of the threshold
 // image: the threshold image itself is the first, and the wide pass weighs its taps (two threshold
 // texels apart) as the sum of the other three, each a Gaussian of the given spread in taps.
@@ -247,6 +249,7 @@ struct FDraw
     // The section's run of the mesh's indices.
     int32 FirstIndex = 0;
     int32 IndexCount = 0;
+    bool bCastShadow = false;
 };
 
 struct FTarget
@@ -348,6 +351,8 @@ struct FFrameLights
     FLinearColor SkyLowerColor = FLinearColor::Black;
     bool bFog = false;
     float Fog[8] = {};
+    // The directional light the shadow map is drawn for, -1 for none.
+    int32 ShadowDir = -1;
 };
 } // namespace
 
@@ -373,6 +378,9 @@ struct FRenderer::FImpl
     std::vector<FDraw> Opaque, Translucent;
     int64 Frame = 0;
     FPassClock Clock;
+    FShadowMap Shadow;
+    // The world bounds of the frame's shadow casters within reach of the camera.
+    FBox ShadowCasters;
 
     ~FImpl()
     {
@@ -548,6 +556,10 @@ struct FRenderer::FImpl
                 Colour[0] = C.R;
                 Colour[1] = C.G;
                 Colour[2] = C.B;
+                if (Light.CastShadows && Out.ShadowDir < 0)
+                {
+                    Out.ShadowDir = Out.DirCount;
+                }
                 ++Out.DirCount;
             }
             return;
@@ -725,8 +737,10 @@ struct FRenderer::FImpl
         Bones.clear();
         Opaque.clear();
         Translucent.clear();
+        ShadowCasters = FBox();
+        const double ShadowReach = FShadowMap::DistanceSetting();
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
-        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32>, size_t> GroupOf;
+        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, bool>, size_t> GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
         for (AActor* Actor : World->GetActors())
@@ -787,6 +801,19 @@ struct FRenderer::FImpl
                 Draw.bMirrored = S.X * S.Y * S.Z < 0;
                 Draw.Distance = (T.Translation - Camera).Size();
                 Draw.SortPriority = Mesh->TranslucencySortPriority;
+                Draw.bCastShadow = Mesh->CastShadow && Mesh->bRenderInDepthPass;
+                if (Draw.bCastShadow)
+                {
+                    const FBox Bounds = Mesh->GetWorldBounds();
+                    if (Bounds.bIsValid && (Bounds.GetCenter() - Camera).Size() <= ShadowReach)
+                    {
+                        ShadowCasters += Bounds;
+                    }
+                    else
+                    {
+                        Draw.bCastShadow = false;
+                    }
+                }
                 // A skinned mesh is one section in its first slot's material.
                 const std::vector<FStaticMeshSection> Sections =
                     StaticMesh ? StaticMesh->GetStaticMesh()->GetSections()
@@ -821,7 +848,8 @@ struct FRenderer::FImpl
                         continue;
                     }
                     // Opaque copies of one section in one material become one instanced draw.
-                    const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex);
+                    const auto Key =
+                        std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex, Draw.bCastShadow);
                     auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
                     if (bNew)
                     {
@@ -934,6 +962,10 @@ bool FRenderer::Initialize()
     {
         return false;
     }
+    if (!R.Shadow.Initialize())
+    {
+        UE_LOG(LogRender, Warning, "Shadow map: its program did not build; shading without shadows");
+    }
     glGenVertexArrays(1, &R.EmptyVertexArray);
     glGenBuffers(1, &R.InstanceBuffer);
     return true;
@@ -966,6 +998,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
 {
     FImpl& R = *Impl;
     R.Stats = FRenderStats();
+    R.Stats.AntiAliasingMethod = AntiAliasing::GetMethod();
     R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread() > 0);
     const int32 W = std::max(1, Input.Width), H = std::max(1, Input.Height);
     R.EnsureTargets(W, H);
@@ -1098,6 +1131,36 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     R.Clock.Mark("uploads");
 
+    // The moon's (or sun's) shadow: the casters' depth from the light, before the scene reads it.
+    auto DrawCasters = [&]()
+    {
+        for (const FDraw& Draw : R.Opaque)
+        {
+            if (Draw.bCastShadow)
+            {
+                glBindVertexArray(Draw.Mesh->VertexArray);
+                R.BindInstances(Draw.FirstInstance);
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
+                    static_cast<GLsizei>(Draw.InstanceCount));
+            }
+        }
+    };
+    glActiveTexture(GL_TEXTURE0 + BoneUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, R.BoneBuffer.Texture);
+    if (Lights.ShadowDir >= 0)
+    {
+        const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
+        R.Shadow.Render(FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, DrawCasters);
+    }
+    else
+    {
+        R.Shadow.Render(FVector::ZeroVector, FBox(), Camera, BoneUnit, DrawCasters);
+    }
+    R.Shadow.BindTexture(ShadowUnit);
+    R.Clock.Mark("shadow");
+
     // Scene: opaque, sky, translucent, into the HDR target (with its stencil IDs when they are read).
     glBindFramebuffer(GL_FRAMEBUFFER, R.Scene.Framebuffer);
     glViewport(0, 0, W, H);
@@ -1159,6 +1222,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform1i(P.At("SceneFogOn"), Lights.bFog && (!Owner || Owner->bApplyFog) ? 1 : 0);
                 glUniform4fv(P.At("SceneFogColor"), 1, FogColor);
                 glUniform4fv(P.At("SceneFogParams"), 1, FogParams);
+                R.Shadow.Apply(P.Name, Lights.ShadowDir, ShadowUnit);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();
             if (Base)
