@@ -4,6 +4,7 @@
 
 IMPLEMENT_CLASS(UCameraComponent)
 IMPLEMENT_CLASS(APlayerCameraManager)
+IMPLEMENT_CLASS(ACameraActor)
 
 void UCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& OutView)
 {
@@ -65,4 +66,11 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
         View.Rotation = GetActorRotation();
     }
     CachedView = View;
+}
+
+ACameraActor::ACameraActor()
+{
+    CameraComponent = CreateDefaultSubobject<UCameraComponent>("CameraComponent");
+    CameraComponent->bConstrainAspectRatio = true;
+    SetRootComponent(CameraComponent.Get());
 }

@@ -242,6 +242,9 @@ struct FDraw
     FProgram* Program = nullptr;
     bool bMirrored = false;
     double Distance = 0;
+    // To the far side of its bounds: opaque draws go nearest first by it, so a shell round the view
+    // (a sky dome, a sea to the horizon) shades only what the rest left open.
+    double Reach = 0;
     // Translucent draws go back to front within one priority; higher priorities draw later.
     float SortPriority = 0.f;
     size_t FirstInstance = 0;
@@ -800,18 +803,23 @@ struct FRenderer::FImpl
                 Draw.Mesh = Gpu;
                 Draw.bMirrored = S.X * S.Y * S.Z < 0;
                 Draw.Distance = (T.Translation - Camera).Size();
+                // Instanced components have no cheap bounds: their origin stands for them.
+                const bool bInstanced = Cast<UInstancedStaticMeshComponent>(Mesh) != nullptr;
+                const FBox Bounds = bInstanced ? FBox() : Mesh->GetWorldBounds();
+                Draw.Reach = Bounds.bIsValid
+                                 ? (Bounds.GetCenter() - Camera).Size() + Bounds.GetExtent().Size()
+                                 : Draw.Distance;
                 Draw.SortPriority = Mesh->TranslucencySortPriority;
                 Draw.bCastShadow = Mesh->CastShadow && Mesh->bRenderInDepthPass;
                 if (Draw.bCastShadow)
                 {
-                    const FBox Bounds = Mesh->GetWorldBounds();
                     if (Bounds.bIsValid && (Bounds.GetCenter() - Camera).Size() <= ShadowReach)
                     {
                         ShadowCasters += Bounds;
                     }
                     else
                     {
-                        Draw.bCastShadow = false;
+                        Draw.bCastShadow = bInstanced && Draw.Distance <= ShadowReach;
                     }
                 }
                 // A skinned mesh is one section in its first slot's material.
@@ -857,6 +865,7 @@ struct FRenderer::FImpl
                     }
                     FDraw& Into = Grouped[It->second].first;
                     Into.Distance = std::min(Into.Distance, Draw.Distance);
+                    Into.Reach = std::min(Into.Reach, Draw.Reach);
                     auto& Group = Grouped[It->second].second;
                     Group.insert(Group.end(), Scratch.begin(), Scratch.end());
                 }
@@ -890,7 +899,7 @@ struct FRenderer::FImpl
         }
         // Near first, so the depth test spares the shading of what is hidden behind.
         std::stable_sort(Opaque.begin(), Opaque.end(),
-                         [](const FDraw& A, const FDraw& B) { return A.Distance < B.Distance; });
+                         [](const FDraw& A, const FDraw& B) { return A.Reach < B.Reach; });
         std::stable_sort(Translucent.begin(), Translucent.end(),
                          [](const FDraw& A, const FDraw& B)
                          {

@@ -215,21 +215,23 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     uvec2 Range = texelFetch(ClusterCells, (Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x).xy;
     for (uint I = 0u; I < Range.y; ++I)
     {
+        // Most lights of a cell miss most of its pixels: the reach is tested before anything else is read,
+        // and a light behind the surface adds nothing.
         int Light = int(texelFetch(ClusterItems, int(Range.x + I)).x) * 4;
         vec4 T0 = texelFetch(LightData, Light);
-        vec4 T1 = texelFetch(LightData, Light + 1);
+        vec3 ToLight = T0.xyz - WorldPosition;
+        float Dist2 = dot(ToLight, ToLight);
+        float Ratio = Dist2 / (T0.w * T0.w);
+        if (Ratio >= 1.0 || dot(ToLight, N) <= 0.0)
+        {
+            continue;
+        }
         vec4 T2 = texelFetch(LightData, Light + 2);
         if ((int(T2.w) & Channels) == 0)
         {
             continue;
         }
-        vec3 ToLight = T0.xyz - WorldPosition;
-        float Dist2 = dot(ToLight, ToLight);
-        float Ratio = Dist2 / (T0.w * T0.w);
-        if (Ratio >= 1.0)
-        {
-            continue;
-        }
+        vec4 T1 = texelFetch(LightData, Light + 1);
         vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
         float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
         float Falloff = Window * Window / max(Dist2 * 0.0001, 0.01);

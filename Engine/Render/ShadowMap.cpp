@@ -11,7 +11,7 @@
 namespace
 {
 TAutoConsoleVariable<int32>
-    CVarShadowMapResolution("r.ShadowMapResolution", 2048,
+    CVarShadowMapResolution("r.ShadowMapResolution", 1024,
                             "Side of the directional light's shadow map in texels; 0 draws no shadows");
 TAutoConsoleVariable<int32> CVarShadowDistance(
     "r.ShadowDistance", 9000,
