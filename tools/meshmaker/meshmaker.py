@@ -585,12 +585,14 @@ def all_recipes():
     import arena
     import breakout
     import dream
+    import forest
     import void
 
     recipes = dict(RECIPES)
     recipes.update(arena.RECIPES)
     recipes.update(breakout.RECIPES)
     recipes.update(dream.RECIPES)
+    recipes.update(forest.RECIPES)
     recipes.update(void.RECIPES)
     return recipes
 

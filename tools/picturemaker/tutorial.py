@@ -7,7 +7,7 @@ import math
 import random
 
 from picturemaker import smoothstep, srgb_to_linear
-from void import SIZE, Wrapped2D, encode, mix, octaves
+from void import SIZE, Wrapped2D, encode, mix, octaves, surface
 
 
 def tile(name, seed, shade):
@@ -147,10 +147,41 @@ def backdrop():
     return "UI/TutorialForest/backdrop.png", encode(pixels, width, height, 5206)
 
 
+def floral_jacquard():
+    """Gilt brocade for the mirror's frame: a woven ground in fine twill under a raised pattern of
+    four-petalled flowers and leafy scrolls on a half-drop repeat, four repeats to the tile. The frame
+    tints it gold, so the picture holds the weave's light and dark in pale warm greys."""
+    ground, thread, shadow = srgb_to_linear("8C8068"), srgb_to_linear("F2E6C4"), srgb_to_linear("3E3526")
+
+    def shade(u, v, noise, fine):
+        n = octaves(noise[:3], u, v)
+        twill = 0.5 + 0.5 * math.sin(((u + v) * 256.0) * math.tau)
+        cells, best = 4.0, 0.0
+        for shift in (0.0, 0.5):
+            cu = (u * cells + shift) % 1.0 - 0.5
+            cv = (v * cells + (0.5 if shift else 0.0)) % 1.0 - 0.5
+            r = math.hypot(cu, cv)
+            a = math.atan2(cv, cu)
+            petal = 0.2 + 0.1 * abs(math.cos(a * 2.0))
+            bloom = 1.0 - smoothstep(petal - 0.02, petal, r)
+            heart = 1.0 - smoothstep(0.04, 0.055, r)
+            # Scrolls: a ring of leaves round each flower, curling with the angle.
+            leaf_ring = abs(r - 0.33 - 0.04 * math.sin(a * 3.0 + r * 20.0))
+            scroll = (1.0 - smoothstep(0.015, 0.03, leaf_ring)) * (0.5 + 0.5 * math.cos(a * 6.0))
+            best = max(best, bloom * (1.0 - 0.6 * heart), scroll * 0.8)
+        edge = smoothstep(0.0, 0.2, best) * (1.0 - smoothstep(0.75, 1.0, best))
+        c = mix(ground, thread, best * (0.75 + 0.25 * twill))
+        c = mix(c, shadow, edge * 0.35)
+        return [x * (0.88 + 0.24 * n) * (0.9 + 0.1 * twill) for x in c]
+
+    return surface("floral_jacquard/floral_jacquard", 5206, shade)
+
+
 RECIPES = {
     "tutorial_earth": earth,
     "tutorial_grass": grass,
     "tutorial_leaves": leaves,
     "tutorial_bark": bark,
     "tutorial_backdrop": backdrop,
+    "tutorial_floral_jacquard": floral_jacquard,
 }

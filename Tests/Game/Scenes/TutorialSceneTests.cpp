@@ -1,11 +1,13 @@
-// The tutorial: the forced-perspective platforms, the turn's camera at its phase edges, the turn time
-// from the cut's blend, the lens, and the scene as built and struck.
+// The tutorial: the forced-perspective platforms, the forest's canopy and vines, the turn's camera at its
+// phase edges, the turn time from the cut's blend, the lens, and the scene as built and struck.
 #include "TestSupport.h"
 
 #include "Framework/GameFramework.h"
+#include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
+#include "Scenes/Dream/VordelForestKit.h"
 #include "Scenes/Tutorial/VordelTutorialScene.h"
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropLadder.h"
@@ -176,5 +178,92 @@ TEST_F(TutorialSceneTest, TheLadderClimbsOntoTheLanding)
     EXPECT_FALSE(P->GetHeldBy());
     EXPECT_NEAR(P->GetActorLocation().Z, S->LandingSpot.Z, 6.0) << P->GetActorLocation().ToString();
     EXPECT_NEAR(P->GetActorLocation().Y, S->LandingSpot.Y, 60.0) << P->GetActorLocation().ToString();
+}
+} // namespace
+
+namespace
+{
+// The canopy takes 20 draws a column and 23 a cluster, so a fresh stream seeded alike and advanced by
+// that many stands where the plan left its own.
+TEST(TutorialForestTest, TheCanopyDrawsTwentyAColumnAndTwentyThreeACluster)
+{
+    FRandomStream Stream(1957);
+    const FVordelForestPlan Plan = AVordelTutorialScene::PlanCanopy(Stream, 2000.f);
+    FRandomStream Expected(1957);
+    for (int32 I = 0; I < 12 * 20 + 6 * 23; ++I)
+    {
+        Expected.FRand();
+    }
+    EXPECT_EQ(Stream.GetCurrentSeed(), Expected.GetCurrentSeed());
+    ASSERT_EQ(Plan.Balls.size(), 18u);
+    EXPECT_EQ(Plan.Models.size(), 12u * 4u + 6u * 5u);
+
+    // The first column from the first six draws; the same forest on every build.
+    FRandomStream First(1957);
+    float R[6];
+    for (float& Draw : R)
+    {
+        Draw = First.FRand();
+    }
+    const FVector C(-1110 + 60 * R[5], -50 + 60 * R[4], 850 + 65 * R[3] + 8 * R[0]);
+    EXPECT_NEAR(FVector::Dist(Plan.Balls[0].Center, C), 0.0, 1e-3);
+    EXPECT_NEAR(Plan.Balls[0].Size.X, 0.78 * (330 + 100 * R[2]), 1e-3);
+    // The ball's two halves face each other: the upper bush is upside down.
+    EXPECT_NEAR(Plan.Models[0].Rotation.Roll, 0.f, 1e-6);
+    EXPECT_NEAR(Plan.Models[1].Rotation.Roll, 180.f, 1e-6);
+    EXPECT_NEAR(Plan.Models[1].Location.Z - Plan.Models[0].Location.Z, 0.12 * (250 + 80 * R[0]), 1e-3);
+    // The clusters hang over the island, the first at its own centre.
+    EXPECT_NEAR(FVector::Dist(Plan.Balls[12].Center, FVector(-160, 1930, 1230)), 0.0, 1e-3);
+}
+
+TEST(TutorialForestTest, VinesOverFourHundredTwentyTakeTwoSegments)
+{
+    struct FCase
+    {
+        float Length;
+        int32 Segments;
+        float Scale;
+    };
+    const FCase Cases[] = {
+        {470.f, 2, 470.f / 184.f}, {421.f, 2, 421.f / 184.f}, {420.f, 1, 420.f / 95.f}, {190.f, 1, 2.f}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(VordelForestKit::CountVineSegments(Case.Length), Case.Segments) << Case.Length;
+        EXPECT_NEAR(VordelForestKit::VineSegmentScale(Case.Length), Case.Scale, 1e-4) << Case.Length;
+    }
+    // The 470 cm vine: its segments start 470 and about 242.7 below the pivot and reach it.
+    const float H = VordelForestKit::VineSegmentScale(470.f);
+    EXPECT_NEAR(H, 2.554f, 1e-3);
+    EXPECT_NEAR(89 * H - 470.f, -242.7f, 0.1f);
+    EXPECT_NEAR(89 * H + 95 * H - 470.f, 0.f, 1e-3);
+}
+
+TEST_F(TutorialSceneTest, TheIslandTreesBlockAndTheStumpWearsTheTrunkModel)
+{
+    // The island trunk at (-112, K + 400) stands in the way of a sweep through it.
+    FHitResult Hit;
+    const FVector From(-112, 2400 - 200, 300);
+    const FVector To(-112, 2400 + 200, 300);
+    EXPECT_TRUE(Run.World()->SweepSingleByChannel(Hit, From, To, FQuat::Identity, ECC_Pawn,
+                                                  FCollisionShape::MakeSphere(10.f)));
+    int32 Trunks = 0;
+    for (TActorIterator<AVordelPropActor> It(Run.World()); It; ++It)
+    {
+        std::vector<UStaticMeshComponent*> Meshes;
+        It->GetComponents(Meshes);
+        for (UStaticMeshComponent* Mesh : Meshes)
+        {
+            auto* Material = Cast<UMaterialInstanceDynamic>(Mesh->GetMaterial(0));
+            FLinearColor Factor;
+            if (Material && Material->GetOuter() == Mesh &&
+                Material->GetVectorParameterValue("BaseColorFactor", Factor))
+            {
+                EXPECT_NEAR(Factor.R, 6.4f, 1e-5);
+                ++Trunks;
+            }
+        }
+    }
+    // Five along the back wall, four on the island and the stump.
+    EXPECT_EQ(Trunks, 10);
 }
 } // namespace

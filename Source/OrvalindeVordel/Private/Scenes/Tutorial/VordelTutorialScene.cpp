@@ -7,6 +7,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Scenes/Dream/VordelForestKit.h"
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropMirror.h"
@@ -109,6 +110,7 @@ FTransform AVordelTutorialScene::BuildScene()
         BuildIsland(World);
         BuildBackstage(World);
         BuildPlatforms(World);
+        BuildForest(World);
         BuildLights(World);
         VordelPropKit::SpawnPostProcessVolume(World, 0.f);
     }
@@ -227,6 +229,13 @@ AVordelPropWater* AVordelTutorialScene::SpawnTutorialWater(UWorld* World, const 
     }
     Spawned->VisualSlot = "Tutorial.Water";
     Spawned->HazardExtent = FVector(1500, 1500, 100);
+    Spawned->FlowDirection = FVector(0, 1, 0);
+    Spawned->WaterColor = FLinearColor(0.03f, 0.02f, 0.11f, 1.f);
+    Spawned->FoamColor = FLinearColor(0.78f, 0.74f, 0.95f, 1.f);
+    Spawned->bArenaSea = true;
+    Spawned->SeaAmplitude = 0.14f;
+    Spawned->SeaChop = 0.6f;
+    Spawned->SeaSlosh = 0.f;
     World->FinishSpawningActor(Spawned, Transform);
     return Spawned;
 }
@@ -309,6 +318,20 @@ void AVordelTutorialScene::BuildIsland(UWorld* World)
             Stump->AddBeam(Dir * 20 + FVector(0, 0, 30), Dir * 58 + FVector(0, 0, 2), 11.f, Bark, false);
         }
         PutSurface(Stump, BarkPicture, 110.f, FLinearColor(1.7f, 1.6f, 1.5f, 1.f), 0.9f, 0.f);
+        const std::vector<TObjectPtr<UStaticMeshComponent>> Plain = Stump->Parts;
+        if (UStaticMeshComponent* Model =
+                Stump->AddAssetPart("Forest.Trunk", FVector::ZeroVector, FRotator(0, 40, 0)))
+        {
+            VordelForestKit::DressAssetPart(Model, FVector(2.7, 2.7, 1.2774869));
+            VordelForestKit::SetTrunkFactors(Model);
+            for (const TObjectPtr<UStaticMeshComponent>& Part : Plain)
+            {
+                if (Part)
+                {
+                    Part->SetVisibility(false, true);
+                }
+            }
+        }
         if (!Stump->AddGlowPlane(FVector(0, 0, 122.6), FVector2D(50, 50),
                                  FLinearColor(0.75f, 0.58f, 0.36f, 1.f), 0.18f, 1.f, true, false))
         {

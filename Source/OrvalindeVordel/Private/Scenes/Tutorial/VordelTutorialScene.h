@@ -38,6 +38,28 @@ struct FVordelTutorialPlatform
     FVector StandingPoint;
 };
 
+// One forest model the canopy places: its slot, where, how turned, its pivot's scale.
+struct FVordelForestPiece
+{
+    FName Slot;
+    FVector Location;
+    FRotator Rotation;
+    FVector Scale;
+};
+
+// One plain leaf ball inside the canopy's bushes.
+struct FVordelForestBall
+{
+    FVector Center;
+    FVector Size;
+};
+
+struct FVordelForestPlan
+{
+    std::vector<FVordelForestBall> Balls;
+    std::vector<FVordelForestPiece> Models;
+};
+
 // The camera of the turn at one moment, and the phases' lengths.
 struct FVordelTurnTimes
 {
@@ -73,6 +95,8 @@ public:
     // ApparentTop and its centre at ApparentX on the stage plane, but stands at depth Depth.
     static FVordelTutorialPlatform PlacePlatform(float ApparentX, float ApparentTop, float Depth,
                                                  float Extent, float LensDistance, float LensHeight);
+    // The canopy over the stage and the clusters over the island, drawn from Stream in a fixed order.
+    static FVordelForestPlan PlanCanopy(FRandomStream& Stream, float LensDistance);
     // The linear progress whose smoothstep is Blend, times the cut's length.
     static float TurnTimeFromBlend(float Blend, float CutSeconds);
     // The turn's camera at Time; In is the reality component's own camera for the blend.
@@ -161,6 +185,7 @@ private:
     void BuildTripod(UWorld* World);
     void BuildBackstage(UWorld* World);
     void BuildPlatforms(UWorld* World);
+    void BuildForest(UWorld* World);
     void BuildLights(UWorld* World);
     FVector SpawnPlatform(UWorld* World, float ApparentX, float ApparentTop, float Depth, float Extent);
     AVordelPropActor* SpawnEarthBlock(UWorld* World, const FVector& Place, const FVector& Size, FName Slot,

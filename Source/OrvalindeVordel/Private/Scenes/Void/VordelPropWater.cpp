@@ -1,6 +1,8 @@
 #include "Scenes/Void/VordelPropWater.h"
 
+#include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
+#include "Framework/MeshComponents.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
@@ -20,10 +22,72 @@ void AVordelPropWater::BeginPlay()
 {
     if (bShowSurface)
     {
-        AddBox(FVector(0, 0, HazardExtent.Z - 1), FVector(HazardExtent.X * 2, HazardExtent.Y * 2, 2),
-               FLinearColor(0.02f, 0.05f, 0.1f, 1.f), false);
+        BuildWater();
     }
     Super::BeginPlay();
+}
+
+void AVordelPropWater::BuildWater()
+{
+    if (bArenaSea && BuildArenaSea())
+    {
+        return;
+    }
+    UStaticMeshComponent* Box = AddBox(FVector(0, 0, HazardExtent.Z - 1),
+                                       FVector(HazardExtent.X * 2, HazardExtent.Y * 2, 2), WaterColor, false);
+    Box->SetCastShadow(false);
+    FVector Flow(FlowDirection.X, FlowDirection.Y, 0);
+    Flow = Flow.SizeSquared() < 1e-8 ? FVector(0, 1, 0) : Flow.GetSafeNormal();
+    FlowDirection = Flow;
+    const FVector World = GetActorRotation().RotateVector(Flow);
+    if (UMaterialInstanceDynamic* Material = VordelPropKit::MakeWaterMaterial(
+            this, FVector2D(World.X, World.Y), FlowSpeed, WaterColor * 0.3f, WaterColor, FoamColor))
+    {
+        Box->SetMaterial(0, Material);
+    }
+}
+
+bool AVordelPropWater::BuildArenaSea()
+{
+    UStaticMesh* Grid = LoadObject<UStaticMesh>(
+        nullptr, "/Game/VordelDemo/Art/Arena/Meshes/SM_VordelArena_SeaGrid.SM_VordelArena_SeaGrid");
+    UMaterialInterface* Sea = LoadObject<UMaterialInterface>(
+        nullptr, "/Game/VordelDemo/Art/Arena/Materials/M_VordelArena_Sea.M_VordelArena_Sea");
+    if (!Grid || !Sea)
+    {
+        UE_LOG(LogVordel, Warning, "%s: the sea grid or its material is missing; the water is a plain box",
+               GetName().c_str());
+        return false;
+    }
+    auto* Surface = NewObject<UStaticMeshComponent>(this);
+    AddInstanceComponent(Surface);
+    Surface->SetMobility(EComponentMobility::Movable);
+    Surface->SetupAttachment(Root.Get());
+    Surface->SetRelativeLocation(FVector(0, 0, HazardExtent.Z));
+    Surface->SetStaticMesh(Grid);
+    Surface->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Surface->SetCastShadow(false);
+    UMaterialInstanceDynamic* M = UMaterialInstanceDynamic::Create(Sea, this);
+    M->SetScalarParameterValue("Amp", SeaAmplitude);
+    M->SetScalarParameterValue("Chop", SeaChop);
+    M->SetScalarParameterValue("Speed", SeaSpeed);
+    M->SetScalarParameterValue("SloshAmp", SeaSlosh);
+    M->SetScalarParameterValue("BodyRadius", 200000.f);
+    M->SetScalarParameterValue("RingFoam", 0.f);
+    M->SetVectorParameterValue("DeepColor", SeaDeepColor);
+    M->SetVectorParameterValue("ScatterColor", SeaScatterColor);
+    M->SetScalarParameterValue("Glow", SeaGlow);
+    M->SetScalarParameterValue("Glitter", SeaGlitter);
+    M->SetScalarParameterValue("GlitterPower", 500.f);
+    const FVector Moon =
+        SeaMoonDirection.SizeSquared() < 1e-8 ? FVector::ZeroVector : SeaMoonDirection.GetSafeNormal();
+    M->SetVectorParameterValue("MoonDir", FLinearColor(static_cast<float>(Moon.X), static_cast<float>(Moon.Y),
+                                                       static_cast<float>(Moon.Z), 0.f));
+    M->SetVectorParameterValue("MoonColor", SeaMoonColor);
+    Surface->SetMaterial(0, M);
+    Surface->RegisterComponent();
+    SeaSurface = Surface;
+    return true;
 }
 
 bool AVordelPropWater::IsInHazard(const FVector& Location) const

@@ -32,11 +32,36 @@ public:
     float ReturnDelaySeconds = 0.8f;
     // Seconds between looks for a safe spot while the player stands firm.
     float SafeSpotSeconds = 0.25f;
+    // The surface: the arena's wave grid under its sea material, or a flat box in WaterColor with the
+    // kit's flowing water material when the sea is not wanted or cannot be loaded.
+    bool bArenaSea = false;
+    float SeaAmplitude = 0.4f;
+    float SeaChop = 0.5f;
+    float SeaSpeed = 0.8f;
+    float SeaSlosh = 25.f;
+    FLinearColor SeaDeepColor = FLinearColor(0.006f, 0.008f, 0.035f, 1.f);
+    FLinearColor SeaScatterColor = FLinearColor(0.04f, 0.1f, 0.32f, 1.f);
+    float SeaGlow = 1.2f;
+    float SeaGlitter = 1.4f;
+    FVector SeaMoonDirection = FVector(-0.35, 0.55, 0.75);
+    FLinearColor SeaMoonColor = FLinearColor(0.8f, 0.86f, 1.f, 1.f);
+    FLinearColor WaterColor = FLinearColor(0.03f, 0.2f, 0.42f, 1.f);
+    FLinearColor FoamColor = FLinearColor(0.75f, 0.9f, 1.f, 1.f);
+    FVector FlowDirection = FVector(0, 1, 0);
+    float FlowSpeed = 900.f;
 
     UPROPERTIES(bShowSurface, HazardExtent, bCrackOnFall, CrackGrowSeconds, CrackHoldSeconds,
-                ReturnDelaySeconds, SafeSpotSeconds)
+                ReturnDelaySeconds, SafeSpotSeconds, bArenaSea, SeaAmplitude, SeaChop, SeaSpeed, SeaSlosh,
+                SeaDeepColor, SeaScatterColor, SeaGlow, SeaGlitter, SeaMoonDirection, SeaMoonColor,
+                WaterColor, FoamColor, FlowDirection, FlowSpeed)
+
+    // The sea grid's part when the arena sea was built.
+    TObjectPtr<UStaticMeshComponent> SeaSurface;
 
 private:
+    void BuildWater();
+    bool BuildArenaSea();
+
     bool bCatching = false;
     bool bHasSafeSpot = false;
     float CatchSeconds = 0.f;
