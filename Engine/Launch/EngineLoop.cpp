@@ -29,8 +29,10 @@ FRenderModule& Rendering()
     return Module;
 }
 bool bScreenshotRequested = false;
-// Where the last frame began on the real clock, for "stat unit".
+// Where the last frame began on the real clock and how long its game-thread part took, for "stat unit":
+// a frame is recorded whole when the next one begins.
 double LastTickStartMs = -1;
+double LastGameMs = 0;
 
 double WallSeconds()
 {
@@ -142,6 +144,7 @@ bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
     ConsoleVariables::ApplyCommandLine(FCommandLine::GetArguments());
     StatUnit::SetShown(false);
     StatUnit::RegisterCommands();
+    LastTickStartMs = -1;
     UE_LOG(LogEngine, Log, "Engine: project %s, saved folder %s", FPaths::ProjectDir().c_str(),
            FPaths::ProjectSavedDir().c_str());
     return true;
@@ -169,6 +172,11 @@ void FEngineLoop::Init()
 bool FEngineLoop::Tick()
 {
     const double TickStartMs = StatUnit::NowMs();
+    if (LastTickStartMs >= 0)
+    {
+        StatUnit::RecordFrame(LastGameMs, TickStartMs - LastTickStartMs);
+    }
+    LastTickStartMs = TickStartMs;
     // Clocks: a fixed step under -fps=N, else the real time since the last frame.
     double Delta;
     if (Switches.FixedFPS > 0)
@@ -213,8 +221,7 @@ bool FEngineLoop::Tick()
     }
     const double GameEndMs = StatUnit::NowMs();
     Rendering().RenderFrame(Elements, Canvas);
-    StatUnit::RecordFrame(GameEndMs - TickStartMs, LastTickStartMs < 0 ? 0.0 : TickStartMs - LastTickStartMs);
-    LastTickStartMs = TickStartMs;
+    LastGameMs = GameEndMs - TickStartMs;
 
     if (UWorld* World = GEngine->GetCurrentWorld())
     {
