@@ -215,6 +215,7 @@ public:
     void SetGenerateOverlapEvents(bool bGenerate) { bGenerateOverlapEvents = bGenerate; }
     void SetCanEverAffectNavigation(bool bAffect) { bCanEverAffectNavigation = bAffect; }
     void SetCastShadow(bool bCast) { CastShadow = bCast; }
+    void SetBoundsScale(float Scale) { BoundsScale = Scale; }
 
     virtual int32 GetNumMaterials() const { return static_cast<int32>(OverrideMaterials.size()); }
     virtual UMaterialInterface* GetMaterial(int32 Index) const;
@@ -242,6 +243,8 @@ public:
     FBox GetWorldBounds() const { return GetLocalBounds().TransformBy(GetComponentTransform()); }
 
     bool CastShadow = true;
+    // Grows the bounds the view tests, for a mesh drawn beyond its own.
+    float BoundsScale = 1.f;
     bool bRenderCustomDepth = false;
     int32 CustomDepthStencilValue = 0;
     bool bOwnerNoSee = false;

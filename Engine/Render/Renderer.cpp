@@ -215,6 +215,30 @@ int32 ChannelMask(const FLightingChannels& C)
     return (C.bChannel0 ? 1 : 0) | (C.bChannel1 ? 2 : 0) | (C.bChannel2 ? 4 : 0);
 }
 
+// The view's four sides and near plane, to leave out what lies wholly outside.
+struct FViewCone
+{
+    FVector Camera;
+    FViewBasis Basis;
+    float XScale = 1.f, YScale = 1.f, Near = 10.f;
+
+    bool Sees(const FVector& Centre, double Radius) const
+    {
+        const FVector Rel = Centre - Camera;
+        const double X = FVector::DotProduct(Rel, Basis.Right);
+        const double Y = FVector::DotProduct(Rel, Basis.Up);
+        const double D = FVector::DotProduct(Rel, Basis.Forward);
+        if (D + Radius < Near)
+        {
+            return false;
+        }
+        // A side plane through the camera: beyond it, the sphere's centre is farther out than its radius.
+        auto Inside = [&](double Across, double Scale)
+        { return (std::abs(Across) * Scale - D) / std::sqrt(Scale * Scale + 1.0) <= Radius; };
+        return Inside(X, XScale) && Inside(Y, YScale);
+    }
+};
+
 struct FProgram
 {
     TWeakObjectPtr<UMaterial> Material;
@@ -222,6 +246,8 @@ struct FProgram
     EMaterialTemplate Template = EMaterialTemplate::OpaqueLit;
     // A post material that reads the custom stencil IDs, so the frame must write them.
     bool bReadsIDs = false;
+    // Its vertex function may move vertices anywhere, so the mesh's bounds do not hold what it draws.
+    bool bMovesVertices = false;
     std::unordered_map<std::string, GLint> Locations;
 
     GLint At(const char* Uniform)
@@ -253,6 +279,8 @@ struct FDraw
     int32 FirstIndex = 0;
     int32 IndexCount = 0;
     bool bCastShadow = false;
+    // In the view; a draw outside it is kept only for the shadow map.
+    bool bInView = true;
 };
 
 struct FTarget
@@ -465,6 +493,7 @@ struct FRenderer::FImpl
         }
         const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
         Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
+        Program.bMovesVertices = !bPost && SceneShaders::HasVertexFunction(Code);
         auto Vertex = [&](const std::string& Body)
         {
             return bPost ? std::string(RenderGL::FullScreenVertexShader())
@@ -734,8 +763,9 @@ struct FRenderer::FImpl
         return First;
     }
 
-    void GatherPrimitives(UWorld* World, const FVector& Camera, const AActor* ViewOwner)
+    void GatherPrimitives(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner)
     {
+        const FVector& Camera = Cone.Camera;
         Instances.clear();
         Bones.clear();
         Opaque.clear();
@@ -743,7 +773,7 @@ struct FRenderer::FImpl
         ShadowCasters = FBox();
         const double ShadowReach = FShadowMap::DistanceSetting();
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
-        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, bool>, size_t> GroupOf;
+        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, bool, bool>, size_t> GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
         for (AActor* Actor : World->GetActors())
@@ -844,11 +874,26 @@ struct FRenderer::FImpl
                     FDraw Part = Draw;
                     Part.Material = Material;
                     Part.Program = Program;
+                    // Static meshes drawn as they are hold to their bounds (times the bounds scale), so
+                    // what lies wholly outside the view is left out of it.
+                    if (StaticMesh && !bInstanced && Bounds.bIsValid && !Program->bMovesVertices)
+                    {
+                        Part.bInView = Cone.Sees(Bounds.GetCenter(), Bounds.GetExtent().Size() *
+                                                                         std::max(Mesh->BoundsScale, 0.f));
+                        if (!Part.bInView && !Part.bCastShadow)
+                        {
+                            continue;
+                        }
+                    }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
                     if (Program->Template == EMaterialTemplate::Translucent ||
                         Program->Template == EMaterialTemplate::Additive)
                     {
+                        if (!Part.bInView)
+                        {
+                            continue;
+                        }
                         Part.FirstInstance = Instances.size();
                         Part.InstanceCount = Scratch.size();
                         Instances.insert(Instances.end(), Scratch.begin(), Scratch.end());
@@ -856,8 +901,8 @@ struct FRenderer::FImpl
                         continue;
                     }
                     // Opaque copies of one section in one material become one instanced draw.
-                    const auto Key =
-                        std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex, Draw.bCastShadow);
+                    const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex,
+                                                     Draw.bCastShadow, Part.bInView);
                     auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
                     if (bNew)
                     {
@@ -1058,7 +1103,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     if (Input.World)
     {
         R.GatherLights(Input.World, Lights);
-        R.GatherPrimitives(Input.World, Camera, Input.ViewOwner);
+        R.GatherPrimitives(Input.World, FViewCone{Camera, Basis, XScale, YScale, Near}, Input.ViewOwner);
         // Volumes and post-process components that reach the camera, lowest priority first.
         std::vector<std::pair<float, const FPostProcessSettings*>> Applied;
         for (APostProcessVolume* Volume : Input.World->GetActorsOfClass<APostProcessVolume>())
@@ -1198,6 +1243,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         for (FDraw& Draw : Draws)
         {
+            if (!Draw.bInView)
+            {
+                continue;
+            }
             FProgram& P = *Draw.Program;
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
             {

@@ -167,6 +167,25 @@ TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
     EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
 }
 
+// A mesh wholly outside the view costs no draw; one partly inside, or brought in by its bounds
+// scale, is drawn.
+TEST_F(FRenderTest, MeshesWhollyOutsideTheViewAreLeftOut)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    Draw();
+    const int32 Seen = Renderer->GetStats().DrawCalls;
+    // Behind the camera, and far off to its left.
+    AddBox(FVector(-1400, 0, 150), FVector(100, 100, 100), FLinearColor(0.1f, 0.8f, 0.1f));
+    AStaticMeshActor* Aside =
+        AddBox(FVector(0, -1500, 150), FVector(100, 100, 100), FLinearColor(0.1f, 0.1f, 0.8f));
+    Draw();
+    EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen);
+    Aside->GetStaticMeshComponent()->SetBoundsScale(20.f);
+    Draw();
+    EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + 1);
+}
+
 // The camera's saturation wins over a volume's; a camera weight of 0 leaves the volume's alone.
 TEST_F(FRenderTest, TheCameraDrainsTheColourOverTheVolumes)
 {

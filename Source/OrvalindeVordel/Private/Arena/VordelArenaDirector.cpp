@@ -158,6 +158,8 @@ UStaticMeshComponent* AVordelArenaDirector::AddEffectMesh(UStaticMesh* Mesh, con
     if (Component)
     {
         Component->SetCastShadow(false);
+        // Effects are moved and spread by their materials far past the mesh they start from.
+        Component->SetBoundsScale(400.f);
     }
     return Component;
 }
