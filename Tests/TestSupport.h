@@ -54,34 +54,37 @@ public:
     std::string Path;
 };
 
+// Fills Fake with links to the project at Real, all but the entry Left of the Content folder Sub:
+// the project as it is with one file or folder taken away, for a test to leave out or write its own.
+inline void LinkProjectWithout(const std::filesystem::path& Real, const std::filesystem::path& Fake,
+                               const std::string& Sub, const std::string& Left)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(Real / "Config", Fake / "Config");
+    fs::create_directories(Fake / "Content" / Sub);
+    for (const auto& Entry : fs::directory_iterator(Real / "Content"))
+    {
+        if (Entry.path().filename() != Sub)
+        {
+            fs::create_symlink(Entry.path(), Fake / "Content" / Entry.path().filename());
+        }
+    }
+    for (const auto& Entry : fs::directory_iterator(Real / "Content" / Sub))
+    {
+        if (Entry.path().filename() != Left)
+        {
+            fs::create_symlink(Entry.path(), Fake / "Content" / Sub / Entry.path().filename());
+        }
+    }
+}
+
 // The repository's project with its UI kit left out, for tests of the plain look: every entry of the
 // project is linked into a temporary folder but Content/UI/kit. Pass Argument() to the run, or Use() it;
 // the project folder goes back to the default when the helper goes.
 class FPlainLookProject
 {
 public:
-    FPlainLookProject()
-    {
-        namespace fs = std::filesystem;
-        const fs::path Real = RepoRoot();
-        const fs::path Fake = Folder.Path;
-        fs::create_directory_symlink(Real / "Config", Fake / "Config");
-        fs::create_directories(Fake / "Content" / "UI");
-        for (const auto& Entry : fs::directory_iterator(Real / "Content"))
-        {
-            if (Entry.path().filename() != "UI")
-            {
-                fs::create_symlink(Entry.path(), Fake / "Content" / Entry.path().filename());
-            }
-        }
-        for (const auto& Entry : fs::directory_iterator(Real / "Content" / "UI"))
-        {
-            if (Entry.path().filename() != "kit")
-            {
-                fs::create_symlink(Entry.path(), Fake / "Content" / "UI" / Entry.path().filename());
-            }
-        }
-    }
+    FPlainLookProject() { LinkProjectWithout(RepoRoot(), Folder.Path, "UI", "kit"); }
     ~FPlainLookProject() { FPaths::SetProjectDir(std::string()); }
     std::string Argument() const { return "-ProjectDir=" + Folder.Path + "/"; }
     // Makes it the project of this process, for tests that paint without a run.

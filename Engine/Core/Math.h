@@ -173,6 +173,13 @@ struct FTransform
     bool Equals(const FTransform& T, double Tolerance = UE_KINDA_SMALL_NUMBER) const;
 };
 
+// A 4 x 4 matrix, M[Row][Column]. A point multiplies it from the left as a row (x, y, z, 1), so the
+// last row holds a translation and the last column what becomes w.
+struct FMatrix
+{
+    double M[4][4] = {};
+};
+
 // Four numbers, as a post-process grading setting is given: a colour's three channels and a scale
 // over all of them.
 struct FVector4

@@ -26,6 +26,9 @@ const char* const BasicShapesFolder = "/Engine/BasicShapes/";
 const char* const BasicShapeMaterialName = "BasicShapeMaterial";
 const char* const BasicShapeNames[] = {"Cube", "Sphere", "Cylinder", "Cone", "Plane"};
 // The one built-in picture: a small opaque white square, for materials that only want their tint.
+// The engine's own materials, whose programs ship with the shaders: "EmissiveTexturedMaterial",
+// "TextRenderMaterial".
+const char* const EngineMaterialsFolder = "/Engine/EngineMaterials/";
 const char* const WhiteSquarePackage = "/Engine/EngineResources/WhiteSquareTexture";
 constexpr int32 MaxTextureSide = 16384;
 
@@ -564,6 +567,16 @@ struct FLoadResult
 
 FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
 {
+    if (Str::StartsWithIgnoreCase(Package, EngineMaterialsFolder))
+    {
+        const std::string Shader = ShaderFileOf(Package);
+        if (!Wants(Class, UMaterial::StaticClass()) || !FPaths::FileExists(Shader))
+        {
+            return {};
+        }
+        UObject* Material = LoadMaterialFile(Package, Shader);
+        return {Material, Material == nullptr, {}};
+    }
     std::string Stem;
     if (!ResolveGamePackage(Package, Stem))
     {
@@ -941,6 +954,10 @@ bool DoesAssetExist(const std::string& Path)
     if (!FindBuiltInName(Package).empty())
     {
         return true;
+    }
+    if (Str::StartsWithIgnoreCase(Package, EngineMaterialsFolder))
+    {
+        return FPaths::FileExists(ShaderFileOf(Package));
     }
     std::string Stem;
     if (!ResolveGamePackage(Package, Stem))

@@ -77,6 +77,13 @@ enum TextureFilter : uint8
     TF_Trilinear,
 };
 
+// What a texture read outside 0..1 gets: the picture repeated, or its edge texels drawn out.
+enum TextureAddress : uint8
+{
+    TA_Wrap,
+    TA_Clamp,
+};
+
 class UTexture : public UObject
 {
     DECLARE_CLASS(UTexture, UObject)
@@ -88,6 +95,9 @@ public:
     TextureFilter Filter = TF_Bilinear;
     // The pixels hold sRGB-encoded colour (pictures); false for data such as masks.
     bool SRGB = true;
+    // Across U and across V. Clamping keeps a picture's border from bleeding in from the far edge.
+    TextureAddress AddressX = TA_Wrap;
+    TextureAddress AddressY = TA_Wrap;
 
 private:
     uint32 ResourceSerial = 0;
@@ -210,7 +220,9 @@ private:
 };
 
 // Asset paths: "/Engine/BasicShapes/Cube" (Cube, Sphere, Cylinder, Cone, Plane and
-// BasicShapeMaterial) are made in code. "/Game/<path>" names files under Content/<path>: a picture
+// BasicShapeMaterial) are made in code; "/Engine/EngineMaterials/<name>" (EmissiveTexturedMaterial: unlit,
+// one texture "Texture"; TextRenderMaterial) are the engine's materials in Content/Shaders/<name>.glsl.
+// "/Game/<path>" names files under Content/<path>: a picture
 // (.png, then .jpg) loads as a UTexture2D; a material path names Content/Shaders/<name>.glsl. The
 // ".Name" suffix is optional ("/Engine/BasicShapes/Cube.Cube"). Built-in names and the cache ignore
 // case; file names are matched as written. A path that leaves Content/ is refused with a warning;

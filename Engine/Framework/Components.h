@@ -160,6 +160,7 @@ private:
 
 class UMaterialInterface;
 class UMaterialInstanceDynamic;
+class UStaticMesh;
 
 enum class ECollisionEnabled : uint8
 {
@@ -238,6 +239,10 @@ public:
     void MarkRenderStateDirty() { ++RenderStateSerial; }
     uint32 GetRenderStateSerial() const { return RenderStateSerial; }
 
+    // The mesh the renderer draws this primitive with, in this component's material slots; null for
+    // primitives drawn another way or not at all.
+    virtual UStaticMesh* GetDrawnStaticMesh() const { return nullptr; }
+
     // Local bounds of the shape before the component's transform (a unit box by default).
     virtual FBox GetLocalBounds() const { return FBox(FVector(-50), FVector(50)); }
     FBox GetWorldBounds() const { return GetLocalBounds().TransformBy(GetComponentTransform()); }
@@ -249,6 +254,8 @@ public:
     int32 CustomDepthStencilValue = 0;
     bool bOwnerNoSee = false;
     bool bOnlyOwnerSee = false;
+    // Drawn into scene captures only, never into a player's view (what only a mirror shows).
+    bool bVisibleInSceneCaptureOnly = false;
     FLightingChannels LightingChannels;
     float TranslucencySortPriority = 0.f;
     TObjectPtr<UMaterialInterface> OverlayMaterial;

@@ -15,6 +15,7 @@ public:
     // True when the mesh changed.
     bool SetStaticMesh(UStaticMesh* NewMesh);
     UStaticMesh* GetStaticMesh() const { return StaticMesh.Get(); }
+    UStaticMesh* GetDrawnStaticMesh() const override { return StaticMesh.Get(); }
 
     int32 GetNumMaterials() const override;
     UMaterialInterface* GetMaterial(int32 Index) const override;

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Framework/Assets.h"
+#include "Framework/SceneCapture.h"
 #include "Framework/SkeletalAssets.h"
 #include "Render/TextureMips.h"
 #include "Render/Window.h"
@@ -125,6 +126,10 @@ GLuint FTextureCache::White()
 
 GLuint FTextureCache::Get(const UTexture* Texture)
 {
+    if (const auto* Target = Cast<UTextureRenderTarget2D>(const_cast<UTexture*>(Texture)))
+    {
+        return GetRenderTarget(*Target);
+    }
     const UTexture2D* Texture2D = Cast<UTexture2D>(const_cast<UTexture*>(Texture));
     if (!Texture2D || Texture2D->GetSizeX() <= 0 ||
         Texture2D->Pixels.size() != static_cast<size_t>(Texture2D->GetSizeX()) * Texture2D->GetSizeY())
@@ -166,8 +171,57 @@ GLuint FTextureCache::Get(const UTexture* Texture)
     const GLint Mag = Texture->Filter == TF_Nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, bTrilinear ? GL_LINEAR_MIPMAP_LINEAR : Mag);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    SetAddressing(*Texture);
+    return Entry.Name;
+}
+
+void FTextureCache::SetAddressing(const UTexture& Texture)
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
+                    Texture.AddressX == TA_Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
+                    Texture.AddressY == TA_Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+}
+
+GLuint FTextureCache::GetRenderTarget(const UTextureRenderTarget2D& Target)
+{
+    if (Target.SizeX <= 0 || Target.SizeY <= 0)
+    {
+        return 0;
+    }
+    FEntry& Entry = Entries[&Target];
+    if (Entry.Name && Entry.Object.Get() == &Target && Entry.Serial == Target.GetResourceSerial())
+    {
+        return Entry.Name;
+    }
+    if (!Entry.Name)
+    {
+        glGenTextures(1, &Entry.Name);
+    }
+    Entry.Object = &Target;
+    Entry.Serial = Target.GetResourceSerial();
+    const bool bFloat = Target.RenderTargetFormat == RTF_RGBA16f;
+    glBindTexture(GL_TEXTURE_2D, Entry.Name);
+    glTexImage2D(GL_TEXTURE_2D, 0, bFloat ? GL_RGBA16F : GL_RGBA8, Target.SizeX, Target.SizeY, 0, GL_RGBA,
+                 bFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    const GLint Filter = Target.Filter == TF_Nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
+    SetAddressing(Target);
+    // A fresh target shows its clear colour until something is drawn into it.
+    GLint Bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &Bound);
+    GLuint Framebuffer = 0;
+    glGenFramebuffers(1, &Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Entry.Name, 0);
+    const FLinearColor& C = Target.ClearColor;
+    glClearColor(C.R, C.G, C.B, C.A);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(Bound));
+    glDeleteFramebuffers(1, &Framebuffer);
     return Entry.Name;
 }
 

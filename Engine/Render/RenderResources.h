@@ -13,6 +13,7 @@
 
 class UTexture;
 class UTexture2D;
+class UTextureRenderTarget2D;
 class UStaticMesh;
 class USkeletalMesh;
 
@@ -29,13 +30,17 @@ class FTextureCache
 {
 public:
     ~FTextureCache();
-    // The GL texture of a UTexture2D, uploaded again when its resource serial moved; 0 for null.
+    // The GL texture of a UTexture2D (uploaded again when its resource serial moved) or of a render
+    // target; 0 for null.
     GLuint Get(const UTexture* Texture);
     // A 1 x 1 white texture for untextured draws.
     GLuint White();
     void DropDead();
 
 private:
+    // A render target's texture, made (and filled with its clear colour) again when its serial moved.
+    GLuint GetRenderTarget(const UTextureRenderTarget2D& Target);
+    static void SetAddressing(const UTexture& Texture);
     struct FEntry
     {
         TWeakObjectPtr<const UTexture> Object;

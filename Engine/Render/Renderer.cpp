@@ -13,6 +13,7 @@
 #include "Render/AntiAliasing.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/RenderResources.h"
+#include "Render/SceneCapture.h"
 #include "Render/SceneShaders.h"
 #include "Render/ShadowMap.h"
 #include "Render/SlateRenderer.h"
@@ -83,6 +84,9 @@ TAutoConsoleVariable<int32>
 class FPassClock
 {
 public:
+    // While held, the passes drawn inside another (a scene capture's) count toward the one holding.
+    bool bHeld = false;
+
     void BeginFrame(bool bInOn)
     {
         bOn = bInOn;
@@ -98,7 +102,7 @@ public:
     }
     void Mark(const char* Pass)
     {
-        if (!bOn)
+        if (!bOn || bHeld)
         {
             return;
         }
@@ -221,9 +225,15 @@ struct FViewCone
     FVector Camera;
     FViewBasis Basis;
     float XScale = 1.f, YScale = 1.f, Near = 10.f;
+    // Off for a scene capture, whose projection may look through a window off to one side.
+    bool bCull = true;
 
     bool Sees(const FVector& Centre, double Radius) const
     {
+        if (!bCull)
+        {
+            return true;
+        }
         const FVector Rel = Centre - Camera;
         const double X = FVector::DotProduct(Rel, Basis.Right);
         const double Y = FVector::DotProduct(Rel, Basis.Up);
@@ -412,6 +422,9 @@ struct FRenderer::FImpl
     FShadowMap Shadow;
     // The world bounds of the frame's shadow casters within reach of the camera.
     FBox ShadowCasters;
+    FSceneCaptureRenderer Captures;
+    // The scene capture being drawn, if any.
+    const FSceneCaptureView* ActiveCapture = nullptr;
 
     ~FImpl()
     {
@@ -632,7 +645,7 @@ struct FRenderer::FImpl
     // the lights near it.
     void BuildClusters(const FFrameLights& Lights, const FVector& Camera, const FViewBasis& Basis,
                        float XScale, float YScale, float Near, std::vector<uint32>& Cells,
-                       std::vector<uint32>& Items)
+                       std::vector<uint32>& Items, float XOffset = 0.f, float YOffset = 0.f)
     {
         const int32 CellCount = ClusterX * ClusterY * ClusterZ;
         Cells.assign(CellCount * 2, 0);
@@ -664,19 +677,19 @@ struct FRenderer::FImpl
             if (D - R > Near)
             {
                 const float ZMin = D - R, ZMax = D + R;
-                auto Bounds = [&](float C, float Scale, int32 Tiles, int32& Lo, int32& Hi)
+                auto Bounds = [&](float C, float Scale, float Offset, int32 Tiles, int32& Lo, int32& Hi)
                 {
                     const float Max = C + R, Min = C - R;
-                    const float NdcMax = Max * Scale / (Max > 0 ? ZMin : ZMax);
-                    const float NdcMin = Min * Scale / (Min < 0 ? ZMin : ZMax);
+                    const float NdcMax = Max * Scale / (Max > 0 ? ZMin : ZMax) + Offset;
+                    const float NdcMin = Min * Scale / (Min < 0 ? ZMin : ZMax) + Offset;
                     Lo = std::clamp(static_cast<int32>(std::floor((NdcMin * 0.5f + 0.5f) * Tiles)), 0,
                                     Tiles - 1);
                     Hi = std::clamp(static_cast<int32>(std::floor((NdcMax * 0.5f + 0.5f) * Tiles)), 0,
                                     Tiles - 1);
                     return NdcMax >= -1.f && NdcMin <= 1.f;
                 };
-                if (!Bounds(X, XScale, ClusterX, Range.X0, Range.X1) ||
-                    !Bounds(Y, YScale, ClusterY, Range.Y0, Range.Y1))
+                if (!Bounds(X, XScale, XOffset, ClusterX, Range.X0, Range.X1) ||
+                    !Bounds(Y, YScale, YOffset, ClusterY, Range.Y0, Range.Y1))
                 {
                     Ranges.push_back({1, 0, 1, 0, 1, 0});
                     continue;
@@ -710,6 +723,10 @@ struct FRenderer::FImpl
 
     bool IsSeen(const UPrimitiveComponent& Primitive, const AActor* ViewOwner) const
     {
+        if (ActiveCapture ? !ActiveCapture->Sees(Primitive) : Primitive.bVisibleInSceneCaptureOnly)
+        {
+            return false;
+        }
         const AActor* Owner = Primitive.GetOwner();
         if (Primitive.bOwnerNoSee && ViewOwner && Owner == ViewOwner)
         {
@@ -781,15 +798,15 @@ struct FRenderer::FImpl
             for (const auto& Owned : Actor->GetComponents())
             {
                 auto* Mesh = Cast<UPrimitiveComponent>(Owned.Get());
-                auto* StaticMesh = Cast<UStaticMeshComponent>(Mesh);
+                UStaticMesh* StaticMesh = Mesh ? Mesh->GetDrawnStaticMesh() : nullptr;
                 auto* Skinned = StaticMesh ? nullptr : Cast<USkinnedMeshComponent>(Mesh);
                 if (!(StaticMesh || Skinned) || !Mesh->IsRegistered() || !Mesh->IsVisibleInWorld() ||
                     !Mesh->bRenderInMainPass || !IsSeen(*Mesh, ViewOwner))
                 {
                     continue;
                 }
-                const FGpuMesh* Gpu = StaticMesh ? Meshes.Get(StaticMesh->GetStaticMesh())
-                                                 : Meshes.Get(Skinned->GetSkinnedAsset());
+                const FGpuMesh* Gpu =
+                    StaticMesh ? Meshes.Get(StaticMesh) : Meshes.Get(Skinned->GetSkinnedAsset());
                 if (!Gpu)
                 {
                     continue;
@@ -854,7 +871,7 @@ struct FRenderer::FImpl
                 }
                 // A skinned mesh is one section in its first slot's material.
                 const std::vector<FStaticMeshSection> Sections =
-                    StaticMesh ? StaticMesh->GetStaticMesh()->GetSections()
+                    StaticMesh ? StaticMesh->GetSections()
                                : std::vector<FStaticMeshSection>{{0, Gpu->IndexCount, 0}};
                 // Each section draws with its own slot's material.
                 for (const FStaticMeshSection& Section : Sections)
@@ -971,7 +988,9 @@ struct FRenderer::FImpl
         GLint Unit = 0;
         for (const auto& [Name, Default] : Base.TextureParameters)
         {
-            const GLuint Texture = Textures.Get(Material.GetTextureParameterValue(Name));
+            GLuint Texture = Textures.Get(Material.GetTextureParameterValue(Name));
+            // A capture's target cannot be read while it is drawn into.
+            Texture = ActiveCapture && Texture == ActiveCapture->Texture ? 0 : Texture;
             glActiveTexture(GL_TEXTURE0 + Unit);
             glBindTexture(GL_TEXTURE_2D, Texture ? Texture : Textures.White());
             glUniform1i(Program.At(*Name), Unit);
@@ -1002,6 +1021,11 @@ FRenderer::~FRenderer() = default;
 const FRenderStats& FRenderer::GetStats() const
 {
     return Impl->Stats;
+}
+
+bool FRenderer::ReadRenderTarget(const UTextureRenderTarget2D& Target, std::vector<FLinearColor>& OutPixels)
+{
+    return SceneCaptureGL::ReadTarget(Impl->Textures, Target, OutPixels);
 }
 
 bool FRenderer::Initialize()
@@ -1051,23 +1075,47 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                             std::vector<std::pair<FCaptureRequest, FCapturedFrame>>& Captured)
 {
     FImpl& R = *Impl;
-    R.Stats = FRenderStats();
-    R.Stats.AntiAliasingMethod = AntiAliasing::GetMethod();
-    R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread() > 0);
+    const FSceneCaptureView* Capture = Input.Capture;
     const int32 W = std::max(1, Input.Width), H = std::max(1, Input.Height);
-    R.EnsureTargets(W, H);
-    if (++R.Frame % 300 == 0)
+    if (!Capture)
     {
-        R.Textures.DropDead();
-        R.Meshes.DropDead();
+        R.Stats = FRenderStats();
+        R.Stats.AntiAliasingMethod = AntiAliasing::GetMethod();
+        R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread() > 0);
+        R.Clock.bHeld = true;
+        const int32 Drawn = R.Captures.RenderDue(*this, Input.World, R.Textures);
+        R.Clock.bHeld = false;
+        if (Drawn > 0)
+        {
+            R.Clock.Mark("captures");
+        }
+        R.EnsureTargets(W, H);
+        if (++R.Frame % 300 == 0)
+        {
+            R.Textures.DropDead();
+            R.Meshes.DropDead();
+        }
     }
+    R.ActiveCapture = Capture;
 
     const FMinimalViewInfo& View = Input.View;
     const FVector Camera = View.Location;
-    const FViewBasis Basis = BasisOf(View.Rotation);
-    const float Near = View.NearClipPlane > 0.f ? View.NearClipPlane : DefaultNearClip;
-    const float XScale = 1.f / std::tan(std::clamp(View.FOV, 1.f, 170.f) * 3.14159265f / 360.f);
-    const float YScale = XScale * static_cast<float>(W) / static_cast<float>(H);
+    FViewBasis Basis = BasisOf(View.Rotation);
+    float Near = View.NearClipPlane > 0.f ? View.NearClipPlane : DefaultNearClip;
+    float XScale = 1.f / std::tan(std::clamp(View.FOV, 1.f, 170.f) * 3.14159265f / 360.f);
+    float YScale = XScale * static_cast<float>(W) / static_cast<float>(H);
+    float XOffset = 0.f, YOffset = 0.f;
+    if (Capture)
+    {
+        XScale = Capture->XScale;
+        YScale = Capture->YScale;
+        XOffset = Capture->XOffset;
+        Near = Capture->Near;
+        // A texture's first row is its top, where GL draws the bottom first: the capture is drawn
+        // upside down (and so with its faces wound the other way) to be read upright.
+        Basis.Up = -Basis.Up;
+        YOffset = -Capture->YOffset;
+    }
     // View rows: right, up and back, relative to the camera; an infinite far plane.
     FMat4 ViewM;
     const FVector Rows[3] = {Basis.Right, Basis.Up, -Basis.Forward};
@@ -1081,6 +1129,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     FMat4 Projection;
     Projection.At(0, 0) = XScale;
     Projection.At(1, 1) = YScale;
+    Projection.At(0, 2) = -XOffset;
+    Projection.At(1, 2) = -YOffset;
     Projection.At(2, 2) = -1.f;
     Projection.At(2, 3) = -2.f * Near;
     Projection.At(3, 2) = -1.f;
@@ -1088,7 +1138,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // The sky needs the way back from the screen to a direction: the view's axes with the
     // projection's scale undone; the screen's w picks up the forward axis.
     FMat4 InverseViewProjection;
-    const FVector Axes[3] = {Basis.Right * (1.0 / XScale), Basis.Up * (1.0 / YScale), Basis.Forward};
+    const FVector Axes[3] = {Basis.Right * (1.0 / XScale), Basis.Up * (1.0 / YScale),
+                             Basis.Forward - Basis.Right * (XOffset / XScale) -
+                                 Basis.Up * (YOffset / YScale)};
     const int32 AxisColumn[3] = {0, 1, 3};
     for (int32 Axis = 0; Axis < 3; ++Axis)
     {
@@ -1103,7 +1155,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     if (Input.World)
     {
         R.GatherLights(Input.World, Lights);
-        R.GatherPrimitives(Input.World, FViewCone{Camera, Basis, XScale, YScale, Near}, Input.ViewOwner);
+        R.GatherPrimitives(Input.World, FViewCone{Camera, Basis, XScale, YScale, Near, Capture == nullptr},
+                           Input.ViewOwner);
         // Volumes and post-process components that reach the camera, lowest priority first.
         std::vector<std::pair<float, const FPostProcessSettings*>> Applied;
         for (APostProcessVolume* Volume : Input.World->GetActorsOfClass<APostProcessVolume>())
@@ -1145,7 +1198,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     R.Stats.Lights = static_cast<int32>(Lights.Radii.size()) + Lights.DirCount;
     std::vector<uint32> Cells, Items;
-    R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, Cells, Items);
+    R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, Cells, Items, XOffset, YOffset);
     R.LightBuffer.Upload(Lights.Data.data(), Lights.Data.size() * sizeof(float), GL_RGBA32F);
     R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RG32UI);
     R.ItemBuffer.Upload(Items.data(), Items.size() * sizeof(uint32), GL_R32UI);
@@ -1216,10 +1269,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.Clock.Mark("shadow");
 
     // Scene: opaque, sky, translucent, into the HDR target (with its stencil IDs when they are read).
-    glBindFramebuffer(GL_FRAMEBUFFER, R.Scene.Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Capture ? Capture->Framebuffer : R.Scene.Framebuffer);
     glViewport(0, 0, W, H);
     const GLenum WithIDs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     const GLenum ColorOnly[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
+    bNeedIDs = bNeedIDs && !Capture;
     glDrawBuffers(2, bNeedIDs ? WithIDs : ColorOnly);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -1289,7 +1343,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             }
             // The view flips handedness, so outward faces wind clockwise on screen; mirrored
             // instances flip once more.
-            glFrontFace(Draw.bMirrored ? GL_CCW : GL_CW);
+            glFrontFace(Draw.bMirrored != (Capture != nullptr) ? GL_CCW : GL_CW);
             glBindVertexArray(Draw.Mesh->VertexArray);
             R.BindInstances(Draw.FirstInstance);
             glDrawElementsInstanced(
@@ -1334,6 +1388,13 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(R.EmptyVertexArray);
+    if (Capture)
+    {
+        // A capture keeps the scene's own light; the frame that shows it exposes and tone maps it.
+        R.ActiveCapture = nullptr;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     R.Clock.Mark("translucent");
 
     // Exposure and bloom.

@@ -14,6 +14,8 @@
 
 class UWorld;
 class AActor;
+struct FSceneCaptureView;
+class UTextureRenderTarget2D;
 
 // What one frame is drawn from.
 struct FRenderFrameInput
@@ -26,6 +28,8 @@ struct FRenderFrameInput
     const FCanvasDrawList* Canvas = nullptr;
     int32 Width = 1280;
     int32 Height = 720;
+    // Set for a scene capture's pass: only the scene is drawn, into the capture's target.
+    const FSceneCaptureView* Capture = nullptr;
 };
 
 // Counts of the last frame, for benchmarks and "stat" lines.
@@ -57,6 +61,8 @@ public:
     void RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureRequest>& Requests,
                      std::vector<std::pair<FCaptureRequest, FCapturedFrame>>& Captured);
     const FRenderStats& GetStats() const;
+    // A render target's pixels as last drawn, row by row from the top; false when it has none yet.
+    bool ReadRenderTarget(const UTextureRenderTarget2D& Target, std::vector<FLinearColor>& OutPixels);
 
     // The view a frame is drawn from: the first player's camera, else a fixed view of the room.
     static FMinimalViewInfo ChooseView(UWorld* World, const AActor*& OutViewOwner);

@@ -10,6 +10,8 @@ import sys
 
 from PIL import Image
 
+import signart
+
 OUT = "Content/VordelDemo/Dream/Sprites"
 ASSET = "/Game/VordelDemo/Dream/Sprites/"
 
@@ -517,6 +519,7 @@ def main(root):
     with open(os.path.join(root, "Content/Data/dream_sprites.json"), "w", encoding="utf-8", newline="\n") as f:
         json.dump(data, f, indent=1)
         f.write("\n")
+    signart.make(root)
 
 
 if __name__ == "__main__":

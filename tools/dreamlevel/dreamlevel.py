@@ -69,6 +69,9 @@ CHECKPOINTS = [
 
 WARPS = {cid: point for cid, _, point in CHECKPOINTS}
 WARPS["mirror_near"] = (3780, 336)
+# The mirror warp stands on the last flat stretch, past the last crab, so a walk right reaches the
+# mirror without a jump, a pit or a fight.
+WARPS["mirror"] = (3820, 336)
 
 # Pits: the columns of the gap and where a fall puts the player back.
 PITS = [
@@ -113,7 +116,7 @@ OBJECTS = [
      "guard": "true"},
     {"type": "waterfall", "x": 3420, "y0": 0, "y1": 368},
     {"type": "spiked", "id": "crab_spiked_two", "x": 3540, "y": 352, "minX": 3448, "maxX": 3624},
-    {"type": "crab", "id": "crab_last", "x": 3700, "y": 336, "minX": 3640, "maxX": 3790},
+    {"type": "crab", "id": "crab_last", "x": 3700, "y": 336, "minX": 3660, "maxX": 3740},
     {"type": "mirror", "x": 3920, "y": 336},
 ]
 

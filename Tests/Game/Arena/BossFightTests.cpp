@@ -230,22 +230,7 @@ protected:
         FPaths::SetProjectDir(std::string());
         const fs::path Real = FPaths::ProjectDir();
         const fs::path Fake = Project.Path;
-        fs::create_directory_symlink(Real / "Config", Fake / "Config");
-        fs::create_directories(Fake / "Content" / "Data");
-        for (const auto& Entry : fs::directory_iterator(Real / "Content"))
-        {
-            if (Entry.path().filename() != "Data")
-            {
-                fs::create_symlink(Entry.path(), Fake / "Content" / Entry.path().filename());
-            }
-        }
-        for (const auto& Entry : fs::directory_iterator(Real / "Content" / "Data"))
-        {
-            if (Entry.path().filename() != "attack_timing.json")
-            {
-                fs::create_symlink(Entry.path(), Fake / "Content" / "Data" / Entry.path().filename());
-            }
-        }
+        LinkProjectWithout(Real, Fake, "Data", "attack_timing.json");
         std::ofstream(Fake / "Content" / "Data" / "attack_timing.json")
             << R"({"attacks": [{"AttackID": "fixture_swipe", "WindupSeconds": 3.0}], "fight": )"
             << FightSettings << "}";

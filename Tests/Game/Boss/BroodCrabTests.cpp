@@ -6,6 +6,7 @@
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Visuals/VordelVfx.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,26 @@ TEST_F(BroodCrabTest, ItWearsItsOwnMeshAtItsWidth)
     const FVector Scale = Crab->Visual->GetRelativeScale3D();
     EXPECT_NEAR(2.0 * FMath::Max(Bounds.GetExtent().X * Scale.X, Bounds.GetExtent().Y * Scale.Y),
                 Crab->WidthCm, 1.0);
+}
+
+TEST_F(BroodCrabTest, ItsSnapIsWarnedByARingThatClosesOverIt)
+{
+    AVordelBroodCrab* Crab = Throw(400);
+    UVordelVfxDirector* Director = UVordelVfxDirector::Get(Run.World());
+    ASSERT_TRUE(Director && Director->GetField());
+    const AVordelVfxField* Field = Director->GetField();
+    const std::pair<float, double> Cases[] = {{0.f, 264.0}, {0.5f, 192.0}, {1.f, 120.0}};
+    for (const auto& [Progress, Size] : Cases)
+    {
+        const size_t Before = Field->GetFrameInstances().size();
+        Crab->DrawSnapWarning(Progress);
+        ASSERT_EQ(Field->GetFrameInstances().size(), Before + 1) << Progress;
+        const FVordelVfxInstance& Ring = Field->GetFrameInstances().back();
+        EXPECT_EQ(Ring.Shape, EVordelVfxShape::Ring);
+        EXPECT_NEAR(Ring.StartSize.X, Size, 1e-3) << Progress;
+        EXPECT_NEAR(Ring.StartSize.Y, Size, 1e-3) << Progress;
+        EXPECT_NEAR((Ring.Location - Crab->GetActorLocation()).Z, 70.0, 1e-3);
+        EXPECT_FLOAT_EQ(Ring.StartColor.R, 1.6f);
+        EXPECT_FLOAT_EQ(Ring.StartColor.A, 0.9f);
+    }
 }

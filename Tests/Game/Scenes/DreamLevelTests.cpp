@@ -322,6 +322,45 @@ TEST(DreamContent, TheLevelIsBuiltToItsRules)
         const int32 Column = static_cast<int32>(Pit.Respawn.X / Tile);
         EXPECT_EQ(Surface(Column) * Tile, Pit.Respawn.Y) << "the respawn stands on the ground: " << *Pit.Id;
     }
+    // From the mirror warp a walk right reaches the mirror: no step, no pit, no crab on the way.
+    const FVector2D* MirrorWarp = Level.Warps.Find(FName("mirror"));
+    ASSERT_NE(MirrorWarp, nullptr);
+    const double Mirror = FirstX("mirror");
+    EXPECT_GE(Mirror - MirrorWarp->X, 100.0);
+    for (int32 Column = static_cast<int32>(MirrorWarp->X / Tile); Column <= static_cast<int32>(Mirror / Tile);
+         ++Column)
+    {
+        EXPECT_EQ(Surface(Column) * Tile, MirrorWarp->Y) << "flat ground at column " << Column;
+    }
+    for (const FVordelDreamPit& Pit : Level.Pits)
+    {
+        EXPECT_FALSE(Pit.Box.Max.X > MirrorWarp->X && Pit.Box.Min.X < Mirror) << *Pit.Id;
+    }
+    for (const FJsonValue& O : Objects)
+    {
+        const std::string Type = O.GetString("type");
+        if (Type == "crab" || Type == "spiked" || Type == "charger" || Type == "leafcrab")
+        {
+            const double Reach = O.GetNumber("maxX", O.GetNumber("x")) + 32.0 + 27.0;
+            EXPECT_LT(Reach, MirrorWarp->X) << O.GetString("id") << " reaches past the mirror warp";
+        }
+    }
+    // The crab warp puts the player within the attack lesson's reach.
+    const FVector2D* CrabWarp = Level.Warps.Find(FName("crab"));
+    ASSERT_NE(CrabWarp, nullptr);
+    const double Dx = CrabWarp->X - SignX("attack");
+    const double Dy = CrabWarp->Y - [&]
+    {
+        for (const FVordelDreamSign& S : Level.Signs)
+        {
+            if (S.Id == FName("attack"))
+            {
+                return static_cast<double>(S.Point.Y);
+            }
+        }
+        return 1e9;
+    }();
+    EXPECT_LT(std::sqrt(Dx * Dx + 1.5625 * Dy * Dy), 140.0);
 }
 
 TEST(DreamContent, TheSpriteSheetsCarryEveryClipBoxAndGlintTheCodeNames)

@@ -166,22 +166,7 @@ public:
         namespace fs = std::filesystem;
         const fs::path Real = RepoRoot();
         const fs::path Fake = Folder.Path;
-        fs::create_directory_symlink(Real / "Config", Fake / "Config");
-        fs::create_directories(Fake / "Content" / "Data");
-        for (const auto& Entry : fs::directory_iterator(Real / "Content"))
-        {
-            if (Entry.path().filename() != "Data")
-            {
-                fs::create_symlink(Entry.path(), Fake / "Content" / Entry.path().filename());
-            }
-        }
-        for (const auto& Entry : fs::directory_iterator(Real / "Content" / "Data"))
-        {
-            if (Entry.path().filename() != "visual_slots.json")
-            {
-                fs::create_symlink(Entry.path(), Fake / "Content" / "Data" / Entry.path().filename());
-            }
-        }
+        LinkProjectWithout(Real, Fake, "Data", "visual_slots.json");
         std::ifstream In(Real / "Content" / "Data" / "visual_slots.json");
         std::ofstream Out(Fake / "Content" / "Data" / "visual_slots.json");
         std::string Line;

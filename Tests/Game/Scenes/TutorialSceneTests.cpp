@@ -55,6 +55,26 @@ TEST(TutorialPlatformTest, PlacesTheFivePlatformsOnTheLineOfSight)
     }
 }
 
+TEST(TutorialTurnTest, TheMirrorZoomEasesToOneOverTheCranesFirstPart)
+{
+    struct FCase
+    {
+        bool bDone, bRunning;
+        float Time, Zoom;
+    };
+    // With the default times the ease runs from 1.35 s to 2.01 s into the turn.
+    const FCase Cases[] = {{false, false, 0.f, 4.2f},  {false, true, 1.f, 4.2f},  {false, true, 1.35f, 4.2f},
+                           {false, true, 1.68f, 2.6f}, {false, true, 2.01f, 1.f}, {false, true, 3.f, 1.f},
+                           {true, false, 0.f, 1.f}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_NEAR(AVordelTutorialScene::ComputeMirrorZoom(4.2f, Case.bDone, Case.bRunning, Case.Time,
+                                                            FVordelTurnTimes()),
+                    Case.Zoom, 1e-3)
+            << Case.Time;
+    }
+}
+
 TEST(TutorialTurnTest, TurnTimeIsTheInverseOfTheSmoothstep)
 {
     for (const float X : {0.f, 0.1f, 0.25f, 0.5f, 0.8f, 1.f})

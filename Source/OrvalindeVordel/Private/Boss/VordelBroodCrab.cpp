@@ -9,6 +9,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Visuals/VordelBasicShapes.h"
+#include "Visuals/VordelVfx.h"
 #include "Visuals/VordelVisuals.h"
 
 #include <cmath>
@@ -126,6 +127,26 @@ void AVordelBroodCrab::OnAttackOutcome(EDefenseOutcome Outcome, const FAttackTim
     }
 }
 
+void AVordelBroodCrab::DrawSnapWarning(float Progress) const
+{
+    // A ring over the crab closes as it rears, so the snap can be read and parried.
+    UVordelVfxDirector* Director = UVordelVfxDirector::Get(this);
+    AVordelVfxField* Field = Director ? Director->GetField() : nullptr;
+    if (!Field)
+    {
+        return;
+    }
+    FVordelVfxInstance Ring;
+    Ring.Location = GetActorLocation() + FVector(0, 0, 70);
+    const double Size = 264.0 - 144.0 * Progress;
+    Ring.StartSize = FVector2D(Size, Size);
+    Ring.StartColor = FLinearColor(1.6f, 1.1f, 0.3f, 0.9f);
+    Ring.ShapeParam = 0.1f;
+    Ring.SoftCopy = 0.5f;
+    Ring.Shape = EVordelVfxShape::Ring;
+    Field->AddFrameInstance(Ring);
+}
+
 void AVordelBroodCrab::Snap()
 {
     bSnapped = true;
@@ -223,6 +244,7 @@ void AVordelBroodCrab::Tick(float DeltaSeconds)
         const float P = Progress(SnapWindupSeconds);
         Turn.Pitch = 30.0 * Smooth(P / 0.6f);
         Lift = 16.0 * P;
+        DrawSnapWarning(P);
         if (P >= 1.f && !bSnapped)
         {
             Snap();

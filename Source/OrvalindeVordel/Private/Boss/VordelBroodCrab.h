@@ -55,6 +55,9 @@ public:
     UPROPERTIES(WidthCm, Speed, HopSeconds, HopHeightCm, SnapRangeCm, SnapReachCm, SnapWindupSeconds,
                 SnapDamageHP, LifeSeconds, GoneSeconds, SkitterCue, SnapCue, DieCue)
 
+    // The closing ring of the snap's wind-up, drawn for this frame at the share Progress of it.
+    void DrawSnapWarning(float Progress) const;
+
 private:
     void Enter(EVordelBroodPhase NewPhase);
     void FitVisual();

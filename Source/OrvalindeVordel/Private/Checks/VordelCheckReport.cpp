@@ -125,7 +125,14 @@ std::string FVordelCheckReport::GetFilePath() const
 
 bool FVordelCheckReport::Write(const std::string& Summary)
 {
-    Lines.push_back(Summary);
+    if (Style.bSummaryFirst)
+    {
+        Lines.insert(Lines.begin(), Summary);
+    }
+    else
+    {
+        Lines.push_back(Summary);
+    }
     Echo(Style.SummaryVerbosity, Summary);
     const std::string Path = GetFilePath();
     bWritten = IFileManager::Get().MakeDirectory(GetFolderPath(), true) &&

@@ -23,6 +23,8 @@ struct FVordelCheckReportStyle
     bool bCrLf = true;
     // UTF-8 without a mark whatever the text; otherwise UTF-16 once a character is above ASCII.
     bool bUtf8 = false;
+    // The summary opens the file instead of closing it.
+    bool bSummaryFirst = false;
 };
 
 class FVordelCheckReport

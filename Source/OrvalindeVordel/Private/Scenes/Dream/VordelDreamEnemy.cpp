@@ -686,7 +686,9 @@ void AVordelDreamCrab::TickBehaviour(float DeltaSeconds, AVordelPlayerCharacter*
     }
     if (InState("Strike"))
     {
-        VelocityX = 4.f * LungePx * Facing;
+        // A pinch that has landed holds where it bit, so the lunge never carries the crab through
+        // the player it struck.
+        VelocityX = bStrikeLanded ? 0.f : 4.f * LungePx * Facing;
         if (Player && BoxOverlapsPlayer(Player, "attack", 2.f))
         {
             Strike(Player, StrikeDamage, true, bGuard ? "Swipe" : "Pinch");

@@ -120,6 +120,11 @@ FTransform AVordelDreamScene::BuildScene()
     AddSunLight();
     SpawnObjects();
     BuildVignette();
+    // The lesson panels; the mirror room will bring them once it stands in the dream.
+    if (UWorld* World = GetWorld())
+    {
+        World->SpawnActor<AVordelDreamSigns>(FVector::ZeroVector, FRotator::ZeroRotator);
+    }
     EventHandle = AVordelDreamSigns::GetEventListeners().AddUObject(this, &AVordelDreamScene::OnDreamEvent);
     UE_LOG(LogVordel, Log,
            "Dream: built %d x %d tiles, %d blocks, %d objects spawned, %d skipped (no spawner)",

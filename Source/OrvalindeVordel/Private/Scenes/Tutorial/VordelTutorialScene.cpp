@@ -192,6 +192,7 @@ void AVordelTutorialScene::BuildStage(UWorld* World)
     if (auto* Spawned = World->SpawnActorDeferred<AVordelPropDoor>(nullptr, DoorPlace))
     {
         Spawned->TargetScene = NextScene;
+        Spawned->SignSize = 30.f;
         World->FinishSpawningActor(Spawned, DoorPlace);
         Door = Spawned;
     }
@@ -210,10 +211,23 @@ AVordelPropMirror* AVordelTutorialScene::SpawnTutorialMirror(UWorld* World, cons
     Spawned->GlassHeight = 300.f;
     Spawned->GlassBottom = 50.f;
     Spawned->FrameThickness = 36.f;
-    // Gilt: the mirror here paints its frame in one colour, so the colour is the gold itself.
-    Spawned->FrameColor = FLinearColor(0.75f, 0.52f, 0.13f, 1.f);
+    // Gilt brocade: the warm tint over the pale picture reads as gold under the set lights; at the
+    // full 2.7 the lens view burns the frame to a pale glow.
+    Spawned->FrameColor = FLinearColor(1.1f, 0.75f, 0.18f, 1.f);
+    Spawned->FrameTexture = "floral_jacquard/floral_jacquard_diff_2k";
+    Spawned->FrameTextureTile = 64.f;
+    Spawned->FrameRoughness = 0.3f;
+    Spawned->bArchedTop = true;
+    Spawned->bOnFeet = true;
+    Spawned->FootReach = 34.f;
     Spawned->StrikeCue = "world_mirror_crack";
     Spawned->bMirrorSign = false;
+    Spawned->HitZoneExtent = FVector(20, 60, 75);
+    Spawned->HitZoneCenter = FVector(20, 0, LensHeight);
+    Spawned->bShowSlashOnStrike = true;
+    // The lens stands 20 m away and the whole stage is one shot: the reflection never throttles.
+    Spawned->MaxCaptureDistance = 100000.f;
+    Spawned->FullRateDistance = 100000.f;
     World->FinishSpawningActor(Spawned, Transform);
     return Spawned;
 }

@@ -99,6 +99,10 @@ public:
     static FVordelForestPlan PlanCanopy(FRandomStream& Stream, float LensDistance);
     // The linear progress whose smoothstep is Blend, times the cut's length.
     static float TurnTimeFromBlend(float Blend, float CutSeconds);
+    // The mirror's magnification: MirrorZoom until the crane is under way, easing to 1 over the
+    // crane's first 60 %, and 1 once the turn is done.
+    static float ComputeMirrorZoom(float MirrorZoom, bool bTurnDone, bool bTurnRunning, float TurnTime,
+                                   const FVordelTurnTimes& Times);
     // The turn's camera at Time; In is the reality component's own camera for the blend.
     FVordelTurnView ComputeTurnView(float Time, const FVordelTurnView& In, float AspectRatio) const;
 

@@ -273,6 +273,22 @@ void AVordelTutorialScene::OnCutCommitted(ERealityMode, int32)
     UE_LOG(LogVordel, Log, "Tutorial: the turn is complete; the scene is 3D");
 }
 
+float AVordelTutorialScene::ComputeMirrorZoom(float Zoom, bool bTurnDone, bool bTurnRunning, float TurnTime,
+                                              const FVordelTurnTimes& Times)
+{
+    if (bTurnDone)
+    {
+        return 1.f;
+    }
+    const float Start = Times.Roll + Times.Hold;
+    if (!bTurnRunning || TurnTime < Start)
+    {
+        return Zoom;
+    }
+    const float U = FMath::Clamp((TurnTime - Start) / FMath::Max(0.6f * Times.Crane, 1e-4f), 0.f, 1.f);
+    return Zoom + (1.f - Zoom) * (3.f - 2.f * U) * U * U;
+}
+
 void AVordelTutorialScene::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
@@ -327,6 +343,10 @@ void AVordelTutorialScene::Tick(float DeltaSeconds)
                                                     LensDistance + Fall * TripodFallenOffset.Y,
                                                     Fall * TripodFallenOffset.Z),
                                             FRotator(0, -90, Fall * TurnRollDegrees));
+    }
+    if (Mirror)
+    {
+        Mirror->ReflectionZoom = ComputeMirrorZoom(MirrorZoom, bTurnDone, bTurnRunning, TurnTime, Times);
     }
     if (Mirror && !bChildLineSaid && !bTurnStarted &&
         std::abs(Player->GetActorLocation().X - Mirror->GetActorLocation().X) < ChildLineDistance)

@@ -6,6 +6,7 @@
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
+#include "Framework/TextRenderComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
@@ -84,6 +85,20 @@ void AVordelPropDoor::BuildDoor()
     if (!SignSlot.IsNone() && AddAssetPart(SignSlot, FVector(10, 0, H + 19), FRotator::ZeroRotator))
     {
         AddPointLight(FVector(53, 0, H + 48), 2.5f, 240.f, FLinearColor(0.35f, 1.f, 0.55f, 1.f));
+    }
+    else if (!SignText.empty())
+    {
+        auto* Text = NewObject<UTextRenderComponent>(this, UTextRenderComponent::StaticClass(), "Sign");
+        AddInstanceComponent(Text);
+        Text->SetupAttachment(Root.Get());
+        Text->SetRelativeLocation(FVector(9, 0, H + 14 + 0.62f * SignSize));
+        Text->SetHorizontalAlignment(EHTA_Center);
+        Text->SetVerticalAlignment(EVRTA_TextCenter);
+        Text->SetWorldSize(SignSize);
+        Text->SetTextRenderColor(FColor(90, 255, 120, 255));
+        Text->SetText(SignText);
+        Text->RegisterComponent();
+        Sign = Text;
     }
     if (LightCandelas > 0.f)
     {

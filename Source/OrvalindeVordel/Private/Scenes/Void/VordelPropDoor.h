@@ -9,6 +9,7 @@
 #include <string>
 
 class AVordelPlayerCharacter;
+class UTextRenderComponent;
 
 class AVordelPropDoor : public AVordelPropActor, public ISwordHittable
 {
@@ -31,6 +32,9 @@ public:
     FLinearColor WoodTint = FLinearColor(0.72f, 0.58f, 0.56f, 1.f);
     FLinearColor HandleTint = FLinearColor(1.f, 0.7f, 0.18f, 1.f);
     FName SignSlot = "Door.Exit.Sign";
+    // The sign's words where no sign model stands, and their height.
+    std::string SignText = "EXIT";
+    float SignSize = 42.f;
     FName OpenCue = "world_exit_door_open";
     FLinearColor PanelColor = FLinearColor(0.55f, 0.1f, 0.08f, 1.f);
     FName PanelSlot = "Door.Exit.Panel";
@@ -46,10 +50,12 @@ public:
     TObjectPtr<USceneComponent> Hinge;
     TObjectPtr<UStaticMeshComponent> Panel;
     TObjectPtr<UStaticMeshComponent> PanelArt;
+    TObjectPtr<UTextRenderComponent> Sign;
 
     UPROPERTIES(TargetScene, Width, Height, FrameColor, WoodTint, HandleTint, SignSlot, OpenCue, PanelColor,
-                PanelSlot, bOpenOnTouch, bOpenOnStrike, TouchDepth, bTouchFromBothSides, OpenSeconds,
-                OpenAngleDegrees, TravelSeconds, LightCandelas, LightColor, Hinge, Panel, PanelArt)
+                PanelSlot, SignText, SignSize, Sign, bOpenOnTouch, bOpenOnStrike, TouchDepth,
+                bTouchFromBothSides, OpenSeconds, OpenAngleDegrees, TravelSeconds, LightCandelas, LightColor,
+                Hinge, Panel, PanelArt)
 
     TMulticastDelegate<AVordelPropDoor*> OnOpened;
 

@@ -14,6 +14,7 @@
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
+#include "Scenes/Dream/VordelDreamSigns.h"
 #include "Scenes/Void/VordelPropCrab.h"
 #include "Scenes/Void/VordelPropDispenser.h"
 #include "Scenes/Void/VordelPropDoor.h"
@@ -113,6 +114,7 @@ FTransform AVordelVoidScene::BuildScene()
         BuildDinnerCorner(World);
         SpawnCrab(World);
         BuildNursery(World);
+        BuildKeySign(World);
         BuildLook(World);
     }
     return FTransform(FRotator(0, 90, 0), PlayerStart);
@@ -239,9 +241,14 @@ AVordelPropMirror* AVordelVoidScene::SpawnMirror(UWorld* World, const FVector& S
     Mirror->FrameColor = FLinearColor(0.45f, 0.4f, 0.32f, 1.f);
     Mirror->SignSlot = "Door.Exit.Sign";
     Mirror->SignScale = 0.55f;
+    Mirror->SignText = "EXIT";
     Mirror->bMirrorSign = true;
     Mirror->SignLightCandelas = 1.5f;
     Mirror->bBlockPawn = true;
+    Mirror->RenderTargetWidth = 384;
+    Mirror->MaxCaptureDistance = 7000.f;
+    Mirror->FullRateDistance = 900.f;
+    Mirror->FarIntervalSeconds = 0.3f;
     World->FinishSpawningActor(Mirror, Place);
     return Mirror;
 }
@@ -746,6 +753,30 @@ void AVordelVoidScene::BuildNursery(UWorld* World)
                 Cross->SetRelativeRotation(FRotator(90, 90, 0));
             }
         }
+    }
+}
+
+void AVordelVoidScene::BuildKeySign(UWorld* World)
+{
+    // The dream's own lesson panel tells the player how to get the shoulder view back.
+    FVordelPixelPoint Size;
+    UTexture2D* Panel =
+        AVordelDreamSigns::PaintPanel("First person", "V", "{V} again: over the shoulder", 11, Size, 0);
+    if (!Panel)
+    {
+        return;
+    }
+    const FVector Spot(150, -1560, 0);
+    if (AVordelPropActor* Sign = SpawnSlotProp(World, Spot, YawFacingStart(Spot), FName()))
+    {
+        UStaticMeshComponent* Board = Sign->AddBox(FVector(0, 0, 235), FVector(1, 1.4 * Size.X, 1.4 * Size.Y),
+                                                   FLinearColor::Black, false);
+        Board->SetCastShadow(false);
+        if (UMaterialInstanceDynamic* Material = VordelPropKit::MakeImageMaterial(Sign, Panel, 1.f))
+        {
+            Board->SetMaterial(0, Material);
+        }
+        KeySign = Board;
     }
 }
 

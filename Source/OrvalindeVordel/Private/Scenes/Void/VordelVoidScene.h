@@ -115,6 +115,7 @@ private:
     void BuildDinnerCorner(UWorld* World);
     void BuildDinnerRoom(UWorld* World, const FVector& Table);
     void BuildNursery(UWorld* World);
+    void BuildKeySign(UWorld* World);
     void BuildLook(UWorld* World);
     void ConfigureDressing(AVordelVoidDressing* InDressing) const;
     void SeatMother(float DeltaSeconds);

@@ -1,0 +1,236 @@
+// The dream's lesson panels: runs and key caps, gaps, line heights, wrapping, the panel's size, the
+// icon clamp and the art set's size checks, painted from the committed art under Content/UI/Dream.
+#include "TestSupport.h"
+
+#include "Core/Paths.h"
+#include "Framework/Assets.h"
+#include "Framework/World.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Dream/VordelDreamScene.h"
+#include "Scenes/Dream/VordelDreamSigns.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+class DreamSignsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Art.Load()); }
+
+    std::vector<int32> Gaps(const FDreamSignsLine& Line) const
+    {
+        std::vector<int32> Out;
+        for (size_t I = 1; I < Line.Runs.size(); ++I)
+        {
+            const FDreamSignsRun& Previous = Line.Runs[I - 1];
+            const int32 Width = Previous.bKey
+                                    ? std::max(11, VordelDreamSigns::MeasureText(Art, Previous.Text, 1) + 7)
+                                    : VordelDreamSigns::MeasureText(Art, Previous.Text, Previous.Font);
+            Out.push_back(Line.Runs[I].X - Previous.X - Width);
+        }
+        return Out;
+    }
+
+    FDreamSignsArt Art;
+};
+
+std::vector<std::string> Texts(const std::vector<FDreamSignsRun>& Runs)
+{
+    std::vector<std::string> Out;
+    for (const FDreamSignsRun& Run : Runs)
+    {
+        Out.push_back((Run.bKey ? "[" : Run.bJoiner ? "+" : "") + Run.Text + (Run.bKey ? "]" : ""));
+    }
+    return Out;
+}
+} // namespace
+
+TEST_F(DreamSignsTest, KeyNamesBecomeCapsWithTheirLabels)
+{
+    struct FCase
+    {
+        const char* Text;
+        std::vector<std::string> Runs;
+    };
+    const FCase Cases[] = {
+        {"Hold {jump} to jump higher", {"Hold ", "[Space]", " to jump higher"}},
+        {"{down+attack}", {"", "[S]", "++", "[J]", ""}},
+        {"{V} again", {"", "[V]", " again"}},
+        {"{JUMP}", {"", "[Space]", ""}},
+        {"open { brace", {"open { brace"}},
+        {"{a++b}", {"", "[A]", "++", "[B]", ""}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(Texts(VordelDreamSigns::ParseRuns(Case.Text, 0)), Case.Runs) << Case.Text;
+    }
+}
+
+TEST_F(DreamSignsTest, GapsAndHeightsFollowWhatMeetsOnTheLine)
+{
+    const FDreamSignsLine Hold =
+        VordelDreamSigns::LayoutLine(Art, VordelDreamSigns::ParseRuns("Hold {jump} to jump higher", 1));
+    EXPECT_EQ(Gaps(Hold), (std::vector<int32>{1, 1}));
+    EXPECT_EQ(Hold.Height, 12);
+    const std::vector<FDreamSignsLine> Move = VordelDreamSigns::BuildLines(Art, "Move", "left,right", "", 0);
+    ASSERT_EQ(Move.size(), 1u);
+    EXPECT_EQ(Texts(Move[0].Runs), (std::vector<std::string>{"Move", "[A]", "[D]"}));
+    EXPECT_EQ(Gaps(Move[0]), (std::vector<int32>{3, 2}));
+    EXPECT_EQ(Move[0].Height, 12);
+    const FDreamSignsLine Chord =
+        VordelDreamSigns::LayoutLine(Art, VordelDreamSigns::ParseRuns("{down+attack}", 1));
+    EXPECT_EQ(Gaps(Chord), (std::vector<int32>{2, 2}));
+    EXPECT_EQ(VordelDreamSigns::LayoutLine(Art, VordelDreamSigns::ParseRuns("Dash", 0)).Height, 9);
+    EXPECT_EQ(VordelDreamSigns::LayoutLine(Art, VordelDreamSigns::ParseRuns("dash", 1)).Height, 7);
+    EXPECT_EQ(Chord.Runs[1].X - Chord.Runs[0].X, 11 + 2) << "a one-letter cap is 11 wide";
+}
+
+TEST_F(DreamSignsTest, TextWrapsBeforeTheWordThatWouldPass150InTheSmallFont)
+{
+    const std::string Body =
+        "In the air, strike its cap as you come down and keep on striking while you fall";
+    const std::vector<std::string> Lines = VordelDreamSigns::WrapText(Art, Body);
+    ASSERT_GE(Lines.size(), 2u);
+    for (size_t I = 0; I < Lines.size(); ++I)
+    {
+        EXPECT_LE(VordelDreamSigns::MeasureText(Art, Lines[I], 1), 150) << Lines[I];
+        if (I + 1 < Lines.size())
+        {
+            const std::string Next = Lines[I] + " " + Lines[I + 1].substr(0, Lines[I + 1].find(' '));
+            EXPECT_GT(VordelDreamSigns::MeasureText(Art, Next, 1), 150) << Next;
+        }
+    }
+    const std::string Long(60, 'W');
+    EXPECT_EQ(VordelDreamSigns::WrapText(Art, Long + " a"), (std::vector<std::string>{Long, "a"}));
+    EXPECT_EQ(VordelDreamSigns::WrapText(Art, ""), (std::vector<std::string>{""}));
+}
+
+TEST_F(DreamSignsTest, AnEmptyPanelIs36By30AndOddCharactersDrawTheQuestionMark)
+{
+    FVordelPixelPoint Size;
+    UTexture2D* Empty = AVordelDreamSigns::PaintPanel("", "", "", 0, Size, 0);
+    ASSERT_NE(Empty, nullptr);
+    EXPECT_EQ(Size.X, 36);
+    EXPECT_EQ(Size.Y, 30);
+    EXPECT_EQ(FDreamSignsArt::GetCell('?'), 31);
+    EXPECT_EQ(FDreamSignsArt::GetCell('\xE9'), 31);
+    EXPECT_EQ(FDreamSignsArt::GetCell('A'), 33);
+    EXPECT_EQ(VordelDreamSigns::MeasureText(Art, " ", 0), 3);
+    EXPECT_EQ(VordelDreamSigns::MeasureText(Art, "", 0), 0);
+    UObject::FreeObject(Empty);
+}
+
+TEST_F(DreamSignsTest, APanelIsOpaqueOrClearAndItsIconIsClamped)
+{
+    FVordelPixelPoint Size;
+    UTexture2D* Panel =
+        AVordelDreamSigns::PaintPanel("First person", "V", "{V} again: over the shoulder", 11, Size, 0);
+    ASSERT_NE(Panel, nullptr);
+    EXPECT_EQ(Panel->GetSizeX(), Size.X);
+    EXPECT_EQ(Panel->Filter, TF_Nearest);
+    for (const FColor& Pixel : Panel->Pixels)
+    {
+        ASSERT_TRUE(Pixel.A == 0 || Pixel.A == 255);
+    }
+    FVordelPixelPoint Small;
+    UTexture2D* High = AVordelDreamSigns::PaintPanel("", "", "", 14, Small, 0);
+    UTexture2D* Eleven = AVordelDreamSigns::PaintPanel("", "", "", 11, Small, 0);
+    UTexture2D* Low = AVordelDreamSigns::PaintPanel("", "", "", -3, Small, 0);
+    UTexture2D* Zero = AVordelDreamSigns::PaintPanel("", "", "", 0, Small, 0);
+    EXPECT_EQ(High->Pixels, Eleven->Pixels);
+    EXPECT_EQ(Low->Pixels, Zero->Pixels);
+    EXPECT_NE(Eleven->Pixels, Zero->Pixels);
+    for (UTexture2D* Texture : {Panel, High, Eleven, Low, Zero})
+    {
+        UObject::FreeObject(Texture);
+    }
+}
+
+TEST(DreamSignsArtTest, AWrongSizedPictureIsNamedAndNoPanelIsMade)
+{
+    namespace fs = std::filesystem;
+    FTempFolder Project;
+    const fs::path Art = fs::path(Project.Path) / "Content" / "UI" / "Dream";
+    fs::create_directories(Art);
+    const fs::path Real = RepoRoot() / "Content" / "UI" / "Dream";
+    fs::copy_file(Real / "font_px.png", Art / "font_px.png");
+    fs::copy_file(Real / "sign_frame.png", Art / "keycap_px.png");
+    fs::copy_file(Real / "sign_frame.png", Art / "sign_frame.png");
+    FPaths::SetProjectDir(Project.Path + "/");
+    FLogRecorder Log;
+    FVordelPixelPoint Size{7, 9};
+    EXPECT_EQ(AVordelDreamSigns::PaintPanel("Move", "", "", 0, Size, 0), nullptr);
+    FPaths::SetProjectDir(std::string());
+    EXPECT_TRUE(Log.Has("keycap_px.png is missing or not 256 x 48"));
+    EXPECT_FALSE(Log.Has("sign_frame.png")) << "the pictures after the failed one are not read";
+    EXPECT_EQ(Size.X, 7);
+    EXPECT_EQ(Size.Y, 9);
+}
+
+namespace
+{
+class DreamSignsInLevelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Dream"});
+        ASSERT_TRUE(Run.RunUntil([this] { return Signs() && Signs()->CountPanels() > 0; }, 30));
+    }
+    AVordelDreamSigns* Signs() const
+    {
+        TActorIterator<AVordelDreamSigns> It(Run.World());
+        return It ? *It : nullptr;
+    }
+    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
+
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+};
+} // namespace
+
+TEST_F(DreamSignsInLevelTest, EveryLessonOfTheLevelHasAPanelAndNoneIsMadeUp)
+{
+    EXPECT_GE(Signs()->CountPanels(), 11);
+    EXPECT_EQ(Signs()->GetPanelAlpha("flask"), -1.f);
+    EXPECT_EQ(Signs()->GetPanelSize("flask").X, 0);
+    EXPECT_GE(Signs()->GetPanelSize("move").X, 61);
+}
+
+TEST_F(DreamSignsInLevelTest, TheWakePanelIsUpAtTheStartAndGoesOnceThePlayerMoves)
+{
+    ASSERT_TRUE(Run.RunUntil([this] { return Signs()->GetPanelAlpha("wake") >= 1.f; }, 60))
+        << "fades in at 2.4 a second";
+    EXPECT_EQ(Signs()->GetPanelAlpha("attack"), 0.f) << "a panel out of reach stays away";
+    const FVector From = Player()->GetActorLocation();
+    Player()->PlaceAt(From + FVector(200, 0, 0), 1.f);
+    ASSERT_TRUE(Run.RunUntil([this] { return Signs()->GetPanelAlpha("wake") <= 0.f; }, 40))
+        << "fades out at 3 a second once the player has moved";
+}
+
+TEST_F(DreamSignsInLevelTest, APanelComesUpInReachAndStaysUntilAFifteenthFurther)
+{
+    const FVordelDreamSign* Attack = nullptr;
+    TActorIterator<AVordelDreamScene> Scene(Run.World());
+    ASSERT_TRUE(Scene);
+    for (const FVordelDreamSign& Sign : Scene->GetLevel().Signs)
+    {
+        Attack = Sign.Id == FName("attack") ? &Sign : Attack;
+    }
+    ASSERT_NE(Attack, nullptr);
+    const auto StandAt = [&](double Px)
+    {
+        const FVector At = AVordelDreamScene::CellToWorld(Px, Attack->Point.Y, 0);
+        Player()->PlaceAt(FVector(At.X, 0, At.Z + 40), 1.f);
+    };
+    StandAt(Attack->Point.X - 100);
+    ASSERT_TRUE(Run.RunUntil([this] { return Signs()->GetPanelAlpha("attack") >= 1.f; }, 60));
+    StandAt(Attack->Point.X - 150);
+    Run.Frames(20);
+    EXPECT_GT(Signs()->GetPanelAlpha("attack"), 0.99f) << "within 1.15 of its reach it stays";
+    StandAt(Attack->Point.X - 400);
+    ASSERT_TRUE(Run.RunUntil([this] { return Signs()->GetPanelAlpha("attack") <= 0.f; }, 40));
+}
