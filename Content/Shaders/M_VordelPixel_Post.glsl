@@ -80,7 +80,8 @@ void MaterialSurface(inout FSurface S)
         Frag.x += step(0.8, fract(Slip * 43758.5453)) * Size * 3.0 * StyleCalm;
     }
     vec2 Cell = floor((Frag - Offset) / Size);
-    vec2 Centre = (Cell + 0.5) * Size + Offset;
+    // Each block reads one whole screen pixel, never a blend of two, so art pixels keep their colours.
+    vec2 Centre = floor((Cell + 0.5) * Size + Offset) + 0.5;
     vec2 UV = clamp(Centre / ViewSize, vec2(0.0), vec2(1.0));
     vec3 C = LookScene(UV);
     uint Stencil = SampleCustomStencil(UV);

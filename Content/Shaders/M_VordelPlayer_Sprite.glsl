@@ -2,6 +2,7 @@
 // width and height in the sheet as shares of it, Flip mirrors it, Flat flashes it toward white,
 // Fade thins it in an ordered dither and Tint colours it. Each sheet pixel is read as it is, so it
 // stays a crisp square; SelfLight is the share of its own colour it shows whatever the light.
+// Pixels thinner than AlphaCut are left out; AlphaCover lifts the thin ones left in toward solid.
 // param texture Sheet
 // param vector SheetSize 32 32 0 0
 // param vector Frame 0 0 1 1
@@ -10,6 +11,8 @@
 // param scalar Fade 1
 // param scalar SelfLight 0.35
 // param vector Tint 1 1 1 1
+// param scalar AlphaCut 0.5
+// param scalar AlphaCover 0
 float Bayer4(vec2 P)
 {
     int X = int(mod(P.x, 4.0));
@@ -37,7 +40,8 @@ void MaterialSurface(inout FSurface S)
     ivec2 Size = textureSize(Sheet, 0);
     vec2 At = (Frame.xy + UV * Frame.zw) * vec2(Size);
     vec4 C = texelFetch(Sheet, clamp(ivec2(floor(At)), ivec2(0), Size - 1), 0) * Tint;
-    if (C.a * clamp(Fade, 0.0, 1.0) <= Bayer4(gl_FragCoord.xy) || C.a < 0.5)
+    float Alpha = mix(C.a, 1.0, clamp(AlphaCover, 0.0, 1.0));
+    if (Alpha * clamp(Fade, 0.0, 1.0) <= Bayer4(gl_FragCoord.xy) || C.a < AlphaCut)
     {
         discard;
     }

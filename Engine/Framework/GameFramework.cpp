@@ -140,6 +140,12 @@ bool APlayerController::WasInputKeyJustPressed(const FKey& Key) const
     return FInputSystem::Get().WasKeyPressedThisFrame(Key);
 }
 
+bool APlayerController::InputKey(const FKey& Key, bool bPressed, float Amount)
+{
+    FInputSystem::Get().InjectKey(Key, bPressed && Amount > 0.f);
+    return true;
+}
+
 float APlayerController::GetInputAnalogKeyState(const FKey& Key) const
 {
     return static_cast<float>(FInputSystem::Get().GetKeyValue(Key).X);

@@ -122,6 +122,9 @@ public:
     // The key went down this frame.
     bool WasInputKeyJustPressed(const FKey& Key) const;
     float GetInputAnalogKeyState(const FKey& Key) const;
+    // Hands the controller a key event as the keyboard would: it enters the input queue and is read
+    // at the next frame's input step. Amount is the key's value, 1 pressed and 0 released.
+    bool InputKey(const FKey& Key, bool bPressed, float Amount = 1.f);
     // Input components hear the actions top first: the last pushed is on top.
     void PushInputComponent(UInputComponent* Component);
     bool PopInputComponent(UInputComponent* Component);

@@ -348,6 +348,24 @@ bool FInputSystem::HasDevices() const
     return Devices && Devices->IsReady();
 }
 
+bool FInputSystem::IsWindowInFront() const
+{
+    return Devices && Devices->IsWindowInFront();
+}
+
+bool FInputSystem::IsMouseCaptured() const
+{
+    return Devices && Devices->IsMouseCaptured();
+}
+
+void FInputSystem::HoldCursorInMiddle()
+{
+    if (Devices)
+    {
+        Devices->HoldCursorInMiddle();
+    }
+}
+
 int32 FInputSystem::AttachVirtualController()
 {
     return HasDevices() ? Devices->AttachVirtualController() : -1;

@@ -119,6 +119,12 @@ public:
     bool InitDevices();
     void ShutdownDevices();
     bool HasDevices() const;
+    // The game window has the keyboard (it is the application's active window), and the mouse is
+    // captured by it; both false without a window.
+    bool IsWindowInFront() const;
+    bool IsMouseCaptured() const;
+    // Puts the hidden cursor back in the middle of the window, so that it cannot leave it.
+    void HoldCursorInMiddle();
     // A virtual game controller for tests and checks; -1 when SDL cannot make one.
     int32 AttachVirtualController();
     void DetachVirtualController(int32 Id);

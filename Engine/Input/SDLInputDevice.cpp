@@ -421,6 +421,33 @@ void FSDLInputDevice::ApplyCursor(bool bShown, bool bCaptured)
     }
 }
 
+bool FSDLInputDevice::IsWindowInFront() const
+{
+    return bReady && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetKeyboardFocus() != nullptr;
+}
+
+bool FSDLInputDevice::IsMouseCaptured() const
+{
+    return bReady && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetRelativeMouseMode() == SDL_TRUE;
+}
+
+void FSDLInputDevice::HoldCursorInMiddle()
+{
+    SDL_Window* Window = IsWindowInFront() ? SDL_GetKeyboardFocus() : nullptr;
+    if (!Window)
+    {
+        return;
+    }
+    int W = 0, H = 0, X = 0, Y = 0;
+    SDL_GetWindowSize(Window, &W, &H);
+    SDL_GetMouseState(&X, &Y);
+    // Only a cursor that strayed more than a pixel is moved, so a held one makes no motion events.
+    if ((X - W / 2) * (X - W / 2) + (Y - H / 2) * (Y - H / 2) > 1)
+    {
+        SDL_WarpMouseInWindow(Window, W / 2, H / 2);
+    }
+}
+
 int32 FSDLInputDevice::AttachVirtualController()
 {
     if (!bReady || !SDL_WasInit(SDL_INIT_GAMECONTROLLER))

@@ -23,6 +23,9 @@ public:
     // Shows or hides the cursor and captures or frees the mouse over the focused window; changes
     // reach SDL only when they differ from the last ones, and only with a window.
     void ApplyCursor(bool bShown, bool bCaptured);
+    bool IsWindowInFront() const;
+    bool IsMouseCaptured() const;
+    void HoldCursorInMiddle();
 
     int32 AttachVirtualController();
     void DetachVirtualController(int32 Id);

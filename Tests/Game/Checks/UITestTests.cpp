@@ -5,6 +5,8 @@
 #include "Checks/VordelUITest.h"
 #include "Framework/Engine.h"
 #include "Framework/World.h"
+#include "UI/Menu/VordelKeyBindings.h"
+#include "UI/VordelUIDialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -200,5 +202,59 @@ TEST(UITestHelpersTest, TheBossBarIsClearUnderBothFeetOrAboveBothHeads)
         EXPECT_EQ(AVordelUITest::IsBossBarClear(Case.Facts, EVordelBarPlacement::Top), Case.bTop)
             << Case.Name;
     }
+}
+} // namespace
+
+namespace
+{
+TEST(UITestHelpersTest, CreditGroupsLeaveOutBlanksCommentsAndTeamLists)
+{
+    const std::vector<std::string> Lines = {"# Credits of the game",
+                                            "",
+                                            "   ",
+                                            "Team: Ana, Bo",
+                                            "  team: Cy",
+                                            "  Pixel fonts — drawn by hand (CC0)  ",
+                                            "Sounds — our own synthesizer (CC0)",
+                                            "\t# a comment after a tab"};
+    EXPECT_EQ(AVordelUITest::CountCreditGroups(Lines), 2);
+    EXPECT_EQ(AVordelUITest::CountCreditGroups({}), 0);
+}
+
+TEST(UITestHelpersTest, TheDialogueBoxMustLieWholeInsideTheViewport)
+{
+    const FVector2D Viewport(1280, 720);
+    struct FCase
+    {
+        const char* Name;
+        FVordelDialogueBoxRect Box;
+        bool bOnScreen;
+    };
+    const FCase Cases[] = {
+        {"inside", {100, 500, 1180, 700, true}, true},
+        {"touching every edge", {0, 0, 1280, 720, true}, true},
+        {"past the left edge", {-1, 500, 1180, 700, true}, false},
+        {"past the bottom", {100, 500, 1180, 721, true}, false},
+        {"past the right edge", {100, 500, 1281, 700, true}, false},
+        {"above the top", {100, -4, 1180, 100, true}, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        std::string Detail;
+        EXPECT_EQ(AVordelUITest::IsDialogueBoxOnScreen(&Case.Box, Viewport, Detail), Case.bOnScreen)
+            << Case.Name;
+        EXPECT_NE(Detail.find("of 1280 x 720"), std::string::npos) << Detail;
+    }
+    std::string Detail;
+    EXPECT_FALSE(AVordelUITest::IsDialogueBoxOnScreen(nullptr, Viewport, Detail));
+    EXPECT_EQ(Detail, "no box");
+}
+
+TEST(UITestHelpersTest, TheJumpRowIsFoundByItsLabel)
+{
+    const int32 Jump = AVordelUITest::FindBindableRow("jump");
+    ASSERT_NE(Jump, -1);
+    EXPECT_EQ(UVordelKeyBindings::GetBindableActions()[Jump].Key, EKeys::SpaceBar);
+    EXPECT_EQ(AVordelUITest::FindBindableRow("Cut (when allowed)"), -1);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Boss/VordelBossShared.h"
 #include "Framework/ShapeComponents.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Visuals/VordelPixelLook.h"
 #include "Visuals/VordelVfx.h"
 #include "Visuals/VordelVfxTuning.h"
 
@@ -594,8 +595,17 @@ void AVordelBoss::DrawTimeHold(AVordelPlayerCharacter* Player)
     }
     const float P = (1.f + std::sin(3.f * GetWorldSeconds())) / 2.f;
     const FVector L = Player->GetActorLocation();
-    // No screen tint stands in the world yet, so the bubble shows in both views.
-    Shapes->AddSphere(L, 165.f, FLinearColor(1.f, 0.7f, 0.15f, 0.12f + 0.05f * P), 0);
+    // Seen from inside the bubble a sphere would fill the lens, so up close the picture is tinted.
+    UVordelPixelLook* Look = UVordelPixelLook::Get(this);
+    const bool bFar = !Player->Camera || FVector::Dist(Player->Camera->GetComponentLocation(), L) >= 190.0;
+    if (!Look || bFar)
+    {
+        Shapes->AddSphere(L, 165.f, FLinearColor(1.f, 0.7f, 0.15f, 0.12f + 0.05f * P), 0);
+    }
+    else
+    {
+        Look->SetHeldTint(FLinearColor(1.f, 0.7f, 0.15f, 1.f), 0.24f + 0.06f * P);
+    }
     const float HalfHeight =
         Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.f;
     Shapes->AddRing(L - FVector(0, 0, HalfHeight) + FVector(0, 0, 6), FVector::UpVector, 165.f, 10.f, 8.f,

@@ -428,10 +428,58 @@ void AVordelUITest::RunStep()
     case 8:
         StepBossBar();
         break;
+    case 9:
+        StepEnding();
+        break;
+    case 10:
+        StepPrologueRescue();
+        break;
+    case 11:
+        StepGrayboxFallback();
+        break;
+    case 12:
+        StepGrayboxHealth();
+        break;
+    case 13:
+        StepParryFlash();
+        break;
+    case 14:
+        StepHitboxes();
+        break;
+    case 15:
+        StepClausesAndDash();
+        break;
+    case 16:
+        StepGrayboxCut();
+        break;
+    case 17:
+        StepDialogueBox();
+        break;
+    case 18:
+        StepDebugHud();
+        break;
+    case 19:
+        StepPauseMenu();
+        break;
+    case 20:
+        StepHiddenSettingsPad();
+        break;
+    case 21:
+        StepLaterDeath();
+        break;
+    case 22:
+        StepQuitByMouse();
+        break;
+    case 23:
+        StepAbandon();
+        break;
+    case 24:
+        StepBindings();
+        break;
+    case 25:
+        StepRestart();
+        break;
     default:
-        // The walk from the false victory on is not written yet.
-        Check(false, Str::Printf("step %d is not walked yet", GetRun().StepIndex),
-              "the walk ends after the boss bar");
         WriteResults();
         break;
     }

@@ -1,5 +1,6 @@
 // The UI check: with -VordelUITest it walks the whole interface as a player would, from the boot into
-// the title through the settings, the hidden settings, the records and Continue to the intro card, and
+// the title through the settings, the records, the story to the boss and her contract, the ending, the
+// gray-box room's HUD, the dialogue box, the pause menu and the bindings to the restart of the game, and
 // writes Saved/UITest/<width>x<height>/results.txt. The walk crosses map loads: every world gets its own
 // check actor, and the run (step, phase, clocks and lines) lives once per process, so each new actor goes
 // on where the last one stopped. Its clock is the platform's, which runs on while the game is paused.
@@ -16,12 +17,14 @@
 
 class AVordelBoss;
 class AVordelFlowPrologueScene;
+class AVordelGameMode;
 class AVordelPlayerCharacter;
 class AVordelUIDirector;
 class APlayerController;
 class UVordelAudio;
 class UVordelFlowSubsystem;
 class UWorld;
+struct FVordelDialogueBoxRect;
 
 // The walk's state, shared by every check actor of the run.
 struct FVordelUITestRun
@@ -119,6 +122,13 @@ public:
     // The bar is on screen and in the lowest 30 % under both fighters' feet (bottom), or in the highest
     // 30 % above both heads (top), by 1 % of the height.
     static bool IsBossBarClear(const FVordelBossBarFacts& Facts, EVordelBarPlacement Placement);
+    // The lines of the credits file that name a group: not blank, not a comment, not a team list.
+    static int32 CountCreditGroups(const std::vector<std::string>& Lines);
+    // The box lies whole inside the viewport; the detail gives its edges, or "no box".
+    static bool IsDialogueBoxOnScreen(const FVordelDialogueBoxRect* Box, const FVector2D& Viewport,
+                                      std::string& OutDetail);
+    // The index of the bindable action with that label (without case), or -1.
+    static int32 FindBindableRow(const std::string& Label);
 
     // The key sequence that opens the hidden settings, as keyboard keys and as gamepad buttons.
     static const std::vector<FKey>& GetHiddenSettingsKeys();
@@ -170,6 +180,51 @@ private:
     float TimeDilation() const;
     // Presses the next key of the sequence every 0.2 s; true after the tenth.
     bool EnterKeySequence(const std::vector<FKey>& Keys);
+
+    // From the false victory on.
+    void StepEnding();
+    void CreditsChecks(int32 Fanfares);
+    void StepPrologueRescue();
+    void StepGrayboxFallback();
+    void StepGrayboxHealth();
+    void StepParryFlash();
+    void StepHitboxes();
+    void StepClausesAndDash();
+    void StepGrayboxCut();
+    void StepDialogueBox();
+    void StepDebugHud();
+    void StepPauseMenu();
+    void StepHiddenSettingsPad();
+    void StepLaterDeath();
+    void StepQuitByMouse();
+    void StepAbandon();
+    void StepBindings();
+    void StepRestart();
+    // Refills the player, sets him 200 cm before the practice dummy facing it and dashes; keeps his
+    // dash strikes and secure health for the phase after.
+    void StartTestDash();
+    void PlaceBeforeDummy(const AVordelBoss& Target, double Gap);
+    bool IsDialogueBoxOnScreen(std::string& OutDetail) const;
+    AVordelGameMode* GameMode() const;
+    // The gray-box room's practice dummy, or null.
+    AVordelBoss* Dummy() const;
+    void RefillPlayer();
+    // Stops the fighting boss where she stands, so that only the check's own blows land.
+    void FreezeBoss();
+    void HurtPlayer(float Damage, float GhostShare);
+    void SetSuperGauge(float Gauge);
+    bool IsPlayerInAir() const;
+    // No Cut runs and the player is in the view asked for.
+    bool IsCutDone(bool bIn3D) const;
+    void ToggleReality();
+    bool IsHealthWhole() const;
+    std::string HealthDetail() const;
+    // The name of the game mode's scene builder; none in the gray-box room.
+    FName ActiveSceneName() const;
+    // Hovering and clicking at an item of the open screen; nothing is sent without its position.
+    bool HoverItem(int32 Index);
+    bool ClickItem(int32 Index);
+    int32 RecordDeaths() const;
 
     std::string ScreenName() const;
     // Screen names compare without case.

@@ -8,6 +8,7 @@
 #include "Framework/Engine.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
@@ -22,6 +23,7 @@
 #include "Visuals/VordelVfx.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -78,9 +80,7 @@ FVordelVfxTestStep MakeOutcomeStep(int32 Step)
         Record.HoldSeconds = 1.0f;
         break;
     case 6:
-        // The sweep kept for the director ("vordel_shell_sweep") needs the boss's clip first; the
-        // plain axe sweep reads the same way.
-        Record.AttackID = "vordel_axe_sweep";
+        Record.AttackID = "vordel_shell_sweep";
         Record.Response = 1;
         Record.TelegraphShare = 0.6f;
         Record.TelegraphShot = "14_sweep_telegraph";
@@ -108,7 +108,7 @@ FVordelVfxTestStep MakeOutcomeStep(int32 Step)
         Record.HoldSeconds = 1.0f;
         break;
     case 13:
-        Record.AttackID = "vordel_axe_sweep";
+        Record.AttackID = "vordel_shell_sweep";
         Record.Response = 2;
         Record.TelegraphShare = 0.7f;
         Record.TelegraphShot = "38_tp_sweep_telegraph";
@@ -406,13 +406,10 @@ void AVordelVfxTestActor::RunStep(float Now, AVordelPlayerCharacter& Player, UVo
     case 16:
         StepStyles(Now, W, Player, Director, Look);
         break;
+    case 17:
+        StepLookCost(Player, Look);
+        break;
     default:
-        // The look's cost is not measured yet: note it once and let the summary follow.
-        if (!bUnbuiltStepsNoted)
-        {
-            bUnbuiltStepsNoted = true;
-            Report.AddInfo("Step 17 is not scripted yet");
-        }
         NextStep();
         break;
     }
@@ -439,6 +436,11 @@ void AVordelVfxTestActor::StepSideView(float Now, float W, AVordelPlayerCharacte
         Marker = 1;
         return;
     }
+    if (Marker >= 2)
+    {
+        StepSpriteBoard(Now, Player);
+        return;
+    }
     if (Marker != 1)
     {
         return;
@@ -458,9 +460,191 @@ void AVordelVfxTestActor::StepSideView(float Now, float W, AVordelPlayerCharacte
           Field && Field->GlowMaterial.Get() && Field->SoftMaterial.Get() && Field->GhostMaterial.Get());
     Check("Side view is drawn in chunky pixels", Look.PixelSize > 1.5f && Look.bPostActive,
           Str::Printf("pixel size %.2f", Look.PixelSize));
-    // The flat view's sprite is not drawn yet, so the side view still shows the 3D figure.
+    UVordelPlayerSprite* Sprite = Player.Sprite.Get();
+    const bool bShare = Sprite && Sprite->IsSheetLoaded();
+    if (bShare)
+    {
+        const USkeletalMeshComponent* Figure = Player.GetMesh();
+        Check("Side view shows the 2D sprite, not the 3D model",
+              Sprite->IsVisible() && Sprite->GetShownWeight() > 0.99f &&
+                  (!Figure || !Figure->bRenderInMainPass),
+              Sprite->GetCurrentAnimName());
+        const float Cm = Sprite->Data.CmPerPixel;
+        const FVector Feet = Sprite->GetFeetPoint();
+        const FVector At = Player.GetActorLocation();
+        const double Half =
+            Player.GetCapsuleComponent() ? Player.GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0;
+        const double FigureHeight = Figure ? Figure->GetWorldBounds().GetSize().Z : 0.0;
+        const float Standing = Sprite->GetStandingHeightCm();
+        const double Dx = Feet.X - At.X;
+        const double Dz = Feet.Z - (At.Z - Half);
+        Report.AddInfo(
+            Str::Printf("SPRITE %.2f cm per pixel, standing %.0f cm; 3D figure bounds %.0f cm; feet "
+                        "offset x %.1f z %.1f cm",
+                        Cm, Standing, FigureHeight, Dx, Dz));
+        FVector2D FeetScreen, HeadScreen;
+        if (const auto* Controller = Cast<APlayerController>(Player.GetController());
+            Controller && FScreenProjection::ProjectWorldToScreen(Controller, Feet, FeetScreen) &&
+            FScreenProjection::ProjectWorldToScreen(Controller, Feet + FVector(0, 0, Standing), HeadScreen))
+        {
+            Report.AddInfo(
+                Str::Printf("SPRITE on screen: feet line x %.1f y %.1f, head top y %.1f, picture pixel %.2f",
+                            FeetScreen.X, FeetScreen.Y, HeadScreen.Y, Look.PixelSize));
+        }
+        Check("Sprite stands on the pawn's feet",
+              std::abs(Dx) <= 0.51 * Cm && Dz <= 0.51 * Cm && Dz >= -1.6 * Cm &&
+                  std::abs(Feet.Y - At.Y) < 1.0,
+              Str::Printf("x %.1f z %.1f cm", Dx, Dz));
+        Check("Sprite and 3D figure are the same height",
+              std::abs(Standing / std::max(FigureHeight, 1.0) - 1.0) < 0.2,
+              Str::Printf("%.0f against %.0f cm", Standing, FigureHeight));
+        Check("Pixel grid is locked to the sprite's pixel", Look.PixelSize > 1.f);
+        Check("Sprite is shown at a whole-number scale", IsWholeNumber(Look.PixelSize),
+              Str::Printf("%.3f screen pixels per sprite pixel", Look.PixelSize));
+        SetMarker(2, Now);
+        return;
+    }
     Check("Side view shows the 2D sprite, not the 3D model", false, "no sprite");
     SetMarker(2, Now);
+    NextStep();
+}
+
+void AVordelVfxTestActor::StepSpriteBoard(float Now, AVordelPlayerCharacter& Player)
+{
+    UVordelPlayerSprite* Sprite = Player.Sprite.Get();
+    if (!Sprite)
+    {
+        NextStep();
+        return;
+    }
+    const float Since = Now - MarkerTime;
+    switch (Marker)
+    {
+    case 2:
+        if (Since >= 0.2f)
+        {
+            Sprite->bForceSwapPose = true;
+            SetMarker(3, Now);
+        }
+        break;
+    case 3:
+        if (Since >= 0.3f)
+        {
+            QueueShot("01a_swap_pose_sprite");
+            SetMarker(4, Now);
+        }
+        break;
+    case 4:
+        if (Since >= 0.2f)
+        {
+            // The whole swap window below 0 shows the 3D figure in the swap pose.
+            SavedSwapStart = Sprite->SwapStart;
+            SavedSwapEnd = Sprite->SwapEnd;
+            Sprite->SwapStart = -2.f;
+            Sprite->SwapEnd = -1.f;
+            SetMarker(5, Now);
+        }
+        break;
+    case 5:
+        if (Since >= 0.3f)
+        {
+            QueueShot("01b_swap_pose_model");
+            SetMarker(6, Now);
+        }
+        break;
+    case 6:
+        if (Since >= 0.2f)
+        {
+            Sprite->SwapStart = SavedSwapStart;
+            Sprite->SwapEnd = SavedSwapEnd;
+            Sprite->bForceSwapPose = false;
+            SetMarker(7, Now);
+        }
+        break;
+    case 7:
+        if (Since >= 0.3f)
+        {
+            SetMarker(8, Now);
+            // The effect board: eight columns 66 art pixels apart, two rows an effect, each effect
+            // once facing each way.
+            const double Cm = Sprite->IsSheetLoaded() ? Sprite->Data.CmPerPixel : 0.0;
+            const FVector Feet = Sprite->GetFeetPoint();
+            const std::vector<std::string> Names = Sprite->GetEffectNames();
+            int32 Shown = 0;
+            for (size_t B = 0; B < Names.size(); ++B)
+            {
+                for (int32 I = 0; I < 2; ++I)
+                {
+                    const FVector At(Feet.X + (66.0 * static_cast<double>(B % 8) + 70.0) * Cm, Feet.Y,
+                                     Feet.Z + (130.0 * static_cast<double>(B / 8) + 60.0 + 62.0 * I) * Cm);
+                    Shown += Sprite->SpawnSpriteEffect(Names[B], At, I == 0 ? 1.f : -1.f) != 0 ? 1 : 0;
+                }
+            }
+            Check("Sprite effects of the data file can be shown",
+                  !Names.empty() && Shown == 2 * static_cast<int32>(Names.size()), Str::Printf("%d", Shown));
+        }
+        break;
+    case 8:
+        if (Since >= 0.09f)
+        {
+            QueueShot("01c_effect_board");
+            SetMarker(9, Now);
+        }
+        break;
+    default:
+        if (Since >= 1.2f - 0.09f)
+        {
+            Sprite->StopEffects();
+            NextStep();
+        }
+        break;
+    }
+}
+
+void AVordelVfxTestActor::StepLookCost(AVordelPlayerCharacter& Player, UVordelPixelLook& Look)
+{
+    // The wall clock: the engine's own clock steps by a fixed amount a frame under -fps.
+    const double Clock =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (Marker == 0)
+    {
+        Marker = 1;
+        StandBeforeBoss(Player);
+        Look.ModeOverride = 0;
+        CostFrames = -20;
+        CostOffMs = CostOnMs = CostOffGpuMs = CostOnGpuMs = 0.0;
+        CostClock = Clock;
+        return;
+    }
+    if (Marker <= 8)
+    {
+        // Odd markers measure the look off, even ones on, 60 frames each after 20 to settle. No GPU
+        // timer is read yet, so the GPU sums stay 0.
+        if (CostFrames >= 0)
+        {
+            (Marker % 2 ? CostOffMs : CostOnMs) += (Clock - CostClock) * 1000.0;
+        }
+        if (++CostFrames >= 60)
+        {
+            Look.ModeOverride = Marker % 2 ? 1 : 0;
+            ++Marker;
+            CostFrames = -20;
+        }
+        CostClock = Clock;
+        return;
+    }
+    CostOffMs /= 240.0;
+    CostOnMs /= 240.0;
+    CostOffGpuMs /= 240.0;
+    CostOnGpuMs /= 240.0;
+    Look.ModeOverride = -1;
+    const FVector2D View = FScreenProjection::GetViewportSize();
+    Report.AddInfo(Str::Printf("PERF window %dx%d, %d frames each, off and on alternating",
+                               static_cast<int32>(View.X), static_cast<int32>(View.Y), 240));
+    Report.AddInfo(Str::Printf("PERF pixel look off: frame %.3f ms, GPU %.3f ms", CostOffMs, CostOffGpuMs));
+    Report.AddInfo(Str::Printf("PERF pixel look on : frame %.3f ms, GPU %.3f ms", CostOnMs, CostOnGpuMs));
+    Report.AddInfo(Str::Printf("PERF cost: frame %+.3f ms, GPU %+.3f ms", CostOnMs - CostOffMs,
+                               CostOnGpuMs - CostOffGpuMs));
     NextStep();
 }
 
@@ -1138,8 +1322,7 @@ bool AVordelVfxTestActor::RunSuper(const std::string& Name, float Now, bool bAtH
             SuperShotHits = 0;
             SuperShotDistance = 0.f;
             SuperShotsBefore = Super->GetShotCount();
-            // The sprite's crescent count comes with the sprite.
-            CrescentsBefore = 0;
+            CrescentsBefore = Player.Sprite ? Player.Sprite->GetEffectPlayCount("ranged_proj") : 0;
             Super->SetGauge(0.6f);
             Check(Str::Printf("%s: no super without a full gauge", N),
                   !Super->TryStart() && Super->GetPhase() == ESuperPhase::None);
@@ -1179,8 +1362,8 @@ bool AVordelVfxTestActor::RunSuper(const std::string& Name, float Now, bool bAtH
                   Shot && Director.GetEffectCount("SuperShot") > 0);
             if (bSide)
             {
-                // No sprite yet, so no crescent is counted.
-                Check(Str::Printf("%s: the side view draws the pixel-art crescent", N), false);
+                Check(Str::Printf("%s: the side view draws the pixel-art crescent", N),
+                      Player.Sprite && Player.Sprite->GetEffectPlayCount("ranged_proj") > CrescentsBefore);
             }
             SetMarker(44, Now);
         }

@@ -103,11 +103,20 @@ public:
     bool bResponsePressed = false;
     bool bCounterPressed = false;
     bool bCounterLanded = false;
-    bool bUnbuiltStepsNoted = false;
     int32 SuperShotHits = 0;
     float SuperShotDistance = 0.f;
     int32 SuperShotsBefore = 0;
     int32 CrescentsBefore = 0;
+    // The pixel look's cost: frames counted in the current half, the real clock last tick, and the
+    // frame and GPU milliseconds summed with the look off and on.
+    int32 CostFrames = 0;
+    double CostClock = 0.0;
+    double CostOffMs = 0.0;
+    double CostOnMs = 0.0;
+    double CostOffGpuMs = 0.0;
+    double CostOnGpuMs = 0.0;
+    float SavedSwapStart = 0.f;
+    float SavedSwapEnd = 0.f;
 
 private:
     void StartUp(float Now, AVordelPlayerCharacter& Player);
@@ -116,6 +125,9 @@ private:
                  UVordelPixelLook& Look);
     void StepSideView(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director,
                       UVordelPixelLook& Look);
+    // The sprite's swap poses and its board of every effect, after the side view has settled.
+    void StepSpriteBoard(float Now, AVordelPlayerCharacter& Player);
+    void StepLookCost(AVordelPlayerCharacter& Player, UVordelPixelLook& Look);
     void StepRun(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepJump(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepDash(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);

@@ -124,6 +124,8 @@ AVordelPlayerCharacter::AVordelPlayerCharacter()
          Pose({56, 10, -42}, {-128, 0, -6})},
     };
     SuperMove = CreateDefaultSubobject<UVordelSuperMove>("SuperMove");
+    Sprite = CreateDefaultSubobject<UVordelPlayerSprite>("Sprite");
+    Sprite->SetupAttachment(Root);
 }
 
 UStaticMeshComponent* AVordelPlayerCharacter::MakeBodyPart(FName Name, USceneComponent* Parent,
@@ -171,6 +173,11 @@ void AVordelPlayerCharacter::BeginPlay()
     }
 }
 
+float AVordelPlayerCharacter::GetSpriteCmPerPixel() const
+{
+    return Sprite && Sprite->IsSheetLoaded() ? Sprite->CmPerPixel : 0.f;
+}
+
 AVordelPlayerCharacter* AVordelPlayerCharacter::GetPlayer(const UObject* WorldContext)
 {
     return Cast<AVordelPlayerCharacter>(UGameplayStatics::GetPlayerPawn(WorldContext, 0));
@@ -182,6 +189,10 @@ float AVordelPlayerCharacter::GetFlatViewAlpha(const UObject* WorldContext)
     if (!Player || !Player->Reality)
     {
         return 1.f;
+    }
+    if (Player->Sprite && Player->Sprite->IsSheetLoaded())
+    {
+        return Player->Sprite->Fade;
     }
     // The side view fades out between a tenth and 0.45 of the Cut's blend.
     return 1.f - FMath::SmoothStep01((Player->Reality->GetBlend() - 0.1f) / (0.45f - 0.1f));

@@ -105,7 +105,7 @@ public:
     // The super move's gauge, 0..1.
     float GetSuperGauge() const;
     // Centimetres per pixel of the side-view sprite sheet once it is loaded; 0 before.
-    float GetSpriteCmPerPixel() const { return SpriteCmPerPixel; }
+    float GetSpriteCmPerPixel() const;
     // The first-person arc of the current swing: the three ground combo steps, then the air swing.
     int32 GetSwordArcIndex() const { return ArcIndex; }
     // How much the view bobs (0..1), where in the stride it is (cm), and the landing dip (cm).
@@ -210,7 +210,7 @@ public:
     TObjectPtr<USceneComponent> FirstPersonSwordPivot;
     TObjectPtr<UStaticMeshComponent> FirstPersonSwordMesh;
     TObjectPtr<UVordelSuperMove> SuperMove;
-    // The 2D sprite; none until the side view draws one.
+    // The side view's flat figure.
     TObjectPtr<UVordelPlayerSprite> Sprite;
     TObjectPtr<UInputMappingContext> MappingContext;
     TObjectPtr<UInputAction> MoveAction;
@@ -254,7 +254,6 @@ private:
     float LastWallTime = -1000.f;
     float WallJumpLockUntil = -1000.f;
     int32 WallJumpCount = 0;
-    float SpriteCmPerPixel = 0.f;
     FVector SwordViewLocation = FVector(55, 26, -29);
     FQuat SwordViewRotation = FQuat::Identity;
     bool bSwordViewReady = false;

@@ -6,6 +6,7 @@
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Player/VordelPlayerSprite.h"
 #include "Reality/CutSeam.h"
 #include "Visuals/VordelVfx.h"
 
@@ -238,6 +239,12 @@ void AVordelSuperShot::Launch(AVordelPlayerCharacter* InShooter, const FVector& 
     StartPoint = Start;
     Age = 0.f;
     bLaunched = true;
+    if (InShooter && InShooter->Sprite)
+    {
+        // The side view draws the shot as the sprite's pixel-art crescent.
+        EffectHandle =
+            InShooter->Sprite->SpawnSpriteEffect("ranged_proj", Start, Direction.X < 0 ? -1.f : 1.f);
+    }
 }
 
 void AVordelSuperShot::Tick(float DeltaSeconds)
@@ -296,6 +303,10 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
         }
     }
     SetActorLocation(End);
+    if (EffectHandle != 0 && Player->Sprite)
+    {
+        Player->Sprite->MoveEffect(EffectHandle, End);
+    }
     Traveled += Step;
     Age += DeltaSeconds;
     const bool bDone = Traveled >= Range - 0.0001f;
@@ -306,6 +317,10 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
     }
     if (bDone)
     {
+        if (EffectHandle != 0 && Player->Sprite)
+        {
+            Player->Sprite->StopEffect(EffectHandle);
+        }
         Destroy();
     }
 }

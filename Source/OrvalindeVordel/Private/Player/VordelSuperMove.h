@@ -111,5 +111,7 @@ private:
     FVector StartPoint = FVector::ZeroVector;
     float Age = 0.f;
     bool bLaunched = false;
+    // The sprite's crescent that flies with the shot; 0 without one.
+    int32 EffectHandle = 0;
     std::vector<TWeakObjectPtr<AActor>> HitActors;
 };

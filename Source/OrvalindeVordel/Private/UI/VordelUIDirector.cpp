@@ -25,6 +25,7 @@
 #include "UI/VordelUIContract.h"
 #include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
+#include "Visuals/VordelPixelLook.h"
 
 #include <algorithm>
 
@@ -164,6 +165,11 @@ void AVordelUIDirector::EndPlay(EEndPlayReason Reason)
 {
     FInputSystem::Get().UnregisterInputPreProcessor(KeyProcessor);
     KeyProcessor.reset();
+    if (bArtStyleApplied)
+    {
+        UVordelPixelLook::SetStyle(0);
+        bArtStyleApplied = false;
+    }
     if (Flow)
     {
         Flow->OnSceneShown.Remove(SceneShownHandle);
@@ -520,7 +526,32 @@ void AVordelUIDirector::ShowPause()
     bPaused = true;
     PlayUISound("ui_pause");
     UGameplayStatics::SetGamePaused(this, true);
+    SetPawnKeysEnabled(false);
     SetScreen(MakeShared<SVordelUIPauseScreen>(Flow.Get(), this));
+}
+
+void AVordelUIDirector::SetPawnKeysEnabled(bool bEnabled)
+{
+    UEnhancedInputLocalPlayerSubsystem* Input = GetInputSubsystem(GetWorld());
+    if (!Input)
+    {
+        return;
+    }
+    if (bEnabled)
+    {
+        // The pawn maps its keys at priority 0, under the UI's contexts.
+        Input->AddMappingContext(PausedPawnKeys.Get(), 0);
+        PausedPawnKeys.Reset();
+        return;
+    }
+    const AVordelPlayerCharacter* P = Player.Get();
+    const UInputMappingContext* Keys = P ? P->MappingContext.Get() : nullptr;
+    if (Keys && Input->HasMappingContext(Keys))
+    {
+        // Held keys still end: the engine completes an action whose mapping went away.
+        Input->RemoveMappingContext(Keys);
+        PausedPawnKeys = Keys;
+    }
 }
 
 void AVordelUIDirector::Resume()
@@ -530,6 +561,7 @@ void AVordelUIDirector::Resume()
         return;
     }
     bPaused = false;
+    SetPawnKeysEnabled(true);
     RemoveScreen();
     if (!Overlay)
     {
@@ -935,6 +967,25 @@ void AVordelUIDirector::FollowPlayer()
     }
 }
 
+void AVordelUIDirector::ApplyArtStyle()
+{
+    // A chosen style holds the picture's look; "Auto" hands it back to the scene once.
+    const int32 Chosen = Flow ? Flow->GetArtStyle() : 0;
+    if (Chosen > 0)
+    {
+        if (Chosen != UVordelPixelLook::GetStyle() + 1)
+        {
+            UVordelPixelLook::SetStyle(Chosen - 1);
+        }
+        bArtStyleApplied = true;
+    }
+    else if (bArtStyleApplied)
+    {
+        UVordelPixelLook::SetStyle(0);
+        bArtStyleApplied = false;
+    }
+}
+
 void AVordelUIDirector::CarrySettings()
 {
     AVordelPlayerCharacter* P = Player.Get();
@@ -1037,6 +1088,7 @@ void AVordelUIDirector::Tick(float DeltaSeconds)
     SetupUIInput();
     FollowPlayer();
     CarrySettings();
+    ApplyArtStyle();
     UpdateWidgets();
     SayScriptedLines();
     // The screens may close themselves while they refresh.

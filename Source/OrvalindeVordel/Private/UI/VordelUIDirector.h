@@ -131,6 +131,8 @@ public:
     // The run's numbers for the ending card.
     int32 GetHitsTaken() const { return HitsTaken; }
     int32 GetPerfectParries() const { return PerfectParries; }
+    // The perfect parries in a row since the last blow taken: the HUD's lit twinkles.
+    int32 GetPerfectStreak() const { return PerfectStreak; }
 
     // Counts a defense outcome of the player into the run's numbers and the perfect streak.
     void CountOutcome(EDefenseOutcome Outcome);
@@ -162,7 +164,11 @@ private:
     static inline const FName FalseVictoryCue{"music_false_victory"};
     void PlayFalseVictoryMusic();
     void FollowPlayer();
+    // Keys no menu row takes (a dash, a parry) would still reach the pawn behind the pause menu and
+    // act as play resumes: the pawn's keys leave with the pause and come back with the resume.
+    void SetPawnKeysEnabled(bool bEnabled);
     void CarrySettings();
+    void ApplyArtStyle();
     void UpdateWidgets();
     void SayScriptedLines();
     bool IsNavigationBlocked() const;
@@ -181,6 +187,8 @@ private:
     // pick is still this one, so a world that played it already does not start it again.
     int32 FalseVictoryCueIndex = 0;
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
+    // The pawn's keys the pause took away, to give back on resuming.
+    TWeakObjectPtr<const UInputMappingContext> PausedPawnKeys;
     TSharedPtr<SVordelUIScreen> Screen;
     TSharedPtr<SVordelUIHUD> Hud;
     TSharedPtr<SVordelUIDialogue> DialogueBox;
@@ -190,6 +198,8 @@ private:
     TSharedPtr<FVordelKeySequenceProcessor> KeyProcessor;
     FVector PlayerStart;
     bool bInputReady = false;
+    // The director has forced an art style on the pixel look.
+    bool bArtStyleApplied = false;
     bool bMenuMode = false;
     bool bPaused = false;
     bool bDebugHUD = false;

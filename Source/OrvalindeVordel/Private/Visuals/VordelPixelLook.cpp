@@ -148,6 +148,6 @@ void UVordelPixelLook::AddFovPunch(float Degrees, float Seconds)
 void UVordelPixelLook::SetHeldTint(const FLinearColor& Color, float Level)
 {
     HeldTintColor = Color;
-    HeldTintLevel = Level;
+    HeldTintLevel = std::clamp(Level, 0.f, 0.3f);
     HeldTintAge = 0.f;
 }

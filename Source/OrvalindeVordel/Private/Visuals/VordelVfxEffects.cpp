@@ -508,7 +508,7 @@ void UVordelVfxDirector::SpawnSuperImpact(AVordelPlayerCharacter* Player, AVorde
     }
     if (Player && Player->Sprite)
     {
-        Player->Sprite->StartEffect("ranged_burst", Location, Direction.X < 0 ? -1.f : 1.f, FVector2D(0, 0));
+        Player->Sprite->SpawnSpriteEffect("ranged_burst", Location, Direction.X < 0 ? -1.f : 1.f);
     }
     const FVordelVfxTuning& Tuning = UVordelVfxConfig::GetTuning(this);
     const FLinearColor& Gold = Tuning.SuperGold;
@@ -601,7 +601,7 @@ void UVordelVfxDirector::SpawnSwordHit(const FVector& Location, const FVector& D
     const auto* Player = Cast<AVordelPlayerCharacter>(UGameplayStatics::GetPlayerCharacter(this, 0));
     if (Player && Player->Sprite)
     {
-        Player->Sprite->StartEffect("hit_spark", Location, Direction.X <= 0 ? 1.f : -1.f, FVector2D(0, 0));
+        Player->Sprite->SpawnSpriteEffect("hit_spark", Location, Direction.X <= 0 ? 1.f : -1.f);
     }
     FSideMute Mute(*this, TheField);
     TheField->AddInstance(Square(EVordelVfxShape::Dot, Location, 45, 130,

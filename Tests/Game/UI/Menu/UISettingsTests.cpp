@@ -262,6 +262,40 @@ TEST_F(KeyBindingsTest, TheWaitTakesOneKeyOnItsPageAndEndsWhenThePageGoes)
     EXPECT_EQ(B->GetBindingRow(Dash, false), EKeys::LeftShift) << "a key in play binds nothing";
 }
 
+TEST_F(KeyBindingsTest, TheKeyThatEndsAWaitTakesItsNewActionOnlyOnceReleased)
+{
+    Boot();
+    UVordelKeyBindings* B = Bindings();
+    AVordelUIDirector* D = Director();
+    D->SetScreen(MakeShared<SBindingsPage>());
+    FVordelMenu Page;
+    VordelUIMenus::AddKeyBindingRows(Page.Items, D, false, {});
+    Page.Selected = Jump;
+    Page.Activate();
+    Run.Frames(15);
+    const auto HasJumped = [this]
+    { return Player()->IsJumpBuffered() || Player()->GetCharacterMovement()->IsFalling(); };
+
+    FInputSystem::Get().InjectKey(EKeys::H, true);
+    Run.Frames(4);
+    EXPECT_EQ(B->GetBindingRow(Jump, false), EKeys::H) << "the choice is stored at once";
+    EXPECT_TRUE(B->IsApplyPending());
+    EXPECT_EQ(KeysOf(Player()->MappingContext.Get(), "IA_Jump"),
+              (std::vector<FKey>{EKeys::SpaceBar, EKeys::Gamepad_FaceButton_Bottom}));
+    EXPECT_FALSE(HasJumped()) << "the held key does not jump as it is bound";
+    FInputSystem::Get().InjectKey(EKeys::H, false);
+    Run.Frames(2);
+    EXPECT_FALSE(B->IsApplyPending());
+    EXPECT_EQ(KeysOf(Player()->MappingContext.Get(), "IA_Jump"),
+              (std::vector<FKey>{EKeys::H, EKeys::Gamepad_FaceButton_Bottom}));
+    EXPECT_FALSE(HasJumped());
+
+    D->RemoveScreen();
+    Run.Frames(2);
+    Tap(EKeys::H);
+    EXPECT_TRUE(HasJumped()) << "pressed again in play, H jumps";
+}
+
 TEST_F(KeyBindingsTest, BindingsAndSettingsOutliveANewStartOfTheGame)
 {
     Boot();

@@ -6,6 +6,7 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
+#include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelUISettings.h"
@@ -247,6 +248,30 @@ TEST_F(UIScreensGameTest, ThePauseScreenResumesAsksBeforeARestartAndRestartsTheS
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Flow()->GetTakeNumber(), 2);
     EXPECT_FALSE(Run.World()->IsPaused());
+}
+
+TEST_F(UIScreensGameTest, KeysNoMenuRowTakesStayAwayFromThePawnBehindThePause)
+{
+    Boot("?Graybox");
+    ASSERT_TRUE(Run.RunUntil([this] { return Player() != nullptr; }));
+    Run.Frames(30);
+    FInputSystem::Get().InjectKey(EKeys::F, true);
+    Run.Frames(2);
+    ASSERT_TRUE(Player()->Combat->IsGuardHeld());
+    Tap(EKeys::Escape);
+    ASSERT_EQ(Director()->GetActiveScreenName(), FName("Pause"));
+    EXPECT_FALSE(Player()->Combat->IsGuardHeld()) << "a key held into the pause lets go";
+    FInputSystem::Get().InjectKey(EKeys::F, false);
+    Tap(EKeys::LeftShift);
+    Run.Frames(5);
+    EXPECT_FALSE(Player()->IsDashing()) << "no dash starts behind the menu";
+
+    Confirm("Resume");
+    ASSERT_EQ(Director()->GetScreen(), nullptr);
+    Run.Frames(2);
+    EXPECT_FALSE(Player()->IsDashing()) << "nor as play resumes";
+    Tap(EKeys::LeftShift);
+    EXPECT_TRUE(Player()->IsDashing()) << "the pawn has its keys back";
 }
 
 TEST_F(UIScreensGameTest, EveryPlainPageThatTakesInputKeepsItsTextsApart)

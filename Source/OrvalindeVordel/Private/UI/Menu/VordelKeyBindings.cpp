@@ -212,6 +212,13 @@ void UVordelKeyBindings::WriteContext(UInputMappingContext& Context, std::vector
 
 void UVordelKeyBindings::ApplyBindings()
 {
+    if (TakenKey.IsValid() && FInputSystem::Get().IsKeyDown(TakenKey))
+    {
+        bApplyPending = true;
+        return;
+    }
+    TakenKey = FKey();
+    bApplyPending = false;
     const AVordelUIDirector* Director = GetDirector();
     UInputMappingContext* Global = Director ? Director->GlobalContext.Get() : nullptr;
     UInputMappingContext* Player = FindPlayerContext();
@@ -282,6 +289,7 @@ void UVordelKeyBindings::TickWait()
         }
         else
         {
+            TakenKey = Key;
             ApplyRebind(Row, Key);
         }
         return;
@@ -291,6 +299,10 @@ void UVordelKeyBindings::TickWait()
 void UVordelKeyBindings::Tick(float DeltaTime)
 {
     TickWait();
+    if (bApplyPending)
+    {
+        ApplyBindings();
+    }
     const AVordelUIDirector* Director = GetDirector();
     const UInputMappingContext* Global = Director ? Director->GlobalContext.Get() : nullptr;
     const UInputMappingContext* Player = FindPlayerContext();

@@ -54,8 +54,10 @@ public:
     // While a key is awaited and for 0.3 s after, the menus ignore keys and clicks.
     bool IsInputBlocked() const;
     void ResetBindings();
-    // Writes the stored bindings into the UI's global context and the followed player's context.
+    // Writes the stored bindings into the UI's global context and the followed player's context; while
+    // the key that ended a wait is still held, the writing waits for its release.
     void ApplyBindings();
+    bool IsApplyPending() const { return bApplyPending; }
 
     void OnWorldBeginPlay(UWorld& InWorld) override;
     void Deinitialize() override;
@@ -82,6 +84,10 @@ private:
     // The screen whose bindings page started the wait; the wait ends when it no longer shows that page.
     TWeakPtr<SVordelUIScreen> WaitScreen;
     int32 RebindRow = -1;
+    // The key that ended the last wait. Bound while still held, it would act at once as its new action
+    // (a jump the pawn keeps buffered behind the paused menu), so the contexts are written on release.
+    FKey TakenKey;
+    bool bApplyPending = false;
     // Real-clock seconds from which the wait takes a key, and until which input stays blocked after it.
     double RebindAt = 0.0;
     double InputBlockedUntil = 0.0;
