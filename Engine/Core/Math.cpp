@@ -515,6 +515,19 @@ double FInterpTo(double Current, double Target, double DeltaTime, double InterpS
     return Current + Distance * Clamp(DeltaTime * InterpSpeed, 0.0, 1.0);
 }
 
+FRotator RInterpTo(const FRotator& Current, const FRotator& Target, double DeltaTime, double InterpSpeed)
+{
+    if (InterpSpeed <= 0)
+    {
+        return Target;
+    }
+    const double Share = Clamp(DeltaTime * InterpSpeed, 0.0, 1.0);
+    const FRotator Delta((Target - Current).GetNormalized());
+    return FRotator(Current.Pitch + Delta.Pitch * Share, Current.Yaw + Delta.Yaw * Share,
+                    Current.Roll + Delta.Roll * Share)
+        .GetNormalized();
+}
+
 FVector VInterpTo(const FVector& Current, const FVector& Target, double DeltaTime, double InterpSpeed)
 {
     const FVector Distance = Target - Current;

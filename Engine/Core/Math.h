@@ -341,6 +341,8 @@ inline int32 TruncToInt(double V)
 // Moves Current toward Target at InterpSpeed per second, like an exponential ease.
 double FInterpTo(double Current, double Target, double DeltaTime, double InterpSpeed);
 FVector VInterpTo(const FVector& Current, const FVector& Target, double DeltaTime, double InterpSpeed);
+// The same ease for a rotation, each angle the short way round.
+FRotator RInterpTo(const FRotator& Current, const FRotator& Target, double DeltaTime, double InterpSpeed);
 double FInterpConstantTo(double Current, double Target, double DeltaTime, double InterpSpeed);
 float Fmod(float X, float Y);
 double Wrap(double V, double Lo, double Hi);

@@ -65,4 +65,55 @@ void APlayerCameraManager::UpdateCamera(float DeltaTime)
         View.Rotation = GetActorRotation();
     }
     CachedView = View;
+    UpdateFade(DeltaTime);
+}
+
+void APlayerCameraManager::StartCameraFade(float FromAlpha, float ToAlpha, float Duration,
+                                           const FLinearColor& Color, bool bShouldFadeAudio,
+                                           bool bHoldWhenFinished)
+{
+    bEnableFading = true;
+    bAutoAnimateFade = true;
+    bHoldFadeWhenFinished = bHoldWhenFinished;
+    FadeColor = Color;
+    FadeFrom = FMath::Clamp(FromAlpha, 0.f, 1.f);
+    FadeTo = FMath::Clamp(ToAlpha, 0.f, 1.f);
+    FadeTime = FMath::Max(Duration, 0.f);
+    FadeTimeRemaining = FadeTime;
+    FadeAmount = FadeTime > 0.f ? FadeFrom : FadeTo;
+    if (FadeTime <= 0.f && !bHoldFadeWhenFinished)
+    {
+        StopCameraFade();
+    }
+}
+
+void APlayerCameraManager::StopCameraFade()
+{
+    bEnableFading = false;
+    bAutoAnimateFade = false;
+    FadeAmount = 0.f;
+}
+
+void APlayerCameraManager::SetManualCameraFade(float InFadeAmount, const FLinearColor& Color,
+                                               bool bInFadeAudio)
+{
+    bEnableFading = true;
+    bAutoAnimateFade = false;
+    FadeColor = Color;
+    FadeAmount = FMath::Clamp(InFadeAmount, 0.f, 1.f);
+}
+
+void APlayerCameraManager::UpdateFade(float DeltaTime)
+{
+    if (!bEnableFading || !bAutoAnimateFade || FadeTimeRemaining <= 0.f)
+    {
+        return;
+    }
+    FadeTimeRemaining = FMath::Max(FadeTimeRemaining - FMath::Max(DeltaTime, 0.f), 0.f);
+    const float Done = FadeTime > 0.f ? 1.f - FadeTimeRemaining / FadeTime : 1.f;
+    FadeAmount = FadeFrom + (FadeTo - FadeFrom) * Done;
+    if (FadeTimeRemaining <= 0.f && !bHoldFadeWhenFinished)
+    {
+        StopCameraFade();
+    }
 }

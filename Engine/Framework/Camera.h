@@ -50,9 +50,32 @@ public:
     FVector GetCameraLocation() const { return CachedView.Location; }
     FRotator GetCameraRotation() const { return CachedView.Rotation; }
 
+    // Fades the picture towards Color, from FromAlpha to ToAlpha (0 clear, 1 all Color) over Duration
+    // seconds of the camera's updates; when it is done the fade holds at ToAlpha if bHoldWhenFinished,
+    // else it stops and the picture is clear again. Audio is not faded.
+    void StartCameraFade(float FromAlpha, float ToAlpha, float Duration, const FLinearColor& Color,
+                         bool bShouldFadeAudio = false, bool bHoldWhenFinished = false);
+    void StopCameraFade();
+    // A fade the caller drives itself, frame by frame.
+    void SetManualCameraFade(float InFadeAmount, const FLinearColor& Color, bool bInFadeAudio = false);
+    // How much of the picture is the fade colour now (0 while no fade runs).
+    float GetFadeAmount() const { return bEnableFading ? FadeAmount : 0.f; }
+    const FLinearColor& GetFadeColor() const { return FadeColor; }
+
     float DefaultFOV = 90.f;
 
 private:
+    void UpdateFade(float DeltaTime);
+
     TWeakObjectPtr<AActor> ViewTarget;
     FMinimalViewInfo CachedView;
+    bool bEnableFading = false;
+    bool bAutoAnimateFade = false;
+    bool bHoldFadeWhenFinished = false;
+    float FadeAmount = 0.f;
+    FLinearColor FadeColor = FLinearColor(0.f, 0.f, 0.f, 1.f);
+    float FadeFrom = 0.f;
+    float FadeTo = 0.f;
+    float FadeTime = 0.f;
+    float FadeTimeRemaining = 0.f;
 };

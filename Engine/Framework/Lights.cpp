@@ -123,6 +123,11 @@ void UExponentialHeightFogComponent::SetStartDistance(float Value)
     SetAndMarkDirty(this, StartDistance, FMath::Max(Value, 0.f));
 }
 
+void UExponentialHeightFogComponent::SetFogCutoffDistance(float Value)
+{
+    SetAndMarkDirty(this, FogCutoffDistance, FMath::Max(Value, 0.f));
+}
+
 ADirectionalLight::ADirectionalLight()
 {
     CreateLightComponent<UDirectionalLightComponent>();

@@ -132,6 +132,7 @@ public:
     void SetFogInscatteringColor(const FLinearColor& Value);
     void SetFogMaxOpacity(float Value);
     void SetStartDistance(float Value);
+    void SetFogCutoffDistance(float Value);
 
     void MarkRenderStateDirty() { ++RenderStateSerial; }
     uint32 GetRenderStateSerial() const { return RenderStateSerial; }
@@ -142,6 +143,8 @@ public:
     float FogMaxOpacity = 1.f;
     // Fog starts this far from the camera (cm).
     float StartDistance = 0.f;
+    // Nothing farther than this from the camera is fogged, the sky included (cm; 0: no cutoff).
+    float FogCutoffDistance = 0.f;
 
 protected:
     void OnUpdateTransform() override { MarkRenderStateDirty(); }

@@ -64,7 +64,17 @@ void UCharacterMovementComponent::SetMovementMode(EMovementMode NewMode)
     {
         return;
     }
+    const EMovementMode OldMode = MovementMode;
     MovementMode = NewMode;
+    if (OldMode == MOVE_Walking && NewMode == MOVE_Falling && bImpartBaseVelocity && MovementBase.Get())
+    {
+        Velocity += BaseVelocity;
+    }
+    if (NewMode != MOVE_Walking)
+    {
+        MovementBase = nullptr;
+        BaseVelocity = FVector::ZeroVector;
+    }
     if (NewMode == MOVE_Walking)
     {
         Velocity.Z = 0;
@@ -121,7 +131,7 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime, ELevelTick Tick
 }
 
 bool UCharacterMovementComponent::SweepCapsule(const FVector& Start, const FVector& End, FHitResult& OutHit,
-                                               float RadiusShrink) const
+                                               float RadiusShrink, const AActor* AlsoIgnored) const
 {
     const UCapsuleComponent* Capsule = GetUpdatedCapsule();
     const UWorld* World = GetWorld();
@@ -131,6 +141,7 @@ bool UCharacterMovementComponent::SweepCapsule(const FVector& Start, const FVect
         return false;
     }
     FCollisionQueryParams Params("CharacterMovement", false, GetOwner());
+    Params.AddIgnoredActor(AlsoIgnored);
     const float Radius = FMath::Max(Capsule->GetScaledCapsuleRadius() - RadiusShrink, 0.1f);
     return World->SweepSingleByChannel(
         OutHit, Start, End, FQuat::Identity, Capsule->GetCollisionObjectType(),
@@ -366,6 +377,7 @@ void UCharacterMovementComponent::PerformMovement(float DeltaSeconds)
     {
         return;
     }
+    UpdateBasedMovement(DeltaSeconds);
     Velocity = ConstrainDirectionToPlane(Velocity);
     if (MovementMode == MOVE_Walking)
     {
@@ -374,6 +386,69 @@ void UCharacterMovementComponent::PerformMovement(float DeltaSeconds)
     else if (MovementMode == MOVE_Falling)
     {
         PhysFalling(DeltaSeconds);
+    }
+    UpdateBase();
+}
+
+void UCharacterMovementComponent::UpdateBasedMovement(float DeltaSeconds)
+{
+    const UPrimitiveComponent* Base = MovementBase.Get();
+    UCapsuleComponent* Capsule = GetUpdatedCapsule();
+    if (MovementMode != MOVE_Walking || !Base || !Capsule)
+    {
+        return;
+    }
+    const FTransform Now = Base->GetComponentTransform();
+    const FVector Start = Capsule->GetComponentLocation();
+    const FVector OnBase = BaseQuat.Inverse().RotateVector(Start - BaseLocation);
+    const FVector Delta =
+        ConstrainDirectionToPlane(Now.GetLocation() + Now.GetRotation().RotateVector(OnBase) - Start);
+    const double Turn = FRotator::NormalizeAxis(Now.Rotator().Yaw - BaseQuat.Rotator().Yaw);
+    BaseVelocity = Delta / DeltaSeconds;
+    BaseLocation = Now.GetLocation();
+    BaseQuat = Now.GetRotation();
+    if (Delta.SizeSquared() > 1e-10)
+    {
+        // The base itself may have risen into the capsule; only other things stop the ride.
+        FHitResult Hit;
+        if (!SweepCapsule(Start, Start + Delta, Hit, 0.f, Base->GetOwner()))
+        {
+            Capsule->SetWorldLocation(Start + Delta);
+        }
+        else if (!Hit.bStartPenetrating)
+        {
+            Capsule->SetWorldLocation(Start + Delta * FMath::Max(0.0, Hit.Time - PullBack / Delta.Size()));
+        }
+    }
+    if (std::abs(Turn) > 1e-6)
+    {
+        ACharacter* Character = GetCharacterOwner();
+        if (AController* Controller = Character ? Character->GetController() : nullptr)
+        {
+            FRotator Control = Controller->GetControlRotation();
+            Control.Yaw += Turn;
+            Controller->SetControlRotation(Control);
+        }
+        FRotator Facing = Capsule->GetComponentRotation();
+        Facing.Yaw += Turn;
+        Capsule->SetWorldRotation(Facing);
+    }
+}
+
+void UCharacterMovementComponent::UpdateBase()
+{
+    UPrimitiveComponent* Floor = MovementMode == MOVE_Walking && CurrentFloor.IsWalkableFloor()
+                                     ? CurrentFloor.HitResult.GetComponent()
+                                     : nullptr;
+    if (Floor != MovementBase.Get())
+    {
+        MovementBase = Floor;
+        BaseVelocity = FVector::ZeroVector;
+    }
+    if (Floor)
+    {
+        BaseLocation = Floor->GetComponentLocation();
+        BaseQuat = Floor->GetComponentQuat();
     }
 }
 

@@ -1,6 +1,7 @@
 // Character movement on capsule sweeps: walking with acceleration, braking and friction, falling with
 // gravity and air control, floor finding and step-up, sliding along walls, the plane constraint and
-// launches. It moves the character's capsule (its root).
+// launches. It moves the character's capsule (its root). A character walking on something that moves
+// or turns (a lift, a walking creature's back) goes with it: the floor it stands on is its base.
 #pragma once
 
 #include "Framework/Components.h"
@@ -56,6 +57,10 @@ public:
     FVector GetPendingInputVector() const { return PendingInput; }
     FVector GetCurrentAcceleration() const { return Acceleration; }
     const FFindFloorResult& GetCurrentFloor() const { return CurrentFloor; }
+    // The floor the character walks on, or null while it is not walking on anything.
+    UPrimitiveComponent* GetMovementBase() const { return MovementBase.Get(); }
+    // How fast the base carried the character in its last move (zero on a floor that holds still).
+    FVector GetBaseVelocity() const { return BaseVelocity; }
 
     void SetPlaneConstraintEnabled(bool bEnabled) { bConstrainToPlane = bEnabled; }
     void SetPlaneConstraintNormal(const FVector& Normal) { PlaneConstraintNormal = Normal.GetSafeNormal(); }
@@ -90,6 +95,8 @@ public:
     float WalkableFloorZ = 0.71f;
     float TerminalVelocity = 4000.f;
     bool bOrientRotationToMovement = false;
+    // Leaving a moving base by a jump or a fall keeps the base's speed, so a rider does not drop behind.
+    bool bImpartBaseVelocity = true;
 
 private:
     bool UpdatedCapsuleValid() const;
@@ -103,13 +110,21 @@ private:
     void PhysFalling(float DeltaSeconds);
     void ProcessLanded(const FHitResult& Hit);
     void AdjustFloorHeight();
-    bool SweepCapsule(const FVector& Start, const FVector& End, FHitResult& OutHit,
-                      float RadiusShrink = 0.f) const;
+    bool SweepCapsule(const FVector& Start, const FVector& End, FHitResult& OutHit, float RadiusShrink = 0.f,
+                      const AActor* AlsoIgnored = nullptr) const;
+    // Carries the character by how far its base moved and turned since the end of the last move.
+    void UpdateBasedMovement(float DeltaSeconds);
+    // Takes the current floor as the base (none unless walking on it) and notes where it lies now.
+    void UpdateBase();
 
     FVector PendingInput;
     FVector Acceleration;
     FVector PendingLaunchVelocity;
     FFindFloorResult CurrentFloor;
+    TWeakObjectPtr<UPrimitiveComponent> MovementBase;
+    FVector BaseLocation;
+    FQuat BaseQuat = FQuat::Identity;
+    FVector BaseVelocity;
     bool bConstrainToPlane = false;
     FVector PlaneConstraintNormal;
     FVector PlaneConstraintOrigin;

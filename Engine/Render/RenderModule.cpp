@@ -4,7 +4,9 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
+#include "Framework/Camera.h"
 #include "Framework/Engine.h"
+#include "Framework/World.h"
 #include "Render/Renderer.h"
 #include "Render/Screenshots.h"
 #include "Render/Window.h"
@@ -84,6 +86,18 @@ void FRenderModule::RenderFrame(const FSlateWindowElementList& Elements, const F
     FRenderFrameInput Input;
     Input.World = GEngine ? GEngine->GetCurrentWorld() : nullptr;
     Input.View = FRenderer::ChooseView(Input.World, Input.ViewOwner);
+    if (Input.World)
+    {
+        for (const auto& PC : Input.World->GetPlayerControllers())
+        {
+            if (const APlayerCameraManager* Camera = PC ? PC->GetPlayerCameraManager() : nullptr)
+            {
+                Input.FadeColor = Camera->GetFadeColor();
+                Input.FadeAmount = Camera->GetFadeAmount();
+                break;
+            }
+        }
+    }
     Input.Elements = &Elements;
     Input.Canvas = &Canvas;
     Impl->Window.GetDrawableSize(Input.Width, Input.Height);

@@ -352,6 +352,7 @@ struct FFrameLights
     FLinearColor SkyLowerColor = FLinearColor::Black;
     bool bFog = false;
     float Fog[8] = {};
+    float FogCutoff = 0.f;
 };
 } // namespace
 
@@ -522,6 +523,7 @@ struct FRenderer::FImpl
                                              static_cast<float>(Fog->GetComponentLocation().Z),
                                              Fog->FogMaxOpacity};
                     std::copy(Values, Values + 8, Out.Fog);
+                    Out.FogCutoff = Fog->FogCutoffDistance;
                 }
                 else if (auto* Light = Cast<ULightComponent>(Scene); Light && Light->bAffectsWorld)
                 {
@@ -1206,6 +1208,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform1i(P.At("SceneFogOn"), Lights.bFog && (!Owner || Owner->bApplyFog) ? 1 : 0);
                 glUniform4fv(P.At("SceneFogColor"), 1, FogColor);
                 glUniform4fv(P.At("SceneFogParams"), 1, FogParams);
+                glUniform1f(P.At("SceneFogCutoff"), Lights.FogCutoff);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();
             if (Base)
@@ -1241,7 +1244,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 Lights.SunColor.B);
     glUniform1f(RenderGL::Uniform(R.SkyProgram, "SkyScale"), SunScale);
     glUniform1i(RenderGL::Uniform(R.SkyProgram, "HasAtmosphere"), Lights.bAtmosphere ? 1 : 0);
-    glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog ? 1 : 0);
+    // The sky lies past any cutoff.
+    glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog && Lights.FogCutoff <= 0.f ? 1 : 0);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogColor"), 1, FogColor);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogParams"), 1, FogParams);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -1361,6 +1365,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomIntensity"), BloomScale * NearWeight);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomWideIntensity"), BloomScale * WideWeight);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Vignette"), Post.VignetteIntensity);
+    glUniform4f(RenderGL::Uniform(R.TonemapProgram, "Fade"), Input.FadeColor.R, Input.FadeColor.G,
+                Input.FadeColor.B, FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
     const FVector4& Saturation = Post.ColorSaturation;
     glUniform3f(
         RenderGL::Uniform(R.TonemapProgram, "Saturation"), static_cast<float>(Saturation.X * Saturation.W),

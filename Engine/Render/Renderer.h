@@ -30,6 +30,9 @@ struct FRenderFrameInput
     int32 Height = 720;
     // Set for a scene capture's pass: only the scene is drawn, into the capture's target.
     const FSceneCaptureView* Capture = nullptr;
+    // The camera's fade over the finished picture (its amount 0: none).
+    FLinearColor FadeColor;
+    float FadeAmount = 0.f;
 };
 
 // Counts of the last frame, for benchmarks and "stat" lines.

@@ -163,6 +163,7 @@ uniform vec3 SkyDown;
 uniform int SceneFogOn;
 uniform vec4 SceneFogColor;
 uniform vec4 SceneFogParams;
+uniform float SceneFogCutoff;
 
 vec3 LightTerm(vec3 N, vec3 V, vec3 L, vec3 Radiance, vec3 Diffuse, vec3 Spec, float Shininess)
 {
@@ -230,6 +231,10 @@ vec3 ApplyFog(vec3 C, vec3 P)
     }
     vec3 Ray = P - CameraPosition;
     float Dist = length(Ray);
+    if (SceneFogCutoff > 0.0 && Dist > SceneFogCutoff)
+    {
+        return C;
+    }
     float Density = SceneFogParams.x * 0.001 * exp(-SceneFogParams.y * 0.001 * (CameraPosition.z - SceneFogParams.z));
     float F = SceneFogParams.y * 0.001 * Ray.z;
     float Integral = abs(F) > 0.001 ? (1.0 - exp(-F)) / F : 1.0 - 0.5 * F;
@@ -472,6 +477,8 @@ uniform float BloomIntensity;
 uniform float BloomWideIntensity;
 uniform float Vignette;
 uniform vec3 Saturation;
+// The camera's fade: its colour and how much of the picture it covers.
+uniform vec4 Fade;
 out vec4 OutColor;
 vec3 ToSRGB(vec3 C)
 {
@@ -489,6 +496,7 @@ void main()
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
     vec2 D = vUV - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
+    C = mix(C, Fade.rgb, Fade.a);
     OutColor = vec4(ToSRGB(C), 1.0);
 }
 )";

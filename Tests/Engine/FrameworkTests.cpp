@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "Core/Paths.h"
+#include "Framework/Camera.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/Subsystems.h"
@@ -150,6 +151,40 @@ TEST_F(FWorldTest, ActorsSpawnedAfterBeginPlayBeginAtOnce)
     EXPECT_EQ(Lines, (std::vector<std::string>{"begin a"}));
     World->EndWorld(EEndPlayReason::LevelTransition);
     EXPECT_EQ(Lines.back(), "end a");
+}
+
+TEST_F(FWorldTest, CameraFadesRunOverTheirTimeThenHoldOrClear)
+{
+    auto* Camera = World->SpawnActor<APlayerCameraManager>();
+    ASSERT_NE(Camera, nullptr);
+    EXPECT_EQ(Camera->GetFadeAmount(), 0.f);
+    struct FCase
+    {
+        const char* Name;
+        float From, To, Duration;
+        bool bHold;
+        float AfterOne, AfterThree;
+    };
+    const FCase Cases[] = {
+        {"to black over 2 s, held", 0.f, 1.f, 2.f, true, 0.5f, 1.f},
+        {"from black over 2 s, then clear", 1.f, 0.f, 2.f, false, 0.5f, 0.f},
+        {"at once and held", 0.f, 0.8f, 0.f, true, 0.8f, 0.8f},
+        {"out of range alphas are clamped", -1.f, 3.f, 4.f, true, 0.25f, 0.75f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Camera->StartCameraFade(Case.From, Case.To, Case.Duration, FLinearColor(0, 0, 0, 1), false,
+                                Case.bHold);
+        Camera->UpdateCamera(1.f);
+        EXPECT_NEAR(Camera->GetFadeAmount(), Case.AfterOne, 1e-5) << Case.Name;
+        Camera->UpdateCamera(2.f);
+        EXPECT_NEAR(Camera->GetFadeAmount(), Case.AfterThree, 1e-5) << Case.Name;
+    }
+    Camera->SetManualCameraFade(0.3f, FLinearColor(1, 1, 1, 1));
+    Camera->UpdateCamera(5.f);
+    EXPECT_NEAR(Camera->GetFadeAmount(), 0.3f, 1e-6);
+    Camera->StopCameraFade();
+    EXPECT_EQ(Camera->GetFadeAmount(), 0.f);
 }
 
 TEST(OptionsTest, OptionsAreFoundWithoutRegardToCase)

@@ -236,4 +236,51 @@ TEST_F(FCharacterMovementTest, JumpsFallUnderGravityAndLandWithThePlaneConstrain
     EXPECT_TRUE(Movement->IsFalling());
     EXPECT_GT(Movement->Velocity.Z, 400);
 }
+TEST_F(FCharacterMovementTest, ItRidesAFloorThatMovesAndTurnsAndKeepsItsSpeedWhenItJumpsOff)
+{
+    AStaticMeshActor* Raft = AddBox(FVector(0, 0, 25), FVector(600, 600, 50));
+    Raft->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+    Character->SetActorLocation(FVector(100, 0, 150));
+    Step(10);
+    ASSERT_TRUE(Movement->IsMovingOnGround());
+    EXPECT_EQ(Movement->GetMovementBase(), Raft->GetStaticMeshComponent());
+    const FVector Before = Character->GetActorLocation();
+    const double YawBefore = Character->GetActorRotation().Yaw;
+    // The raft slides 5 cm along Y and turns 0.5 degrees about its centre every frame.
+    for (int32 I = 1; I <= 60; ++I)
+    {
+        Raft->SetActorLocationAndRotation(FVector(0, 5.0 * I, 25), FRotator(0, 0.5 * I, 0));
+        Step(1);
+    }
+    Step(1);
+    const FVector Expected = FVector(0, 300, 0) + FRotator(0, 30, 0).RotateVector(FVector(100, 0, 0));
+    EXPECT_NEAR(Character->GetActorLocation().X, Expected.X, 0.5);
+    EXPECT_NEAR(Character->GetActorLocation().Y, Expected.Y, 0.5);
+    EXPECT_NEAR(Character->GetActorLocation().Z, Before.Z, 0.5);
+    EXPECT_NEAR(FRotator::NormalizeAxis(Character->GetActorRotation().Yaw - YawBefore), 30, 0.5);
+
+    // A wall that is not part of the raft stops the ride.
+    AddBox(FVector(0, 420, 200), FVector(600, 40, 300));
+    for (int32 I = 61; I <= 120; ++I)
+    {
+        Raft->SetActorLocation(FVector(0, 5.0 * I, 25));
+        Step(1);
+    }
+    EXPECT_LT(Character->GetActorLocation().Y, 400 - 34 + 0.5);
+
+    // Jumping off a raft that slides at 300 cm/s keeps that speed in the air.
+    AStaticMeshActor* Second = AddBox(FVector(0, -1000, 25), FVector(600, 600, 50));
+    Character->SetActorLocation(FVector(0, -1000, 150));
+    Step(10);
+    for (int32 I = 1; I <= 10; ++I)
+    {
+        Second->SetActorLocation(FVector(0, -1000 + 5.0 * I, 25));
+        Step(1);
+    }
+    Character->Jump();
+    Step(1);
+    ASSERT_TRUE(Movement->IsFalling());
+    EXPECT_EQ(Movement->GetMovementBase(), nullptr);
+    EXPECT_NEAR(Movement->Velocity.Y, 300, 1.0);
+}
 } // namespace

@@ -83,6 +83,8 @@ protected:
                         const FCanvasDrawList* Canvas = nullptr)
     {
         FRenderFrameInput Input;
+        Input.FadeColor = FadeColor;
+        Input.FadeAmount = FadeAmount;
         Input.World = World;
         Input.View = View;
         Input.ViewOwner = ViewOwner;
@@ -105,6 +107,8 @@ protected:
     UMaterialInterface* ShapeMaterial = nullptr;
     FMinimalViewInfo View;
     const AActor* ViewOwner = nullptr;
+    FLinearColor FadeColor;
+    float FadeAmount = 0.f;
 };
 
 TEST_F(FRenderTest, ALitBoxShowsItsColourUnderASkyOfBlue)
@@ -122,6 +126,55 @@ TEST_F(FRenderTest, ALitBoxShowsItsColourUnderASkyOfBlue)
     const FRGB Sky = Average(Frame, 0.0, 0.0, 1.0, 0.1);
     EXPECT_GT(Sky.B, Sky.R);
     EXPECT_GT(Sky.B, 80);
+}
+
+TEST_F(FRenderTest, HeightFogStopsAtItsCutoffDistanceAndThenLeavesTheSkyClear)
+{
+    AddBox(FVector(0, -300, 150), FVector(200, 200, 200), FLinearColor(0.05f, 0.8f, 0.05f));
+    AddBox(FVector(12000, 3000, 150), FVector(3000, 3000, 3000), FLinearColor(0.05f, 0.8f, 0.05f));
+    AddSun();
+    auto* Fog = World->SpawnActor<AExponentialHeightFog>();
+    UExponentialHeightFogComponent* Component = Fog->GetComponent();
+    Component->SetFogDensity(1.f);
+    Component->SetFogHeightFalloff(0.f);
+    Component->SetFogInscatteringColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
+    Component->SetFogMaxOpacity(1.f);
+    struct FCase
+    {
+        float Cutoff;
+        bool bFarFogged;
+    };
+    for (const FCase& Case : {FCase{0.f, true}, FCase{5000.f, false}})
+    {
+        Component->SetFogCutoffDistance(Case.Cutoff);
+        const FCapturedFrame Frame = Draw();
+        const FRGB Near = Average(Frame, 0.22, 0.45, 0.28, 0.55);
+        const FRGB Far = Average(Frame, 0.59, 0.45, 0.65, 0.55);
+        const FRGB Sky = Average(Frame, 0.0, 0.0, 1.0, 0.1);
+        EXPECT_GT(Near.R, 40) << Case.Cutoff;
+        EXPECT_EQ(Far.R > Far.G, Case.bFarFogged) << Case.Cutoff;
+        EXPECT_EQ(Sky.R > 10, Case.bFarFogged) << Case.Cutoff;
+    }
+    Component->SetFogCutoffDistance(-5.f);
+    EXPECT_EQ(Component->FogCutoffDistance, 0.f);
+}
+
+TEST_F(FRenderTest, TheCameraFadeCoversThePictureByItsAmount)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.05f, 0.8f, 0.05f));
+    AddSun();
+    FadeColor = FLinearColor(1.f, 0.f, 0.f, 1.f);
+    FadeAmount = 1.f;
+    const FRGB Full = Average(Draw(), 0.4, 0.4, 0.6, 0.6);
+    EXPECT_GT(Full.R, 250);
+    EXPECT_LT(Full.G, 5);
+    FadeAmount = 0.5f;
+    const FRGB Half = Average(Draw(), 0.4, 0.4, 0.6, 0.6);
+    EXPECT_GT(Half.R, 100);
+    EXPECT_GT(Half.G, 20);
+    FadeAmount = 0.f;
+    const FRGB Clear = Average(Draw(), 0.4, 0.4, 0.6, 0.6);
+    EXPECT_GT(Clear.G, Clear.R * 2);
 }
 
 TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)

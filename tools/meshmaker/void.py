@@ -7,7 +7,7 @@ flame and glow sections are bright, the rest muted enough to sit in the violet d
 """
 import math
 
-from meshmaker import Mesh, add, aim, box, cylinder, ellipsoid, lathe, normalize, ring, rotation, scale, sub
+from meshmaker import Mesh, add, aim, box, cross, cylinder, dot, ellipsoid, lathe, normalize, ring, rotation, scale, sub
 
 # Section palette: (slot name, base colour, roughness, metallic).
 WOOD = ("Wood", (0.36, 0.19, 0.09, 1.0), 0.55, 0.0)
@@ -710,6 +710,335 @@ def drift_books():
     return m, BOOK_COLOURS + [PAPER]
 
 
+
+# ---------------------------------------------------------------------------------------------
+# The ferry crab: a giant shore crab modelled about its body pivot (330 above its feet), facing +X.
+# The rider stands on the flat crown of the carapace over (20, 0), 40 above the pivot; the claws and
+# the legs are their own meshes so the crab can lift the rider and walk.
+
+CRAB_SHELL = ("Shell", (0.72, 0.2, 0.09, 1.0), 0.45, 0.0)
+CRAB_DARK = ("ShellDark", (0.38, 0.07, 0.05, 1.0), 0.5, 0.0)
+CRAB_BELLY = ("Belly", (0.86, 0.7, 0.5, 1.0), 0.6, 0.0)
+CRAB_TIP = ("Tip", (0.06, 0.04, 0.04, 1.0), 0.3, 0.0)
+CRAB_EYE = ("Eye", (0.02, 0.02, 0.03, 1.0), 0.1, 0.0)
+
+CRAB_CROWN = (20.0, 0.0, 40.0)
+CRAB_CLAW_SHOULDERS = ((124.1, -203.7, -124.0), (130.9, 194.5, -129.4))
+CRAB_GRIP = (279.0, 0.0, -257.5)
+
+
+def sheet(m, point, nu, nv, section, outward, wrap_u=True):
+    """A surface over the grid u in [0, 1), v in [0, 1]: point(u, v) gives each corner, normals come
+    from the neighbours, and outward(p) tells which side faces out."""
+    cols = nu if wrap_u else nu + 1
+    grid = [[point((i % nu) / nu if wrap_u else i / nu, j / nv) for j in range(nv + 1)] for i in range(cols + 1)]
+
+    def normal(i, j):
+        iu0, iu1 = (i - 1) % cols if wrap_u else max(i - 1, 0), (i + 1) % cols if wrap_u else min(i + 1, cols)
+        jv0, jv1 = max(j - 1, 0), min(j + 1, nv)
+        du = sub(grid[iu1][j], grid[iu0][j])
+        dv = sub(grid[i % (cols + 1)][jv1], grid[i % (cols + 1)][jv0])
+        n = cross(du, dv)
+        if dot(n, n) < 1e-12:
+            n = outward(grid[i][j])
+        n = normalize(n)
+        return n if dot(n, outward(grid[i][j])) >= 0 else scale(n, -1.0)
+
+    normals = [[normal(i % cols if wrap_u else i, j) for j in range(nv + 1)] for i in range(cols + 1)]
+    for i in range(nu if wrap_u else nu):
+        for j in range(nv):
+            quad = (grid[i][j], grid[i + 1][j], grid[i + 1][j + 1], grid[i][j + 1])
+            norms = (normals[i][j], normals[i + 1][j], normals[i + 1][j + 1], normals[i][j + 1])
+            m.quad(quad, norms, section=section)
+
+
+def crab_outline(a):
+    """The carapace's half size seen from above at angle a round the crown: broad across the front
+    shoulders, narrowing to the back, a little flattened at the brow between the eyes."""
+    c, s = math.cos(a), math.sin(a)
+    front = 215.0 if c > 0 else 185.0
+    rx, ry = front, 250.0 + 22.0 * max(c, 0.0)
+    r = 1.0 / math.sqrt((c / rx) ** 2 + (s / ry) ** 2)
+    # The brow: a shallow notch straight ahead.
+    r -= 22.0 * max(0.0, c) ** 24
+    # Shoulder teeth along the front half of each side.
+    if 0.15 < c < 0.92:
+        r += 9.0 * max(0.0, math.sin((math.acos(c) - 0.4) * 5.5 * math.pi / 1.2)) ** 3
+    return r
+
+
+def tapered(m, a, b, r0, r1, section, segments=10, flat=1.0):
+    along = sub(b, a)
+    length = math.sqrt(dot(along, along))
+    put(m, cylinder(r0, length, segments=segments, top_radius=r1), a, section, aim(along), stretch=(1.0, flat, 1.0))
+
+
+def ferry_crab():
+    """The crab's body: a broad red carapace with a flat crown (the rider's place), shoulder teeth, a
+    knobbled rim, a pale belly, the mouth parts and two stalked black eyes."""
+    m = Mesh()
+    cx, cy, top = CRAB_CROWN
+    rim = -62.0
+
+    def upper(u, v):
+        a = 2 * math.pi * u
+        r = crab_outline(a) * v
+        z = rim + (top - rim) * math.sqrt(max(0.0, 1.0 - v ** 4))
+        return (cx + r * math.cos(a), cy + r * math.sin(a), z)
+
+    def lower(u, v):
+        a = 2 * math.pi * u
+        r = crab_outline(a) * 0.97 * v
+        z = rim - 8 - 88 * math.sqrt(max(0.0, 1.0 - v ** 2.5))
+        return (cx + r * math.cos(a), cy + r * math.sin(a), z)
+
+    centre = (cx, cy, rim)
+    sheet(m, upper, 72, 14, CRAB_SHELL[0], lambda p: sub(p, (cx, cy, rim - 120)))
+    sheet(m, lower, 72, 10, CRAB_BELLY[0], lambda p: sub(p, (cx, cy, rim + 60)))
+
+    def lip(u, v):
+        a = 2 * math.pi * u
+        r = crab_outline(a) * (1.0 + 0.035 * math.sin(math.pi * v))
+        return (cx + r * math.cos(a), cy + r * math.sin(a), rim + 2 - 12 * v)
+
+    sheet(m, lip, 72, 4, CRAB_DARK[0], lambda p: sub(p, (cx, cy, p[2])))
+    # Knobs along the rim and round the crown's edge, darker, never on the flat the rider stands on.
+    for k in range(44):
+        a = 2 * math.pi * (k + 0.5) / 44
+        for ring_at, size in ((0.93, 9.0), (0.74, 7.0)):
+            if ring_at < 0.8 and k % 2:
+                continue
+            r = crab_outline(a) * ring_at
+            p = upper(a / (2 * math.pi), ring_at)
+            egg(m, (size * 1.4, size * 1.4, size * 0.7), add(p, (0, 0, -1.5)), CRAB_DARK[0], rings=4, segments=8)
+    # The groove pattern of the carapace: two curved ridges behind the brow.
+    for side in (-1, 1):
+        for k in range(7):
+            t = k / 6.0
+            a = math.radians(side * (28 + 50 * t))
+            p = upper(a / (2 * math.pi) % 1.0, 0.5 + 0.12 * math.sin(math.pi * t))
+            egg(m, (14, 6, 3), add(p, (0, 0, -1.2)), CRAB_DARK[0], rot=rotation(yaw=math.degrees(a) + 90), rings=4, segments=8)
+    # Shoulder spines pointing out and forward.
+    for side in (-1, 1):
+        for k in range(4):
+            a = side * math.radians(24 + 15 * k)
+            r = crab_outline(a)
+            base = (cx + r * math.cos(a) - 8, cy + r * math.sin(a), rim + 4)
+            tapered(m, base, add(base, (30 * math.cos(a) + 14, 30 * math.sin(a), 6)), 10, 0.5, CRAB_DARK[0], segments=8)
+    # Mouth parts: a pale plate of overlapping flaps under the brow.
+    for k in range(5):
+        z = -96 - 9 * k
+        block(m, (10, 90 - 10 * k, 10), (cx + 190 - 6 * k, 0, z), CRAB_BELLY[0], bevel=3.0)
+    # The dark slit of the mouth above them and a pair of pale feelers at its corners.
+    egg(m, (6, 36, 6), (cx + 193, 0, -90), CRAB_TIP[0], rings=4, segments=12)
+    for side in (-1, 1):
+        tapered(m, (cx + 194, side * 30, -96), (cx + 212, side * 40, -128), 5.0, 2.0, CRAB_BELLY[0], segments=8)
+    # Eyes on short stalks rising out of sockets at the brow.
+    for side in (-1, 1):
+        socket = (cx + 158, side * 60, 4)
+        egg(m, (26, 24, 14), socket, CRAB_DARK[0], rings=5, segments=10)
+        tapered(m, socket, (cx + 162, side * 62, 74), 11, 8, CRAB_BELLY[0], segments=10)
+        egg(m, (16, 15, 19), (cx + 164, side * 62, 82), CRAB_EYE[0], rings=6, segments=12)
+    # The folded tail flap under the back.
+    egg(m, (70, 60, 10), (cx - 90, 0, rim - 70), CRAB_BELLY[0], rings=5, segments=14)
+    return m, [CRAB_SHELL, CRAB_DARK, CRAB_BELLY, CRAB_TIP, CRAB_EYE]
+
+
+def crab_leg():
+    """One walking leg in its hip's frame: the hip at the origin under the shell's rim, the leg
+    reaching out along +X, up over a high knee and down to a black-tipped foot on the floor 300
+    below the hip. The crab turns one copy under each of its eight hips."""
+    m = Mesh()
+    hip, coxa, knee, wrist, ankle, foot = (0, 0, 0), (120, 0, -34), (265, 0, 72), (318, 0, 44), (372, 0, -150), (392, 0, -300)
+    egg(m, (30, 30, 26), hip, CRAB_BELLY[0], rings=5, segments=10)
+    tapered(m, hip, coxa, 26, 22, CRAB_BELLY[0], segments=10)
+    egg(m, (24, 22, 22), coxa, CRAB_DARK[0], rings=5, segments=10)
+    tapered(m, coxa, knee, 25, 19, CRAB_SHELL[0], segments=12, flat=0.7)
+    egg(m, (19, 17, 17), knee, CRAB_DARK[0], rings=5, segments=10)
+    tapered(m, knee, wrist, 18, 16, CRAB_SHELL[0], segments=10, flat=0.8)
+    egg(m, (16, 15, 15), wrist, CRAB_DARK[0], rings=5, segments=10)
+    tapered(m, wrist, ankle, 16, 11, CRAB_SHELL[0], segments=10, flat=0.75)
+    egg(m, (11, 11, 11), ankle, CRAB_DARK[0], rings=4, segments=8)
+    tapered(m, ankle, foot, 11, 1.5, CRAB_TIP[0], segments=8)
+    # Bristles along the upper edge of the long segment.
+    for k in range(6):
+        t = 0.15 + 0.13 * k
+        p = add(coxa, scale(sub(knee, coxa), t))
+        tapered(m, add(p, (0, 0, 14)), add(p, (6, 0, 30)), 3.0, 0.4, CRAB_DARK[0], segments=5)
+    return m, [CRAB_SHELL, CRAB_DARK, CRAB_BELLY, CRAB_TIP]
+
+
+def crab_claw(index):
+    """Claw A (right, -Y) or B (left, +Y) in the body's frame, hinged at its shoulder: a long arm
+    out and down to a heavy red hand whose black-tipped fingers close round the grip place in front
+    of the crab's mouth."""
+    m = Mesh()
+    side = -1.0 if index == 0 else 1.0
+    shoulder = CRAB_CLAW_SHOULDERS[index]
+    gx, gy, gz = CRAB_GRIP
+    elbow = (shoulder[0] + 70, side * 238, shoulder[2] - 30)
+    wrist = (shoulder[0] + 118, side * 168, -206)
+    palm = (gx - 30, side * 132, gz + 6)
+    egg(m, (34, 34, 30), shoulder, CRAB_BELLY[0], rings=5, segments=10)
+    tapered(m, shoulder, elbow, 30, 26, CRAB_SHELL[0], segments=12, flat=0.8)
+    for k in range(4):
+        p = add(shoulder, scale(sub(elbow, shoulder), 0.25 + 0.18 * k))
+        tapered(m, add(p, (0, 0, 20)), add(p, (8, side * 4, 38)), 5.0, 0.5, CRAB_DARK[0], segments=6)
+    egg(m, (28, 28, 26), elbow, CRAB_DARK[0], rings=5, segments=10)
+    tapered(m, elbow, wrist, 27, 30, CRAB_SHELL[0], segments=12, flat=0.85)
+    egg(m, (30, 30, 28), wrist, CRAB_DARK[0], rings=5, segments=10)
+    # The hand: a swollen palm turned towards the grip, knobbled along its top.
+    inward = normalize(sub((gx, gy, gz), palm))
+    yaw = math.degrees(math.atan2(inward[1], inward[0]))
+    egg(m, (46, 30, 36), palm, CRAB_SHELL[0], rot=rotation(yaw=yaw), rings=8, segments=14)
+    for k in range(4):
+        p = add(palm, add(scale(inward, -24 + 14 * k), (0, 0, 32)))
+        egg(m, (7, 7, 5), p, CRAB_DARK[0], rings=3, segments=6)
+    # Fixed finger below, moving finger above; both curve in and end in black tips at the grip.
+    root = add(palm, scale(inward, 34))
+    tip_y = side * 30
+    for dz, bend in ((-17, -10), (18, 10)):
+        start = add(root, (0, 0, dz))
+        mid = (gx - 2, side * 70, gz + dz * 0.9 + bend)
+        tip = (gx + 6, tip_y, gz + dz * 0.35)
+        tapered(m, start, mid, 16, 12, CRAB_SHELL[0], segments=10, flat=0.8)
+        egg(m, (11.5, 11.5, 11.5), mid, CRAB_SHELL[0], rings=4, segments=8)
+        tapered(m, mid, tip, 12, 2.0, CRAB_TIP[0], segments=10, flat=0.8)
+        for k in range(3):
+            p = add(mid, scale(sub(tip, mid), 0.2 + 0.25 * k))
+            egg(m, (4, 4, 4), add(p, (0, 0, -dz * 0.3)), CRAB_BELLY[0], rings=3, segments=6)
+    return m, [CRAB_SHELL, CRAB_DARK, CRAB_BELLY, CRAB_TIP]
+
+
+# ---------------------------------------------------------------------------------------------
+# The item machine and what it gives. The machine's root is on the floor at the middle of its
+# 100 x 120 footprint, its front towards +X, the chute's mouth at (44, 0, 42); the items sit on
+# their origins.
+
+MACHINE_PAINT = ("Paint", (0.09, 0.3, 0.34, 1.0), 0.45, 0.15)
+MACHINE_TRIM = ("Trim", (0.86, 0.79, 0.6, 1.0), 0.5, 0.0)
+MACHINE_INSIDE = ("Inside", (0.05, 0.04, 0.05, 1.0), 0.9, 0.0)
+BUTTON_RED = ("ButtonRed", (0.8, 0.07, 0.05, 1.0), 0.3, 0.0)
+BUTTON_YELLOW = ("ButtonYellow", (0.95, 0.72, 0.08, 1.0), 0.3, 0.0)
+LACQUER = ("Lacquer", (0.5, 0.06, 0.05, 1.0), 0.3, 0.0)
+CRUST = ("Crust", (0.58, 0.32, 0.11, 1.0), 0.7, 0.0)
+CRUMB = ("Crumb", (0.92, 0.8, 0.58, 1.0), 0.9, 0.0)
+FLAME = ("Flame", (1.0, 0.7, 0.2, 1.0), 1.0, 0.0)
+
+
+def dispenser():
+    """A tall old sweet machine: a teal enamel cabinet on brass feet, cream trim, a rounded crest
+    under a caged lamp, a glazed case on its front with three shelves of teacups, bells and cakes, a
+    brass coin slot and three buttons, and a dark chute with a brass flap and tray near the floor."""
+    m = Mesh()
+    # Cabinet shell round the 100 x 120 x 210 inside, on four short feet.
+    block(m, (104, 124, 196), (0, 0, 106), MACHINE_PAINT[0], bevel=4.0)
+    for x in (-44, 44):
+        for y in (-54, 54):
+            turned(m, [(0, 0), (5, 0), (6, 3), (4, 6), (4.5, 8), (0, 8)], (x, y, 0), BRASS[0], segments=12)
+    block(m, (110, 130, 6), (0, 0, 9), MACHINE_TRIM[0], bevel=2.0)
+    block(m, (110, 130, 6), (0, 0, 204), MACHINE_TRIM[0], bevel=2.0)
+    # The crest: a half round hood over the top, a cream name board on its front.
+    put(m, cylinder(62, 110, segments=24, bevel=2.0), (0, -55, 207), MACHINE_PAINT[0], rotation(roll=90),
+        stretch=(0.85, 0.28, 1.0))
+    block(m, (3, 84, 12), (52.5, 0, 214), MACHINE_TRIM[0], bevel=1.0)
+    for k in range(5):
+        egg(m, (1.2, 5.0, 3.2), (54.5, -30 + 15 * k, 214), LACQUER[0])
+    # The lamp's brass cup and cage; the lamp itself is the machine's own flashing bulb.
+    turned(m, [(0, 0), (14, 0), (16, 3), (12, 7), (0, 7)], (0, 0, 214), BRASS[0], segments=16)
+    for k in range(6):
+        a = math.radians(60 * k)
+        rod(m, (14 * math.cos(a), 14 * math.sin(a), 220), (8 * math.cos(a), 8 * math.sin(a), 250), 1.0, BRASS[0],
+            segments=6)
+    turned(m, [(0, 248), (9, 248), (5, 253), (0, 255)], (0, 0, 0), BRASS[0], segments=12)
+    # The window: a shallow glazed case on the front, three shelves of small goods against a dark back.
+    block(m, (1.2, 96, 96), (52.6, 0, 145), MACHINE_INSIDE[0])
+    for side in (-1, 1):
+        block(m, (12, 3, 100), (58, side * 48, 145), MACHINE_PAINT[0], bevel=0.8)
+    block(m, (12, 100, 3), (58, 0, 196), MACHINE_PAINT[0], bevel=0.8)
+    for z in (97, 127, 157):
+        block(m, (12, 94, 2.5), (58, 0, z), MACHINE_TRIM[0])
+        for k in range(4):
+            y = -33 + 22 * k
+            kind = (k + z // 30) % 3
+            at = (58, y, z + 1.2)
+            if kind == 0:
+                turned(m, [(0, 0), (4, 0), (5.5, 5), (6, 9), (0, 4)], at, PORCELAIN[0], segments=14)
+                put(m, ring(5.6, 0.7, segments=14), add(at, (0, 0, 6.6)), BLUE[0])
+            elif kind == 1:
+                turned(m, [(0, 0), (6.5, 0), (6, 2), (4, 6), (2.5, 10), (0, 11)], at, BRASS[0], segments=14)
+                post(m, 1.2, 6, add(at, (0, 0, 10.8)), LACQUER[0], segments=8)
+            else:
+                turned(m, [(0, 0), (6, 0), (6, 5), (0, 5.5)], at, SPONGE[0], segments=14)
+                turned(m, [(0, 5), (6.1, 5), (5, 6.8), (0, 7)], at, CREAM[0], segments=14)
+                egg(m, (1.4, 1.4, 1.4), add(at, (0, 0, 7.6)), BERRY[0])
+    for y in (-48, 48):
+        block(m, (4, 4, 102), (64.5, y, 145), BRASS[0], bevel=1.0)
+    for z in (94, 196):
+        block(m, (4, 100, 4), (64.5, 0, z), BRASS[0], bevel=1.0)
+    block(m, (2, 2, 100), (64.5, 0, 145), BRASS[0])
+    # The panel under the window: coin slot, three buttons.
+    block(m, (3, 24, 34), (53, 40, 72), BRASS[0], bevel=1.0)
+    block(m, (2, 4, 16), (54.8, 40, 76), MACHINE_INSIDE[0])
+    egg(m, (4, 9, 9), (55, -26, 78), BUTTON_RED[0])
+    block(m, (6, 14, 14), (55, 0, 78), PORCELAIN[0], bevel=2.0)
+    put(m, cylinder(7, 14, segments=12, top_radius=0.5), (53, 20, 72), BUTTON_YELLOW[0])
+    for y in (-26, 0):
+        put(m, cylinder(9, 1.5, segments=16), (52, y, 78), BRASS[0], aim((1, 0, 0)))
+    # The chute: a dark mouth round (44, 0, 42) framed in brass, a flap hinged open above it, a tray below.
+    block(m, (12, 72, 34), (48, 0, 42), MACHINE_INSIDE[0])
+    for y in (-37.5, 37.5):
+        block(m, (4, 3, 38), (54, y, 42), BRASS[0], bevel=0.8)
+    block(m, (4, 78, 3), (54, 0, 60.5), BRASS[0], bevel=0.8)
+    block(m, (1.5, 70, 10), (58, 0, 56), BRASS[0], bevel=0.5, rot=rotation(pitch=-50))
+    block(m, (18, 80, 3), (60, 0, 23.5), BRASS[0], bevel=0.8)
+    block(m, (3, 80, 8), (68, 0, 26), BRASS[0], bevel=0.8)
+    # Side panels: sunk cream lines.
+    for side in (-1, 1):
+        for z0, z1 in ((20, 100), (110, 196)):
+            block(m, (84, 1.2, z1 - z0), (0, side * 62.2, (z0 + z1) / 2), MACHINE_TRIM[0], bevel=0.4)
+            block(m, (78, 1.4, z1 - z0 - 6), (0, side * 62.4, (z0 + z1) / 2), MACHINE_PAINT[0], bevel=0.4)
+    return m, [MACHINE_PAINT, MACHINE_TRIM, MACHINE_INSIDE, BRASS, PORCELAIN, BLUE, LACQUER, SPONGE, CREAM, BERRY,
+               BUTTON_RED, BUTTON_YELLOW]
+
+
+def item_bell():
+    """A brass hand bell about 28 tall with a red lacquered wooden handle."""
+    m = Mesh()
+    turned(m, [(0, 0.5), (12, 0), (12.6, 1.2), (11, 3), (8.5, 7), (7, 12), (6.2, 15), (4, 17), (0, 17.5)], (0, 0, 0),
+           BRASS[0], segments=28)
+    put(m, ring(11.6, 1.2, segments=28), (0, 0, 2.2), BRASS[0])
+    turned(m, [(0, 17), (2.4, 17), (2, 20), (2.6, 23), (3.6, 26), (3.2, 28), (0, 28.5)], (0, 0, 0), LACQUER[0],
+           segments=14)
+    egg(m, (2.2, 2.2, 2.2), (0, 0, 2.5), IRON[0])
+    return m, [BRASS, LACQUER, IRON]
+
+
+def item_bread():
+    """A round country loaf about 30 across and 13 high, a cross scored in its crust."""
+    m = Mesh()
+    turned(m, [(0, 0), (13, 0), (15, 2), (15, 5), (13, 9.5), (8, 12.5), (0, 13.2)], (0, 0, 0), CRUST[0], segments=28)
+    for yaw in (0, 90):
+        block(m, (22, 2.2, 2), (0, 0, 12.6), CRUMB[0], bevel=0.8, rot=rotation(yaw=yaw))
+    for k in range(10):
+        a = math.radians(36 * k + 12)
+        egg(m, (1.2, 0.6, 0.3), (9.8 * math.cos(a), 9.8 * math.sin(a), 11.2), CRUMB[0],
+            rot=rotation(pitch=-28, yaw=36 * k + 12))
+    return m, [CRUST, CRUMB]
+
+
+def item_candle():
+    """A short cream pillar candle in a brass chamberstick with a finger ring, its flame 18 up."""
+    m = Mesh()
+    turned(m, [(0, 0), (11, 0), (12, 1.2), (11.5, 2.4), (5.6, 2.6), (5.4, 4), (0, 4)], (0, 0, 0), BRASS[0],
+           segments=24)
+    put(m, ring(3.0, 1.4, segments=14), (12.6, 0, 3.6), BRASS[0], rotation(roll=90))
+    turned(m, [(0, 3.5), (4.6, 3.5), (4.8, 14), (4.2, 15.4), (0, 15.0)], (0, 0, 0), WAX[0], segments=18)
+    egg(m, (0.9, 0.9, 0.6), (3.2, 0.8, 15.2), WAX[0])
+    post(m, 0.25, 1.6, (0, 0, 15), INK[0], segments=6)
+    egg(m, (1.2, 1.2, 3.0), (0, 0, 19.0), FLAME[0])
+    return m, [BRASS, WAX, INK, FLAME]
+
 VOID = "Art/Void/Meshes"
 
 RECIPES = {
@@ -747,4 +1076,12 @@ RECIPES = {
     "SM_Void_Sideboard": (VOID, sideboard),
     "SM_Void_Vase": (VOID, drift_vase),
     "SM_Void_Books": (VOID, drift_books),
+    "SM_Void_Dispenser": (VOID, dispenser),
+    "SM_Void_ItemBell": (VOID, item_bell),
+    "SM_Void_ItemBread": (VOID, item_bread),
+    "SM_Void_ItemCandle": (VOID, item_candle),
+    "SM_Void_Crab": (VOID, ferry_crab),
+    "SM_Void_CrabLeg": (VOID, crab_leg),
+    "SM_Void_CrabClawA": (VOID, lambda: crab_claw(0)),
+    "SM_Void_CrabClawB": (VOID, lambda: crab_claw(1)),
 }

@@ -158,12 +158,14 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     import breakout
+    import ending
     import tutorial
     import void
 
     RECIPES.update(void.RECIPES)
     RECIPES.update(tutorial.RECIPES)
     RECIPES.update(breakout.RECIPES)
+    RECIPES.update(ending.RECIPES)
     folder = argv[1]
     names = argv[2:] or sorted(RECIPES)
     for name in names:

@@ -1312,24 +1312,47 @@ void MusicTracks(std::vector<FRecipe>& R)
                  Song.PadCutoff = 400.0;
                  return RenderSong(Rng, Song, true);
              });
-    // A fanfare that is cut off at 6 s, a music box from 6.4 s, and the break at 12 s that peaks at
-    // 12.6 s; the table's marks name these times.
-    AddMusic(R, "Music/music_false_victory", false,
-             [](FRng& Rng)
-             {
-                 FBuffer Out;
-                 MixInto(Out, Melody({0, 4, 7, 12, 7, 12, 16, 19}, 261.63, 0.7, EWave::Saw, 0.5), 0.0, 0.6f);
-                 Out.resize(Samples(6.0));
-                 SoftEdges(Out);
-                 MixInto(
-                     Out,
-                     Melody({12, 16, 19, 24, 19, 16, 12, 14, 17, 21, 17, 14}, 523.25, 0.46, EWave::Sine, 0.3),
-                     6.4, 0.5f);
-                 MixInto(Out, Impact(Rng, 2.5, 40, 600, 1.2f), 12.0, 1.f);
-                 MixInto(Out, Noise(Rng, 2.8, 300, 3000, 0.6f, 0.6, 0.8), 12.0, 0.8f);
-                 Out.resize(Samples(15.5));
-                 return Out;
-             });
+    // The false victory: a warm, hollow fanfare (square brass over a soft pad) cut dead at 9.38 s,
+    // silence, three music-box notes at 10.34, 11.1 and 12.1 s, then a spring that snaps at 13.25 s
+    // and a crash that peaks at 14.1 s. The table's marks name these times.
+    AddMusic(
+        R, "Music/music_false_victory", false,
+        [](FRng& Rng)
+        {
+            FBuffer Out;
+            const std::vector<std::vector<int>> Chords = {{0, 4, 7}, {5, 9, 12}, {7, 11, 14}, {0, 4, 7}};
+            for (size_t C = 0; C < Chords.size(); ++C)
+            {
+                MixInto(Out, Pad(Rng, 2.2, Chords[C], 130.81, 900.0), 0.1 + 2.3 * static_cast<double>(C),
+                        0.55f);
+            }
+            MixInto(Out, Melody({0, 4, 7, 12, 7, 12, 16}, 261.63, 0.32, EWave::Square, 0.22), 0.1, 0.22f);
+            MixInto(Out, Melody({12, 11, 12, 14, 16, 14, 12}, 261.63, 0.5, EWave::Triangle, 0.35), 2.5,
+                    0.35f);
+            MixInto(Out, Melody({17, 16, 14, 12, 11, 12}, 261.63, 0.55, EWave::Square, 0.3), 5.0, 0.2f);
+            MixInto(Out, Tone(2.2, 523.25, 523.25, EWave::Square, 0.05, 1.4), 7.2, 0.16f);
+            MixInto(Out, Tone(2.2, 261.63, 261.63, EWave::Triangle, 0.05, 1.6), 7.2, 0.3f);
+            // The cut: a few milliseconds of fade, then nothing.
+            const size_t Cut = Samples(9.38);
+            Out.resize(Cut, 0.f);
+            const size_t Fade = Samples(0.012);
+            for (size_t I = 0; I < Fade; ++I)
+            {
+                Out[Cut - 1 - I] *= static_cast<float>(I) / static_cast<float>(Fade);
+            }
+            const double Notes[3][2] = {{10.34, 31}, {11.1, 28}, {12.1, 24}};
+            for (const auto& Note : Notes)
+            {
+                MixInto(Out, Bell(2.0, NoteHz(Note[1], 130.81), {1.0, 2.0, 3.01, 5.43}, 0.45), Note[0],
+                        0.45f);
+            }
+            MixInto(Out, Tone(0.9, 1900, 70, EWave::Triangle, 0.001, 0.25), 13.25, 0.5f);
+            MixInto(Out, Crackle(Rng, 0.85, 40, 3500, 0.6), 13.25, 0.5f);
+            MixInto(Out, Noise(Rng, 2.2, 800, 5000, 0.7f, 0.85, 0.45), 13.25, 0.7f);
+            MixInto(Out, Impact(Rng, 1.6, 45, 2500, 1.f), 14.1, 1.f);
+            Out.resize(Samples(16.0), 0.f);
+            return Out;
+        });
     // The breakout's score: the crack at 0.4 s, the tear at 3.7 s, the stars from 6.3 s, the crab's
     // arrival at 8.7 s (the "Crab" mark), the dissolve at 14.7 s and black by 17 s.
     AddMusic(R, "Music/music_breakout", false,

@@ -273,8 +273,9 @@ TEST_F(BossPlayTest, ParryingAndStrikingBackDefeatsHerIntoTheFalseVictoryAndTheS
     for (int32 Frame = 0; Frame < 15 * 60 * FramesPerSecond && !bCompleted; ++Frame)
     {
         Step(true);
+        // The false victory's ending hands the scene on before the fight's own beat would.
         const UVordelBossFightSubsystem* Fight = UVordelBossFightSubsystem::Get(Run.World());
-        bCompleted = Fight && Fight->bSceneCompleted;
+        bCompleted = (Fight && Fight->bSceneCompleted) || Log.Has("VORDEL_ENDING sends the flow on");
     }
     EXPECT_LT(LowestHealth, 0.5f) << Report();
     EXPECT_TRUE(Log.Has("Boss fight: false victory; the ending plays")) << Report();

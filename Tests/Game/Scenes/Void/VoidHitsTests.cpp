@@ -2,6 +2,7 @@
 // door, and the scene as built.
 #include "TestSupport.h"
 
+#include "Framework/Camera.h"
 #include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
@@ -11,6 +12,7 @@
 #include "Scenes/Void/VordelPropDispenser.h"
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropMirror.h"
+#include "Scenes/Void/VordelPropWater.h"
 #include "Scenes/Void/VordelVoidDressing.h"
 #include "Scenes/Void/VordelVoidHits.h"
 #include "Scenes/Void/VordelVoidScene.h"
@@ -212,6 +214,43 @@ TEST_F(VoidSceneTest, TheCrabsPickUpZoneIsARectangleAndItsPathShareIsUnclamped)
     }
     Crab->SideB = Crab->SideA;
     EXPECT_FLOAT_EQ(Crab->GetPathShare(FVector(500, 500, 0)), 0.f);
+}
+
+TEST_F(VoidSceneTest, TheModelledCrabSwingsItsClawsFromTheFloorInFrontOverItsBack)
+{
+    AVordelPropCrab* Crab = Scene()->Crab.Get();
+    ASSERT_NE(Crab, nullptr);
+    ASSERT_TRUE(Crab->HasClawRig());
+    EXPECT_EQ(Crab->LegModels.size(), 8u);
+    EXPECT_TRUE(Crab->GetClawGripPoint(0.f).Equals(Crab->GripLocal, 1e-3));
+    // At the top of the lift the grip has swung up over the back spot, above the shell's top (40).
+    const FVector Top = Crab->GetClawGripPoint(Crab->ClawLiftDegrees);
+    EXPECT_GT(Top.Z, 40.0);
+    EXPECT_LT(std::abs(Top.X - Crab->BackSpot.X), 150.0);
+    EXPECT_NEAR(Top.Y, 0.0, 1e-6);
+}
+
+TEST_F(VoidSceneTest, WaterWithoutTheCrackFadesToBlackAndBackAroundTheReturn)
+{
+    AVordelPlayerCharacter* Pawn = Player();
+    ASSERT_NE(Pawn, nullptr);
+    const APlayerController* Controller = Pawn->GetController<APlayerController>();
+    const APlayerCameraManager* Camera = Controller ? Controller->GetPlayerCameraManager() : nullptr;
+    ASSERT_NE(Camera, nullptr);
+    auto* Water = Run.World()->SpawnActorDeferred<AVordelPropWater>(nullptr, FTransform(FVector(8000, 0, 0)));
+    Water->bShowSurface = false;
+    Run.World()->FinishSpawningActor(Water, FTransform(FVector(8000, 0, 0)));
+    Pawn->SetActorLocation(FVector(8000, 0, 100));
+    ASSERT_TRUE(Run.RunUntil([&] { return Water->IsCatching(); }, 30));
+    Run.Frames(20);
+    EXPECT_GT(Camera->GetFadeAmount(), 0.5f);
+    ASSERT_TRUE(Run.RunUntil([&] { return Water->GetReturnCount() == 1; }, 120));
+    // Put back, the picture clears over the fade-in (the player, with no safe spot yet, soon falls in again).
+    Run.Frames(2);
+    const float JustBack = Camera->GetFadeAmount();
+    EXPECT_GT(JustBack, 0.8f);
+    Run.Frames(10);
+    EXPECT_LT(Camera->GetFadeAmount(), JustBack - 0.3f);
 }
 
 TEST(VoidDispenserTest, AnItemHopsNinetyCentimetresAboveItsWayAtHalfFlight)

@@ -1,11 +1,13 @@
 #include "Scenes/Breakout/VordelBreakoutSubsystem.h"
 
+#include "Checks/VordelBreakoutTest.h"
 #include "Core/CommandLine.h"
 #include "Flow/VordelGameMode.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Scenes/Breakout/VordelBreakoutEntry.h"
+#include "Scenes/Ending/VordelEnding.h"
 
 IMPLEMENT_CLASS(UVordelBreakoutSave)
 IMPLEMENT_CLASS(UVordelBreakoutSubsystem)
@@ -99,6 +101,15 @@ void UVordelBreakoutWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
     {
         bPending = true;
     }
+    if (FParse::Param(CommandLine, "VordelBreakoutTest") ||
+        FParse::Param(CommandLine, "VordelBreakoutCapture") || FParse::Param(CommandLine, "VordelEndingTest"))
+    {
+        if (!Cast<AVordelBreakoutTest>(
+                InWorld.SpawnActor(AVordelBreakoutTest::StaticClass(), FTransform::Identity)))
+        {
+            UE_LOG(LogVordel, Error, "Breakout: the breakout check could not be spawned");
+        }
+    }
     if (!bBossScene)
     {
         return;
@@ -117,5 +128,12 @@ void UVordelBreakoutWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
         {
             UE_LOG(LogVordel, Error, "Breakout: the entry beat could not be spawned");
         }
+    }
+    // Every boss scene plays the false victory's ending when she falls; the boss check fights on.
+    if (!FParse::Param(CommandLine, "VordelBossTest") &&
+        !Cast<AVordelEndingDirector>(
+            InWorld.SpawnActor(AVordelEndingDirector::StaticClass(), FTransform::Identity)))
+    {
+        UE_LOG(LogVordel, Error, "Breakout: the ending director could not be spawned");
     }
 }

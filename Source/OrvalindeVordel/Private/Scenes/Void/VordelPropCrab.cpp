@@ -12,6 +12,7 @@
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Void/VordelPropBrokenGlass.h"
+#include "Visuals/VordelVisuals.h"
 
 #include <cmath>
 
@@ -280,7 +281,6 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
     {
         EnterState(EVordelCrabState::Fetching);
     }
-    const FVector Before = GetActorLocation();
     switch (State)
     {
     case EVordelCrabState::Idle:
@@ -324,6 +324,13 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
         if (bArmed && bFree && bGrounded && N < TriggerRadius)
         {
             GrabPlace = Place;
+            StartPlace = GetActorLocation();
+            StartYaw = static_cast<float>(GetActorRotation().Yaw);
+            const FVector ToRider(Place.X - StartPlace.X, Place.Y - StartPlace.Y, 0);
+            RearYaw = ToRider.Size2D() > 1.0 ? static_cast<float>(ToRider.Rotation().Yaw) : StartYaw;
+            RearPlace =
+                FVector(Place.X, Place.Y, StartPlace.Z) - FRotator(0, RearYaw, 0).Vector() * GripLocal.X;
+            UE_LOG(LogVordel, Log, "Crab grabs the player (side %s)", bOnSideB ? "B" : "A");
             Player->SetHeldBy(this);
             if (UCharacterMovementComponent* Moving = Player->GetCharacterMovement())
             {
@@ -340,6 +347,24 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
     }
     case EVordelCrabState::Lifting:
     {
+        if (HasClawRig())
+        {
+            if (ClawLiftStep(Player))
+            {
+                if (Player->GetHeldBy() == this)
+                {
+                    Player->SetHeldBy(nullptr);
+                }
+                if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
+                {
+                    Movement->SetMovementMode(MOVE_Falling);
+                    Movement->Velocity = FVector::ZeroVector;
+                }
+                Progress = 0.f;
+                EnterState(EVordelCrabState::Carrying);
+            }
+            break;
+        }
         const float B = LiftSeconds > 0.f ? StateSeconds / LiftSeconds : 1.f;
         Player->SetActorLocation(ArcPoint(GrabPlace, GetHoldPlace(Player), Smooth(B)));
         if (B >= 1.f)
@@ -363,13 +388,7 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
         {
             break;
         }
-        // The rider stands on the moving back and goes with it.
-        const FVector Moved = GetActorLocation() - Before;
-        if (PutBackTimer < 0.f && Movement && Movement->IsMovingOnGround() &&
-            Movement->GetCurrentFloor().HitResult.GetComponent() == SolidCore.Get())
-        {
-            Player->SetActorLocation(Player->GetActorLocation() + Moved);
-        }
+        // The rider stands on the moving back: the character's own movement carries it along.
         const FVector Hold = GetHoldPlace(Player);
         if (PutBackTimer >= 0.f)
         {
@@ -406,10 +425,19 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
         break;
     case EVordelCrabState::Lowering:
     {
-        const float B = LowerSeconds > 0.f ? StateSeconds / LowerSeconds : 1.f;
-        const FVector Drop = (bOnSideB ? DropB : DropA) + FVector(0, 0, HalfHeightOf(Player) + 3);
-        Player->SetActorLocation(ArcPoint(GrabPlace, Drop, Smooth(B)));
-        if (B >= 1.f)
+        bool bDone = false;
+        if (HasClawRig())
+        {
+            bDone = ClawLowerStep(Player);
+        }
+        else
+        {
+            const float B = LowerSeconds > 0.f ? StateSeconds / LowerSeconds : 1.f;
+            const FVector Drop = (bOnSideB ? DropB : DropA) + FVector(0, 0, HalfHeightOf(Player) + 3);
+            Player->SetActorLocation(ArcPoint(GrabPlace, Drop, Smooth(B)));
+            bDone = B >= 1.f;
+        }
+        if (bDone)
         {
             if (Player->GetHeldBy() == this)
             {
@@ -432,8 +460,178 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
     Animate(DeltaSeconds);
 }
 
+UStaticMeshComponent* AVordelPropCrab::AddSlotPart(FName Slot, USceneComponent* Parent)
+{
+    auto* Part = NewObject<UStaticMeshComponent>(this);
+    AddInstanceComponent(Part);
+    Part->SetMobility(EComponentMobility::Movable);
+    Part->SetupAttachment(Parent);
+    Part->SetCanEverAffectNavigation(false);
+    Part->SetGenerateOverlapEvents(false);
+    Part->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Part->RegisterComponent();
+    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
+    if (Visuals)
+    {
+        Visuals->ApplySlot(Part, Slot);
+    }
+    return Part;
+}
+
+void AVordelPropCrab::OnSlotVisualApplied()
+{
+    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
+    const bool bClaws = Visuals && Cast<UStaticMesh>(Visuals->LoadMesh(ClawSlotA)) &&
+                        Cast<UStaticMesh>(Visuals->LoadMesh(ClawSlotB));
+    if (bClaws)
+    {
+        // Each claw is modelled in the body's frame; under a pivot at its shoulder it swings about that.
+        const FVector Shoulders[2] = {ShoulderA, ShoulderB};
+        const FName Slots[2] = {ClawSlotA, ClawSlotB};
+        for (int32 I = 0; I < 2; ++I)
+        {
+            USceneComponent* Pivot = AddPivot(Shoulders[I], Body.Get());
+            UStaticMeshComponent* Claw = AddSlotPart(Slots[I], Pivot);
+            Claw->SetRelativeLocation(Claw->GetRelativeLocation() - Shoulders[I]);
+            RealClawPivots.push_back(Pivot);
+        }
+    }
+    if (Visuals && Cast<UStaticMesh>(Visuals->LoadMesh(LegSlot)))
+    {
+        for (const auto& Hip : LegPivots)
+        {
+            if (Hip)
+            {
+                LegModels.push_back(AddSlotPart(LegSlot, Hip.Get()));
+            }
+        }
+    }
+    UE_LOG(LogVordel, Log, "Crab: real model applied, %s; stood on a box",
+           HasClawRig() ? "with its two claw arms as moving parts" : "in one piece");
+}
+
+FVector AVordelPropCrab::GetClawGripPoint(float Angle) const
+{
+    const double Cx = (ShoulderA.X + ShoulderB.X) * 0.5;
+    const double Cz = (ShoulderA.Z + ShoulderB.Z) * 0.5;
+    return FRotator(Angle, 0, 0).RotateVector(FVector(GripLocal.X - Cx, GripLocal.Y, GripLocal.Z - Cz)) +
+           FVector(Cx, 0, Cz);
+}
+
+FVector AVordelPropCrab::ClawHoldPlace(float Angle, const AVordelPlayerCharacter* Player) const
+{
+    const double H = HalfHeightOf(Player);
+    const FVector G0 = GetClawGripPoint(0.f);
+    const FVector G1 = GetClawGripPoint(ClawLiftDegrees);
+    const double F0 = H + 3 - (G0.Z + BodyHeight);
+    const double F1 = ShellTop + H + 4 - G1.Z;
+    const double Share = FMath::Clamp(Angle / FMath::Max(ClawLiftDegrees, 1.f), 0.f, 1.f);
+    const FTransform Frame = Body ? Body->GetComponentTransform() : GetActorTransform();
+    return Frame.TransformPosition(GetClawGripPoint(Angle)) + FVector(0, 0, F0 + (F1 - F0) * Share);
+}
+
+void AVordelPropCrab::TurnBetween(const FVector& FromPlace, float FromYaw, const FVector& ToPlace,
+                                  float ToYaw, float T)
+{
+    SetActorLocation(FromPlace + (ToPlace - FromPlace) * T);
+    SetActorRotation(FRotator(0, FromYaw + FRotator::NormalizeAxis(ToYaw - FromYaw) * T, 0));
+}
+
+bool AVordelPropCrab::ClawLiftStep(AVordelPlayerCharacter* Player)
+{
+    const float D = ClawLiftSeconds > 0.f ? StateSeconds / ClawLiftSeconds : 1.f;
+    bClawsSet = true;
+    bool bHold = true;
+    if (D < 0.2f)
+    {
+        // Lean in towards the rider with the claws opening.
+        TurnBetween(StartPlace, StartYaw, RearPlace, RearYaw, Smooth(5.f * D));
+        ClawOpen = Smooth(5.f * D);
+        ClawLift = 0.f;
+        bHold = false;
+    }
+    else if (D < 0.32f)
+    {
+        TurnBetween(StartPlace, StartYaw, RearPlace, RearYaw, 1.f);
+        ClawOpen = 1.f - Smooth((D - 0.2f) / 0.12f);
+        ClawLift = 0.f;
+        bHold = false;
+    }
+    else if (D < 0.86f)
+    {
+        const float T = Smooth((D - 0.32f) / 0.54f);
+        TurnBetween(RearPlace, RearYaw, StartPlace, StartYaw, T);
+        ClawOpen = 0.f;
+        ClawLift = T * ClawLiftDegrees;
+    }
+    else
+    {
+        TurnBetween(RearPlace, RearYaw, StartPlace, StartYaw, 1.f);
+        ClawOpen = Smooth((D - 0.86f) / 0.14f);
+        ClawLift = ClawLiftDegrees;
+    }
+    if (bHold)
+    {
+        Player->SetActorLocation(ClawHoldPlace(ClawLift, Player));
+    }
+    return D >= 1.f;
+}
+
+bool AVordelPropCrab::ClawLowerStep(AVordelPlayerCharacter* Player)
+{
+    const float L = ClawLowerSeconds > 0.f ? StateSeconds / ClawLowerSeconds : 1.f;
+    bClawsSet = true;
+    if (L < 0.3f)
+    {
+        const float T = Smooth(L / 0.3f);
+        ClawLift = T * ClawLiftDegrees;
+        ClawOpen = FMath::Min(12.5f * L, 1.f);
+        Player->SetActorLocation(GrabPlace + (ClawHoldPlace(ClawLiftDegrees, Player) - GrabPlace) * T);
+        return false;
+    }
+    if (L < 0.42f)
+    {
+        ClawLift = ClawLiftDegrees;
+        ClawOpen = 1.f - Smooth((L - 0.3f) / 0.12f);
+    }
+    else if (L < 0.88f)
+    {
+        ClawOpen = 0.f;
+        ClawLift = (1.f - Smooth((L - 0.42f) / 0.46f)) * ClawLiftDegrees;
+    }
+    else
+    {
+        ClawLift = 0.f;
+        ClawOpen = Smooth((L - 0.88f) / 0.12f);
+    }
+    Player->SetActorLocation(ClawHoldPlace(ClawLift, Player));
+    return L >= 1.f;
+}
+
+void AVordelPropCrab::AnimateClaws(float DeltaSeconds)
+{
+    if (!bClawsSet)
+    {
+        ClawLift = FMath::Max(0.f, ClawLift - 150.f * DeltaSeconds);
+        const float Target = ClawLift > 12.f ? 1.f : 0.f;
+        const float Step = 3.f * DeltaSeconds;
+        ClawOpen =
+            ClawOpen < Target ? FMath::Min(Target, ClawOpen + Step) : FMath::Max(Target, ClawOpen - Step);
+    }
+    bClawsSet = false;
+    for (const auto& Pivot : RealClawPivots)
+    {
+        if (USceneComponent* Shoulder = Pivot.Get())
+        {
+            const double Out = Shoulder->GetRelativeLocation().Y < 0 ? -1.0 : 1.0;
+            Shoulder->SetRelativeRotation(FRotator(ClawLift, Out * ClawOpen * ClawOpenDegrees, 0));
+        }
+    }
+}
+
 void AVordelPropCrab::Animate(float DeltaSeconds)
 {
+    AnimateClaws(DeltaSeconds);
     const AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this);
     const bool bNear =
         Player && FVector::Dist2D(Player->GetActorLocation(), GetActorLocation()) < WakeDistance;

@@ -30,8 +30,14 @@ public:
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
     USceneComponent* GetVisualRoot() const override;
+    void OnSlotVisualApplied() override;
 
     bool IsInCameraView() const;
+    // The modelled crab with its two claws as moving parts lifts and lowers the rider in them.
+    bool HasClawRig() const { return RealClawPivots.size() == 2; }
+    // Where the claws' grip lies in the body's frame as they swing up by Angle about their shoulders.
+    FVector GetClawGripPoint(float Angle) const;
+    float GetClawLift() const { return ClawLift; }
     // How far P lies along the way from SideA to SideB in the ground plane; not clamped.
     float GetPathShare(const FVector& P) const;
     // Whether P lies in the pick-up rectangle in front of and beside the crab.
@@ -62,6 +68,16 @@ public:
     float WalkSpeed = 380.f;
     float FetchDelaySeconds = 2.5f;
     FVector2D BackSpot = FVector2D(20, 0);
+    FVector GripLocal = FVector(279, 0, -257.5);
+    FName ClawSlotA = "Void.Crab.ClawA";
+    FName ClawSlotB = "Void.Crab.ClawB";
+    FName LegSlot = "Void.Crab.Leg";
+    FVector ShoulderA = FVector(124.1, -203.7, -124);
+    FVector ShoulderB = FVector(130.9, 194.5, -129.4);
+    float ClawLiftDegrees = 150.f;
+    float ClawOpenDegrees = 16.f;
+    float ClawLiftSeconds = 2.8f;
+    float ClawLowerSeconds = 2.8f;
     float WakeDistance = 1250.f;
     float FallDepth = 120.f;
     float FallDistance = 560.f;
@@ -76,11 +92,15 @@ public:
     std::vector<TObjectPtr<UStaticMeshComponent>> Eyes;
     std::vector<TObjectPtr<ULightComponent>> BodyLights;
     TObjectPtr<UStaticMeshComponent> SolidCore;
+    std::vector<TObjectPtr<USceneComponent>> RealClawPivots;
+    std::vector<TObjectPtr<UStaticMeshComponent>> LegModels;
 
     UPROPERTIES(SideA, SideB, DropA, DropB, TriggerRadius, TriggerSideStretch, LiftSeconds, LowerSeconds,
-                WalkSpeed, FetchDelaySeconds, BackSpot, WakeDistance, FallDepth, FallDistance, PutBackSeconds,
-                StepSoundSeconds, ShellColor, AppearAfterSeconds, AppearMarginDegrees, AppearRadius, Body,
-                LegPivots, Eyes, BodyLights, SolidCore)
+                WalkSpeed, FetchDelaySeconds, BackSpot, GripLocal, ClawSlotA, ClawSlotB, LegSlot, ShoulderA,
+                ShoulderB, ClawLiftDegrees, ClawOpenDegrees, ClawLiftSeconds, ClawLowerSeconds, WakeDistance,
+                FallDepth, FallDistance, PutBackSeconds, StepSoundSeconds, ShellColor, AppearAfterSeconds,
+                AppearMarginDegrees, AppearRadius, Body, LegPivots, Eyes, BodyLights, SolidCore,
+                RealClawPivots, LegModels)
 
 private:
     void BuildCrab();
@@ -90,6 +110,15 @@ private:
     void EnterState(EVordelCrabState NewState);
     float SideYaw(bool bSideB) const;
     FVector ArcPoint(const FVector& A, const FVector& B, float T) const;
+    // The rider's place while the claws hold it at Angle: feet on the floor at 0, on the shell at the top.
+    FVector ClawHoldPlace(float Angle, const AVordelPlayerCharacter* Player) const;
+    UStaticMeshComponent* AddSlotPart(FName Slot, USceneComponent* Parent);
+    // The clawed lift and set-down: the crab leans to the rider, closes its claws and swings them up
+    // over its back, or the reverse; answers true when the blend is done.
+    bool ClawLiftStep(AVordelPlayerCharacter* Player);
+    bool ClawLowerStep(AVordelPlayerCharacter* Player);
+    void TurnBetween(const FVector& FromPlace, float FromYaw, const FVector& ToPlace, float ToYaw, float T);
+    void AnimateClaws(float DeltaSeconds);
 
     EVordelCrabState State = EVordelCrabState::Idle;
     float StateSeconds = 0.f;
@@ -108,4 +137,11 @@ private:
     bool bAppeared = true;
     float AppearWait = 0.f;
     FVector LastLocation;
+    FVector StartPlace;
+    float StartYaw = 0.f;
+    FVector RearPlace;
+    float RearYaw = 0.f;
+    float ClawLift = 0.f;
+    float ClawOpen = 0.f;
+    bool bClawsSet = false;
 };

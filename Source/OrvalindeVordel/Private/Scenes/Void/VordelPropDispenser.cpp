@@ -6,6 +6,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Void/VordelVoidScene.h"
 
 #include <cmath>
 
@@ -60,6 +61,17 @@ void AVordelPropDispenser::BeginPlay()
     Super::BeginPlay();
 }
 
+void AVordelPropDispenser::OnSlotVisualApplied()
+{
+    // The model's caged lamp holds the machine's own bulb, which flashes after each item.
+    if (Lamp)
+    {
+        Lamp->SetHiddenInGame(false);
+    }
+    // Its glazed case is lit from within, so the machine and its goods read in the dark.
+    AddPointLight(FVector(110, 0, 160), 16.f, 420.f, FLinearColor(1.f, 0.82f, 0.58f, 1.f));
+}
+
 void AVordelPropDispenser::ReceiveSwordHit(AActor* Hitter, float Damage)
 {
     GiveItem();
@@ -80,6 +92,8 @@ AVordelPropActor* AVordelPropDispenser::SpawnItem(int32 Index)
     Item->AddShape(Shape.Shape, Shape.Location, FRotator::ZeroRotator, Shape.Size, Shape.Color, false);
     Item->VisualSlot = FName(Str::Printf("Void.Item.%s", Shape.Name));
     Item->BuildShared();
+    int32 Phase = Given;
+    AVordelVoidScene::LightGlowSlotsOf(Item, Phase);
     return Item;
 }
 

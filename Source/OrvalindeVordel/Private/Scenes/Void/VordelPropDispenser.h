@@ -27,6 +27,7 @@ public:
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
     void ReceiveSwordHit(AActor* Hitter, float Damage) override;
+    void OnSlotVisualApplied() override;
 
     bool GiveItem();
     AVordelPropActor* SpawnItem(int32 Index);

@@ -1,6 +1,7 @@
 #include "Scenes/Void/VordelPropWater.h"
 
 #include "Framework/Assets.h"
+#include "Framework/Camera.h"
 #include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
 #include "Object/ClassRegistration.h"
@@ -115,6 +116,16 @@ bool AVordelPropWater::IsFloorStill(const AVordelPlayerCharacter& Player)
     return bStill;
 }
 
+void AVordelPropWater::FadeCamera(const AVordelPlayerCharacter& Player, float FromAlpha, float ToAlpha,
+                                  float Seconds, bool bHold) const
+{
+    const APlayerController* Controller = Player.GetController<APlayerController>();
+    if (APlayerCameraManager* Camera = Controller ? Controller->GetPlayerCameraManager() : nullptr)
+    {
+        Camera->StartCameraFade(FromAlpha, ToAlpha, Seconds, FLinearColor(0.f, 0.f, 0.f, 1.f), false, bHold);
+    }
+}
+
 void AVordelPropWater::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
@@ -141,6 +152,10 @@ void AVordelPropWater::Tick(float DeltaSeconds)
         }
         Player->PlaceAt(bHasSafeSpot ? SafeSpot : GetActorLocation() + FVector(0, 0, HazardExtent.Z + 200),
                         Player->GetFacingSign());
+        if (!bCrackOnFall)
+        {
+            FadeCamera(*Player, 1.f, 0.f, FadeInSeconds, false);
+        }
         ++ReturnCount;
         UE_LOG(LogVordel, Log, "Water: the player is put back at %s (return %d)", SafeSpot.ToString().c_str(),
                ReturnCount);
@@ -163,6 +178,10 @@ void AVordelPropWater::Tick(float DeltaSeconds)
             {
                 Movement->SetMovementMode(MOVE_None);
             }
+        }
+        else
+        {
+            FadeCamera(*Player, 0.f, 1.f, 0.8f * ReturnDelaySeconds, true);
         }
         return;
     }

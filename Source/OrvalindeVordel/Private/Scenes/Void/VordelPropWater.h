@@ -19,6 +19,9 @@ public:
     bool IsInHazard(const FVector& Location) const;
     // Whether the floor under the player held still since the last look; a ride never counts.
     bool IsFloorStill(const AVordelPlayerCharacter& Player);
+    // The player's camera fades from FromAlpha to ToAlpha of black over Seconds.
+    void FadeCamera(const AVordelPlayerCharacter& Player, float FromAlpha, float ToAlpha, float Seconds,
+                    bool bHold) const;
     bool IsCatching() const { return bCatching; }
     int32 GetReturnCount() const { return ReturnCount; }
     const FVector& GetSafeSpot() const { return SafeSpot; }
@@ -30,6 +33,8 @@ public:
     float CrackGrowSeconds = 0.3f;
     float CrackHoldSeconds = 0.9f;
     float ReturnDelaySeconds = 0.8f;
+    // Without the crack: the fade back in after the player is put back.
+    float FadeInSeconds = 0.35f;
     // Seconds between looks for a safe spot while the player stands firm.
     float SafeSpotSeconds = 0.25f;
     // The surface: the arena's wave grid under its sea material, or a flat box in WaterColor with the
@@ -51,9 +56,9 @@ public:
     float FlowSpeed = 900.f;
 
     UPROPERTIES(bShowSurface, HazardExtent, bCrackOnFall, CrackGrowSeconds, CrackHoldSeconds,
-                ReturnDelaySeconds, SafeSpotSeconds, bArenaSea, SeaAmplitude, SeaChop, SeaSpeed, SeaSlosh,
-                SeaDeepColor, SeaScatterColor, SeaGlow, SeaGlitter, SeaMoonDirection, SeaMoonColor,
-                WaterColor, FoamColor, FlowDirection, FlowSpeed)
+                ReturnDelaySeconds, FadeInSeconds, SafeSpotSeconds, bArenaSea, SeaAmplitude, SeaChop,
+                SeaSpeed, SeaSlosh, SeaDeepColor, SeaScatterColor, SeaGlow, SeaGlitter, SeaMoonDirection,
+                SeaMoonColor, WaterColor, FoamColor, FlowDirection, FlowSpeed)
 
     // The sea grid's part when the arena sea was built.
     TObjectPtr<UStaticMeshComponent> SeaSurface;

@@ -810,6 +810,8 @@ void AVordelVoidScene::BuildLook(UWorld* World)
             Component->SetFogInscatteringColor(FLinearColor(0.016f, 0.011f, 0.04f, 1.f));
             Component->SetStartDistance(500.f);
             Component->SetFogMaxOpacity(0.7f);
+            // The stars and far lamps stay clear of the fog.
+            Component->SetFogCutoffDistance(9000.f);
         }
     }
     if (AVordelPropActor* Lamps = SpawnSlotProp(World, FVector::ZeroVector, 0, "Void.Lamp"))
@@ -866,6 +868,20 @@ void AVordelVoidScene::SeatMother(float DeltaSeconds)
 
 void AVordelVoidScene::LightGlowSlots()
 {
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    int32 Phase = 0;
+    for (TActorIterator<AVordelPropActor> It(World); It; ++It)
+    {
+        LightGlowSlotsOf(*It, Phase);
+    }
+}
+
+void AVordelVoidScene::LightGlowSlotsOf(AActor* Prop, int32& Phase)
+{
     // Modelled flames, signs and bulbs carry plain colours; they are given the unlit glow here.
     struct FGlow
     {
@@ -882,34 +898,29 @@ void AVordelVoidScene::LightGlowSlots()
                            {"Moon", FLinearColor(0.9f, 0.9f, 0.75f, 1.f), 3.f, 0.f}};
     UMaterialInterface* Base = LoadObject<UMaterialInterface>(
         nullptr, "/Game/VordelDemo/Art/Arena/Materials/M_VordelArena_Glow.M_VordelArena_Glow");
-    UWorld* World = GetWorld();
-    if (!Base || !World)
+    if (!Base || !Prop)
     {
         return;
     }
-    int32 Phase = 0;
-    for (TActorIterator<AVordelPropActor> It(World); It; ++It)
+    std::vector<UStaticMeshComponent*> Meshes;
+    Prop->GetComponents(Meshes);
+    for (UStaticMeshComponent* Mesh : Meshes)
     {
-        std::vector<UStaticMeshComponent*> Meshes;
-        It->GetComponents(Meshes);
-        for (UStaticMeshComponent* Mesh : Meshes)
+        const std::vector<FName> Names = Mesh->GetMaterialSlotNames();
+        for (int32 Slot = 0; Slot < Num(Names); ++Slot)
         {
-            const std::vector<FName> Names = Mesh->GetMaterialSlotNames();
-            for (int32 Slot = 0; Slot < Num(Names); ++Slot)
+            for (const FGlow& Glow : Glows)
             {
-                for (const FGlow& Glow : Glows)
+                if (!Str::StartsWithIgnoreCase(Names[Slot].ToString(), Glow.Slot))
                 {
-                    if (!Str::StartsWithIgnoreCase(Names[Slot].ToString(), Glow.Slot))
-                    {
-                        continue;
-                    }
-                    UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Base, Mesh);
-                    Material->SetVectorParameterValue("Color", Glow.Color);
-                    Material->SetScalarParameterValue("Intensity", Glow.Intensity);
-                    Material->SetScalarParameterValue("Flicker", Glow.Flicker);
-                    Material->SetScalarParameterValue("Phase", static_cast<float>(Phase++) * 1.7f);
-                    Mesh->SetMaterial(Slot, Material);
+                    continue;
                 }
+                UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Base, Mesh);
+                Material->SetVectorParameterValue("Color", Glow.Color);
+                Material->SetScalarParameterValue("Intensity", Glow.Intensity);
+                Material->SetScalarParameterValue("Flicker", Glow.Flicker);
+                Material->SetScalarParameterValue("Phase", static_cast<float>(Phase++) * 1.7f);
+                Mesh->SetMaterial(Slot, Material);
             }
         }
     }

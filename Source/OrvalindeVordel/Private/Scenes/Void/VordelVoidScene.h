@@ -122,5 +122,9 @@ private:
     AVordelPropActor* SpawnMother(UWorld* World, const FVector& Spot);
     void BuildShapeMother(AVordelPropActor* Mother);
     void LightGlowSlots();
+
+public:
+    // Gives the prop's flame, sign and bulb sections the unlit glow; Phase staggers their flicker.
+    static void LightGlowSlotsOf(AActor* Prop, int32& Phase);
     bool bGlowsLit = false;
 };

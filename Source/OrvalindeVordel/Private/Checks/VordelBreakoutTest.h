@@ -1,0 +1,55 @@
+// The breakout check: with -VordelBreakoutTest it follows the story from the black area through the
+// breakout cinematic into the boss scene's entry beat; with -VordelEndingTest it watches the false
+// victory in the boss scene and walks the credits to the ending card. A fresh actor lives in every
+// world; the lines, counts and progress live for the whole run, and one results file covers it:
+// Saved/BreakoutTest/results.txt, with its pictures beside it.
+#pragma once
+
+#include "Core/Name.h"
+#include "Framework/Actor.h"
+
+#include <string>
+
+class AVordelBreakoutScene;
+
+class AVordelBreakoutTest : public AActor
+{
+    DECLARE_CLASS(AVordelBreakoutTest, AActor)
+public:
+    AVordelBreakoutTest();
+
+    void BeginPlay() override;
+    void Tick(float DeltaSeconds) override;
+
+    // "PASS: text  [detail]", or without the brackets when the detail is empty.
+    static std::string FormatLine(bool bPassed, const std::string& Text, const std::string& Detail);
+    void Check(bool bPassed, const std::string& Text, const std::string& Detail = std::string());
+    void TakeShot(const std::string& Name);
+    void WriteResults();
+
+    void TickBreakout(AVordelBreakoutScene& Scene);
+    void TickBossEntry();
+    void TickFalseVictory();
+    void TickCredits();
+
+    float Clock = 0.f;
+    float NotedClock = -1.f;
+    bool bStageStarted = false;
+    bool bSequenceReported = false;
+    bool bWindupChecked = false;
+    bool bCutChecked = false;
+    bool bParryPressed = false;
+    bool bOutcomeChecked = false;
+    bool bFlatteningShot = false;
+    bool bAxeShot = false;
+    bool bParryCheckShot = false;
+    bool bTornOffChecked = false;
+    bool bFadeInChecked = false;
+    bool bWholeSkyChecked = false;
+    int32 StageStep = 0;
+    float StageClock = 0.f;
+    int32 SubStep = 0;
+
+private:
+    float Step = 0.f;
+};

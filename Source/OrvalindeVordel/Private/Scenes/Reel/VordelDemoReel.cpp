@@ -1,0 +1,474 @@
+#include "Scenes/Reel/VordelDemoReel.h"
+
+#include "Audio/AudioDevice.h"
+#include "Boss/VordelAttackData.h"
+#include "Boss/VordelBoss.h"
+#include "Core/CommandLine.h"
+#include "Core/Paths.h"
+#include "Core/Str.h"
+#include "Core/Time.h"
+#include "Framework/Camera.h"
+#include "Framework/Engine.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OrvalindeVordel.h"
+#include "Player/GhostHealthComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_CLASS(AVordelDemoReelActor)
+IMPLEMENT_CLASS(UVordelShowcaseSubsystem)
+
+namespace
+{
+std::string ReelFolder()
+{
+    return FPaths::Combine(FPaths::ProjectSavedDir(), "DemoReel");
+}
+
+float Sign(double X)
+{
+    return X > 0 ? 1.f : (X < 0 ? -1.f : 0.f);
+}
+} // namespace
+
+void UVordelShowcaseSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+    Super::OnWorldBeginPlay(InWorld);
+    if (!FParse::Param(FCommandLine::Get(), "VordelDemoReel") ||
+        FParse::Param(FCommandLine::Get(), "VordelAutoTest"))
+    {
+        return;
+    }
+    if (!Cast<AVordelDemoReelActor>(
+            InWorld.SpawnActor(AVordelDemoReelActor::StaticClass(), FTransform::Identity)))
+    {
+        UE_LOG(LogVordel, Error, "VORDEL_REEL the reel could not be spawned");
+    }
+}
+
+AVordelDemoReelActor::AVordelDemoReelActor()
+{
+    PrimaryActorTick.bCanEverTick = true;
+}
+
+float AVordelDemoReelActor::GameTime() const
+{
+    return GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : 0.f;
+}
+
+float AVordelDemoReelActor::GetBossDistance() const
+{
+    if (!Player || !Boss)
+    {
+        return 0.f;
+    }
+    const FVector D = Boss->GetActorLocation() - Player->GetActorLocation();
+    return static_cast<float>(std::sqrt(D.X * D.X + D.Y * D.Y));
+}
+
+bool AVordelDemoReelActor::IsBossCalm() const
+{
+    return Boss && (Boss->GetState() == EBossState::Idle || Boss->GetState() == EBossState::Recovery);
+}
+
+bool AVordelDemoReelActor::IsAttackOver() const
+{
+    return Boss && Boss->GetState() != EBossState::Windup && Boss->GetState() != EBossState::Active;
+}
+
+void AVordelDemoReelActor::StartAttack(const char* AttackID)
+{
+    if (!Boss || !Boss->StartAttackById(AttackID))
+    {
+        UE_LOG(LogVordel, Warning, "VORDEL_REEL attack %s did not start", AttackID);
+    }
+}
+
+bool AVordelDemoReelActor::FindActors()
+{
+    Player = AVordelPlayerCharacter::GetPlayer(this);
+    Boss = nullptr;
+    for (TActorIterator<AVordelBoss> It(GetWorld()); It; ++It)
+    {
+        Boss = *It;
+        break;
+    }
+    if (!Player || !Boss)
+    {
+        return false;
+    }
+    Boss->bAutoAttack = false;
+    Boss->bChasePlayer = false;
+    if (APlayerController* Controller = Cast<APlayerController>(Player->GetController()))
+    {
+        Player->DisableInput(Controller);
+    }
+    IFileManager::Get().MakeDirectory(ReelFolder(), true);
+    // The engine never mutes an unfocused window, so the reel writes no audio setting of its own.
+    return true;
+}
+
+void AVordelDemoReelActor::AddStep(float MinSeconds, std::function<void()> Action,
+                                   std::function<bool()> Until, float TimeoutSeconds)
+{
+    FVordelReelStep Step;
+    Step.MinSeconds = MinSeconds;
+    Step.TimeoutSeconds = TimeoutSeconds;
+    Step.Until = std::move(Until);
+    Step.Action = std::move(Action);
+    Steps.push_back(std::move(Step));
+}
+
+void AVordelDemoReelActor::ApproachAndStrike(int32 Count)
+{
+    AddStep(0.f, [this] { KeepDistance = 200.f; });
+    AddStep(
+        0.f, nullptr, [this] { return GetBossDistance() <= 240.f; }, 2.f);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        AddStep(I == 0 ? 0.1f : 0.43f,
+                [this]
+                {
+                    if (Player && Boss && Boss->GetHealth() > 4.f)
+                    {
+                        Player->InputAttack();
+                    }
+                });
+    }
+}
+
+void AVordelDemoReelActor::BuildFightReel()
+{
+    const auto SideSettled = [this] { return Player && !Player->IsIn3D() && !Player->Reality->bSwitching; };
+    const auto Settled3D = [this] { return Player && Player->IsIn3D() && !Player->Reality->bSwitching; };
+    AddStep(1.5f, [this] { KeepDistance = 370.f; });
+    AddStep(
+        0.f, nullptr, [this] { return GetBossDistance() <= 400.f; }, 5.f);
+    AddStep(0.f, [this] { bDefend3D = true; });
+    AddStep(
+        0.25f, [this] { StartAttack("B01_sheltering_sweep"); }, [this] { return IsBossCalm(); });
+    AddStep(
+        1.2f, nullptr, [this] { return IsAttackOver(); }, 5.f);
+    ApproachAndStrike(3);
+    AddStep(0.5f,
+            [this]
+            {
+                KeepDistance = 0.f;
+                bAimCamera = true;
+            });
+    AddStep(
+        0.f, [this] { StartAttack("B30_claw_barrage"); }, [this] { return IsBossCalm(); });
+    AddStep(
+        0.3f, [this] { KeepDistance = 430.f; }, Settled3D, 5.f);
+    AddStep(
+        0.f, nullptr, [this] { return IsAttackOver(); }, 18.f);
+    AddStep(0.3f, [this] { KeepDistance = GetBossDistance() > 440.f ? 400.f : 0.f; });
+    AddStep(
+        0.f, nullptr, [this] { return GetBossDistance() <= 440.f; }, 3.f);
+    AddStep(
+        0.3f, [this] { StartAttack("B02_cradle_breaker"); }, [this] { return IsBossCalm(); });
+    AddStep(
+        1.f, nullptr, [this] { return IsAttackOver(); }, 4.f);
+    ApproachAndStrike(3);
+    AddStep(0.4f,
+            [this]
+            {
+                KeepDistance = 0.f;
+                bGoToSpot = true;
+                Spot = FVector(Boss ? Boss->GetActorLocation().X - 420.0 : 0.0, 0,
+                               Player ? Player->GetActorLocation().Z : 0.0);
+            });
+    AddStep(
+        0.f, [this] { bGoToSpot = false; },
+        [this]
+        {
+            const FVector D = Player ? Player->GetActorLocation() - Spot : FVector::ZeroVector;
+            return D.X * D.X + D.Y * D.Y <= 45.0 * 45.0;
+        },
+        3.f);
+    AddStep(
+        0.2f, [this] { StartAttack("B01_sheltering_sweep"); }, [this] { return IsBossCalm(); });
+    AddStep(
+        0.3f, [this] { bAimCamera = false; }, SideSettled, 5.f);
+    AddStep(
+        1.f, nullptr, [this] { return IsAttackOver(); }, 5.f);
+    ApproachAndStrike(3);
+    AddStep(0.3f, [this] { KeepDistance = 0.f; });
+    AddStep(
+        0.4f, [this] { StartAttack("B09_fourth_note"); }, [this] { return IsBossCalm(); });
+    AddStep(
+        1.f, nullptr, [this] { return IsAttackOver(); }, 5.f);
+    ApproachAndStrike(3);
+    AddStep(0.6f, [this] { KeepDistance = 0.f; });
+    AddStep(1.4f, [this] { FinishReel(); });
+}
+
+void AVordelDemoReelActor::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    if (!bFoundActors)
+    {
+        bFoundActors = FindActors();
+        return;
+    }
+    const double Real = FPlatformTime::Seconds();
+    if (bFinished)
+    {
+        if (Real - FinishRealTime > 3.0)
+        {
+            FPlatformMisc::RequestExit(false);
+        }
+        return;
+    }
+    if (!Player || !Boss)
+    {
+        return;
+    }
+    APlayerController* Controller = Cast<APlayerController>(Player->GetController());
+    APlayerCameraManager* Camera = Controller ? Controller->GetPlayerCameraManager() : nullptr;
+    const float T = GameTime();
+    if (!bStarted)
+    {
+        Boss->bAutoAttack = false;
+        Boss->bChasePlayer = false;
+        Boss->bHopAround = false;
+        if (T < StartDelay)
+        {
+            return;
+        }
+        bStarted = true;
+        StepStartTime = T;
+        StartRealTime = Real;
+        WhiteUntil = StartRealTime + WhiteSeconds;
+        Boss->ResetFight();
+        Boss->SetActorLocationAndRotation(FVector(900, 0, Boss->GetActorLocation().Z), FRotator(0, 180, 0));
+        Player->PlaceAt(FVector(-350, 0, Player->GetActorLocation().Z), 1.f);
+        if (Player->Health)
+        {
+            Player->Health->Refill();
+        }
+        BuildFightReel();
+        if (FAudioDevice* Audio = GEngine ? GEngine->GetMainAudioDevice() : nullptr)
+        {
+            Audio->BeginRecording();
+            bRecording = true;
+        }
+        else
+        {
+            UE_LOG(LogVordel, Warning, "VORDEL_REEL no audio device: the reel records no sound");
+        }
+        UE_LOG(LogVordel, Display, "VORDEL_REEL T0");
+    }
+    if (WhiteUntil > 0.0 && Camera)
+    {
+        if (Real < WhiteUntil)
+        {
+            Camera->SetManualCameraFade(1.f, FLinearColor(1, 1, 1, 1), false);
+        }
+        else
+        {
+            Camera->SetManualCameraFade(0.f, FLinearColor(1, 1, 1, 1), false);
+            WhiteUntil = 0.0;
+        }
+    }
+    while (StepIndex < static_cast<int32>(Steps.size()) && !bFinished)
+    {
+        FVordelReelStep& Step = Steps[StepIndex];
+        const float E = T - StepStartTime;
+        if (E < Step.MinSeconds)
+        {
+            break;
+        }
+        if (Step.Until && !Step.Until())
+        {
+            if (E < Step.MinSeconds + Step.TimeoutSeconds)
+            {
+                break;
+            }
+            UE_LOG(LogVordel, Warning,
+                   "VORDEL_REEL beat %d timed out: player %s, boss %s yaw %.0f, %d waypoints left, next %s",
+                   StepIndex, Player->GetActorLocation().ToString().c_str(),
+                   Boss->GetActorLocation().ToString().c_str(), Boss->GetActorRotation().Yaw, 0, "-");
+        }
+        UE_LOG(LogVordel, Log,
+               "VORDEL_REEL beat %d at %.2f s: boss state %d, posture %.2f, HP %.1f, distance %.0f",
+               StepIndex, Real - StartRealTime, static_cast<int32>(Boss->GetState()), Boss->GetPosture(),
+               Boss->GetHealth(), GetBossDistance());
+        if (Step.Action)
+        {
+            Step.Action();
+        }
+        ++StepIndex;
+        StepStartTime = T;
+    }
+    if (StepIndex >= static_cast<int32>(Steps.size()))
+    {
+        FinishReel();
+    }
+    if (bFinished)
+    {
+        return;
+    }
+    AutoDefend(T);
+    DrivePlayer(DeltaSeconds);
+    if (UGhostHealthComponent* Health = Player->Health.Get())
+    {
+        if (LastSecureHP >= 0.f && Health->SecureHP < LastSecureHP - 0.01f)
+        {
+            UE_LOG(LogVordel, Warning, "VORDEL_REEL player hit at %.2f s: secure HP %.2f -> %.2f",
+                   Real - StartRealTime, LastSecureHP, Health->SecureHP);
+        }
+        LastSecureHP = Health->SecureHP;
+        if (Health->SecureHP < 0.35f * Health->MaxHP)
+        {
+            Health->Refill();
+        }
+    }
+}
+
+void AVordelDemoReelActor::DrivePlayer(float DeltaSeconds)
+{
+    URealityComponent* Reality = Player->Reality.Get();
+    const bool bSwitching = Reality && Reality->bSwitching;
+    if (!Player->IsIn3D() || bSwitching)
+    {
+        float Input = 0.f;
+        if (KeepDistance > 0.f && !Player->IsIn3D() && !bSwitching)
+        {
+            const double D = Boss->GetActorLocation().X - Player->GetActorLocation().X;
+            const double F = std::fabs(D) - KeepDistance;
+            if (std::fabs(F) > 30.0)
+            {
+                Input =
+                    Sign(F) * Sign(D) * FMath::Clamp(static_cast<float>(std::fabs(F) / 220.0), 0.45f, 1.f);
+            }
+        }
+        Player->SetMoveInput(FVector2D(Input, 0));
+        return;
+    }
+    APlayerController* Controller = Cast<APlayerController>(Player->GetController());
+    if (bAimCamera && Controller && Reality)
+    {
+        const FVector Eye = Player->GetActorLocation() + FVector(0, 0, Reality->EyeHeight);
+        const FVector Target = Boss->GetActorLocation() + FVector(0, 0, 150);
+        FRotator Wanted = (Target - Eye).Rotation();
+        Wanted.Pitch = FMath::Clamp(FRotator::NormalizeAxis(Wanted.Pitch), -8.0, 24.0);
+        Wanted.Roll = 0;
+        Controller->SetControlRotation(
+            FMath::RInterpTo(Controller->GetControlRotation(), Wanted, DeltaSeconds, 6.0));
+    }
+    FVector Direction = FVector::ZeroVector;
+    const FVector Here = Player->GetActorLocation();
+    if (bGoToSpot)
+    {
+        const FVector D(Spot.X - Here.X, Spot.Y - Here.Y, 0);
+        if (D.Size() > 30.0)
+        {
+            Direction = D.GetSafeNormal();
+        }
+    }
+    else if (KeepDistance > 0.f)
+    {
+        const float Distance = GetBossDistance();
+        if (std::fabs(Distance - KeepDistance) > 30.f)
+        {
+            const FVector ToBoss =
+                FVector(Boss->GetActorLocation().X - Here.X, Boss->GetActorLocation().Y - Here.Y, 0)
+                    .GetSafeNormal();
+            Direction = ToBoss * Sign(Distance - KeepDistance) *
+                        FMath::Clamp(std::fabs(Distance - KeepDistance) / 220.f, 0.45f, 1.f);
+        }
+    }
+    const double Yaw = Controller ? Controller->GetControlRotation().Yaw : Player->GetActorRotation().Yaw;
+    const FVector Forward = FRotator(0, Yaw, 0).RotateVector(FVector(1, 0, 0));
+    const FVector Right = FRotator(0, Yaw, 0).RotateVector(FVector(0, 1, 0));
+    Player->SetMoveInput(FVector2D(FMath::Clamp(FVector::DotProduct(Direction, Right), -1.0, 1.0),
+                                   FMath::Clamp(FVector::DotProduct(Direction, Forward), -1.0, 1.0)));
+}
+
+void AVordelDemoReelActor::AutoDefend(float Time)
+{
+    if (ParryReleaseTime >= 0.f && Time >= ParryReleaseTime)
+    {
+        Player->InputParryReleased();
+        ParryReleaseTime = -1.f;
+    }
+    if (!bDefend3D || (Boss->GetState() != EBossState::Windup && Boss->GetState() != EBossState::Active))
+    {
+        return;
+    }
+    const std::vector<FAttackHit>& Hits = Boss->GetCurrentAttack().Hits;
+    for (int32 I = 0; I < static_cast<int32>(Hits.size()); ++I)
+    {
+        const int32 Key = Boss->GetAttackCount() * 32 + I;
+        float S = Boss->GetSecondsToHit(I);
+        if (Key <= LastHitKey || S < -0.05f)
+        {
+            continue;
+        }
+        const FAttackHit& Hit = Hits[I];
+        if (Hit.Parryable)
+        {
+            if (S <= 0.07f)
+            {
+                Player->InputParry();
+                ParryReleaseTime = Time + 0.3f;
+                LastHitKey = Key;
+            }
+            return;
+        }
+        if (Str::EqualsIgnoreCase(Hit.Shape, "Ring"))
+        {
+            const FVector Slot = Boss->GetSlotAt(I);
+            const FVector Here = Player->GetActorLocation();
+            const double Away =
+                std::sqrt((Slot.X - Here.X) * (Slot.X - Here.X) + (Slot.Y - Here.Y) * (Slot.Y - Here.Y));
+            S += static_cast<float>(std::max(Away - Hit.RadiusCm - 0.5 * Hit.RingThicknessCm, 0.0) /
+                                    std::max(Hit.RingSpeedCmPerSec, 1.f));
+            if (S <= 0.28f && !Player->IsDashing())
+            {
+                Player->InputJumpPressed();
+                LastHitKey = Key;
+            }
+        }
+        return;
+    }
+}
+
+void AVordelDemoReelActor::FinishReel()
+{
+    if (bFinished)
+    {
+        return;
+    }
+    bFinished = true;
+    FinishRealTime = FPlatformTime::Seconds();
+    KeepDistance = 0.f;
+    if (Player)
+    {
+        Player->SetMoveInput(FVector2D());
+    }
+    const std::string Folder = ReelFolder();
+    FAudioDevice* Audio = GEngine ? GEngine->GetMainAudioDevice() : nullptr;
+    if (bRecording && Audio && !Audio->EndRecording(FPaths::Combine(Folder, "reel_audio.wav")))
+    {
+        UE_LOG(LogVordel, Warning, "VORDEL_REEL the reel's sound could not be written (nothing was mixed)");
+    }
+    bRecording = false;
+    const double Seconds = FinishRealTime - StartRealTime;
+    if (!FFileHelper::SaveStringToFile(Str::Printf("seconds=%.3f\n", Seconds),
+                                       FPaths::Combine(Folder, "reel_done.txt")))
+    {
+        UE_LOG(LogVordel, Error, "VORDEL_REEL could not write %s",
+               FPaths::Combine(Folder, "reel_done.txt").c_str());
+    }
+    UE_LOG(LogVordel, Display, "VORDEL_REEL END seconds=%.3f", Seconds);
+    APlayerController* Controller = Player ? Cast<APlayerController>(Player->GetController()) : nullptr;
+    if (APlayerCameraManager* Camera = Controller ? Controller->GetPlayerCameraManager() : nullptr)
+    {
+        Camera->StartCameraFade(0.f, 1.f, 0.6f, FLinearColor(0, 0, 0, 1), false, true);
+    }
+}

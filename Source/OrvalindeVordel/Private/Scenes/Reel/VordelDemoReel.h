@@ -1,0 +1,83 @@
+// The demo reel: with -VordelDemoReel the boss fight plays itself. The reel actor takes the player
+// over in the arena, walks it through a scripted list of steps (stage the fighters, start her
+// attacks, walk, parry, jump, strike), records the game's sound, writes DemoReel/reel_done.txt and
+// reel_audio.wav under Saved, fades to black and quits.
+#pragma once
+
+#include "Framework/Actor.h"
+#include "Framework/Subsystems.h"
+#include "Object/Fields.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class AVordelBoss;
+class AVordelPlayerCharacter;
+
+struct FVordelReelStep
+{
+    float MinSeconds = 0.f;
+    float TimeoutSeconds = 6.f;
+    std::function<bool()> Until;
+    std::function<void()> Action;
+};
+
+class AVordelDemoReelActor : public AActor
+{
+    DECLARE_CLASS(AVordelDemoReelActor, AActor)
+public:
+    AVordelDemoReelActor();
+
+    void Tick(float DeltaSeconds) override;
+
+    bool FindActors();
+    void AddStep(float MinSeconds, std::function<void()> Action, std::function<bool()> Until = {},
+                 float TimeoutSeconds = 6.f);
+    void ApproachAndStrike(int32 Count);
+    void BuildFightReel();
+    void DrivePlayer(float DeltaSeconds);
+    void AutoDefend(float GameTime);
+    void FinishReel();
+    float GetBossDistance() const;
+
+    TObjectPtr<AVordelPlayerCharacter> Player;
+    TObjectPtr<AVordelBoss> Boss;
+    UPROPERTIES(Player, Boss)
+
+    float StartDelay = 7.f;
+    std::vector<FVordelReelStep> Steps;
+    int32 StepIndex = 0;
+    float StepStartTime = 0.f;
+    bool bFoundActors = false;
+    bool bStarted = false;
+    bool bFinished = false;
+    double StartRealTime = 0.0;
+    double FinishRealTime = 0.0;
+    float WhiteSeconds = 0.5f;
+    double WhiteUntil = 0.0;
+    bool bAimCamera = false;
+    float KeepDistance = 0.f;
+    bool bGoToSpot = false;
+    FVector Spot = FVector::ZeroVector;
+    bool bDefend3D = false;
+    float LastSecureHP = -1.f;
+    int32 LastHitKey = -1;
+    float ParryReleaseTime = -1.f;
+    // Whether the loopback mix is being kept for the reel's sound file.
+    bool bRecording = false;
+
+private:
+    float GameTime() const;
+    bool IsBossCalm() const;
+    bool IsAttackOver() const;
+    void StartAttack(const char* AttackID);
+};
+
+// Spawns the reel in every world that begins play under -VordelDemoReel.
+class UVordelShowcaseSubsystem : public UWorldSubsystem
+{
+    DECLARE_CLASS(UVordelShowcaseSubsystem, UWorldSubsystem)
+public:
+    void OnWorldBeginPlay(UWorld& InWorld) override;
+};

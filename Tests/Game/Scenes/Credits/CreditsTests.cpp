@@ -1,0 +1,123 @@
+#include "Flow/VordelGameMode.h"
+#include "Framework/World.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Credits/VordelCreditWord.h"
+#include "Scenes/Credits/VordelCreditsScene.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const std::string CreditsMap = "/Game/VordelDemo/Maps/M_Graybox?Scene=Credits";
+
+AVordelCreditsScene* ActiveCredits(FHeadlessRun& Run)
+{
+    const auto* Mode = Run.World() ? Run.World()->GetAuthGameMode<AVordelGameMode>() : nullptr;
+    return Mode ? Cast<AVordelCreditsScene>(Mode->ActiveScene.Get()) : nullptr;
+}
+} // namespace
+
+TEST(CreditsTextTest, TheFileGivesTeamAndLinesOrTheBuiltInLines)
+{
+    struct FCase
+    {
+        std::vector<std::string> File;
+        std::vector<std::string> Team;
+        size_t Lines;
+    };
+    const size_t BuiltIn = AVordelCreditsScene::GetBuiltInLines().size();
+    const FCase Cases[] = {
+        {{}, {}, BuiltIn},
+        {{"# a comment", "  ", "Team: Ann, Bo"}, {"Ann", "Bo"}, BuiltIn},
+        {{"TEAM: Ann", "team:  Cy , , Di  ", "One line\r", "  Two  "}, {"Cy", "Di"}, 2},
+        {{"Team:", "Only a credit"}, {}, 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FVordelCreditsText Text = AVordelCreditsScene::ReadCreditsText(Case.File);
+        EXPECT_EQ(Text.TeamNames, Case.Team);
+        EXPECT_EQ(Text.CreditLines.size(), Case.Lines);
+    }
+    EXPECT_EQ(AVordelCreditsScene::ReadCreditsText({"  Two  "}).CreditLines[0], "Two");
+    EXPECT_EQ(BuiltIn, 3u);
+}
+
+TEST(CreditsTextTest, LinesWrapAtWordsAndALongWordStaysWhole)
+{
+    const std::string Sixty = "Images read with stb and glTF read with our own small loader";
+    const std::vector<std::string> Wrapped = AVordelCreditsScene::WrapCreditLine(Sixty, 24);
+    ASSERT_GE(Wrapped.size(), 3u);
+    std::string Joined;
+    for (const std::string& Line : Wrapped)
+    {
+        EXPECT_LE(Line.size(), 24u) << Line;
+        Joined += (Joined.empty() ? "" : " ") + Line;
+    }
+    EXPECT_EQ(Joined, Sixty);
+    const std::string Long(30, 'x');
+    EXPECT_EQ(AVordelCreditsScene::WrapCreditLine("a " + Long + " b", 24),
+              (std::vector<std::string>{"a", Long, "b"}));
+    EXPECT_TRUE(AVordelCreditsScene::WrapCreditLine("   ", 24).empty());
+}
+
+// The built corridor: its blocks in place and time, a word that cannot be cut before it was read, the
+// cut, the rows above a cut-away row gliding down, and the walk to the end handing over to the card.
+TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
+{
+    FTempFolder Saved;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({CreditsMap});
+    Run.Frames(2);
+    AVordelCreditsScene* Scene = ActiveCredits(Run);
+    ASSERT_NE(Scene, nullptr);
+    EXPECT_TRUE(Log.Has("VORDEL_CREDITS built:"));
+    ASSERT_FALSE(Scene->Words.empty());
+    ASSERT_NE(Scene->Seam.Get(), nullptr);
+    for (const TObjectPtr<AVordelCreditWord>& Word : Scene->Words)
+    {
+        const float BlockX = Scene->FirstBlockDistance + Scene->BlockSpacing * static_cast<float>(Word->BlockIndex);
+        EXPECT_LT(std::abs(Word->RestLocation.X - BlockX), Scene->BlockSpacing / 2) << Word->Text;
+        EXPECT_GE(Word->AppearTime, 1.2f + 0.8f * static_cast<float>(Word->BlockIndex) - 1e-4f);
+    }
+
+    // The title block: "DIRECTOR'S CUT" is row 0, "VORDEL" row 1.
+    AVordelCreditWord* Title = nullptr;
+    std::vector<AVordelCreditWord*> Bottom;
+    for (const TObjectPtr<AVordelCreditWord>& Word : Scene->Words)
+    {
+        if (Word->BlockIndex == 0 && Word->RowIndex == 1)
+        {
+            Title = Word.Get();
+        }
+        if (Word->BlockIndex == 0 && Word->RowIndex == 0)
+        {
+            Bottom.push_back(Word.Get());
+        }
+    }
+    ASSERT_NE(Title, nullptr);
+    ASSERT_EQ(Bottom.size(), 2u);
+    ASSERT_TRUE(Run.RunUntil([&] { return Title->bLanded && Bottom[1]->bLanded; }, 300));
+    AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
+    ASSERT_NE(Player, nullptr);
+    Bottom[0]->ReceiveSwordHit(Player, 1.f);
+    EXPECT_FALSE(Bottom[0]->bCut) << "a word just down must be read first";
+    Bottom[0]->TimeSinceLanded = Bottom[0]->ReadSeconds - 0.1f;
+    Bottom[0]->ReceiveSwordHit(Player, 1.f);
+    EXPECT_FALSE(Bottom[0]->bCut);
+    for (AVordelCreditWord* Word : Bottom)
+    {
+        Word->TimeSinceLanded = Word->ReadSeconds;
+        Word->ReceiveSwordHit(Player, 1.f);
+        EXPECT_TRUE(Word->bCut);
+    }
+    Run.Frames(2);
+    const float Drop = Scene->RowHeights[0][1] - Scene->RowHeights[0][0];
+    EXPECT_NEAR(Title->TargetZ, Scene->RowHeights[0][1] - Drop, 1e-3f);
+    ASSERT_TRUE(Run.RunUntil([&] { return std::abs(Title->RestLocation.Z - Title->TargetZ) < 1.0; }, 240));
+
+    Player->SetActorLocation(FVector(Scene->EndX + 10, 0, Player->GetActorLocation().Z));
+    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("Flow: menu scene 'Ending' shown"); }, 120));
+    EXPECT_TRUE(Log.Has("VORDEL_CREDITS done after"));
+}
