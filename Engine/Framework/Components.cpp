@@ -45,6 +45,9 @@ void UActorComponent::RegisterComponent()
         return;
     }
     bRegistered = true;
+    // The owner's list is what draws, captures and ends its components: one made at run time and
+    // only registered would tick yet never show, so registering lists it too.
+    Owner->AddOwnedComponent(this);
     PrimaryComponentTick.SetTickFunctionEnable(PrimaryComponentTick.bStartWithTickEnabled);
     OnRegister();
     if (Owner->HasActorBegunPlay() && !bHasBegunPlay)

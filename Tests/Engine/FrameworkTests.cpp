@@ -4,11 +4,13 @@
 #include "Core/Paths.h"
 #include "Framework/Camera.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/MeshComponents.h"
 #include "Framework/Subsystems.h"
 #include "Object/ClassRegistration.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -295,3 +297,25 @@ TEST(SaveGameTest, StaleTemporarySavesAreRemovedAtStartWithALogLine)
     EXPECT_EQ(Log.Count("Slot1.sav.tmp"), 1);
 }
 } // namespace
+
+TEST_F(FWorldTest, AComponentRegisteredAtRunTimeIsListedByItsOwnerOnce)
+{
+    // The renderer draws only what an actor lists: one made later and only registered never showed.
+    ATickLogger* Actor = Spawn("a");
+    USceneComponent* Root = Actor->GetRootComponent();
+    auto* Late = NewObject<UStaticMeshComponent>(Actor);
+    Late->SetupAttachment(Root);
+    Late->RegisterComponent();
+    auto* Listed = NewObject<UStaticMeshComponent>(Actor);
+    Actor->AddInstanceComponent(Listed);
+    Listed->RegisterComponent();
+    const auto Count = [Actor](const UActorComponent* Component)
+    {
+        return std::count_if(Actor->GetComponents().begin(), Actor->GetComponents().end(),
+                             [Component](const TObjectPtr<UActorComponent>& C)
+                             { return C.Get() == Component; });
+    };
+    EXPECT_EQ(Count(Late), 1);
+    EXPECT_EQ(Count(Listed), 1);
+    EXPECT_EQ(Actor->GetRootComponent(), Root);
+}

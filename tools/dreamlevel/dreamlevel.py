@@ -84,7 +84,9 @@ PITS = [
 SIGNS = [
     ("wake", 120, 400, 0, {"show": "always", "start": True}),
     ("move", 260, 400, 1, {}),
-    ("attack", 560, 464, 2, {}),
+    # Over the first crab's beat and above head height: it reads during that fight, and the crab
+    # lies in its reach, so beating it learns the lesson.
+    ("attack", 672, 412, 2, {}),
     ("ghost", 780, 464, 3, {}),
     ("pogo", 960, 448, 4, {}),
     ("parry", 1300, 448, 5, {}),

@@ -361,6 +361,14 @@ TEST(DreamContent, TheLevelIsBuiltToItsRules)
         return 1e9;
     }();
     EXPECT_LT(std::sqrt(Dx * Dx + 1.5625 * Dy * Dy), 140.0);
+    // The attack lesson is learned when a crab in its reach is beaten, so one must be.
+    bool bCrabInReach = false;
+    for (const FJsonValue& O : Objects)
+    {
+        bCrabInReach = bCrabInReach || (O.GetString("type") == "crab" &&
+                                        std::abs(O.GetNumber("x") - SignX("attack")) < 140.0);
+    }
+    EXPECT_TRUE(bCrabInReach);
 }
 
 TEST(DreamContent, TheSpriteSheetsCarryEveryClipBoxAndGlintTheCodeNames)

@@ -4,6 +4,7 @@
 
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
+#include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Dream/VordelDreamScene.h"
@@ -233,4 +234,29 @@ TEST_F(DreamSignsInLevelTest, APanelComesUpInReachAndStaysUntilAFifteenthFurther
     EXPECT_GT(Signs()->GetPanelAlpha("attack"), 0.99f) << "within 1.15 of its reach it stays";
     StandAt(Attack->Point.X - 400);
     ASSERT_TRUE(Run.RunUntil([this] { return Signs()->GetPanelAlpha("attack") <= 0.f; }, 40));
+}
+
+TEST_F(DreamSignsInLevelTest, EveryPanelPlaneIsOneTheSignsActorListsSoItIsDrawn)
+{
+    const auto Listed = [this](const UStaticMeshComponent* Plane)
+    {
+        for (const auto& C : Signs()->GetComponents())
+        {
+            if (C.Get() == Plane)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const FDreamSignPanel& Panel : Signs()->GetPanels())
+    {
+        for (const UStaticMeshComponent* Plane :
+             {Panel.MainPlane.Get(), Panel.BackPlane.Get(), Panel.GlowPlane.Get()})
+        {
+            ASSERT_NE(Plane, nullptr) << *Panel.Id;
+            EXPECT_TRUE(Plane->IsRegistered()) << *Panel.Id;
+            EXPECT_TRUE(Listed(Plane)) << *Panel.Id << ": the renderer draws only what its actor lists";
+        }
+    }
 }

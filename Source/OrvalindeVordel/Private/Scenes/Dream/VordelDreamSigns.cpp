@@ -629,6 +629,7 @@ UStaticMeshComponent* AVordelDreamSigns::MakePlane(const FDreamSignsCanvas& Pict
     }
     Textures.push_back(Texture);
     auto* Plane = NewObject<UStaticMeshComponent>(this);
+    AddInstanceComponent(Plane);
     Plane->SetMobility(EComponentMobility::Movable);
     Plane->SetupAttachment(Root.Get());
     Plane->SetStaticMesh(PlaneMesh.Get());
