@@ -82,8 +82,8 @@ PITS = [
 
 # Signs: id, x, y (pixels), order, extra keys.
 SIGNS = [
-    ("wake", 120, 400, 0, {"show": "always", "start": True}),
-    ("move", 260, 400, 1, {}),
+    ("wake", 120, 330, 0, {"show": "always", "start": True}),
+    ("move", 260, 330, 1, {}),
     # Over the first crab's beat and above head height: it reads during that fight, and the crab
     # lies in its reach, so beating it learns the lesson.
     ("attack", 672, 412, 2, {}),
