@@ -1,5 +1,6 @@
 #include "Flow/VordelGameMode.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Breakout/VordelBreakout.h"
@@ -170,7 +171,26 @@ TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
     FLogRecorder Log;
     FHeadlessRun Run{Saved.Path};
     Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss?BreakoutEntry"});
-    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_BREAKOUT entry done after"); }, 900));
+    // While the prompt shows, its anchor is projected from the player toward her, on the screen.
+    bool bAnchored = false;
+    FVector2D Anchor;
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            for (TActorIterator<AVordelBreakoutEntry> It(Run.World()); It && !bAnchored; ++It)
+            {
+                bAnchored =
+                    (*It)->Phase == EVordelBreakoutEntryPhase::Check && (*It)->ProjectPromptAnchor(Anchor);
+            }
+            return Log.Has("VORDEL_BREAKOUT entry done after");
+        },
+        900));
+    ASSERT_TRUE(bAnchored);
+    const FVector2D Viewport = FScreenProjection::GetViewportSize();
+    EXPECT_GT(Anchor.X, 0.0);
+    EXPECT_LT(Anchor.X, Viewport.X);
+    EXPECT_GT(Anchor.Y, 0.0);
+    EXPECT_LT(Anchor.Y, Viewport.Y);
     const int32 Staged = FindFrom(Log, "VORDEL_BREAKOUT entry staged: vordel_axe_overhead", 0);
     const int32 CutAt = FindFrom(Log, "VORDEL_BREAKOUT entry cut: her blow lands in 0.3", Staged);
     const int32 Outcome = FindFrom(Log, "VORDEL_BREAKOUT entry outcome: HIT", CutAt);
@@ -183,4 +203,6 @@ TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
         EXPECT_EQ((*It)->Phase, EVordelBreakoutEntryPhase::Done);
         EXPECT_EQ((*It)->Player.Get() ? (*It)->Player->GetHeldBy() : nullptr, nullptr);
     }
+    // The finished beat removes itself a couple of seconds later.
+    EXPECT_TRUE(Run.RunUntil([&] { return !TActorIterator<AVordelBreakoutEntry>(Run.World()); }, 180));
 }

@@ -5,6 +5,7 @@
 #include "Boss/VordelBoss.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
@@ -88,6 +89,24 @@ float AVordelBreakoutEntry::GetPerfectWindow() const
 {
     const AVordelPlayerCharacter* Hero = Player.Get();
     return Hero && Hero->Combat ? Hero->Combat->PerfectParryWindowSeconds : 0.13f;
+}
+
+bool AVordelBreakoutEntry::ProjectPromptAnchor(FVector2D& OutScreen) const
+{
+    const AVordelPlayerCharacter* Hero = Player.Get();
+    const AVordelBoss* Her = Boss.Get();
+    const APlayerController* Controller = Hero ? Cast<APlayerController>(Hero->GetController()) : nullptr;
+    if (!Controller || !Her)
+    {
+        return false;
+    }
+    const FVector From = Hero->GetActorLocation();
+    FVector Toward = Her->GetActorLocation() - From;
+    Toward.Z = 0;
+    const double Length = Toward.Size();
+    Toward = Length < 0.0001 ? FVector(0, 0, 0) : Toward / Length;
+    const FVector Point = From + Toward * 60.0 + FVector(0, 0, 135.0);
+    return FScreenProjection::ProjectWorldToScreen(Controller, Point, OutScreen, false);
 }
 
 void AVordelBreakoutEntry::Tick(float DeltaSeconds)
@@ -412,6 +431,12 @@ void AVordelBreakoutEntry::Finish()
     }
     SetBossMusic(this, 1.f, 0.3f);
     UE_LOG(LogVordel, Log, "VORDEL_BREAKOUT entry done after %.1fs", ElapsedSeconds);
+    // Stay a moment so the overlay's last frame and any late reader see the finished beat; ending
+    // play already removes the actor, so it needs no life span then.
+    if (!bEnding)
+    {
+        SetLifeSpan(2.f);
+    }
 }
 
 void AVordelBreakoutEntry::EndPlay(EEndPlayReason Reason)
@@ -464,7 +489,15 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         Painter.DrawSegments(Segment, FLinearColor(1.f, 0.97f, 0.9f, 1 - Q), 4, false);
         Painter.Fill(FLinearColor(1.f, 0.95f, 0.85f, 0.5f * (1 - FMath::Clamp(10 * C, 0.f, 1.f))));
     }
-    const FVector2D A(0.5f * W, 0.42f * H);
+    FVector2D A(0.5f * W, 0.42f * H);
+    FVector2D Projected;
+    if (AllottedGeometry.Scale > 0.f && Entry->ProjectPromptAnchor(Projected))
+    {
+        // Kept inside the middle of the screen so the words never run off an edge.
+        A = FVector2D(
+            FMath::Clamp(static_cast<float>(Projected.X / AllottedGeometry.Scale), 0.15f * W, 0.85f * W),
+            FMath::Clamp(static_cast<float>(Projected.Y / AllottedGeometry.Scale), 0.15f * H, 0.7f * H));
+    }
     if (Entry->Phase == EVordelBreakoutEntryPhase::Check)
     {
         const float K = FMath::Clamp(5 * (C - 0.1f), 0.f, 1.f);

@@ -41,6 +41,9 @@ public:
     float GetSecondsToImpact() const;
     float GetDashRemaining() const;
     float GetPerfectWindow() const;
+    // Where the PARRY prompt sits: a little in front of the player's chest toward the boss, in window
+    // pixels; false without a player, its controller or a boss, or when the point is behind the camera.
+    bool ProjectPromptAnchor(FVector2D& OutScreen) const;
 
     std::string EntryAttackID = "vordel_axe_overhead";
     std::vector<std::string> FallbackAttackIDs = {"B02_cradle_breaker", "vordel_shell_sweep"};
