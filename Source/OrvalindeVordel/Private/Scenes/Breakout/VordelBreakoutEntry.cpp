@@ -29,6 +29,19 @@ namespace
 constexpr int32 EntryZOrder = 45;
 const FName BossMusic("music_boss_p1_loop");
 
+// The entry's hook on the player's camera; a type of its own so the entry unbinds only its own hook.
+struct FVordelEntryShotHook
+{
+    TWeakObjectPtr<AVordelBreakoutEntry> Entry;
+    void operator()(FVector& Location, FRotator& Rotation, float& FOV) const
+    {
+        if (const AVordelBreakoutEntry* Self = Entry.Get())
+        {
+            Self->ApplyCameraShot(Location, Rotation, FOV);
+        }
+    }
+};
+
 const char* OutcomeName(EDefenseOutcome Outcome)
 {
     const char* Name = VordelNameOfDefenseOutcome(Outcome);
@@ -107,6 +120,35 @@ bool AVordelBreakoutEntry::ProjectPromptAnchor(FVector2D& OutScreen) const
     Toward = Length < 0.0001 ? FVector(0, 0, 0) : Toward / Length;
     const FVector Point = From + Toward * 60.0 + FVector(0, 0, 135.0);
     return FScreenProjection::ProjectWorldToScreen(Controller, Point, OutScreen, false);
+}
+
+void AVordelBreakoutEntry::ApplyCameraShot(FVector& Location, FRotator& Rotation, float& FOV) const
+{
+    const AVordelPlayerCharacter* Hero = Player.Get();
+    const AVordelBoss* Her = Boss.Get();
+    if (ShotWeight <= 0.f || !Hero || !Her)
+    {
+        return;
+    }
+    const FVector P = Hero->GetActorLocation();
+    const FVector B = Her->GetActorLocation();
+    FVector D(B.X - P.X, B.Y - P.Y, 0);
+    const double Ground = D.Size();
+    D = Ground < 0.0001 ? FVector(1, 0, 0) : D / Ground;
+    const FVector Right(-D.Y, D.X, 0);
+    const FVector Camera = P - D * ShotBack + Right * ShotSide + FVector(0, 0, ShotHeight);
+    // Only part of the way along her dash, so the shot holds still while she closes in.
+    FVector Target(B.X, B.Y, B.Z + ShotLookUp);
+    if (FirstBlowSeconds > 0.f)
+    {
+        Target.X = DashTo.X + (B.X - DashTo.X) * 0.35;
+        Target.Y = DashTo.Y + (B.Y - DashTo.Y) * 0.35;
+    }
+    const double W = ShotWeight;
+    Location = Location + (Camera - Location) * W;
+    const FQuat Look = (Target - Camera).Rotation().Quaternion();
+    Rotation = FQuat::Slerp(Rotation.Quaternion(), Look, W).GetNormalized().Rotator();
+    FOV = FOV + (ShotFOV - FOV) * ShotWeight;
 }
 
 void AVordelBreakoutEntry::Tick(float DeltaSeconds)
@@ -232,9 +274,12 @@ void AVordelBreakoutEntry::Tick(float DeltaSeconds)
         const float F = FMath::Clamp((S - 0.12f) / 0.38f, 0.f, 1.f);
         const float E = FMath::Clamp(CheckTimeDilation, 0.001f, 1.f);
         UGameplayStatics::SetGlobalTimeDilation(this, E + (1 - E) * F * F * (3 - 2 * F));
+        const float G = FMath::Clamp((S - 0.3f) / std::max(AftermathSeconds - 0.3f, 0.0001f), 0.f, 1.f);
+        ShotWeight = 1.f - G * G * (3 - 2 * G);
         if (S >= AftermathSeconds)
         {
             UGameplayStatics::SetGlobalTimeDilation(this, 1.f);
+            ShotWeight = 0.f;
             if (HoldIn3DSeconds > 0.f)
             {
                 Her->KeepIn3DUntil = static_cast<float>(GetWorld()->GetTimeSeconds()) + HoldIn3DSeconds;
@@ -284,10 +329,17 @@ bool AVordelBreakoutEntry::StageAttack()
         Hero->PlaceAt(FVector(BossAt.X - StandDistance, BossAt.Y, Hero->GetActorLocation().Z), 1.f);
         if (URealityComponent* Reality = Hero->Reality.Get())
         {
+            bSavedThirdPerson = Reality->bThirdPerson;
             Reality->bThirdPerson = true;
             Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
         }
         AimPlayerAtBoss();
+        if (URealityComponent* Reality = Hero->Reality.Get())
+        {
+            Reality->ViewOverride = FVordelEntryShotHook{TWeakObjectPtr<AVordelBreakoutEntry>(this)};
+            bShotBound = true;
+        }
+        ShotWeight = 1.f;
         bSavedAutoAttack = Her->bAutoAttack;
         bSavedChasePlayer = Her->bChasePlayer;
         bSavedHopAround = Her->bHopAround;
@@ -407,11 +459,27 @@ void AVordelBreakoutEntry::Finish()
     }
     Phase = EVordelBreakoutEntryPhase::Done;
     UGameplayStatics::SetGlobalTimeDilation(this, 1.f);
+    ShotWeight = 0.f;
     if (AVordelPlayerCharacter* Hero = Player.Get())
     {
+        URealityComponent* Reality = Hero->Reality.Get();
+        if (bShotBound && Reality)
+        {
+            // Another scene may have taken the view over meanwhile; its hook stays.
+            const auto* Hook = Reality->ViewOverride.target<FVordelEntryShotHook>();
+            if (Hook && Hook->Entry.Get() == this)
+            {
+                Reality->ViewOverride = nullptr;
+            }
+        }
+        bShotBound = false;
         if (bStaged)
         {
             Hero->bManualCutEnabled = bSavedManualCut;
+            if (Reality)
+            {
+                Reality->bThirdPerson = bSavedThirdPerson;
+            }
         }
         if (Hero->GetHeldBy() == this)
         {
