@@ -525,6 +525,8 @@ void AVordelBreakoutEntry::EndPlay(EEndPlayReason Reason)
 SVordelBreakoutEntryOverlay::SVordelBreakoutEntryOverlay(AVordelBreakoutEntry* InOwner) : Owner(InOwner)
 {
     SetVisibility(EVisibility::HitTestInvisible);
+    Ribbons.LoadImageFile("Breakout/ribbons");
+    Glow.MakeRadialGlow(64);
 }
 
 int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,
@@ -542,6 +544,11 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
     const float W = static_cast<float>(Painter.Size.X);
     const float H = static_cast<float>(Painter.Size.Y);
     const float C = std::max(Entry->SinceCutSeconds, 0.f);
+    const float O = Entry->SinceOutcomeSeconds;
+    const float U = O >= 0.f ? FMath::Clamp(1.6667f * O, 0.f, 1.f) : 0.f;
+    // Fog ribbons at the edges: in over 0.3 s after the cut, out over 0.6 s after the outcome.
+    Painter.DrawWavingPicture(Ribbons, 0.42f * (1 - U), 0.45f * FMath::Clamp(3.3333f * C, 0.f, 1.f) * (1 - U),
+                              2 * C);
     // The slash: a warm glow with a bright core that grows along the cut, and a flash at the cut.
     const float Q = C / std::max(Entry->SlashSeconds, 0.01f);
     if (Q < 1.f)
@@ -573,6 +580,10 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         const float Closing =
             T >= 0.f ? FMath::Clamp(T / std::max(Entry->CutLeadSeconds, 0.01f), 0.f, 1.f) : 0.f;
         const bool bPerfect = T >= 0.f && T <= Entry->GetPerfectWindow();
+        if (bPerfect)
+        {
+            Painter.DrawRotatedPicture(Glow, A, 150, FLinearColor(1.f, 0.85f, 0.5f, 0.4f * K), true, 0.f);
+        }
         Painter.DrawCircle(A, 46, VordelUIKit::SrgbColor(0xD8B161, 0.95f * K), 3.5f, false, 48);
         Painter.DrawCircle(A, 46 + 170 * Closing,
                            bPerfect ? FLinearColor(1, 1, 1, K) : VordelUIKit::SrgbColor(0xF6E2A8, 0.9f * K),
@@ -594,6 +605,8 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         const float J = FMath::Clamp(Entry->SinceOutcomeSeconds / 0.45f, 0.f, 1.f);
         Painter.DrawCircle(A, 46 + 520 * (1 - std::pow(1 - J, 3.f)), FLinearColor(1.f, 0.85f, 0.45f, 1 - J),
                            6, false, 64);
+        Painter.DrawRotatedPicture(Glow, A, 500 - 250 * J, FLinearColor(1.f, 0.9f, 0.6f, 0.8f * (1 - J)),
+                                   true, 0.f);
     }
     return LayerId;
 }

@@ -8,6 +8,7 @@
 #include "Framework/Actor.h"
 #include "Object/Fields.h"
 #include "Slate/Slate.h"
+#include "Visuals/VordelPainter.h"
 #include "VordelFighting.h"
 
 #include <string>
@@ -123,4 +124,7 @@ public:
 
 private:
     TWeakObjectPtr<AVordelBreakoutEntry> Owner;
+    // Torn fog at the edges after the cut; without the picture they are left out.
+    FVordelPlate Ribbons;
+    FVordelPlate Glow;
 };
