@@ -4,6 +4,8 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS(AActor)
 
 AActor::AActor()
@@ -190,6 +192,48 @@ bool AActor::Destroy()
     return World ? World->DestroyActor(this) : false;
 }
 
+void AActor::SetLifeSpan(float Seconds)
+{
+    if (bActorIsBeingDestroyed)
+    {
+        return;
+    }
+    PendingLifeSpan = std::max(Seconds, 0.f);
+    if (bActorHasBegunPlay)
+    {
+        StartLifeSpan(PendingLifeSpan);
+    }
+}
+
+float AActor::GetLifeSpan() const
+{
+    const UWorld* World = GetWorld();
+    if (LifeSpanTimer == 0 || !World)
+    {
+        return bActorHasBegunPlay ? 0.f : PendingLifeSpan;
+    }
+    const float Remaining = World->GetTimerManager().GetTimerRemaining(FTimerHandle{LifeSpanTimer});
+    return std::max(Remaining, 0.f);
+}
+
+void AActor::StartLifeSpan(float Seconds)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    FTimerHandle Handle{LifeSpanTimer};
+    World->GetTimerManager().ClearTimer(Handle);
+    LifeSpanTimer = 0;
+    if (Seconds > 0.f)
+    {
+        World->GetTimerManager().SetTimer(
+            Handle, this, [this] { Destroy(); }, Seconds, false);
+        LifeSpanTimer = Handle.Handle;
+    }
+}
+
 void AActor::BeginPlay()
 {
     // Components first, in the order they were made.
@@ -236,6 +280,10 @@ void AActor::DispatchBeginPlay()
                                     Tick(Delta);
                                 }
                             });
+    }
+    if (PendingLifeSpan > 0.f && LifeSpanTimer == 0)
+    {
+        StartLifeSpan(PendingLifeSpan);
     }
     BeginPlay();
 }

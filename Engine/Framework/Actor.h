@@ -88,6 +88,12 @@ public:
     // Runs EndPlay at once and unregisters ticks, timers, components and collision; the memory is
     // freed at the end of the frame.
     virtual bool Destroy();
+    // The actor destroys itself after this many seconds of world time (so it waits out a pause and
+    // follows global dilation); 0 or less clears a life span already set. Set before BeginPlay, the
+    // count starts when play begins.
+    void SetLifeSpan(float Seconds);
+    // Seconds left before the life span ends; 0 when none is set.
+    float GetLifeSpan() const;
     bool HasActorBegunPlay() const { return bActorHasBegunPlay; }
     bool IsActorBeingDestroyed() const { return bActorIsBeingDestroyed; }
 
@@ -110,10 +116,14 @@ public:
     void RouteEndPlay(EEndPlayReason Reason);
 
 private:
+    void StartLifeSpan(float Seconds);
     std::vector<TObjectPtr<UActorComponent>> OwnedComponents;
     TObjectPtr<USceneComponent> RootComponent;
     TWeakObjectPtr<AActor> Owner;
     TWeakObjectPtr<APawn> Instigator;
+    // The world timer's handle value (World.h, which defines the handle, includes this header).
+    uint64 LifeSpanTimer = 0;
+    float PendingLifeSpan = 0.f;
     bool bHidden = false;
     bool bActorEnableCollision = true;
     bool bActorHasBegunPlay = false;

@@ -145,6 +145,50 @@ TEST_F(FWorldTest, DestroyRunsEndPlayAtOnceAndFreesAtTheEndOfTheFrame)
     EXPECT_EQ(Ptr.Get(), nullptr);
 }
 
+TEST_F(FWorldTest, LifeSpanDestroysOnWorldTimeAndZeroClearsIt)
+{
+    ATickLogger* Timed = Spawn("timed");
+    ATickLogger* Cleared = Spawn("cleared");
+    ATickLogger* Reset = Spawn("reset");
+    Timed->SetLifeSpan(1.f);
+    Cleared->SetLifeSpan(0.5f);
+    Cleared->SetLifeSpan(0.f);
+    Reset->SetLifeSpan(0.5f);
+    Reset->SetLifeSpan(2.f); // a new span replaces the old one rather than adding a second
+    EXPECT_FLOAT_EQ(Timed->GetLifeSpan(), 1.f);
+    EXPECT_FLOAT_EQ(Cleared->GetLifeSpan(), 0.f);
+    World->SetPaused(true);
+    World->Tick(5.f); // a paused world does not spend it
+    EXPECT_FALSE(Timed->IsActorBeingDestroyed());
+    World->SetPaused(false);
+    World->SetGlobalTimeDilation(0.5f);
+    World->Tick(1.8f); // 0.9 s of world time
+    EXPECT_FALSE(Timed->IsActorBeingDestroyed());
+    EXPECT_NEAR(Timed->GetLifeSpan(), 0.1f, 1e-4);
+    World->SetGlobalTimeDilation(1.f);
+    Lines.clear();
+    World->Tick(0.2f);
+    EXPECT_TRUE(Timed->IsActorBeingDestroyed());
+    EXPECT_EQ(Lines, (std::vector<std::string>{"tick timed", "tick cleared", "tick reset", "end timed"}));
+    EXPECT_FALSE(Reset->IsActorBeingDestroyed());
+    World->Tick(10.f);
+    EXPECT_FALSE(Cleared->IsActorBeingDestroyed());
+    EXPECT_TRUE(Reset->IsActorBeingDestroyed());
+}
+
+TEST_F(FWorldTest, LifeSpanSetBeforePlayStartsWithPlay)
+{
+    auto* Actor = World->SpawnActorDeferred<ATickLogger>(nullptr, FTransform::Identity);
+    Actor->SetLifeSpan(0.5f);
+    World->Tick(1.f); // not yet begun: the count has not started
+    EXPECT_FALSE(Actor->IsActorBeingDestroyed());
+    World->FinishSpawningActor(Actor, FTransform::Identity);
+    World->Tick(0.4f);
+    EXPECT_FALSE(Actor->IsActorBeingDestroyed());
+    World->Tick(0.2f);
+    EXPECT_TRUE(Actor->IsActorBeingDestroyed());
+}
+
 TEST_F(FWorldTest, ActorsSpawnedAfterBeginPlayBeginAtOnce)
 {
     Spawn("a");

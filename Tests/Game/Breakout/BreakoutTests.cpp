@@ -1,5 +1,7 @@
+#include "Boss/VordelBoss.h"
 #include "Flow/VordelGameMode.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Breakout/VordelBreakout.h"
@@ -170,7 +172,53 @@ TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
     FLogRecorder Log;
     FHeadlessRun Run{Saved.Path};
     Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss?BreakoutEntry"});
-    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_BREAKOUT entry done after"); }, 900));
+    // While the prompt shows, its anchor is projected from the player toward her, on the screen.
+    bool bAnchored = false;
+    FVector2D Anchor;
+    // Before the cut the shot stands wholly behind the player, to the right, looking past her at the boss.
+    bool bShotSeen = false;
+    FVector ShotAt;
+    FRotator ShotTurn;
+    float ShotFOV = 60.f;
+    FVector PlayerAt;
+    FVector BossAt;
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            for (TActorIterator<AVordelBreakoutEntry> It(Run.World()); It && !bAnchored; ++It)
+            {
+                bAnchored =
+                    (*It)->Phase == EVordelBreakoutEntryPhase::Check && (*It)->ProjectPromptAnchor(Anchor);
+                if (!bShotSeen && (*It)->Phase == EVordelBreakoutEntryPhase::Windup && (*It)->Player.Get() &&
+                    (*It)->Boss.Get())
+                {
+                    bShotSeen = true;
+                    ShotAt = FVector(0, 0, 0);
+                    (*It)->ApplyCameraShot(ShotAt, ShotTurn, ShotFOV);
+                    PlayerAt = (*It)->Player->GetActorLocation();
+                    BossAt = (*It)->Boss->GetActorLocation();
+                }
+            }
+            return Log.Has("VORDEL_BREAKOUT entry done after");
+        },
+        900));
+    ASSERT_TRUE(bAnchored);
+    ASSERT_TRUE(bShotSeen);
+    FVector Toward(BossAt.X - PlayerAt.X, BossAt.Y - PlayerAt.Y, 0);
+    Toward = Toward / Toward.Size();
+    const FVector Off = ShotAt - PlayerAt;
+    EXPECT_NEAR(Off.X * Toward.X + Off.Y * Toward.Y, -215.0, 0.5);
+    EXPECT_NEAR(Off.Y * Toward.X - Off.X * Toward.Y, 85.0, 0.5);
+    EXPECT_NEAR(Off.Z, 28.0, 0.5);
+    EXPECT_FLOAT_EQ(ShotFOV, 84.f);
+    const FVector Look = ShotTurn.Quaternion().RotateVector(FVector(1, 0, 0));
+    EXPECT_GT(Look.X * Toward.X + Look.Y * Toward.Y, 0.9) << "the shot looks toward her";
+    EXPECT_GT(Look.Z, 0.0) << "and up at her, from the player's shoulder";
+    const FVector2D Viewport = FScreenProjection::GetViewportSize();
+    EXPECT_GT(Anchor.X, 0.0);
+    EXPECT_LT(Anchor.X, Viewport.X);
+    EXPECT_GT(Anchor.Y, 0.0);
+    EXPECT_LT(Anchor.Y, Viewport.Y);
     const int32 Staged = FindFrom(Log, "VORDEL_BREAKOUT entry staged: vordel_axe_overhead", 0);
     const int32 CutAt = FindFrom(Log, "VORDEL_BREAKOUT entry cut: her blow lands in 0.3", Staged);
     const int32 Outcome = FindFrom(Log, "VORDEL_BREAKOUT entry outcome: HIT", CutAt);
@@ -182,5 +230,8 @@ TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
     {
         EXPECT_EQ((*It)->Phase, EVordelBreakoutEntryPhase::Done);
         EXPECT_EQ((*It)->Player.Get() ? (*It)->Player->GetHeldBy() : nullptr, nullptr);
+        EXPECT_FALSE((*It)->bShotBound) << "the shot lets go of the player's camera";
     }
+    // The finished beat removes itself a couple of seconds later.
+    EXPECT_TRUE(Run.RunUntil([&] { return !TActorIterator<AVordelBreakoutEntry>(Run.World()); }, 180));
 }

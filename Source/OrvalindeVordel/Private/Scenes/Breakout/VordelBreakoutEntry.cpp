@@ -5,6 +5,7 @@
 #include "Boss/VordelBoss.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
+#include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
@@ -27,6 +28,19 @@ namespace
 {
 constexpr int32 EntryZOrder = 45;
 const FName BossMusic("music_boss_p1_loop");
+
+// The entry's hook on the player's camera; a type of its own so the entry unbinds only its own hook.
+struct FVordelEntryShotHook
+{
+    TWeakObjectPtr<AVordelBreakoutEntry> Entry;
+    void operator()(FVector& Location, FRotator& Rotation, float& FOV) const
+    {
+        if (const AVordelBreakoutEntry* Self = Entry.Get())
+        {
+            Self->ApplyCameraShot(Location, Rotation, FOV);
+        }
+    }
+};
 
 const char* OutcomeName(EDefenseOutcome Outcome)
 {
@@ -88,6 +102,53 @@ float AVordelBreakoutEntry::GetPerfectWindow() const
 {
     const AVordelPlayerCharacter* Hero = Player.Get();
     return Hero && Hero->Combat ? Hero->Combat->PerfectParryWindowSeconds : 0.13f;
+}
+
+bool AVordelBreakoutEntry::ProjectPromptAnchor(FVector2D& OutScreen) const
+{
+    const AVordelPlayerCharacter* Hero = Player.Get();
+    const AVordelBoss* Her = Boss.Get();
+    const APlayerController* Controller = Hero ? Cast<APlayerController>(Hero->GetController()) : nullptr;
+    if (!Controller || !Her)
+    {
+        return false;
+    }
+    const FVector From = Hero->GetActorLocation();
+    FVector Toward = Her->GetActorLocation() - From;
+    Toward.Z = 0;
+    const double Length = Toward.Size();
+    Toward = Length < 0.0001 ? FVector(0, 0, 0) : Toward / Length;
+    const FVector Point = From + Toward * 60.0 + FVector(0, 0, 135.0);
+    return FScreenProjection::ProjectWorldToScreen(Controller, Point, OutScreen, false);
+}
+
+void AVordelBreakoutEntry::ApplyCameraShot(FVector& Location, FRotator& Rotation, float& FOV) const
+{
+    const AVordelPlayerCharacter* Hero = Player.Get();
+    const AVordelBoss* Her = Boss.Get();
+    if (ShotWeight <= 0.f || !Hero || !Her)
+    {
+        return;
+    }
+    const FVector P = Hero->GetActorLocation();
+    const FVector B = Her->GetActorLocation();
+    FVector D(B.X - P.X, B.Y - P.Y, 0);
+    const double Ground = D.Size();
+    D = Ground < 0.0001 ? FVector(1, 0, 0) : D / Ground;
+    const FVector Right(-D.Y, D.X, 0);
+    const FVector Camera = P - D * ShotBack + Right * ShotSide + FVector(0, 0, ShotHeight);
+    // Only part of the way along her dash, so the shot holds still while she closes in.
+    FVector Target(B.X, B.Y, B.Z + ShotLookUp);
+    if (FirstBlowSeconds > 0.f)
+    {
+        Target.X = DashTo.X + (B.X - DashTo.X) * 0.35;
+        Target.Y = DashTo.Y + (B.Y - DashTo.Y) * 0.35;
+    }
+    const double W = ShotWeight;
+    Location = Location + (Camera - Location) * W;
+    const FQuat Look = (Target - Camera).Rotation().Quaternion();
+    Rotation = FQuat::Slerp(Rotation.Quaternion(), Look, W).GetNormalized().Rotator();
+    FOV = FOV + (ShotFOV - FOV) * ShotWeight;
 }
 
 void AVordelBreakoutEntry::Tick(float DeltaSeconds)
@@ -213,9 +274,12 @@ void AVordelBreakoutEntry::Tick(float DeltaSeconds)
         const float F = FMath::Clamp((S - 0.12f) / 0.38f, 0.f, 1.f);
         const float E = FMath::Clamp(CheckTimeDilation, 0.001f, 1.f);
         UGameplayStatics::SetGlobalTimeDilation(this, E + (1 - E) * F * F * (3 - 2 * F));
+        const float G = FMath::Clamp((S - 0.3f) / std::max(AftermathSeconds - 0.3f, 0.0001f), 0.f, 1.f);
+        ShotWeight = 1.f - G * G * (3 - 2 * G);
         if (S >= AftermathSeconds)
         {
             UGameplayStatics::SetGlobalTimeDilation(this, 1.f);
+            ShotWeight = 0.f;
             if (HoldIn3DSeconds > 0.f)
             {
                 Her->KeepIn3DUntil = static_cast<float>(GetWorld()->GetTimeSeconds()) + HoldIn3DSeconds;
@@ -265,10 +329,17 @@ bool AVordelBreakoutEntry::StageAttack()
         Hero->PlaceAt(FVector(BossAt.X - StandDistance, BossAt.Y, Hero->GetActorLocation().Z), 1.f);
         if (URealityComponent* Reality = Hero->Reality.Get())
         {
+            bSavedThirdPerson = Reality->bThirdPerson;
             Reality->bThirdPerson = true;
             Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
         }
         AimPlayerAtBoss();
+        if (URealityComponent* Reality = Hero->Reality.Get())
+        {
+            Reality->ViewOverride = FVordelEntryShotHook{TWeakObjectPtr<AVordelBreakoutEntry>(this)};
+            bShotBound = true;
+        }
+        ShotWeight = 1.f;
         bSavedAutoAttack = Her->bAutoAttack;
         bSavedChasePlayer = Her->bChasePlayer;
         bSavedHopAround = Her->bHopAround;
@@ -388,11 +459,27 @@ void AVordelBreakoutEntry::Finish()
     }
     Phase = EVordelBreakoutEntryPhase::Done;
     UGameplayStatics::SetGlobalTimeDilation(this, 1.f);
+    ShotWeight = 0.f;
     if (AVordelPlayerCharacter* Hero = Player.Get())
     {
+        URealityComponent* Reality = Hero->Reality.Get();
+        if (bShotBound && Reality)
+        {
+            // Another scene may have taken the view over meanwhile; its hook stays.
+            const auto* Hook = Reality->ViewOverride.target<FVordelEntryShotHook>();
+            if (Hook && Hook->Entry.Get() == this)
+            {
+                Reality->ViewOverride = nullptr;
+            }
+        }
+        bShotBound = false;
         if (bStaged)
         {
             Hero->bManualCutEnabled = bSavedManualCut;
+            if (Reality)
+            {
+                Reality->bThirdPerson = bSavedThirdPerson;
+            }
         }
         if (Hero->GetHeldBy() == this)
         {
@@ -412,6 +499,12 @@ void AVordelBreakoutEntry::Finish()
     }
     SetBossMusic(this, 1.f, 0.3f);
     UE_LOG(LogVordel, Log, "VORDEL_BREAKOUT entry done after %.1fs", ElapsedSeconds);
+    // Stay a moment so the overlay's last frame and any late reader see the finished beat; ending
+    // play already removes the actor, so it needs no life span then.
+    if (!bEnding)
+    {
+        SetLifeSpan(2.f);
+    }
 }
 
 void AVordelBreakoutEntry::EndPlay(EEndPlayReason Reason)
@@ -432,6 +525,8 @@ void AVordelBreakoutEntry::EndPlay(EEndPlayReason Reason)
 SVordelBreakoutEntryOverlay::SVordelBreakoutEntryOverlay(AVordelBreakoutEntry* InOwner) : Owner(InOwner)
 {
     SetVisibility(EVisibility::HitTestInvisible);
+    Ribbons.LoadImageFile("Breakout/ribbons");
+    Glow.MakeRadialGlow(64);
 }
 
 int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,
@@ -449,6 +544,11 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
     const float W = static_cast<float>(Painter.Size.X);
     const float H = static_cast<float>(Painter.Size.Y);
     const float C = std::max(Entry->SinceCutSeconds, 0.f);
+    const float O = Entry->SinceOutcomeSeconds;
+    const float U = O >= 0.f ? FMath::Clamp(1.6667f * O, 0.f, 1.f) : 0.f;
+    // Fog ribbons at the edges: in over 0.3 s after the cut, out over 0.6 s after the outcome.
+    Painter.DrawWavingPicture(Ribbons, 0.42f * (1 - U), 0.45f * FMath::Clamp(3.3333f * C, 0.f, 1.f) * (1 - U),
+                              2 * C);
     // The slash: a warm glow with a bright core that grows along the cut, and a flash at the cut.
     const float Q = C / std::max(Entry->SlashSeconds, 0.01f);
     if (Q < 1.f)
@@ -464,7 +564,15 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         Painter.DrawSegments(Segment, FLinearColor(1.f, 0.97f, 0.9f, 1 - Q), 4, false);
         Painter.Fill(FLinearColor(1.f, 0.95f, 0.85f, 0.5f * (1 - FMath::Clamp(10 * C, 0.f, 1.f))));
     }
-    const FVector2D A(0.5f * W, 0.42f * H);
+    FVector2D A(0.5f * W, 0.42f * H);
+    FVector2D Projected;
+    if (AllottedGeometry.Scale > 0.f && Entry->ProjectPromptAnchor(Projected))
+    {
+        // Kept inside the middle of the screen so the words never run off an edge.
+        A = FVector2D(
+            FMath::Clamp(static_cast<float>(Projected.X / AllottedGeometry.Scale), 0.15f * W, 0.85f * W),
+            FMath::Clamp(static_cast<float>(Projected.Y / AllottedGeometry.Scale), 0.15f * H, 0.7f * H));
+    }
     if (Entry->Phase == EVordelBreakoutEntryPhase::Check)
     {
         const float K = FMath::Clamp(5 * (C - 0.1f), 0.f, 1.f);
@@ -472,6 +580,10 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         const float Closing =
             T >= 0.f ? FMath::Clamp(T / std::max(Entry->CutLeadSeconds, 0.01f), 0.f, 1.f) : 0.f;
         const bool bPerfect = T >= 0.f && T <= Entry->GetPerfectWindow();
+        if (bPerfect)
+        {
+            Painter.DrawRotatedPicture(Glow, A, 150, FLinearColor(1.f, 0.85f, 0.5f, 0.4f * K), true, 0.f);
+        }
         Painter.DrawCircle(A, 46, VordelUIKit::SrgbColor(0xD8B161, 0.95f * K), 3.5f, false, 48);
         Painter.DrawCircle(A, 46 + 170 * Closing,
                            bPerfect ? FLinearColor(1, 1, 1, K) : VordelUIKit::SrgbColor(0xF6E2A8, 0.9f * K),
@@ -493,6 +605,8 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         const float J = FMath::Clamp(Entry->SinceOutcomeSeconds / 0.45f, 0.f, 1.f);
         Painter.DrawCircle(A, 46 + 520 * (1 - std::pow(1 - J, 3.f)), FLinearColor(1.f, 0.85f, 0.45f, 1 - J),
                            6, false, 64);
+        Painter.DrawRotatedPicture(Glow, A, 500 - 250 * J, FLinearColor(1.f, 0.9f, 0.6f, 0.8f * (1 - J)),
+                                   true, 0.f);
     }
     return LayerId;
 }

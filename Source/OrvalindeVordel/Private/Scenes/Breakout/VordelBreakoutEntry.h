@@ -8,6 +8,7 @@
 #include "Framework/Actor.h"
 #include "Object/Fields.h"
 #include "Slate/Slate.h"
+#include "Visuals/VordelPainter.h"
 #include "VordelFighting.h"
 
 #include <string>
@@ -41,6 +42,11 @@ public:
     float GetSecondsToImpact() const;
     float GetDashRemaining() const;
     float GetPerfectWindow() const;
+    // Where the PARRY prompt sits: a little in front of the player's chest toward the boss, in window
+    // pixels; false without a player, its controller or a boss, or when the point is behind the camera.
+    bool ProjectPromptAnchor(FVector2D& OutScreen) const;
+    // The fixed over-the-shoulder shot, laid over the player's view by ShotWeight.
+    void ApplyCameraShot(FVector& Location, FRotator& Rotation, float& FOV) const;
 
     std::string EntryAttackID = "vordel_axe_overhead";
     std::vector<std::string> FallbackAttackIDs = {"B02_cradle_breaker", "vordel_shell_sweep"};
@@ -60,11 +66,16 @@ public:
     float HoldIn3DSeconds = 15.f;
     FName AfterLineId = "Boss.BreakoutAfter";
     float TimeoutSeconds = 12.f;
+    float ShotBack = 215.f;
+    float ShotSide = 85.f;
+    float ShotHeight = 28.f;
+    float ShotLookUp = 160.f;
+    float ShotFOV = 84.f;
 
     UPROPERTIES(EntryAttackID, FallbackAttackIDs, StandDistance, DashLength, CutLeadSeconds, ApproachSeconds,
                 ApproachTimeDilation, CheckTimeDilation, CutTimeDilation, CutFreezeSeconds, SlashSeconds,
                 DissolveSeconds, SlashOrigin, SlashDirection, AftermathSeconds, HoldIn3DSeconds, AfterLineId,
-                TimeoutSeconds)
+                TimeoutSeconds, ShotBack, ShotSide, ShotHeight, ShotLookUp, ShotFOV)
 
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
     TWeakObjectPtr<AVordelBoss> Boss;
@@ -76,6 +87,7 @@ public:
     float SinceCutSeconds = -1.f;
     float SinceOutcomeSeconds = -1.f;
     float AttackStartTime = 0.f;
+    float ShotWeight = 0.f;
     int32 FrameCount = 0;
     int32 FailedStarts = 0;
     bool bStaged = false;
@@ -88,6 +100,8 @@ public:
     float FirstBlowSeconds = 0.f;
     float SlowFactor = 1.f;
     bool bSavedManualCut = true;
+    bool bSavedThirdPerson = false;
+    bool bShotBound = false;
     bool bEnding = false;
 
 private:
@@ -110,4 +124,7 @@ public:
 
 private:
     TWeakObjectPtr<AVordelBreakoutEntry> Owner;
+    // Torn fog at the edges after the cut; without the picture they are left out.
+    FVordelPlate Ribbons;
+    FVordelPlate Glow;
 };
