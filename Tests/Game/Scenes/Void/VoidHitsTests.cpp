@@ -17,6 +17,7 @@
 #include "Scenes/Void/VordelVoidHits.h"
 #include "Scenes/Void/VordelVoidScene.h"
 #include "Visuals/VordelBasicShapes.h"
+#include "Visuals/VordelVfx.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,89 @@ TEST_F(VoidSceneTest, OneSwingStrikesAtMostTwoThingsAndRecordsTheRest)
     EXPECT_EQ(Subsystem->TotalHits - Before, 2);
     EXPECT_EQ(Subsystem->HitsThisSwing, 2);
     EXPECT_GT(Subsystem->StruckThisSwing.size(), 2u);
+}
+
+// The sparks in the world's effect field.
+int32 CountSparks(const AVordelVfxField* Field)
+{
+    int32 Count = 0;
+    for (const FVordelVfxInstance& Plane : Field->GetTimedInstances())
+    {
+        Count += Plane.Shape == EVordelVfxShape::Spark ? 1 : 0;
+    }
+    return Count;
+}
+
+// Soft puffs rising from the flames: they drift a few centimetres and rise under a metre.
+int32 CountSmoke(const AVordelVfxField* Field, const std::vector<FVector>& Flames)
+{
+    int32 Count = 0;
+    for (const FVordelVfxInstance& Plane : Field->GetTimedInstances())
+    {
+        for (const FVector& Flame : Flames)
+        {
+            const bool bOver = FVector::Dist2D(Plane.Location, Flame) < 15.0 && Plane.Location.Z >= Flame.Z &&
+                               Plane.Location.Z < Flame.Z + 80;
+            Count += Plane.bSoftOnly && Plane.Shape == EVordelVfxShape::Dot && bOver ? 1 : 0;
+        }
+    }
+    return Count;
+}
+
+TEST_F(VoidSceneTest, TheCageThrowsSparksAndPutOutCandlesSmokeFromEachFlame)
+{
+    AVordelVfxField* Field = UVordelVfxDirector::Get(Run.World())->GetField();
+    ASSERT_NE(Field, nullptr);
+    UVordelHitReaction* Cage = Hits()->GetReaction("Void.Cage", 0);
+    ASSERT_NE(Cage, nullptr);
+    const int32 SparksBefore = CountSparks(Field);
+    Cage->ApplyHit(Cage->GetTargetsBounds().GetCenter(), FVector(0, 1, 0));
+    EXPECT_EQ(CountSparks(Field) - SparksBefore, 26);
+    EXPECT_EQ(Cage->SparkCount, 1);
+    EXPECT_EQ(Cage->GetPieces(), nullptr);
+
+    UVordelHitReaction* Candles = Hits()->GetReaction("Void.CandleTriple", 0);
+    ASSERT_NE(Candles, nullptr);
+    ASSERT_EQ(Candles->FlameCount, 3);
+    std::vector<FVector> Flames;
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Flames.push_back(Candles->GetFlamePosition(I));
+    }
+    ASSERT_EQ(CountSmoke(Field, Flames), 0);
+    Candles->ApplyHit(Flames[1], FVector(1, 0, 0));
+    ASSERT_TRUE(Candles->bCandlesOut);
+    // The first set comes on the next frame, one puff over each flame.
+    Run.Frames(1);
+    EXPECT_EQ(CountSmoke(Field, Flames), 3);
+    // A set every 0.09 s; each puff lives 1.4 s.
+    Run.Frames(84);
+    EXPECT_GT(CountSmoke(Field, Flames), 3 * 12);
+    // The smoke stops after 1.6 s and the last puffs are gone 1.4 s later.
+    Run.Frames(120);
+    EXPECT_GE(Candles->SmokeSeconds, 1.6f);
+    EXPECT_EQ(CountSmoke(Field, Flames), 0);
+}
+
+TEST_F(VoidSceneTest, ABrokenChairLeavesFiveDustPuffsRoundTheBlow)
+{
+    AVordelVfxField* Field = UVordelVfxDirector::Get(Run.World())->GetField();
+    UVordelHitReaction* Chair = Hits()->GetReaction("Void.Chair", 0);
+    ASSERT_TRUE(Field && Chair);
+    const FVector Blow = Chair->GetTargetsBounds().GetCenter();
+    const auto Dust = [&]
+    {
+        int32 Count = 0;
+        for (const FVordelVfxInstance& Plane : Field->GetTimedInstances())
+        {
+            Count += Plane.bSoftOnly && std::abs(FVector::Dist(Plane.Location, Blow) - 20.0) < 1e-3 ? 1 : 0;
+        }
+        return Count;
+    };
+    ASSERT_EQ(Dust(), 0);
+    EXPECT_EQ(Chair->ApplyHit(Blow, FVector(1, 0, 0)), FName("void_hit_wood"));
+    ASSERT_NE(Chair->GetPieces(), nullptr);
+    EXPECT_EQ(Dust(), 5);
 }
 
 TEST_F(VoidSceneTest, TheExitDoorOpensOnceWhenStruckAndNotFromBehind)

@@ -16,6 +16,7 @@
 #include "Scenes/Void/VordelVoidDressing.h"
 #include "Scenes/Void/VordelVoidHitTest.h"
 #include "Scenes/Void/VordelVoidScene.h"
+#include "Visuals/VordelVfx.h"
 #include "Visuals/VordelVisuals.h"
 #include "VordelFighting.h"
 
@@ -226,6 +227,15 @@ FName UVordelHitReaction::ApplyHit(const FVector& HitPoint, const FVector& Direc
                             static_cast<uint32>(HitCount) * 977u + static_cast<uint32>(GetObjectIndex()));
                 PiecesActor = Pieces;
                 SetTargetsVisible(false);
+                if (React == EVordelHitReact::Break)
+                {
+                    // Splinters and dust hang where the wood gave way.
+                    for (int32 I = 0; I < 5; ++I)
+                    {
+                        EmitSmokePuff(HitPoint + UVordelVfxDirector::RandomUnitVector() * 20,
+                                      FLinearColor(0.35f, 0.30f, 0.26f, 0.45f), 40.f, 30.f, 1.2f);
+                    }
+                }
             }
         }
         const char* ReactCue = React == EVordelHitReact::Break     ? "void_hit_break"
@@ -235,9 +245,16 @@ FName UVordelHitReaction::ApplyHit(const FVector& HitPoint, const FVector& Direc
         break;
     }
     case EVordelHitReact::Sparks:
-        // The effect field draws the sparks once the effects land; the strike still counts.
+    {
+        // Most fly back at the striker and up; a few go on past the bars.
+        const FVector U = SafeUnit(Direction);
+        EmitSparkBurst(HitPoint, FVector(-U.X, -U.Y, 0.5 - U.Z), 18, FLinearColor(1.f, 0.9f, 0.6f, 1.f),
+                       FLinearColor(1.f, 0.6f, 0.15f, 1.f), 700.f, 0.9f);
+        EmitSparkBurst(HitPoint, FVector(U.X, U.Y, U.Z + 0.3), 8, FLinearColor(1.f, 0.95f, 0.8f, 1.f),
+                       FLinearColor(1.f, 0.5f, 0.1f, 1.f), 450.f, 1.f);
         ++SparkCount;
         break;
+    }
     }
     return Cue;
 }
@@ -424,8 +441,56 @@ void UVordelHitReaction::TickComponent(float DeltaTime, ELevelTick TickType,
     }
     if (SmokeSeconds < 1.6f)
     {
+        const float Old = SmokeSeconds;
         SmokeSeconds += DeltaTime;
+        if (Old == 0.f || std::floor(SmokeSeconds / 0.09f) != std::floor(Old / 0.09f))
+        {
+            const FLinearColor Color(0.55f, 0.55f, 0.58f, 0.35f - 0.21875f * SmokeSeconds);
+            for (int32 I = 0; I < FlameCount; ++I)
+            {
+                EmitSmokePuff(GetFlamePosition(I), Color, 7.f, 38.f, 1.4f);
+            }
+        }
     }
+}
+
+void UVordelHitReaction::EmitSmokePuff(const FVector& Position, const FLinearColor& Color, float Size,
+                                       float RiseSpeed, float LifeSeconds) const
+{
+    UVordelVfxDirector* Director = UVordelVfxDirector::Get(this);
+    AVordelVfxField* Field = Director ? Director->GetField() : nullptr;
+    if (!Field)
+    {
+        return;
+    }
+    FVordelVfxInstance Puff;
+    Puff.Location = Position;
+    Puff.Velocity = FVector(-6 + 12 * EffectFraction(), -6 + 12 * EffectFraction(), RiseSpeed);
+    Puff.StartSize = FVector2D(Size / 2, Size / 2);
+    Puff.EndSize = FVector2D(1.6 * Size, 1.6 * Size);
+    Puff.StartColor = Color;
+    Puff.EndColor = FLinearColor(Color.R, Color.G, Color.B, 0.f);
+    Puff.Lifetime = LifeSeconds;
+    Puff.Drag = 0.6f;
+    Puff.FadePower = 1.3f;
+    Puff.FadeInSeconds = 0.08f;
+    Puff.Shape = EVordelVfxShape::Dot;
+    // Smoke and dust are not lit from within: the soft set only, no additive copy.
+    Puff.bSoftOnly = true;
+    Field->AddInstance(Puff);
+}
+
+void UVordelHitReaction::EmitSparkBurst(const FVector& Position, const FVector& BaseDirection, int32 Count,
+                                        const FLinearColor& ColorA, const FLinearColor& ColorB, float Speed,
+                                        float Spread) const
+{
+    UVordelVfxDirector* Director = UVordelVfxDirector::Get(this);
+    if (Count <= 0 || !Director || !Director->GetField())
+    {
+        return;
+    }
+    // The void's floor is at 0; the sparks bounce just above it.
+    Director->SpawnSparks(Position, BaseDirection, Count, ColorA, ColorB, Speed, Spread, 2.f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,6 +78,12 @@ public:
     // Invalid while the pieces are in the air or when no target is registered and visible.
     FBox GetTargetsBounds() const;
     AVordelHitPieces* GetPieces() const;
+    // Timed planes in the world's effect field; nothing without the VFX director or its field.
+    void EmitSmokePuff(const FVector& Position, const FLinearColor& Color, float Size, float RiseSpeed,
+                       float LifeSeconds) const;
+    void EmitSparkBurst(const FVector& Position, const FVector& BaseDirection, int32 Count,
+                        const FLinearColor& ColorA, const FLinearColor& ColorB, float Speed,
+                        float Spread) const;
     void TickComponent(float DeltaTime, ELevelTick TickType,
                        FActorComponentTickFunction* ThisTickFunction) override;
 
