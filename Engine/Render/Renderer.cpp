@@ -800,10 +800,8 @@ struct FRenderer::FImpl
                 Draw.bMirrored = S.X * S.Y * S.Z < 0;
                 Draw.Distance = (T.Translation - Camera).Size();
                 Draw.SortPriority = Mesh->TranslucencySortPriority;
-                // A skinned mesh is one section in its first slot's material.
                 const std::vector<FStaticMeshSection> Sections =
-                    StaticMesh ? StaticMesh->GetSections()
-                               : std::vector<FStaticMeshSection>{{0, Gpu->IndexCount, 0}};
+                    StaticMesh ? StaticMesh->GetSections() : Skinned->GetSkinnedAsset()->GetSections();
                 // Each section draws with its own slot's material.
                 for (const FStaticMeshSection& Section : Sections)
                 {
