@@ -4,6 +4,7 @@
 
 IMPLEMENT_CLASS(UCameraComponent)
 IMPLEMENT_CLASS(APlayerCameraManager)
+IMPLEMENT_CLASS(ACameraActor)
 
 void UCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& OutView)
 {
@@ -116,4 +117,11 @@ void APlayerCameraManager::UpdateFade(float DeltaTime)
     {
         StopCameraFade();
     }
+}
+
+ACameraActor::ACameraActor()
+{
+    CameraComponent = CreateDefaultSubobject<UCameraComponent>("CameraComponent");
+    CameraComponent->bConstrainAspectRatio = true;
+    SetRootComponent(CameraComponent.Get());
 }

@@ -29,6 +29,9 @@ public:
     void SetFieldOfView(float InFieldOfView) { FieldOfView = InFieldOfView; }
 
     float FieldOfView = 90.f;
+    // Keeps the camera's own aspect with bars round the picture. This renderer always fills the
+    // viewport, so only who reads the flag back sees it.
+    bool bConstrainAspectRatio = false;
     // Takes the controller's rotation instead of the component's own.
     bool bUsePawnControlRotation = false;
     bool bOverrideNearClipPlane = false;
@@ -78,4 +81,17 @@ private:
     float FadeTo = 0.f;
     float FadeTime = 0.f;
     float FadeTimeRemaining = 0.f;
+};
+
+// A camera standing in the world on its own, for views no pawn gives: made the view target of a
+// controller, the frame is seen through its camera component.
+class ACameraActor : public AActor
+{
+    DECLARE_CLASS(ACameraActor, AActor)
+public:
+    ACameraActor();
+    UCameraComponent* GetCameraComponent() const { return CameraComponent.Get(); }
+
+private:
+    TObjectPtr<UCameraComponent> CameraComponent;
 };

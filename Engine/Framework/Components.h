@@ -216,6 +216,7 @@ public:
     void SetGenerateOverlapEvents(bool bGenerate) { bGenerateOverlapEvents = bGenerate; }
     void SetCanEverAffectNavigation(bool bAffect) { bCanEverAffectNavigation = bAffect; }
     void SetCastShadow(bool bCast) { CastShadow = bCast; }
+    void SetBoundsScale(float Scale) { BoundsScale = Scale; }
 
     virtual int32 GetNumMaterials() const { return static_cast<int32>(OverrideMaterials.size()); }
     virtual UMaterialInterface* GetMaterial(int32 Index) const;
@@ -247,6 +248,8 @@ public:
     FBox GetWorldBounds() const { return GetLocalBounds().TransformBy(GetComponentTransform()); }
 
     bool CastShadow = true;
+    // Grows the bounds the view tests, for a mesh drawn beyond its own.
+    float BoundsScale = 1.f;
     bool bRenderCustomDepth = false;
     int32 CustomDepthStencilValue = 0;
     bool bOwnerNoSee = false;
@@ -256,8 +259,8 @@ public:
     FLightingChannels LightingChannels;
     float TranslucencySortPriority = 0.f;
     TObjectPtr<UMaterialInterface> OverlayMaterial;
-    // Drawn into the frame. The depth pass feeds only a shadow map, which this renderer does not draw
-    // yet, so the second flag is kept for the callers that hide a figure but keep its shadow.
+    // Drawn into the frame, and into the shadow map (with CastShadow). A primitive left out of the
+    // frame casts nothing yet, so a hidden figure keeps no shadow.
     bool bRenderInMainPass = true;
     bool bRenderInDepthPass = true;
 

@@ -2,6 +2,7 @@
 
 #include "Audio/AudioDevice.h"
 #include "Core/Config.h"
+#include "Core/ConsoleVariables.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
@@ -78,6 +79,12 @@ void UGameViewportClient::RemoveAllViewportWidgets()
 UWorld* UEngine::GetWorldFromContextObject(const UObject* Context) const
 {
     return Context ? Context->GetWorld() : nullptr;
+}
+
+bool UEngine::Exec(UWorld* /*World*/, const std::string& Command)
+{
+    // One console serves every world: the variables and commands are the engine's own.
+    return IConsoleManager::Get().ProcessUserConsoleInput(Command);
 }
 
 void UEngine::RequestTravel(const std::string& URL)

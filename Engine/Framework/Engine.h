@@ -58,6 +58,9 @@ public:
     FAudioDevice* GetMainAudioDevice() const { return MainAudioDevice; }
     void SetMainAudioDevice(FAudioDevice* Device) { MainAudioDevice = Device; }
 
+    // Runs one console line for the world, as APlayerController::ConsoleCommand does; true when
+    // something ran.
+    bool Exec(UWorld* World, const std::string& Command);
     // Asks for a map load; it happens at the end of the frame, so a new world ticks before it is drawn.
     void RequestTravel(const std::string& URL);
     bool HasPendingTravel() const { return !PendingTravelURL.empty(); }

@@ -1,6 +1,7 @@
 #include "Framework/GameFramework.h"
 
 #include "Audio/AudioDevice.h"
+#include "Core/ConsoleVariables.h"
 #include "Core/Log.h"
 #include "Framework/Camera.h"
 #include "Framework/Engine.h"
@@ -81,6 +82,30 @@ void APlayerController::UpdateCameraManager(float DeltaSeconds)
     {
         Manager->UpdateCamera(DeltaSeconds);
     }
+}
+
+void APlayerController::SetViewTarget(AActor* NewViewTarget)
+{
+    if (!PlayerCameraManager)
+    {
+        SpawnPlayerCameraManager();
+    }
+    if (APlayerCameraManager* Manager = PlayerCameraManager.Get())
+    {
+        Manager->SetViewTarget(NewViewTarget);
+    }
+}
+
+AActor* APlayerController::GetViewTarget() const
+{
+    const APlayerCameraManager* Manager = PlayerCameraManager.Get();
+    AActor* Target = Manager ? Manager->GetViewTarget() : nullptr;
+    return Target ? Target : GetPawn();
+}
+
+bool APlayerController::ConsoleCommand(const std::string& Command)
+{
+    return IConsoleManager::Get().ProcessUserConsoleInput(Command);
 }
 
 void APlayerController::EndPlay(EEndPlayReason Reason)

@@ -108,6 +108,14 @@ public:
     void SpawnDefaultHUD(UClass* HUDClass);
     void SpawnPlayerCameraManager();
     APlayerCameraManager* GetPlayerCameraManager() const { return PlayerCameraManager.Get(); }
+    // The view is seen through the target (its active camera component, else its eyes) from the next
+    // camera update on; null goes back to the pawn. There is no blending: the view cuts at once.
+    void SetViewTarget(AActor* NewViewTarget);
+    // The actor the view is seen through: the set target, else the pawn.
+    AActor* GetViewTarget() const;
+    // Runs one console line as typed at the console: a variable's name with or without a value, or a
+    // registered command ("stat unit"); anything else warns. True when something ran.
+    bool ConsoleCommand(const std::string& Command);
     // After the world's ticks: the view follows the pawn.
     virtual void UpdateCameraManager(float DeltaSeconds);
     void EndPlay(EEndPlayReason Reason) override;

@@ -6,6 +6,7 @@
 #include "Core/Log.h"
 #include "Core/Math.h"
 #include "Core/Paths.h"
+#include "Core/StatUnit.h"
 #include "Core/Ticker.h"
 #include "Core/Time.h"
 #include "Framework/Engine.h"
@@ -28,6 +29,10 @@ FRenderModule& Rendering()
     return Module;
 }
 bool bScreenshotRequested = false;
+// Where the last frame began on the real clock and how long its game-thread part took, for "stat unit":
+// a frame is recorded whole when the next one begins.
+double LastTickStartMs = -1;
+double LastGameMs = 0;
 
 double WallSeconds()
 {
@@ -137,6 +142,9 @@ bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
     GConfig->LoadAll();
     FSaveGames::RemoveStaleTemporaryFiles();
     ConsoleVariables::ApplyCommandLine(FCommandLine::GetArguments());
+    StatUnit::SetShown(false);
+    StatUnit::RegisterCommands();
+    LastTickStartMs = -1;
     UE_LOG(LogEngine, Log, "Engine: project %s, saved folder %s", FPaths::ProjectDir().c_str(),
            FPaths::ProjectSavedDir().c_str());
     return true;
@@ -163,6 +171,12 @@ void FEngineLoop::Init()
 
 bool FEngineLoop::Tick()
 {
+    const double TickStartMs = StatUnit::NowMs();
+    if (LastTickStartMs >= 0)
+    {
+        StatUnit::RecordFrame(LastGameMs, TickStartMs - LastTickStartMs);
+    }
+    LastTickStartMs = TickStartMs;
     // Clocks: a fixed step under -fps=N, else the real time since the last frame.
     double Delta;
     if (Switches.FixedFPS > 0)
@@ -205,7 +219,9 @@ bool FEngineLoop::Tick()
         bScreenshotRequested = true;
         Rendering().RequestNamedScreenshot(Switches.ScreenshotName);
     }
+    const double GameEndMs = StatUnit::NowMs();
     Rendering().RenderFrame(Elements, Canvas);
+    LastGameMs = GameEndMs - TickStartMs;
 
     if (UWorld* World = GEngine->GetCurrentWorld())
     {

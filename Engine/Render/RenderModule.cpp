@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "Core/StatUnit.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Framework/Camera.h"
@@ -10,6 +11,8 @@
 #include "Render/Renderer.h"
 #include "Render/Screenshots.h"
 #include "Render/Window.h"
+
+#include <epoxy/gl.h>
 
 struct FRenderModule::FImpl
 {
@@ -107,7 +110,15 @@ void FRenderModule::RenderFrame(const FSlateWindowElementList& Elements, const F
         Requests = GEngine->TakeCaptureRequests();
     }
     std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
+    const double StartMs = StatUnit::NowMs();
     Impl->Renderer->RenderFrame(Input, Requests, Captured);
+    if (StatUnit::IsShown())
+    {
+        // The GPU's part ends when the frame is finished: waited for only while someone asks.
+        const double DrawEndMs = StatUnit::NowMs();
+        glFinish();
+        StatUnit::RecordRender(DrawEndMs - StartMs, StatUnit::NowMs() - StartMs);
+    }
     for (auto& [Request, Frame] : Captured)
     {
         Impl->Writer.Answer(std::move(Request), Frame);

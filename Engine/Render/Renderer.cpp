@@ -10,10 +10,12 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
+#include "Render/AntiAliasing.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/RenderResources.h"
 #include "Render/SceneCapture.h"
 #include "Render/SceneShaders.h"
+#include "Render/ShadowMap.h"
 #include "Render/SlateRenderer.h"
 #include "Render/Window.h"
 
@@ -33,7 +35,7 @@ constexpr float ClusterFar = 200000.f;
 constexpr float DefaultNearClip = 10.f;
 constexpr int32 MaxDirectionalLights = 4;
 constexpr int32 MaxLights = 4096;
-constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14;
+constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14, ShadowUnit = 15;
 // The cheap bloom stands in for the four-level chain, which sums four ever wider blurs of the threshold
 // image: the threshold image itself is the first, and the wide pass weighs its taps (two threshold
 // texels apart) as the sum of the other three, each a Gaussian of the given spread in taps.
@@ -217,6 +219,36 @@ int32 ChannelMask(const FLightingChannels& C)
     return (C.bChannel0 ? 1 : 0) | (C.bChannel1 ? 2 : 0) | (C.bChannel2 ? 4 : 0);
 }
 
+// The view's four sides and near plane, to leave out what lies wholly outside.
+struct FViewCone
+{
+    FVector Camera;
+    FViewBasis Basis;
+    float XScale = 1.f, YScale = 1.f, Near = 10.f;
+    // Off for a scene capture, whose projection may look through a window off to one side.
+    bool bCull = true;
+
+    bool Sees(const FVector& Centre, double Radius) const
+    {
+        if (!bCull)
+        {
+            return true;
+        }
+        const FVector Rel = Centre - Camera;
+        const double X = FVector::DotProduct(Rel, Basis.Right);
+        const double Y = FVector::DotProduct(Rel, Basis.Up);
+        const double D = FVector::DotProduct(Rel, Basis.Forward);
+        if (D + Radius < Near)
+        {
+            return false;
+        }
+        // A side plane through the camera: beyond it, the sphere's centre is farther out than its radius.
+        auto Inside = [&](double Across, double Scale)
+        { return (std::abs(Across) * Scale - D) / std::sqrt(Scale * Scale + 1.0) <= Radius; };
+        return Inside(X, XScale) && Inside(Y, YScale);
+    }
+};
+
 struct FProgram
 {
     TWeakObjectPtr<UMaterial> Material;
@@ -224,6 +256,8 @@ struct FProgram
     EMaterialTemplate Template = EMaterialTemplate::OpaqueLit;
     // A post material that reads the custom stencil IDs, so the frame must write them.
     bool bReadsIDs = false;
+    // Its vertex function may move vertices anywhere, so the mesh's bounds do not hold what it draws.
+    bool bMovesVertices = false;
     std::unordered_map<std::string, GLint> Locations;
 
     GLint At(const char* Uniform)
@@ -244,6 +278,9 @@ struct FDraw
     FProgram* Program = nullptr;
     bool bMirrored = false;
     double Distance = 0;
+    // To the far side of its bounds: opaque draws go nearest first by it, so a shell round the view
+    // (a sky dome, a sea to the horizon) shades only what the rest left open.
+    double Reach = 0;
     // Translucent draws go back to front within one priority; higher priorities draw later.
     float SortPriority = 0.f;
     size_t FirstInstance = 0;
@@ -251,6 +288,9 @@ struct FDraw
     // The section's run of the mesh's indices.
     int32 FirstIndex = 0;
     int32 IndexCount = 0;
+    bool bCastShadow = false;
+    // In the view; a draw outside it is kept only for the shadow map.
+    bool bInView = true;
 };
 
 struct FTarget
@@ -353,6 +393,8 @@ struct FFrameLights
     bool bFog = false;
     float Fog[8] = {};
     float FogCutoff = 0.f;
+    // The directional light the shadow map is drawn for, -1 for none.
+    int32 ShadowDir = -1;
 };
 } // namespace
 
@@ -378,6 +420,9 @@ struct FRenderer::FImpl
     std::vector<FDraw> Opaque, Translucent;
     int64 Frame = 0;
     FPassClock Clock;
+    FShadowMap Shadow;
+    // The world bounds of the frame's shadow casters within reach of the camera.
+    FBox ShadowCasters;
     FSceneCaptureRenderer Captures;
     // The scene capture being drawn, if any.
     const FSceneCaptureView* ActiveCapture = nullptr;
@@ -462,6 +507,7 @@ struct FRenderer::FImpl
         }
         const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
         Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
+        Program.bMovesVertices = !bPost && SceneShaders::HasVertexFunction(Code);
         auto Vertex = [&](const std::string& Body)
         {
             return bPost ? std::string(RenderGL::FullScreenVertexShader())
@@ -557,6 +603,10 @@ struct FRenderer::FImpl
                 Colour[0] = C.R;
                 Colour[1] = C.G;
                 Colour[2] = C.B;
+                if (Light.CastShadows && Out.ShadowDir < 0)
+                {
+                    Out.ShadowDir = Out.DirCount;
+                }
                 ++Out.DirCount;
             }
             return;
@@ -732,14 +782,17 @@ struct FRenderer::FImpl
         return First;
     }
 
-    void GatherPrimitives(UWorld* World, const FVector& Camera, const AActor* ViewOwner)
+    void GatherPrimitives(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner)
     {
+        const FVector& Camera = Cone.Camera;
         Instances.clear();
         Bones.clear();
         Opaque.clear();
         Translucent.clear();
+        ShadowCasters = FBox();
+        const double ShadowReach = FShadowMap::DistanceSetting();
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
-        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32>, size_t> GroupOf;
+        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, bool, bool>, size_t> GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
         for (AActor* Actor : World->GetActors())
@@ -799,7 +852,25 @@ struct FRenderer::FImpl
                 Draw.Mesh = Gpu;
                 Draw.bMirrored = S.X * S.Y * S.Z < 0;
                 Draw.Distance = (T.Translation - Camera).Size();
+                // Instanced components have no cheap bounds: their origin stands for them.
+                const bool bInstanced = Cast<UInstancedStaticMeshComponent>(Mesh) != nullptr;
+                const FBox Bounds = bInstanced ? FBox() : Mesh->GetWorldBounds();
+                Draw.Reach = Bounds.bIsValid
+                                 ? (Bounds.GetCenter() - Camera).Size() + Bounds.GetExtent().Size()
+                                 : Draw.Distance;
                 Draw.SortPriority = Mesh->TranslucencySortPriority;
+                Draw.bCastShadow = Mesh->CastShadow && Mesh->bRenderInDepthPass;
+                if (Draw.bCastShadow)
+                {
+                    if (Bounds.bIsValid && (Bounds.GetCenter() - Camera).Size() <= ShadowReach)
+                    {
+                        ShadowCasters += Bounds;
+                    }
+                    else
+                    {
+                        Draw.bCastShadow = bInstanced && Draw.Distance <= ShadowReach;
+                    }
+                }
                 const std::vector<FStaticMeshSection> Sections =
                     StaticMesh ? StaticMesh->GetSections() : Skinned->GetSkinnedAsset()->GetSections();
                 // Each section draws with its own slot's material.
@@ -820,11 +891,26 @@ struct FRenderer::FImpl
                     FDraw Part = Draw;
                     Part.Material = Material;
                     Part.Program = Program;
+                    // Static meshes drawn as they are hold to their bounds (times the bounds scale), so
+                    // what lies wholly outside the view is left out of it.
+                    if (StaticMesh && !bInstanced && Bounds.bIsValid && !Program->bMovesVertices)
+                    {
+                        Part.bInView = Cone.Sees(Bounds.GetCenter(), Bounds.GetExtent().Size() *
+                                                                         std::max(Mesh->BoundsScale, 0.f));
+                        if (!Part.bInView && !Part.bCastShadow)
+                        {
+                            continue;
+                        }
+                    }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
                     if (Program->Template == EMaterialTemplate::Translucent ||
                         Program->Template == EMaterialTemplate::Additive)
                     {
+                        if (!Part.bInView)
+                        {
+                            continue;
+                        }
                         Part.FirstInstance = Instances.size();
                         Part.InstanceCount = Scratch.size();
                         Instances.insert(Instances.end(), Scratch.begin(), Scratch.end());
@@ -832,7 +918,8 @@ struct FRenderer::FImpl
                         continue;
                     }
                     // Opaque copies of one section in one material become one instanced draw.
-                    const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex);
+                    const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex,
+                                                     Draw.bCastShadow, Part.bInView);
                     auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
                     if (bNew)
                     {
@@ -840,6 +927,7 @@ struct FRenderer::FImpl
                     }
                     FDraw& Into = Grouped[It->second].first;
                     Into.Distance = std::min(Into.Distance, Draw.Distance);
+                    Into.Reach = std::min(Into.Reach, Draw.Reach);
                     auto& Group = Grouped[It->second].second;
                     Group.insert(Group.end(), Scratch.begin(), Scratch.end());
                 }
@@ -873,7 +961,7 @@ struct FRenderer::FImpl
         }
         // Near first, so the depth test spares the shading of what is hidden behind.
         std::stable_sort(Opaque.begin(), Opaque.end(),
-                         [](const FDraw& A, const FDraw& B) { return A.Distance < B.Distance; });
+                         [](const FDraw& A, const FDraw& B) { return A.Reach < B.Reach; });
         std::stable_sort(Translucent.begin(), Translucent.end(),
                          [](const FDraw& A, const FDraw& B)
                          {
@@ -952,6 +1040,10 @@ bool FRenderer::Initialize()
     {
         return false;
     }
+    if (!R.Shadow.Initialize())
+    {
+        UE_LOG(LogRender, Warning, "Shadow map: its program did not build; shading without shadows");
+    }
     glGenVertexArrays(1, &R.EmptyVertexArray);
     glGenBuffers(1, &R.InstanceBuffer);
     return true;
@@ -988,6 +1080,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     if (!Capture)
     {
         R.Stats = FRenderStats();
+        R.Stats.AntiAliasingMethod = AntiAliasing::GetMethod();
         R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread() > 0);
         R.Clock.bHeld = true;
         const int32 Drawn = R.Captures.RenderDue(*this, Input.World, R.Textures);
@@ -1062,7 +1155,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     if (Input.World)
     {
         R.GatherLights(Input.World, Lights);
-        R.GatherPrimitives(Input.World, Camera, Input.ViewOwner);
+        R.GatherPrimitives(Input.World, FViewCone{Camera, Basis, XScale, YScale, Near, Capture == nullptr},
+                           Input.ViewOwner);
         // Volumes and post-process components that reach the camera, lowest priority first.
         std::vector<std::pair<float, const FPostProcessSettings*>> Applied;
         for (APostProcessVolume* Volume : Input.World->GetActorsOfClass<APostProcessVolume>())
@@ -1144,6 +1238,36 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     R.Clock.Mark("uploads");
 
+    // The moon's (or sun's) shadow: the casters' depth from the light, before the scene reads it.
+    auto DrawCasters = [&]()
+    {
+        for (const FDraw& Draw : R.Opaque)
+        {
+            if (Draw.bCastShadow)
+            {
+                glBindVertexArray(Draw.Mesh->VertexArray);
+                R.BindInstances(Draw.FirstInstance);
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
+                    static_cast<GLsizei>(Draw.InstanceCount));
+            }
+        }
+    };
+    glActiveTexture(GL_TEXTURE0 + BoneUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, R.BoneBuffer.Texture);
+    if (Lights.ShadowDir >= 0)
+    {
+        const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
+        R.Shadow.Render(FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, DrawCasters);
+    }
+    else
+    {
+        R.Shadow.Render(FVector::ZeroVector, FBox(), Camera, BoneUnit, DrawCasters);
+    }
+    R.Shadow.BindTexture(ShadowUnit);
+    R.Clock.Mark("shadow");
+
     // Scene: opaque, sky, translucent, into the HDR target (with its stencil IDs when they are read).
     glBindFramebuffer(GL_FRAMEBUFFER, Capture ? Capture->Framebuffer : R.Scene.Framebuffer);
     glViewport(0, 0, W, H);
@@ -1173,6 +1297,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         for (FDraw& Draw : Draws)
         {
+            if (!Draw.bInView)
+            {
+                continue;
+            }
             FProgram& P = *Draw.Program;
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
             {
@@ -1207,6 +1335,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform4fv(P.At("SceneFogColor"), 1, FogColor);
                 glUniform4fv(P.At("SceneFogParams"), 1, FogParams);
                 glUniform1f(P.At("SceneFogCutoff"), Lights.FogCutoff);
+                R.Shadow.Apply(P.Name, Lights.ShadowDir, ShadowUnit);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();
             if (Base)

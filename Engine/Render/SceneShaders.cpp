@@ -164,6 +164,23 @@ uniform int SceneFogOn;
 uniform vec4 SceneFogColor;
 uniform vec4 SceneFogParams;
 uniform float SceneFogCutoff;
+// The one shadow map: x on, y the directional light it shades, z how far to push a lookup off the surface.
+uniform vec4 ShadowParams;
+uniform mat4 ShadowMatrix;
+uniform sampler2DShadow ShadowDepth;
+
+float ShadowAt(vec3 N, vec3 L)
+{
+    // Off the surface along its normal by about a texel, more where the light grazes, so a lit face
+    // never shades itself.
+    vec3 Rel = WorldPosition - CameraPosition + N * ShadowParams.z * (2.0 - max(dot(N, L), 0.0));
+    vec3 C = (ShadowMatrix * vec4(Rel, 1.0)).xyz * 0.5 + 0.5;
+    if (C.x <= 0.0 || C.y <= 0.0 || C.x >= 1.0 || C.y >= 1.0 || C.z >= 1.0)
+    {
+        return 1.0;
+    }
+    return texture(ShadowDepth, C);
+}
 
 vec3 LightTerm(vec3 N, vec3 V, vec3 L, vec3 Radiance, vec3 Diffuse, vec3 Spec, float Shininess)
 {
@@ -185,7 +202,12 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     {
         if ((int(DirDirection[I].w) & Channels) != 0)
         {
-            C += LightTerm(N, V, DirDirection[I].xyz, DirColor[I].rgb, Diffuse, Spec, Shininess);
+            vec3 Radiance = DirColor[I].rgb;
+            if (ShadowParams.x > 0.5 && I == int(ShadowParams.y))
+            {
+                Radiance *= ShadowAt(N, DirDirection[I].xyz);
+            }
+            C += LightTerm(N, V, DirDirection[I].xyz, Radiance, Diffuse, Spec, Shininess);
         }
     }
     ivec2 Tile = clamp(ivec2(gl_FragCoord.xy / ViewSize * vec2(ClusterCount.xy)), ivec2(0), ClusterCount.xy - 1);
@@ -194,21 +216,23 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     uvec2 Range = texelFetch(ClusterCells, (Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x).xy;
     for (uint I = 0u; I < Range.y; ++I)
     {
+        // Most lights of a cell miss most of its pixels: the reach is tested before anything else is read,
+        // and a light behind the surface adds nothing.
         int Light = int(texelFetch(ClusterItems, int(Range.x + I)).x) * 4;
         vec4 T0 = texelFetch(LightData, Light);
-        vec4 T1 = texelFetch(LightData, Light + 1);
+        vec3 ToLight = T0.xyz - WorldPosition;
+        float Dist2 = dot(ToLight, ToLight);
+        float Ratio = Dist2 / (T0.w * T0.w);
+        if (Ratio >= 1.0 || dot(ToLight, N) <= 0.0)
+        {
+            continue;
+        }
         vec4 T2 = texelFetch(LightData, Light + 2);
         if ((int(T2.w) & Channels) == 0)
         {
             continue;
         }
-        vec3 ToLight = T0.xyz - WorldPosition;
-        float Dist2 = dot(ToLight, ToLight);
-        float Ratio = Dist2 / (T0.w * T0.w);
-        if (Ratio >= 1.0)
-        {
-            continue;
-        }
+        vec4 T1 = texelFetch(LightData, Light + 1);
         vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
         float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
         float Falloff = Window * Window / max(Dist2 * 0.0001, 0.01);
@@ -322,13 +346,17 @@ bool SceneShaders::HasVertexFunction(const std::string& MaterialCode)
     return MaterialCode.find("MaterialVertex") != std::string::npos;
 }
 
+const std::string& SceneShaders::PlainMeshVertex()
+{
+    static const std::string Plain = std::string("#version 330 core") + MeshVertexInterface + PlainVertexMain;
+    return Plain;
+}
+
 std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::string& MaterialCode)
 {
     if (!HasVertexFunction(MaterialCode))
     {
-        static const std::string Plain =
-            std::string("#version 330 core") + MeshVertexInterface + PlainVertexMain;
-        return Plain;
+        return PlainMeshVertex();
     }
     // The whole material file is compiled here too, so its surface code must not use what only
     // fragments have; VERTEX_STAGE lets it leave such lines out.

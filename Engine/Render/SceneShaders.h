@@ -12,6 +12,8 @@ namespace SceneShaders
 // FVertex V)); its vertex program then runs it. Others share the plain mesh vertex program.
 bool HasVertexFunction(const std::string& MaterialCode);
 std::string MeshVertex(const UMaterial& Material, const std::string& MaterialCode);
+// The mesh vertex program without a vertex function (the shadow map draws its casters with it).
+const std::string& PlainMeshVertex();
 // The fragment program of a mesh material: the template's head, the uniforms of the material's
 // parameters, the material's code (which defines MaterialSurface), then the template's main.
 std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode);

@@ -197,6 +197,48 @@ TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
     EXPECT_LT(Unlit.R, 20);
 }
 
+// The sun's shadow map: a floating box darkens the floor under it while it casts, and leaves it lit
+// once its shadow is off; the floor beside it is lit either way.
+TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
+{
+    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+    AStaticMeshActor* Box =
+        AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
+    Sun->GetComponent()->SetIntensity(5.f);
+    View.Location = FVector(-800, 0, 800);
+    View.Rotation = FRotator(-45, 0, 0);
+    // The floor's middle lies under the box; three metres to the side it is in the open.
+    const FCapturedFrame Cast = Draw();
+    const FRGB Under = Average(Cast, 0.48, 0.48, 0.52, 0.52);
+    const FRGB Open = Average(Cast, 0.72, 0.48, 0.76, 0.52);
+    EXPECT_GT(Open.G, 60);
+    EXPECT_LT(Under.G, Open.G / 2);
+    Box->GetStaticMeshComponent()->SetCastShadow(false);
+    const FCapturedFrame Plain = Draw();
+    EXPECT_GT(Average(Plain, 0.48, 0.48, 0.52, 0.52).G, Open.G * 9 / 10);
+    EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
+}
+
+// A mesh wholly outside the view costs no draw; one partly inside, or brought in by its bounds
+// scale, is drawn.
+TEST_F(FRenderTest, MeshesWhollyOutsideTheViewAreLeftOut)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    Draw();
+    const int32 Seen = Renderer->GetStats().DrawCalls;
+    // Behind the camera, and far off to its left.
+    AddBox(FVector(-1400, 0, 150), FVector(100, 100, 100), FLinearColor(0.1f, 0.8f, 0.1f));
+    AStaticMeshActor* Aside =
+        AddBox(FVector(0, -1500, 150), FVector(100, 100, 100), FLinearColor(0.1f, 0.1f, 0.8f));
+    Draw();
+    EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen);
+    Aside->GetStaticMeshComponent()->SetBoundsScale(20.f);
+    Draw();
+    EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + 1);
+}
+
 // The camera's saturation wins over a volume's; a camera weight of 0 leaves the volume's alone.
 TEST_F(FRenderTest, TheCameraDrainsTheColourOverTheVolumes)
 {

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "Arena/VordelArenaDirector.h"
+#include "Core/ConsoleVariables.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
@@ -167,6 +168,40 @@ TEST_F(ArenaDirectorTest, TheSeededStormFlashesOnScheduleAndDarkensBetween)
         EXPECT_FLOAT_EQ(Twin->Swingers[I].Rate, Director->Swingers[I].Rate);
     }
 }
+// The arena lowers the costliest anti-aliasing while it stands and puts it back at its end of play; any
+// other method, or the keep switch, is left alone.
+TEST(ArenaAntiAliasingTest, TheArenaLowersTemporalSuperResolutionWhileItStands)
+{
+    struct FCase
+    {
+        const char* Switch;
+        int32 Before, During, After;
+    };
+    const FCase Cases[] = {{"", 4, 2, 4}, {"-ArenaKeepAA", 4, 4, 4}, {"", 1, 1, 1}};
+    for (const FCase& Case : Cases)
+    {
+        FTempFolder Saved;
+        FHeadlessRun Run{Saved.Path};
+        std::vector<std::string> Arguments = {"/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere"};
+        if (*Case.Switch)
+        {
+            Arguments.push_back(Case.Switch);
+        }
+        Run.Start(Arguments);
+        Run.Frames(1);
+        IConsoleVariable* Method = IConsoleManager::Get().FindConsoleVariable("r.AntiAliasingMethod");
+        ASSERT_NE(Method, nullptr);
+        EXPECT_EQ(Method->GetInt(), 4) << "the engine's default";
+        Method->Set(Case.Before, ECVF_SetByCode);
+        auto* Director = Run.World()->SpawnActor<AVordelArenaDirector>(FVector::ZeroVector);
+        Director->BuildArena();
+        EXPECT_EQ(Method->GetInt(), Case.During) << Case.Switch << " from " << Case.Before;
+        Director->Destroy();
+        EXPECT_EQ(Method->GetInt(), Case.After) << Case.Switch << " from " << Case.Before;
+        Method->Set(4, ECVF_SetByCode);
+    }
+}
+
 // The arena drawn offscreen in a world of its own, from out over the sea toward the moon: a dark
 // night sky, the low orange moon on the horizon, the lantern-lit deck, and the sky lifted by a flash.
 TEST(ArenaPictureTest, DrawnOffscreenItShowsANightSkyTheMoonALitDeckAndAFlash)

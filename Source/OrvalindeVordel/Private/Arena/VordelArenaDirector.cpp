@@ -2,6 +2,7 @@
 
 #include "Audio/VordelAudio.h"
 #include "Core/CommandLine.h"
+#include "Core/ConsoleVariables.h"
 #include "Core/Str.h"
 #include "Framework/Assets.h"
 #include "Framework/GameplayStatics.h"
@@ -157,6 +158,8 @@ UStaticMeshComponent* AVordelArenaDirector::AddEffectMesh(UStaticMesh* Mesh, con
     if (Component)
     {
         Component->SetCastShadow(false);
+        // Effects are moved and spread by their materials far past the mesh they start from.
+        Component->SetBoundsScale(400.f);
     }
     return Component;
 }
@@ -239,11 +242,39 @@ void AVordelArenaDirector::BuildArena()
         BuildLedges();
     }
     BuildSpotLights();
+    LowerAntiAliasing();
     BuildCrab();
     BuildRain();
     NextLightningTime = 5.f;
     UE_LOG(LogVordel, Log, "Arena built: %d swingers, %d legs, %d sprayers, custom deck %d", Num(Swingers),
            Num(Legs), Num(Sprayers), bCustomDeck ? 1 : 0);
+}
+
+// Temporal super-resolution costs the most of any method over a frame this full; the plain temporal one
+// looks the same at the arena's distances.
+void AVordelArenaDirector::LowerAntiAliasing()
+{
+    IConsoleVariable* Method = IConsoleManager::Get().FindConsoleVariable("r.AntiAliasingMethod");
+    if (!bCheaperAntiAliasing || FParse::Param(FCommandLine::Get(), "ArenaKeepAA") || !Method ||
+        Method->GetInt() != 4)
+    {
+        return;
+    }
+    SavedAAMethod = 4;
+    Method->Set(2, ECVF_SetByCode);
+}
+
+void AVordelArenaDirector::EndPlay(EEndPlayReason Reason)
+{
+    if (SavedAAMethod >= 0)
+    {
+        if (IConsoleVariable* Method = IConsoleManager::Get().FindConsoleVariable("r.AntiAliasingMethod"))
+        {
+            Method->Set(SavedAAMethod, ECVF_SetByCode);
+        }
+        SavedAAMethod = -1;
+    }
+    AActor::EndPlay(Reason);
 }
 
 void AVordelArenaDirector::BuildDeck()

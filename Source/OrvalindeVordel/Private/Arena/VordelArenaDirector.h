@@ -65,6 +65,8 @@ public:
     // Builds the whole set once; a second call does nothing.
     void BuildArena();
     void Tick(float DeltaSeconds) override;
+    // Puts back the anti-aliasing method the build changed.
+    void EndPlay(EEndPlayReason Reason) override;
     // Starts a lightning flash now toward the yaw (degrees); the schedule is left as it is.
     void FlashLightning(float YawDegrees);
     // The sea surface's height above SeaLevel at a place and time.
@@ -142,6 +144,8 @@ public:
 
     // State.
     bool bCustomDeck = false;
+    // The anti-aliasing method before the build lowered it, -1 when it was left alone.
+    int32 SavedAAMethod = -1;
     bool bBuilt = false;
     bool bFlashOn = false;
     int32 LastStep = -1;
@@ -209,6 +213,7 @@ public:
     void BuildLanternRings();
     void BuildRimLanterns();
     void BuildSpotLights();
+    void LowerAntiAliasing();
     void BuildCrab();
     void BuildRain();
     void AddLeg(UStaticMesh* LegMesh, float AngleDegrees, float BaseRadius, float HeightScale, int32 Parity);

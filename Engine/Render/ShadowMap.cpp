@@ -1,0 +1,167 @@
+#include "Render/ShadowMap.h"
+
+#include "Core/ConsoleVariables.h"
+#include "Render/RenderResources.h"
+#include "Render/SceneShaders.h"
+#include "Render/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+TAutoConsoleVariable<int32>
+    CVarShadowMapResolution("r.ShadowMapResolution", 1024,
+                            "Side of the directional light's shadow map in texels; 0 draws no shadows");
+TAutoConsoleVariable<int32> CVarShadowDistance(
+    "r.ShadowDistance", 9000,
+    "Meshes whose bounds lie farther than this from the camera (centimetres) cast no shadow");
+
+// Depth is all the map keeps.
+const char* const DepthFragment = "#version 330 core\nvoid main() {}\n";
+} // namespace
+
+FShadowMap::~FShadowMap()
+{
+    Release();
+    glDeleteProgram(Program);
+}
+
+bool FShadowMap::Initialize()
+{
+    Program = RenderGL::CompileProgram("Shadow depth", SceneShaders::PlainMeshVertex(), DepthFragment);
+    return Program != 0;
+}
+
+int32 FShadowMap::DistanceSetting()
+{
+    return std::max(CVarShadowDistance.GetValueOnGameThread(), 0);
+}
+
+int32 FShadowMap::ResolutionSetting()
+{
+    return std::clamp(CVarShadowMapResolution.GetValueOnGameThread(), 0, 8192);
+}
+
+void FShadowMap::Release()
+{
+    glDeleteFramebuffers(1, &Framebuffer);
+    glDeleteTextures(1, &Depth);
+    Framebuffer = Depth = 0;
+    Size = 0;
+}
+
+bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
+                        const std::function<void()>& DrawCasters)
+{
+    bOn = false;
+    const int32 Wanted = ResolutionSetting();
+    if (!Program || Wanted <= 0 || !Casters.bIsValid || ToLight.SizeSquared() < 1e-6)
+    {
+        return false;
+    }
+    if (Wanted != Size)
+    {
+        Release();
+        glGenTextures(1, &Depth);
+        glBindTexture(GL_TEXTURE_2D, Depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Wanted, Wanted, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        // Linear filtering of a compared depth gives each lookup four taps, softening the edge.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, Depth, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            UE_LOG(LogRender, Warning,
+                   "Shadow map: its depth target cannot be drawn; shading without shadows");
+            Release();
+            glDeleteProgram(Program);
+            Program = 0;
+            return false;
+        }
+        Size = Wanted;
+    }
+
+    // The light's axes: Forward along its travel, Right and Up across the map.
+    const FVector Forward = -ToLight.GetSafeNormal();
+    const FVector Reference = std::abs(Forward.Z) > 0.99 ? FVector(1, 0, 0) : FVector(0, 0, 1);
+    const FVector Right = FVector::CrossProduct(Forward, Reference).GetSafeNormal();
+    const FVector Up = FVector::CrossProduct(Right, Forward);
+    const FVector Axes[3] = {Right, Up, Forward};
+    double Lo[3] = {1e30, 1e30, 1e30}, Hi[3] = {-1e30, -1e30, -1e30};
+    for (int32 Corner = 0; Corner < 8; ++Corner)
+    {
+        const FVector P(Corner & 1 ? Casters.Max.X : Casters.Min.X,
+                        Corner & 2 ? Casters.Max.Y : Casters.Min.Y,
+                        Corner & 4 ? Casters.Max.Z : Casters.Min.Z);
+        for (int32 A = 0; A < 3; ++A)
+        {
+            const double D = FVector::DotProduct(P - Camera, Axes[A]);
+            Lo[A] = std::min(Lo[A], D);
+            Hi[A] = std::max(Hi[A], D);
+        }
+    }
+    // A little room round the edges so the outermost casters keep their filtered rims.
+    for (int32 A = 0; A < 3; ++A)
+    {
+        const double Pad = (Hi[A] - Lo[A]) * 0.02 + 10.0;
+        Lo[A] -= Pad;
+        Hi[A] += Pad;
+    }
+    // Column-major, as GL reads it: x and y across the map, z from the light's side of the casters.
+    std::fill(std::begin(Matrix), std::end(Matrix), 0.f);
+    for (int32 A = 0; A < 3; ++A)
+    {
+        const double Scale = 2.0 / (Hi[A] - Lo[A]);
+        Matrix[0 * 4 + A] = static_cast<float>(Axes[A].X * Scale);
+        Matrix[1 * 4 + A] = static_cast<float>(Axes[A].Y * Scale);
+        Matrix[2 * 4 + A] = static_cast<float>(Axes[A].Z * Scale);
+        Matrix[3 * 4 + A] = static_cast<float>(-(Hi[A] + Lo[A]) / (Hi[A] - Lo[A]));
+    }
+    Matrix[15] = 1.f;
+    TexelWorld = static_cast<float>(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]) / Size);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+    glViewport(0, 0, Size, Size);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both faces, so thin and open meshes cast too; the offset keeps lit faces off their own depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 4.f);
+    glUseProgram(Program);
+    glUniformMatrix4fv(RenderGL::Uniform(Program, "ViewProjection"), 1, GL_FALSE, Matrix);
+    glUniform1i(RenderGL::Uniform(Program, "BonePalette"), BoneUnit);
+    glUniform3f(RenderGL::Uniform(Program, "CameraForward"), static_cast<float>(Forward.X),
+                static_cast<float>(Forward.Y), static_cast<float>(Forward.Z));
+    DrawCasters();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    bOn = true;
+    return true;
+}
+
+void FShadowMap::BindTexture(GLint Unit) const
+{
+    glActiveTexture(GL_TEXTURE0 + Unit);
+    glBindTexture(GL_TEXTURE_2D, Depth);
+}
+
+void FShadowMap::Apply(GLuint Target, int32 LightIndex, GLint Unit) const
+{
+    const bool bShade = bOn && LightIndex >= 0;
+    glUniform4f(RenderGL::Uniform(Target, "ShadowParams"), bShade ? 1.f : 0.f, static_cast<float>(LightIndex),
+                TexelWorld * 1.5f, 0.f);
+    glUniformMatrix4fv(RenderGL::Uniform(Target, "ShadowMatrix"), 1, GL_FALSE, Matrix);
+    glUniform1i(RenderGL::Uniform(Target, "ShadowDepth"), Unit);
+}

@@ -1,0 +1,44 @@
+// One shadow map, for the directional light that casts: the depth of the casting meshes as that light
+// sees them, over the ground they stand on, read back by every lit surface.
+#pragma once
+
+#include "Core/Math.h"
+
+#include <epoxy/gl.h>
+
+#include <functional>
+
+class FShadowMap
+{
+public:
+    ~FShadowMap();
+    bool Initialize();
+
+    // Draws the map for a light shining toward -ToLight over Casters (world bounds of what casts within
+    // reach of the view). DrawCasters draws every caster with the bound program, whose "ViewProjection"
+    // is already set; positions are relative to Camera, as in the frame, and skinned casters read their
+    // bones on BoneUnit. False when there is nothing to shade: no light that casts, no caster, or
+    // shadows switched off.
+    bool Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
+                const std::function<void()>& DrawCasters);
+    // Hands the map to a lit program: "ShadowParams" (on, light index, normal offset), "ShadowMatrix" and
+    // "ShadowDepth" on Unit.
+    // Without a map drawn this frame the program is told to shade without one.
+    void Apply(GLuint Program, int32 LightIndex, GLint Unit) const;
+    void BindTexture(GLint Unit) const;
+    bool IsOn() const { return bOn; }
+    int32 GetSize() const { return Size; }
+
+    // The casting meshes' reach from the camera (centimetres) and the map's side, in texels.
+    static int32 DistanceSetting();
+    static int32 ResolutionSetting();
+
+private:
+    void Release();
+    GLuint Framebuffer = 0, Depth = 0, Program = 0;
+    int32 Size = 0;
+    bool bOn = false;
+    float Matrix[16] = {};
+    // How wide one texel of the map is in the world, for the lookup's offset along the normal.
+    float TexelWorld = 0.f;
+};
