@@ -446,22 +446,6 @@ UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialI
     return Instance;
 }
 
-// A skinned mesh is drawn as one section, so the first primitive with a material stands for all of it.
-UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, UObject& Mesh, const std::string& File)
-{
-    for (const tinygltf::Mesh& Source : Model.meshes)
-    {
-        for (const tinygltf::Primitive& Primitive : Source.primitives)
-        {
-            if (Primitive.material >= 0 && Primitive.material < static_cast<int>(Model.materials.size()))
-            {
-                return ImportedMaterial(Model, Primitive.material, Mesh, File);
-            }
-        }
-    }
-    return UMaterial::GetDefaultMaterial();
-}
-
 // The slot named after a file material: its name, or "Material_<n>" when it has none; "None" for
 // primitives without a material.
 FName SlotNameOf(const tinygltf::Model& Model, int MaterialIndex)
@@ -490,11 +474,47 @@ bool ReadModel(const std::string& File, tinygltf::Model& Model)
     return bRead;
 }
 
+// Each primitive's file material and its run of indices (first, count).
+using FPrimitiveRuns = std::vector<std::pair<int, std::pair<size_t, size_t>>>;
+
+// Runs of one material become one section: slots in the order their materials first appear, the
+// indices regrouped slot by slot. Answers each slot's file material.
+std::vector<int> GroupBySlot(const FPrimitiveRuns& Runs, std::vector<uint32>& Indices,
+                             std::vector<FStaticMeshSection>& Sections)
+{
+    std::vector<int> SlotMaterials;
+    std::vector<uint32> Grouped;
+    for (const auto& Run : Runs)
+    {
+        if (std::find(SlotMaterials.begin(), SlotMaterials.end(), Run.first) != SlotMaterials.end())
+        {
+            continue;
+        }
+        FStaticMeshSection Section;
+        Section.FirstIndex = static_cast<int32>(Grouped.size());
+        Section.MaterialIndex = static_cast<int32>(SlotMaterials.size());
+        SlotMaterials.push_back(Run.first);
+        for (const auto& Same : Runs)
+        {
+            if (Same.first == Run.first)
+            {
+                Grouped.insert(
+                    Grouped.end(), Indices.begin() + static_cast<std::ptrdiff_t>(Same.second.first),
+                    Indices.begin() + static_cast<std::ptrdiff_t>(Same.second.first + Same.second.second));
+            }
+        }
+        Section.NumIndices = static_cast<int32>(Grouped.size()) - Section.FirstIndex;
+        Sections.push_back(Section);
+    }
+    Indices = std::move(Grouped);
+    return SlotMaterials;
+}
+
 UStaticMesh* ImportStaticMesh(const tinygltf::Model& Model, const std::string& File, FName Name)
 {
     FImportedGeometry Geometry;
-    // Each primitive's index run and file material; runs of one material become one section.
-    std::vector<std::pair<int, std::pair<size_t, size_t>>> Runs;
+    FPrimitiveRuns Runs;
+    std::vector<FStaticMeshSection> Sections;
     for (const FPlacedMesh& Placed : PlacedMeshes(Model))
     {
         const tinygltf::Mesh& Mesh = Model.meshes[Placed.MeshIndex];
@@ -513,34 +533,7 @@ UStaticMesh* ImportStaticMesh(const tinygltf::Model& Model, const std::string& F
             }
         }
     }
-    // Slots in the order their materials first appear; the indices regrouped slot by slot.
-    std::vector<int> SlotMaterials;
-    std::vector<uint32> Grouped;
-    std::vector<FStaticMeshSection> Sections;
-    for (const auto& Run : Runs)
-    {
-        if (std::find(SlotMaterials.begin(), SlotMaterials.end(), Run.first) != SlotMaterials.end())
-        {
-            continue;
-        }
-        FStaticMeshSection Section;
-        Section.FirstIndex = static_cast<int32>(Grouped.size());
-        Section.MaterialIndex = static_cast<int32>(SlotMaterials.size());
-        SlotMaterials.push_back(Run.first);
-        for (const auto& Same : Runs)
-        {
-            if (Same.first == Run.first)
-            {
-                Grouped.insert(Grouped.end(),
-                               Geometry.Indices.begin() + static_cast<std::ptrdiff_t>(Same.second.first),
-                               Geometry.Indices.begin() +
-                                   static_cast<std::ptrdiff_t>(Same.second.first + Same.second.second));
-            }
-        }
-        Section.NumIndices = static_cast<int32>(Grouped.size()) - Section.FirstIndex;
-        Sections.push_back(Section);
-    }
-    Geometry.Indices = std::move(Grouped);
+    const std::vector<int> SlotMaterials = GroupBySlot(Runs, Geometry.Indices, Sections);
     if (Geometry.Indices.empty())
     {
         UE_LOG(LogEngine, Warning, "Mesh %s holds no triangles", File.c_str());
@@ -678,11 +671,13 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
             static_cast<uint8>(std::find(Order.begin(), Order.end(), Skin.joints[J]) - Order.begin());
     }
     FImportedGeometry Geometry;
+    FPrimitiveRuns Runs;
     for (const FPlacedMesh& Placed : PlacedMeshes(Model))
     {
         for (const tinygltf::Primitive& Primitive : Model.meshes[Placed.MeshIndex].primitives)
         {
             const size_t First = Geometry.Positions.size();
+            const size_t FirstIndex = Geometry.Indices.size();
             const auto Joints = Primitive.attributes.find("JOINTS_0");
             const auto Weights = Primitive.attributes.find("WEIGHTS_0");
             std::vector<std::array<uint16, 4>> JointValues;
@@ -722,8 +717,13 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
                 Mesh->BoneIndices.push_back(Bones);
                 Mesh->BoneWeights.push_back(W);
             }
+            if (Geometry.Indices.size() > FirstIndex)
+            {
+                Runs.push_back({Primitive.material, {FirstIndex, Geometry.Indices.size() - FirstIndex}});
+            }
         }
     }
+    const std::vector<int> SlotMaterials = GroupBySlot(Runs, Geometry.Indices, Mesh->Sections);
     if (Geometry.Indices.empty())
     {
         UE_LOG(LogEngine, Warning, "Skinned mesh %s holds no triangles", File.c_str());
@@ -734,7 +734,10 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
     Mesh->Normals = std::move(Geometry.Normals);
     Mesh->UVs = std::move(Geometry.UVs);
     Mesh->Indices = std::move(Geometry.Indices);
-    Mesh->Materials.push_back(ImportedMaterial(Model, *Mesh, File));
+    for (int MaterialIndex : SlotMaterials)
+    {
+        Mesh->Materials.push_back(ImportedMaterial(Model, MaterialIndex, *Mesh, File));
+    }
     Mesh->FinishImport();
     return Mesh;
 }

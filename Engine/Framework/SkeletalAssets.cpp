@@ -37,6 +37,15 @@ UMaterialInterface* USkeletalMesh::GetMaterial(int32 Index) const
     return IsValidIndex(Materials, Index) ? Materials[static_cast<size_t>(Index)].Get() : nullptr;
 }
 
+std::vector<FStaticMeshSection> USkeletalMesh::GetSections() const
+{
+    if (!Sections.empty())
+    {
+        return Sections;
+    }
+    return {{0, Num(Indices), 0}};
+}
+
 void USkeletalMesh::FinishImport()
 {
     Bounds = FBox(FVector::ZeroVector, FVector::ZeroVector);

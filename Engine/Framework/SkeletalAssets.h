@@ -10,6 +10,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
+#include "Framework/Assets.h"
 #include "Object/Object.h"
 
 #include <array>
@@ -43,7 +44,8 @@ public:
 };
 
 // A triangle mesh in its reference pose, weighted to a skeleton: up to four bones a vertex, weights
-// summing to 1. Drawn like a static mesh (one section, material slot 0) once its pose is applied.
+// summing to 1. Drawn like a static mesh, section by section in their material slots, once its pose
+// is applied.
 class USkeletalMesh : public UObject
 {
     DECLARE_CLASS(USkeletalMesh, UObject)
@@ -52,6 +54,8 @@ public:
     const FBox& GetBounds() const { return Bounds; }
     int32 GetNumVertices() const { return Num(Positions); }
     UMaterialInterface* GetMaterial(int32 Index) const;
+    // The sections to draw: those the import set, else one over every index with slot 0.
+    std::vector<FStaticMeshSection> GetSections() const;
 
     // Points and normals of the mesh under a component-space pose (one transform per bone); the
     // reference pose leaves them where they are. A pose of another length gives the reference pose.
@@ -68,6 +72,8 @@ public:
     std::vector<std::array<uint8, 4>> BoneIndices;
     std::vector<std::array<float, 4>> BoneWeights;
     std::vector<TObjectPtr<UMaterialInterface>> Materials;
+    // Runs of Indices, each in one slot of Materials.
+    std::vector<FStaticMeshSection> Sections;
 
 private:
     FBox Bounds{FVector::ZeroVector, FVector::ZeroVector};

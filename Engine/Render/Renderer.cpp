@@ -871,10 +871,8 @@ struct FRenderer::FImpl
                         Draw.bCastShadow = bInstanced && Draw.Distance <= ShadowReach;
                     }
                 }
-                // A skinned mesh is one section in its first slot's material.
                 const std::vector<FStaticMeshSection> Sections =
-                    StaticMesh ? StaticMesh->GetSections()
-                               : std::vector<FStaticMeshSection>{{0, Gpu->IndexCount, 0}};
+                    StaticMesh ? StaticMesh->GetSections() : Skinned->GetSkinnedAsset()->GetSections();
                 // Each section draws with its own slot's material.
                 for (const FStaticMeshSection& Section : Sections)
                 {

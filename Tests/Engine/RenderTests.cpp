@@ -567,6 +567,67 @@ TEST_F(FRenderContentTest, ASkinnedMeshDrawsInItsReferencePoseThenWhereItsBonesG
     EXPECT_LT(Average(Draw(), 0.72, 0.45, 0.78, 0.55).R, 40);
 }
 
+// The two-section square of the static test, skinned wholly to "Arm" at its centre (0, 0, 150).
+USkeletalMesh* SkinnedTwoSectionSquare()
+{
+    UStaticMesh* Source = TwoSectionSquare();
+    USkeletalMesh* Mesh = NewObject<USkeletalMesh>();
+    Mesh->RefSkeleton.Bones = {{FName("Root"), -1}, {FName("Arm"), 0}};
+    Mesh->RefSkeleton.RefPose = {FTransform::Identity, FTransform(FVector(0, 0, 150))};
+    Mesh->Positions = Source->GetPositions();
+    Mesh->Normals = Source->GetNormals();
+    Mesh->UVs = Source->GetUVs();
+    Mesh->Indices = Source->GetIndices();
+    Mesh->BoneIndices.assign(Mesh->Positions.size(), {1, 0, 0, 0});
+    Mesh->BoneWeights.assign(Mesh->Positions.size(), {1.f, 0.f, 0.f, 0.f});
+    Mesh->Sections = Source->GetSections();
+    Mesh->Materials = {UMaterial::GetDefaultMaterial(), UMaterial::GetDefaultMaterial()};
+    Mesh->FinishImport();
+    return Mesh;
+}
+
+TEST_F(FRenderContentTest, EachSectionOfASkinnedMeshDrawsWithItsSlotsMaterialAndFollowsItsBones)
+{
+    WriteShader("M_TestFlat", "// blend unlit\n"
+                              "// param vector Color 1 1 1 1\n"
+                              "void MaterialSurface(inout FSurface S) { S.Emissive = Color.rgb; }\n");
+    UMaterialInterface* Flat = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestFlat");
+    auto* Actor = World->SpawnActor<AActor>(FVector::ZeroVector);
+    UPoseableMeshComponent* Figure = NewObject<UPoseableMeshComponent>(Actor);
+    Actor->AddInstanceComponent(Figure);
+    Actor->SetRootComponent(Figure);
+    Figure->RegisterComponent();
+    Figure->SetSkinnedAssetAndUpdate(SkinnedTwoSectionSquare());
+    ASSERT_EQ(Figure->GetNumMaterials(), 2);
+    Figure->CreateDynamicMaterialInstance(0, Flat)->SetVectorParameterValue("Color", FLinearColor(1, 0, 0));
+    UMaterialInstanceDynamic* Blue = Figure->CreateDynamicMaterialInstance(1, Flat);
+    Blue->SetVectorParameterValue("Color", FLinearColor(0, 0, 1));
+    World->Tick(0.f);
+    const FCapturedFrame Two = Draw();
+    const FRGB Left = Average(Two, 0.44, 0.45, 0.48, 0.55);
+    const FRGB Right = Average(Two, 0.52, 0.45, 0.56, 0.55);
+    EXPECT_GT(Left.R, 200);
+    EXPECT_LT(Left.B, 40);
+    EXPECT_GT(Right.B, 200);
+    EXPECT_LT(Right.R, 40);
+
+    // A new material in slot 1 changes only the right half.
+    UMaterialInstanceDynamic* Green = UMaterialInstanceDynamic::Create(Flat, Figure);
+    Green->SetVectorParameterValue("Color", FLinearColor(0, 1, 0));
+    Figure->SetMaterial(1, Green);
+    const FCapturedFrame Swapped = Draw();
+    EXPECT_GT(Average(Swapped, 0.52, 0.45, 0.56, 0.55).G, 200);
+    EXPECT_GT(Average(Swapped, 0.44, 0.45, 0.48, 0.55).R, 200);
+
+    // Both sections go with the bone: 300 cm to the right leaves the middle empty.
+    Figure->SetBoneLocationByName("Arm", FVector(0, 300, 150), EBoneSpaces::ComponentSpace);
+    World->Tick(0.f);
+    const FCapturedFrame Moved = Draw();
+    const FRGB Middle = Average(Moved, 0.44, 0.45, 0.56, 0.55);
+    EXPECT_LT(Middle.R, 40);
+    EXPECT_LT(Middle.G, 40);
+}
+
 // Translucent surfaces draw far to near, except that a higher sort priority draws later, on top.
 TEST_F(FRenderContentTest, TranslucencySortPriorityDrawsOverNearerSurfaces)
 {

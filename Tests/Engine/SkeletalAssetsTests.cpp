@@ -196,3 +196,33 @@ TEST_F(SkeletalAssetTest, ImportedMaterialsWearTheFilesPictureNearestFiltered)
     EXPECT_TRUE(Material->GetScalarParameterValue("RoughnessFactor", Roughness));
     EXPECT_GT(Roughness, 0.f);
 }
+
+// The player figure's cloth and metal are two primitives with two file materials: each becomes a
+// section in its own slot, so the metal keeps its own material instead of wearing the cloth's.
+TEST_F(SkeletalAssetTest, EachFileMaterialBecomesASectionInItsOwnSlot)
+{
+    USkeletalMesh* Mesh = Figure();
+    ASSERT_NE(Mesh, nullptr);
+    const std::vector<FStaticMeshSection> Sections = Mesh->GetSections();
+    ASSERT_EQ(Sections.size(), 2u);
+    ASSERT_EQ(Mesh->Materials.size(), 2u);
+    int32 Next = 0;
+    for (size_t I = 0; I < Sections.size(); ++I)
+    {
+        EXPECT_EQ(Sections[I].MaterialIndex, static_cast<int32>(I));
+        EXPECT_EQ(Sections[I].FirstIndex, Next);
+        EXPECT_GT(Sections[I].NumIndices, 0);
+        EXPECT_EQ(Sections[I].NumIndices % 3, 0);
+        Next += Sections[I].NumIndices;
+    }
+    EXPECT_EQ(Next, static_cast<int32>(Mesh->Indices.size()));
+    EXPECT_NE(Mesh->GetMaterial(0), Mesh->GetMaterial(1));
+
+    // A mesh made without sections draws whole in slot 0.
+    USkeletalMesh* Plain = NewObject<USkeletalMesh>();
+    Plain->Indices = {0, 1, 2, 2, 1, 3};
+    const std::vector<FStaticMeshSection> Whole = Plain->GetSections();
+    ASSERT_EQ(Whole.size(), 1u);
+    EXPECT_EQ(Whole[0].NumIndices, 6);
+    EXPECT_EQ(Whole[0].MaterialIndex, 0);
+}

@@ -1,9 +1,11 @@
 // The figures' arithmetic: her clips timed so that each blow lands on a strike, the first-person
-// arm's two-bone solve, the pose blender's fade, and the pixel look's snapping of its pixel size.
+// arm's two-bone solve, the pose blender's fade, the pixel look's snapping of its pixel size, and the thrown
+// top's blur rings.
 #include "Boss/VordelBossSprite.h"
 #include "Player/VordelPlayerSprite.h"
 #include "Visuals/VordelFigureVisual.h"
 #include "Visuals/VordelPixelLook.h"
+#include "Visuals/VordelVfx.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +142,43 @@ TEST(FigureVisualTest, PixelSizesSnapToWholePixelsOnlyWhenClose)
     {
         EXPECT_FLOAT_EQ(UVordelPixelLook::SnapPixelSize(B), Expected) << B;
     }
+}
+
+TEST(FigureVisualTest, TheThrownTopsBlurGrowsWithItsSpinAndOutShare)
+{
+    struct FCase
+    {
+        float Spin, Out, Expected;
+    };
+    const FCase Cases[] = {
+        {0.f, 1.f, 0.f}, {200.f, 1.f, 0.25f}, {400.f, 0.5f, 0.25f}, {1600.f, 1.f, 0.5f}, {-300.f, 1.f, 0.f}};
+    for (const FCase& C : Cases)
+    {
+        EXPECT_FLOAT_EQ(VordelFigureMath::TopBlurStrength(C.Spin, C.Out, 0.5f), C.Expected) << C.Spin;
+    }
+}
+
+TEST(FigureVisualTest, BlurRingsLieInTheUpsideDownCanopyAndNarrowTowardItsTop)
+{
+    // Flipped, as at the height of the throw: the canopy's bottom now lies above its top.
+    const FQuat Flipped = FRotator(-180, 0, 0).Quaternion();
+    const FVector At(100, 200, 300);
+    FVordelVfxInstance Rings[3];
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Rings[I] = VordelFigureMath::TopBlurRing(I, At, Flipped, 2.f, 330.f, 430.f, 230.f, 0.4f);
+        EXPECT_EQ(Rings[I].Shape, EVordelVfxShape::Ring);
+        EXPECT_EQ(Rings[I].Facing, EVordelVfxFacing::Rotation);
+        EXPECT_TRUE(Rings[I].Rotation.Equals(Flipped, 1e-9));
+    }
+    EXPECT_NEAR(Rings[0].Location.Z, 300.0 - 660.0, 1e-3) << "the rim ring at the canopy's bottom, scaled";
+    EXPECT_NEAR(Rings[2].Location.Z, 300.0 - 2.0 * (330.0 + 60.0), 1e-3);
+    EXPECT_NEAR(Rings[0].Location.X, 100.0, 1e-3);
+    EXPECT_NEAR(Rings[0].StartSize.X, 230.0 * 4.0 * 1.04, 1e-3);
+    EXPECT_NEAR(Rings[1].StartSize.X, 230.0 * 4.0 * 0.7, 1e-3);
+    EXPECT_NEAR(Rings[2].StartSize.Y, 230.0 * 4.0 * 0.4, 1e-3);
+    EXPECT_FLOAT_EQ(Rings[0].StartColor.A, 0.4f);
+    EXPECT_FLOAT_EQ(Rings[1].StartColor.A, 0.28f);
+    EXPECT_GT(Rings[0].StartColor.R, Rings[0].StartColor.B) << "the rim is warm";
+    EXPECT_GT(Rings[2].StartColor.B, Rings[2].StartColor.R) << "the inner rings are cool";
 }

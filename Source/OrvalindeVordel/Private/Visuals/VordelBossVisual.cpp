@@ -17,6 +17,7 @@
 #include "Reality/RealityComponent.h"
 #include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelFigureVisual.h"
+#include "Visuals/VordelVfx.h"
 #include "Visuals/VordelVisuals.h"
 
 #include <algorithm>
@@ -630,6 +631,7 @@ void UVordelBossVisual::UpdateUmbrella(AVordelBoss& Boss, bool bPose, const FVor
         const FVector Location =
             P0 + (TopLocation - Flipped.RotateVector(FVector(0, 0, S * CanopyTopZ)) - P0) * Out;
         UmbrellaRoot->SetWorldLocationAndRotation(Location, Rotation.Rotator());
+        AddTopBlurRings(Location, Rotation, S, Out);
     }
     else if (!bCut)
     {
@@ -646,6 +648,28 @@ void UVordelBossVisual::UpdateUmbrella(AVordelBoss& Boss, bool bPose, const FVor
     const float O = std::clamp(ShownPose.Open, 0.05f, 3.f);
     Canopy->SetRelativeScale3D(FVector(CanopySlotScale.X * O, CanopySlotScale.Y * O,
                                        CanopySlotScale.Z * (std::max(1.f - O, 0.f) * 0.6f + 1.f)));
+}
+
+void UVordelBossVisual::AddTopBlurRings(const FVector& Location, const FQuat& Rotation, float Scale,
+                                        float Out)
+{
+    // Without the effect field and its materials the top flies without rings.
+    UVordelVfxDirector* Director = UVordelVfxDirector::Get(this);
+    AVordelVfxField* Field = Director ? Director->GetField() : nullptr;
+    if (!Field || !Field->GlowMaterial || !Field->SoftMaterial || !Field->GhostMaterial)
+    {
+        return;
+    }
+    const float Strength = VordelFigureMath::TopBlurStrength(TopSpin, Out, TopBlurOpacity);
+    if (Strength <= 0.01f)
+    {
+        return;
+    }
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Field->AddFrameInstance(VordelFigureMath::TopBlurRing(I, Location, Rotation, Scale, CanopyBottomZ,
+                                                              CanopyTopZ, CanopyRadius, Strength));
+    }
 }
 
 void UVordelBossVisual::UpdateLegs(AVordelBoss& Boss, bool bShown, float Figure)

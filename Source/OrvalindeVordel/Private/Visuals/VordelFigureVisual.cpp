@@ -7,6 +7,7 @@
 #include "Object/ClassRegistration.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelPlayerSprite.h"
+#include "Visuals/VordelVfx.h"
 #include "Visuals/VordelVisuals.h"
 
 #include <algorithm>
@@ -52,6 +53,31 @@ float VordelFigureMath::Smooth(float T)
 {
     const float U = std::clamp(T, 0.f, 1.f);
     return U * U * (3.f - 2.f * U);
+}
+
+float VordelFigureMath::TopBlurStrength(float SpinDegreesPerSec, float Out, float Opacity)
+{
+    return std::clamp(SpinDegreesPerSec * 0.0025f, 0.f, 1.f) * Out * Opacity;
+}
+
+FVordelVfxInstance VordelFigureMath::TopBlurRing(int32 I, const FVector& Location, const FQuat& Rotation,
+                                                 float Scale, float CanopyBottomZ, float CanopyTopZ,
+                                                 float CanopyRadius, float Strength)
+{
+    const bool bRim = I == 0;
+    FVordelVfxInstance Ring;
+    Ring.Location = Location + Rotation.RotateVector(FVector(
+                                   0, 0, Scale * (CanopyBottomZ + 0.3f * I * (CanopyTopZ - CanopyBottomZ))));
+    Ring.Rotation = Rotation;
+    Ring.Shape = EVordelVfxShape::Ring;
+    Ring.Facing = EVordelVfxFacing::Rotation;
+    const double Size = CanopyRadius * 2.0 * Scale * (1.0 - 0.3 * I) * (bRim ? 1.04 : 1.0);
+    Ring.StartSize = FVector2D(Size, Size);
+    Ring.StartColor =
+        bRim ? FLinearColor(1.6f, 1.1f, 0.45f, Strength) : FLinearColor(0.75f, 0.5f, 1.4f, 0.7f * Strength);
+    Ring.ShapeParam = bRim ? 0.07f : 0.12f;
+    Ring.SoftCopy = 0.25f;
+    return Ring;
 }
 
 float FVordelClip::GetPlayLength() const

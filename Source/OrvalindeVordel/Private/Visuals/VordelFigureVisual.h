@@ -25,6 +25,7 @@ class UPointLightComponent;
 class UStaticMeshComponent;
 class UVordelPoseBlendInstance;
 struct FVordelBossSpritePose;
+struct FVordelVfxInstance;
 
 // One clip cut out of an animation by a slot: the seconds it uses, its key pose and its strikes.
 // With an Anim: 0 <= Start <= Time <= End <= the play length, and StrikeTimes starts with Time.
@@ -327,6 +328,7 @@ private:
     void UpdateRoot(AVordelBoss& Boss, AVordelPlayerCharacter& Player, float DeltaSeconds, bool bCut);
     void UpdateUmbrella(AVordelBoss& Boss, bool bPose, const FVordelBossSpritePose& Pose, float DeltaSeconds,
                         bool bCut);
+    void AddTopBlurRings(const FVector& Location, const FQuat& Rotation, float Scale, float Out);
     void UpdateLegs(AVordelBoss& Boss, bool bShown, float Figure);
 
     // The thrown top of this frame.
@@ -347,4 +349,10 @@ FQuat Between(const FVector& From, const FVector& To);
 // The rotation a share of the way from none to Q.
 FQuat Share(const FQuat& Q, float Alpha);
 float Smooth(float T);
+// How strongly the thrown top's spin shows as blur rings: none below 0.01.
+float TopBlurStrength(float SpinDegreesPerSec, float Out, float Opacity);
+// Ring I (0 to 2, rim first) of the spinning top's blur, in the plane of its canopy: the rim ring is a
+// warm, slightly wider band; the inner two are cooler, fainter and narrower up the canopy.
+FVordelVfxInstance TopBlurRing(int32 I, const FVector& Location, const FQuat& Rotation, float Scale,
+                               float CanopyBottomZ, float CanopyTopZ, float CanopyRadius, float Strength);
 } // namespace VordelFigureMath
