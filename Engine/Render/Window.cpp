@@ -12,11 +12,10 @@ DEFINE_LOG_CATEGORY(LogRender, Log);
 
 namespace
 {
-// Mesa's software rasteriser wakes all its threads for every pass; at our frame size more than a few
-// cost more in waking and switching than they draw. On 15 cores the Boss scene's slow frames grew with
-// 15 threads and not with 4 to 8; 6 sits between and leaves an 8-core machine cores for the game.
-constexpr int32 LlvmpipeThreads = 6;
-
+// Mesa's software rasteriser splits each pass over its threads. Measured alone on 15 cores, a frame of
+// the Boss scene at 1280 x 720 took 12.8 ms with 15 threads, 14.7 with 12, 18.1 with 8 and 21.7 with 6
+// (the gray-box room alike), so it gets one thread a core. Under heavy load from other processes
+// fewer threads did better; a player's machine runs the game alone.
 bool bChoseLlvmpipeThreads = false;
 
 // Only llvmpipe reads it, once, when its screen is made: so before SDL loads GL. A value the user set
@@ -25,7 +24,7 @@ bool ChooseLlvmpipeThreads()
 {
     if (!bChoseLlvmpipeThreads && !std::getenv("LP_NUM_THREADS"))
     {
-        const int32 Count = std::clamp(SDL_GetCPUCount(), 1, LlvmpipeThreads);
+        const int32 Count = std::max(SDL_GetCPUCount(), 1);
         bChoseLlvmpipeThreads = setenv("LP_NUM_THREADS", std::to_string(Count).c_str(), 0) == 0;
     }
     return bChoseLlvmpipeThreads;
