@@ -19,16 +19,8 @@ bool FVordelLetterSheet::IsUsable() const
 
 namespace
 {
-struct FLetterEntry
-{
-    char Letter;
-    const char* Picture;
-    int32 X;
-    int32 W;
-};
-
 // Where each letter lies in the heading pictures; F is made from E.
-constexpr FLetterEntry LetterTable[] = {
+constexpr FVordelHeadingLetter LetterTable[] = {
     {'A', "logo/headings/vordel_the_drumel", 15, 13},
     {'C', "logo/headings/vordel_the_drumel", 2, 13},
     {'D', "logo/headings/paused", 61, 15},
@@ -59,18 +51,9 @@ uint32 AlphaOf(uint32 Pixel)
     return Pixel >> 24;
 }
 
-const FLetterEntry* FindEntry(char Letter)
+const FVordelHeadingLetter* FindEntry(char Letter)
 {
-    const char Upper = Letter >= 'a' && Letter <= 'z' ? static_cast<char>(Letter - 'a' + 'A') : Letter;
-    const char Wanted = Upper == 'F' ? 'E' : Upper;
-    for (const FLetterEntry& Entry : LetterTable)
-    {
-        if (Entry.Letter == Wanted)
-        {
-            return &Entry;
-        }
-    }
-    return nullptr;
+    return VordelLogoLetters::FindTableLetter(Letter == 'F' || Letter == 'f' ? 'E' : Letter);
 }
 
 // A letter's cell trimmed to its ink: Width columns of 19 rows.
@@ -99,25 +82,25 @@ void ReshapeEIntoF(std::vector<uint32>& Cell, int32 W, const FVordelLetterSheet&
 
 std::optional<FLetter> CutLetter(char Character, const VordelLogoLetters::FSheetSource& Sheets)
 {
-    const FLetterEntry* Entry = FindEntry(Character);
+    const FVordelHeadingLetter* Entry = FindEntry(Character);
     if (!Entry)
     {
         return std::nullopt;
     }
     const FVordelLetterSheet* Sheet = Sheets ? Sheets(FName(Entry->Picture)) : nullptr;
-    if (!Sheet || !Sheet->IsUsable() || Sheet->Width < Entry->X + Entry->W)
+    if (!Sheet || !Sheet->IsUsable() || Sheet->Width < Entry->Left + Entry->Width)
     {
         return std::nullopt;
     }
-    const int32 W = Entry->W;
+    const int32 W = Entry->Width;
     std::vector<uint32> Cell(static_cast<size_t>(W * VordelLogoLetters::LetterHeight));
     for (int32 Row = 0; Row < VordelLogoLetters::LetterHeight; ++Row)
     {
-        std::copy_n(Sheet->Pixels.begin() + Row * Sheet->Width + Entry->X, W, Cell.begin() + Row * W);
+        std::copy_n(Sheet->Pixels.begin() + Row * Sheet->Width + Entry->Left, W, Cell.begin() + Row * W);
     }
     if (Character == 'F' || Character == 'f')
     {
-        ReshapeEIntoF(Cell, W, *Sheet, Entry->X);
+        ReshapeEIntoF(Cell, W, *Sheet, Entry->Left);
     }
     int32 First = W;
     int32 Last = -1;
@@ -212,6 +195,20 @@ FLinearColor RunColour(uint32 Pixel, const FLinearColor& Tint)
 
 namespace VordelLogoLetters
 {
+const FVordelHeadingLetter* FindTableLetter(char Character)
+{
+    const char Upper =
+        Character >= 'a' && Character <= 'z' ? static_cast<char>(Character - 'a' + 'A') : Character;
+    for (const FVordelHeadingLetter& Entry : LetterTable)
+    {
+        if (Entry.Letter == Upper)
+        {
+            return &Entry;
+        }
+    }
+    return nullptr;
+}
+
 FVordelLogoWord SpellWord(const std::string& Text, const FSheetSource& Sheets)
 {
     FVordelLogoWord Word;

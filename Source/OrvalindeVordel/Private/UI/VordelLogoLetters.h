@@ -24,6 +24,16 @@ struct FVordelLetterSheet
     bool IsUsable() const;
 };
 
+// Where a capital lies in the heading pictures: the picture, and its strip's left edge and width in
+// pixels; the letter is the strip's top 19 rows.
+struct FVordelHeadingLetter
+{
+    char Letter = 0;
+    const char* Picture = "";
+    int32 Left = 0;
+    int32 Width = 0;
+};
+
 // A spelled word: Width x 19 pixels in the sheets' layout.
 struct FVordelLogoWord
 {
@@ -36,6 +46,10 @@ struct FVordelLogoWord
 namespace VordelLogoLetters
 {
 constexpr int32 LetterHeight = 19;
+
+// The table's strip of a letter (a-z folded to capitals), or null. F has none: spelling makes it
+// from E by repainting its pixels, which a plain strip cannot do.
+const FVordelHeadingLetter* FindTableLetter(char Character);
 
 // Answers the sheet of a heading picture, or null when it cannot be had.
 using FSheetSource = std::function<const FVordelLetterSheet*(FName Picture)>;

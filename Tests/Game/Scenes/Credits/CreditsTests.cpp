@@ -1,4 +1,5 @@
 #include "Flow/VordelGameMode.h"
+#include "Framework/TextRenderComponent.h"
 #include "Framework/World.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Credits/VordelCreditWord.h"
@@ -6,6 +7,9 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -77,7 +81,8 @@ TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
     ASSERT_NE(Scene->Seam.Get(), nullptr);
     for (const TObjectPtr<AVordelCreditWord>& Word : Scene->Words)
     {
-        const float BlockX = Scene->FirstBlockDistance + Scene->BlockSpacing * static_cast<float>(Word->BlockIndex);
+        const float BlockX =
+            Scene->FirstBlockDistance + Scene->BlockSpacing * static_cast<float>(Word->BlockIndex);
         EXPECT_LT(std::abs(Word->RestLocation.X - BlockX), Scene->BlockSpacing / 2) << Word->Text;
         EXPECT_GE(Word->AppearTime, 1.2f + 0.8f * static_cast<float>(Word->BlockIndex) - 1e-4f);
     }
@@ -120,4 +125,95 @@ TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
     Player->SetActorLocation(FVector(Scene->EndX + 10, 0, Player->GetActorLocation().Z));
     ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("Flow: menu scene 'Ending' shown"); }, 120));
     EXPECT_TRUE(Log.Has("VORDEL_CREDITS done after"));
+}
+
+// A title's heading is cut from the logo pictures only when every letter is in their table; any other
+// word, or a heading with a letter the table lacks, takes the kit's font.
+TEST(CreditWordTest, TitleHeadingsTakeTheLogoLettersAndEverythingElseTheFont)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({CreditsMap});
+    Run.Frames(2);
+    ASSERT_NE(ActiveCredits(Run), nullptr);
+    struct FCase
+    {
+        const char* Text;
+        bool bHeading;
+        bool bLogo;
+    };
+    const FCase Cases[] = {
+        {"VORDEL", true, true}, {"thank", true, true},       {"VORDEL", false, false},
+        {"FOR", true, false},   {"DIRECTOR'S", true, false}, {"B", true, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        auto* Word = Run.World()->SpawnActor<AVordelCreditWord>(FVector(0, 0, 5000), FRotator::ZeroRotator);
+        ASSERT_NE(Word, nullptr);
+        Word->BuildLetters(Case.Text, 12.f, FLinearColor::White, Case.bHeading);
+        EXPECT_TRUE(Word->bPlaneLetters) << Case.Text;
+        EXPECT_EQ(Word->bHeadingLetters, Case.bLogo) << Case.Text;
+        if (!Case.bLogo)
+        {
+            continue;
+        }
+        // Strips sit side by side, each as wide as its table entry, 19 rows tall.
+        float Strips = 0.f;
+        for (const char* C = Case.Text; *C; ++C)
+        {
+            const FVordelHeadingLetter* Entry = AVordelCreditWord::FindHeadingLetter(*C);
+            ASSERT_NE(Entry, nullptr) << *C;
+            Strips += static_cast<float>(Entry->Width);
+        }
+        const float Pixel = Word->Height / 19.f;
+        EXPECT_NEAR(std::fmod(Pixel, 4.f), 0.f, 1e-3f) << "a logo pixel stays on the 4 cm grid";
+        EXPECT_NEAR(Word->Width, Strips * Pixel, 1e-3f) << Case.Text;
+        ASSERT_EQ(Word->Pieces.size(), std::strlen(Case.Text));
+        const float Ends = static_cast<float>(
+            AVordelCreditWord::FindHeadingLetter(Case.Text[0])->Width +
+            AVordelCreditWord::FindHeadingLetter(Case.Text[Word->Pieces.size() - 1])->Width);
+        EXPECT_NEAR(Word->Pieces.back().RestX - Word->Pieces.front().RestX, Word->Width - Ends * Pixel / 2.f,
+                    1e-2f)
+            << "the word is its strips edge to edge, with no spacing";
+    }
+    // The logo pictures hold twenty capitals: B, F, J, Q, X and Z are not among them.
+    std::string Capitals;
+    for (char C = 'A'; C <= 'Z'; ++C)
+    {
+        Capitals += AVordelCreditWord::FindHeadingLetter(C) ? std::string(1, C) : "";
+    }
+    EXPECT_EQ(Capitals, "ACDEGHIKLMNOPRSTUVWY");
+}
+
+// Without the kit's font every character is a world-text letter of its own, so the words still read and
+// a cut still scatters letters.
+TEST(CreditWordTest, WithoutTheKitTheLettersAreWorldText)
+{
+    FPlainLookProject Plain;
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({CreditsMap, Plain.Argument()});
+    Run.Frames(2);
+    AVordelCreditsScene* Scene = ActiveCredits(Run);
+    ASSERT_NE(Scene, nullptr);
+    ASSERT_FALSE(Scene->Words.empty());
+    for (const TObjectPtr<AVordelCreditWord>& Word : Scene->Words)
+    {
+        EXPECT_FALSE(Word->bPlaneLetters);
+        EXPECT_FALSE(Word->bHeadingLetters);
+        ASSERT_EQ(Word->Pieces.size(), Word->Text.size()) << Word->Text;
+        for (size_t Index = 0; Index < Word->Pieces.size(); ++Index)
+        {
+            const auto* Letter = Cast<UTextRenderComponent>(Word->Pieces[Index].Part.Get());
+            ASSERT_NE(Letter, nullptr) << Word->Text;
+            EXPECT_EQ(Letter->GetText(), std::string(1, Word->Text[Index]));
+            EXPECT_FLOAT_EQ(Letter->WorldSize, Word->Height);
+            if (Index > 0)
+            {
+                EXPECT_GT(Word->Pieces[Index].RestX, Word->Pieces[Index - 1].RestX) << Word->Text;
+            }
+        }
+        EXPECT_NEAR(Word->Pieces.front().RestX + Word->Pieces.back().RestX, 0.f, Word->Height)
+            << Word->Text << " stands centred on its origin";
+    }
 }

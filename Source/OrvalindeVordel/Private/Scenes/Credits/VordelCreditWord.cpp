@@ -5,6 +5,7 @@
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/ShapeComponents.h"
+#include "Framework/TextRenderComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
@@ -61,10 +62,9 @@ AVordelCreditWord::AVordelCreditWord()
     Box->SetCanEverAffectNavigation(false);
 }
 
-const FVordelHeadingLetter* AVordelCreditWord::FindHeadingLetter(char /*Character*/)
+const FVordelHeadingLetter* AVordelCreditWord::FindHeadingLetter(char Character)
 {
-    // The heading pictures' letters are not measured yet: every word takes the pixel font.
-    return nullptr;
+    return VordelLogoLetters::FindTableLetter(Character);
 }
 
 void AVordelCreditWord::BuildLetters(const std::string& InText, float PixelSize, const FLinearColor& Colour,
@@ -83,18 +83,79 @@ void AVordelCreditWord::BuildLetters(const std::string& InText, float PixelSize,
     UTexture2D* Sheet = Picture ? Picture->Texture.Get() : nullptr;
     bPlaneLetters =
         Material && Plane && Sheet && Picture->Width > 0 && Picture->Height > 0 && Page->CellHeight > 0;
-    bHeadingLetters =
-        bHeading && bPlaneLetters && !Text.empty() &&
-        std::all_of(Text.begin(), Text.end(), [](char C) { return FindHeadingLetter(C) != nullptr; });
+
+    // Every letter of a heading word must be cut from a usable heading picture, or the whole word
+    // takes the font: a word of two letterings would read as a mistake.
+    std::vector<FVordelKitPicture*> HeadingPictures;
+    bHeadingLetters = bHeading && bPlaneLetters && !Text.empty();
+    for (const char Character : Text)
+    {
+        if (!bHeadingLetters)
+        {
+            break;
+        }
+        const FVordelHeadingLetter* Entry = FindHeadingLetter(Character);
+        FVordelKitPicture* Strip = Entry ? VordelUIKit::GetPicture(*Kit, FName(Entry->Picture)) : nullptr;
+        bHeadingLetters = Strip && Strip->Texture.Get() && Strip->Height >= VordelLogoLetters::LetterHeight &&
+                          Strip->Width >= Entry->Left + Entry->Width;
+        HeadingPictures.push_back(Strip);
+    }
+
+    // One flat letter: the rectangle (in pixels) of a picture, W pixels wide, drawn U cm a pixel.
+    const auto AddPlaneLetter = [&](const FVordelKitPicture& From, float Left, float Top, float W,
+                                    float GlyphHeight, const FLinearColor& Tint, float Brightness, float X)
+    {
+        auto* Letter = NewObject<UStaticMeshComponent>(this);
+        AddInstanceComponent(Letter);
+        Letter->SetMobility(EComponentMobility::Movable);
+        Letter->SetupAttachment(Root.Get());
+        Letter->SetStaticMesh(Plane);
+        Letter->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+        Letter->SetCanEverAffectNavigation(false);
+        Letter->SetCastShadow(false);
+        Letter->SetRelativeScale3D(FVector(W * U * 0.01f, Height * 0.01f, 1.f));
+        const float PictureWidth = static_cast<float>(From.Width);
+        const float PictureHeight = static_cast<float>(From.Height);
+        UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Material, this);
+        Instance->SetTextureParameterValue("Sheet", From.Texture.Get());
+        Instance->SetVectorParameterValue("UVRect",
+                                          FLinearColor(Left / PictureWidth, Top / PictureHeight,
+                                                       W / PictureWidth, GlyphHeight / PictureHeight));
+        Instance->SetVectorParameterValue("Tint", Tint);
+        Instance->SetScalarParameterValue("Brightness", Brightness);
+        Letter->SetMaterial(0, Instance);
+        Letter->RegisterComponent();
+        LetterMaterials.push_back(Instance);
+        FVordelCreditPiece Piece;
+        Piece.Part = Letter;
+        Piece.RestX = X + W * U / 2.f;
+        Pieces.push_back(Piece);
+    };
 
     float X = 0.f;
-    if (bPlaneLetters)
+    if (bHeadingLetters)
+    {
+        // The logo letters are 19 rows tall: their pixel is chosen so the word stands about as tall
+        // as the font would have made it, on the same grid.
+        PieceBaseRotation = FRotator(0, 0, 90);
+        const float Rows = static_cast<float>(VordelLogoLetters::LetterHeight);
+        U = std::max(std::floor(static_cast<float>(Page->CellHeight) * U / (Rows * ArtUnit) + 0.5f), 1.f) *
+            ArtUnit;
+        Height = Rows * U;
+        for (size_t Index = 0; Index < Text.size(); ++Index)
+        {
+            const FVordelHeadingLetter& Entry = *FindHeadingLetter(Text[Index]);
+            const float W = static_cast<float>(Entry.Width);
+            AddPlaneLetter(*HeadingPictures[Index], static_cast<float>(Entry.Left), 0.f, W, Rows,
+                           FLinearColor::White, 1.2f, X);
+            X += W * U;
+        }
+    }
+    else if (bPlaneLetters)
     {
         PieceBaseRotation = FRotator(0, 0, 90);
         Height = static_cast<float>(Page->CellHeight) * U;
         const float Spacing = static_cast<float>(Page->LetterSpacing);
-        const float PictureWidth = static_cast<float>(Picture->Width);
-        const float PictureHeight = static_cast<float>(Picture->Height);
         for (const char Character : Text)
         {
             const int32 Glyph = FindGlyph(*Page, Character);
@@ -110,29 +171,7 @@ void AVordelCreditWord::BuildLetters(const std::string& InText, float PixelSize,
             const float Left = static_cast<float>((Glyph % Columns) * Page->CellWidth + Offset);
             const float Top = static_cast<float>((Glyph / Columns) * Page->CellHeight);
             const float W = static_cast<float>(GlyphWidth);
-            auto* Letter = NewObject<UStaticMeshComponent>(this);
-            AddInstanceComponent(Letter);
-            Letter->SetMobility(EComponentMobility::Movable);
-            Letter->SetupAttachment(Root.Get());
-            Letter->SetStaticMesh(Plane);
-            Letter->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-            Letter->SetCanEverAffectNavigation(false);
-            Letter->SetCastShadow(false);
-            Letter->SetRelativeScale3D(FVector(W * U * 0.01f, Height * 0.01f, 1.f));
-            UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Material, this);
-            Instance->SetTextureParameterValue("Sheet", Sheet);
-            Instance->SetVectorParameterValue(
-                "UVRect", FLinearColor(Left / PictureWidth, Top / PictureHeight, W / PictureWidth,
-                                       static_cast<float>(Page->CellHeight) / PictureHeight));
-            Instance->SetVectorParameterValue("Tint", Colour);
-            Instance->SetScalarParameterValue("Brightness", 1.6f);
-            Letter->SetMaterial(0, Instance);
-            Letter->RegisterComponent();
-            LetterMaterials.push_back(Instance);
-            FVordelCreditPiece Piece;
-            Piece.Part = Letter;
-            Piece.RestX = X + W * U / 2.f;
-            Pieces.push_back(Piece);
+            AddPlaneLetter(*Picture, Left, Top, W, static_cast<float>(Page->CellHeight), Colour, 1.6f, X);
             X += W * U + Spacing * U;
         }
         if (!Pieces.empty())
@@ -142,17 +181,47 @@ void AVordelCreditWord::BuildLetters(const std::string& InText, float PixelSize,
     }
     else
     {
-        // Without the kit's font the word keeps its size and its cut, but shows no letters.
+        // Without the kit's font the words are world text, one part per character so a cut still
+        // scatters letters.
         static bool bReported = false;
         if (!bReported)
         {
             bReported = true;
             UE_LOG(LogVordel, Warning,
-                   "VORDEL_CREDITS the UI kit's pixel font is missing; the words stand unlettered");
+                   "VORDEL_CREDITS the UI kit's pixel font is missing; the words are world text");
         }
         PieceBaseRotation = FRotator(0, 90, 0);
         Height = 8.f * U;
-        X = 0.55f * Height * static_cast<float>(Text.size());
+        const float Gap = 0.06f * Height;
+        for (const char Character : Text)
+        {
+            auto* Letter = NewObject<UTextRenderComponent>(this);
+            AddInstanceComponent(Letter);
+            Letter->SetMobility(EComponentMobility::Movable);
+            Letter->SetupAttachment(Root.Get());
+            Letter->SetHorizontalAlignment(EHTA_Center);
+            Letter->SetVerticalAlignment(EVRTA_TextCenter);
+            Letter->SetWorldSize(Height);
+            Letter->SetTextRenderColor(Colour.ToFColor(true));
+            Letter->SetText(std::string(1, Character));
+            Letter->SetCastShadow(false);
+            Letter->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+            Letter->RegisterComponent();
+            float Advance = static_cast<float>(Letter->GetTextLocalSize().Y);
+            if (Advance < 0.08f * Height)
+            {
+                Advance = 0.55f * Height;
+            }
+            FVordelCreditPiece Piece;
+            Piece.Part = Letter;
+            Piece.RestX = X + Advance / 2.f;
+            Pieces.push_back(Piece);
+            X += Advance + Gap;
+        }
+        if (!Pieces.empty())
+        {
+            X -= Gap;
+        }
     }
     Width = std::max(X, 0.3f * Height);
     for (FVordelCreditPiece& Piece : Pieces)

@@ -1,11 +1,14 @@
 // One word of the credits standing in the corridor: a flat letter part per character cut from the UI
 // kit's pixel font. It falls into place, may be cut once it has been read, and then bursts into its
-// letters, which fly, bounce and come to rest on the floor. The credits scene drives it every tick.
+// letters, which fly, bounce and come to rest on the floor. The credits scene drives it every tick. A
+// title's heading is cut from the logo's heading pictures instead, and without the kit's font the
+// letters are world text.
 #pragma once
 
 #include "Core/Math.h"
 #include "Framework/Actor.h"
 #include "Object/Fields.h"
+#include "UI/VordelLogoLetters.h"
 #include "VordelFighting.h"
 
 #include <string>
@@ -33,15 +36,6 @@ struct FVordelCreditLineRow
     float PixelSize = 4.f;
     FLinearColor Colour = FLinearColor::White;
     bool bHeading = false;
-};
-
-// A capital cut from one of the kit's heading pictures: its strip's left edge and width in pixels.
-struct FVordelHeadingLetter
-{
-    char Letter = 0;
-    const char* Picture = "";
-    int32 Left = 0;
-    int32 Width = 0;
 };
 
 class AVordelCreditWord : public AActor, public ISwordHittable
