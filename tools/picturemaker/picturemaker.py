@@ -157,11 +157,13 @@ def main(argv):
     if len(argv) < 2:
         sys.stderr.write(__doc__)
         return 2
+    import assemble
     import breakout
     import ending
     import tutorial
     import void
 
+    RECIPES.update(assemble.RECIPES)
     RECIPES.update(void.RECIPES)
     RECIPES.update(tutorial.RECIPES)
     RECIPES.update(breakout.RECIPES)

@@ -17,6 +17,7 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/CutSeam.h"
+#include "Reality/VordelAssemble.h"
 #include "Reality/VordelDreamShift.h"
 #include "Scenes/Breakout/VordelBreakout.h"
 #include "Scenes/Breakout/VordelBreakoutEntry.h"
@@ -67,6 +68,10 @@ struct FBreakoutRun
     int32 EntryFogShotIndex = 0;
     int32 CutsAtStart = 0;
     int32 CutSoundsAtStart = 0;
+    bool bWorldChanged = false;
+    bool bClosedRan = false;
+    bool bClosedWhenCovered = false;
+    bool bDoneRan = false;
 };
 
 FBreakoutRun& Run()
@@ -104,6 +109,36 @@ const float SequenceShots[] = {0.75f, 1.35f, 2.2f, 3.4f,  4.1f,   4.5f,  5.0f,  
                                7.3f,  8.5f,  9.1f, 10.6f, 12.45f, 12.7f, 13.6f, 15.2f, 16.3f};
 const float EndingShots[] = {2.4f, 3.7f, 4.25f, 6.5f, 9.9f, 10.4f, 11.5f, 12.8f, 13.4f, 13.75f};
 const float EntryFogShots[] = {0.06f, 0.45f, 0.75f, 1.3f};
+const char* const EyeShotNames[] = {"cracking_eye_left", "cracking_eye_right", "parted_eye_left",
+                                    "parted_eye_right"};
+
+// The assemble runs after the screen dissolve, one a step from 2: the game's own view, a picture file,
+// and the game's own view under reduced effects.
+constexpr int32 FirstAssembleStep = 2;
+constexpr int32 CalmAssembleStep = 4;
+const char* const AssembleWords[] = {"own_view", "file", "calm"};
+
+struct FAssembleShot
+{
+    EVordelAssemblePhase Phase;
+    float Progress;
+    const char* Word;
+};
+const FAssembleShot AssembleShots[] = {
+    {EVordelAssemblePhase::FogIn, 0.45f, "fog_closing"},
+    {EVordelAssemblePhase::FogIn, 0.8f, "fog_nearly_closed"},
+    {EVordelAssemblePhase::Shards, 0.2f, "shards_arriving"},
+    {EVordelAssemblePhase::Shards, 0.42f, "shards_locking"},
+    {EVordelAssemblePhase::Shards, 0.6f, "shards_most_locked"},
+    {EVordelAssemblePhase::Shards, 0.84f, "last_shards"},
+    {EVordelAssemblePhase::Shards, 0.985f, "locked"},
+    {EVordelAssemblePhase::Release, 0.5f, "giving_way"},
+};
+
+bool ShotPending()
+{
+    return GEngine && GEngine->IsCapturePending();
+}
 } // namespace
 
 AVordelBreakoutTest::AVordelBreakoutTest()
@@ -313,6 +348,34 @@ void AVordelBreakoutTest::TickBreakout(AVordelBreakoutScene& Scene)
                   Str::Printf("dimmest part %.2f, swirl %.2f", Stage->DimmestReveal, Stage->Swirl));
         }
     }
+    // The crack: the frozen picture of the crab cracks through before it gives, seen from either eye.
+    UVordelDissolve* Dissolve = UVordelDissolve::Get(this);
+    const bool bCracking = Dissolve && Dissolve->bActive && Dissolve->Style == EVordelDissolveStyle::Shards;
+    if (!bCrackChecked && bCracking && C >= Scene.CrackSeconds - 0.4f)
+    {
+        bCrackChecked = true;
+        const float Progress = Dissolve->GetProgress();
+        Check(C < Scene.CrackSeconds && Progress < Dissolve->Share && Dissolve->bHasPicture,
+              "the cracks run through the frozen picture of the crab before it gives (glass with depth, from "
+              "the shared dissolve)",
+              Str::Printf("%.2fs before the crack, %.0f%% of the cracking done", Scene.CrackSeconds - C,
+                          100.f * Progress / std::max(Dissolve->Share, 0.01f)));
+    }
+    ++FramesSinceEyeShot;
+    const float EyeFrom = EyeShots < 2 ? Scene.CrackSeconds - 0.12f : Scene.CrackSeconds + 1.25f;
+    if (EyeShots < 4 && bCracking && C >= EyeFrom && FramesSinceEyeShot >= 3 && !ShotPending())
+    {
+        const double Side = EyeShots % 2 == 0 ? -1.0 : 1.0;
+        Dissolve->bFixedEye = true;
+        Dissolve->FixedEye = FVector2D(0.04 * Side, 0.012 * Side);
+        TakeShot(EyeShotNames[EyeShots]);
+        ++EyeShots;
+        FramesSinceEyeShot = 0;
+    }
+    else if (Dissolve && Dissolve->bFixedEye && FramesSinceEyeShot >= 3 && EyeShots % 2 == 0)
+    {
+        Dissolve->bFixedEye = false;
+    }
     const uint32 Beat = Scene.bFinished                   ? 8u
                         : C >= Scene.BlackSeconds         ? 7u
                         : C >= Scene.DissolveSeconds      ? 6u
@@ -346,7 +409,6 @@ void AVordelBreakoutTest::TickBreakout(AVordelBreakoutScene& Scene)
               Str::Printf("%.2fs of %.2fs", C, Scene.EndSeconds));
         Check(State.bLineSpoken, "she spoke her line (Boss.Breakout) as the worlds cracked");
         Check(State.bCrabStood, "the crab of worlds stood in the world during its beat");
-        const UVordelDissolve* Dissolve = UVordelDissolve::Get(this);
         const int32 Dissolves = Dissolve ? Dissolve->DissolveCount : 0;
         Check(Dissolves >= 2, "the stair was torn off and the crab cracked through the reusable dissolve",
               Str::Printf("%d dissolves", Dissolves));
@@ -426,6 +488,16 @@ void AVordelBreakoutTest::TickBossEntry()
             Check(ToImpact > 0.f && ToImpact <= Entry->CutLeadSeconds + 0.05f,
                   "her axe is already on its way down at the cut", Str::Printf("%.2fs to impact", ToImpact));
             Check(ShiftCount(this) == State.ShiftsNoted + 1, "the dream shift plays at the cut");
+            const UVordelDissolve* Dissolve = UVordelDissolve::Get(this);
+            Check(Dissolve && Dissolve->bActive && Dissolve->Style == EVordelDissolveStyle::BreakFog &&
+                      !Dissolve->bHasPicture,
+                  "her axe cuts the black open: it breaks along the cut and parts like fog (UVordelDissolve, "
+                  "BreakFog)");
+            Check(!Player->GetHeldBy(), "the parry is in the player's hands from the cut");
+            Check(Entry->GetDashRemaining() > 120.f,
+                  "at the cut she is still dashing in: the last of it is seen in slow motion",
+                  Str::Printf("%.0f cm to go", Entry->GetDashRemaining()));
+            Check(HudHidden(this), "the HUD is hidden during the moment");
         }
         const float S = Entry->SinceCutSeconds;
         if (State.EntryFogShotIndex < static_cast<int32>(std::size(EntryFogShots)) &&
@@ -503,9 +575,213 @@ void AVordelBreakoutTest::TickBossEntry()
         Check(Boss && Boss->bAutoAttack, "she attacks on her own again: the fight goes on");
         Check(!Player->GetHeldBy() && !Player->IsHealthDown(), "the pawn is the player's and alive");
         NotedClock = Clock;
-        TakeShot("entry_fight_goes_on");
-        WriteResults();
+        if (GEngine && !GEngine->CanCapture())
+        {
+            // The screen dissolve and the assemble work on pictures of the screen: a run that draws
+            // nothing cannot show them, so it ends with the entry beat.
+            UE_LOG(LogVordel, Log,
+                   "VORDEL_BREAKOUT_TEST this run draws no frames: the screen dissolve and the assemble "
+                   "are left to a drawn run");
+            WriteResults();
+        }
     }
+    if (NotedClock >= 0.f && !State.bResultsWritten)
+    {
+        TickScreenDissolve();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// After the entry beat: the screen dissolve, then the assemble runs
+
+void AVordelBreakoutTest::TickScreenDissolve()
+{
+    FBreakoutRun& State = Run();
+    UVordelDissolve* Dissolve = UVordelDissolve::Get(this);
+    const float Since = Clock - NotedClock;
+    if (StageStep == 0 && Since > 1.2f)
+    {
+        TakeShot("entry_fight_goes_on_2d");
+        const UVordelBreakoutWorldSubsystem* Worlds =
+            GetWorld()->GetSubsystem<UVordelBreakoutWorldSubsystem>();
+        TWeakObjectPtr<AVordelBoss> Boss = Worlds && Worlds->Entry ? Worlds->Entry->Boss : nullptr;
+        UVordelDissolve::DissolveScreen(
+            this, 1.6f, FVector2D(0.62, 0.5), FVector2D(0, 0),
+            [Boss]
+            {
+                Run().bWorldChanged = true;
+                if (AVordelBoss* Her = Boss.Get())
+                {
+                    Her->SetVisualSuppressed(true);
+                }
+            },
+            EVordelDissolveStyle::Ash);
+        Check(Dissolve && Dissolve->bWaitingForPicture && !State.bWorldChanged,
+              "DissolveScreen waits for the frame to be drawn before the world changes");
+        StageStep = 1;
+    }
+    else if (StageStep == 1)
+    {
+        if (!bFrozenChecked && Since > 1.5f)
+        {
+            bFrozenChecked = true;
+            Check(Dissolve && Dissolve->bActive && Dissolve->bHasPicture && State.bWorldChanged,
+                  "the picture is frozen, the world behind it has changed, and the pieces are going");
+        }
+        if (!bHalfWayShot && Since > 1.95f)
+        {
+            bHalfWayShot = true;
+            TakeShot("dissolve_screen_half_way");
+        }
+        if (Since > 3.1f)
+        {
+            Check(Dissolve && !Dissolve->bHolding && !Dissolve->bActive,
+                  "the dissolve ends by itself and leaves nothing over the picture");
+            StageStep = FirstAssembleStep;
+            StartAssemble();
+        }
+    }
+    if (StageStep >= FirstAssembleStep && !State.bResultsWritten)
+    {
+        TickAssemble();
+    }
+}
+
+void AVordelBreakoutTest::StartAssemble()
+{
+    FBreakoutRun& State = Run();
+    StageClock = 0.f;
+    AssembleShotRow = 0;
+    bClosedChecked = bShardsChecked = bMovingPictureChecked = false;
+    State.bClosedRan = State.bDoneRan = false;
+    TActorIterator<AVordelBoss> It(GetWorld());
+    TWeakObjectPtr<AVordelBoss> Boss = It ? *It : nullptr;
+    if (AVordelBoss* Her = Boss.Get())
+    {
+        // She waits while the check changes the picture three times over.
+        Her->bAutoAttack = false;
+    }
+    TWeakObjectPtr<UVordelAssemble> Assemble = UVordelAssemble::Get(this);
+    auto OnClosed = [Boss, Assemble]
+    {
+        FBreakoutRun& Shared = Run();
+        Shared.bClosedRan = true;
+        const UVordelAssemble* A = Assemble.Get();
+        Shared.bClosedWhenCovered =
+            A && (A->Phase == EVordelAssemblePhase::Closed || A->Phase == EVordelAssemblePhase::Shards);
+        if (AVordelBoss* Her = Boss.Get())
+        {
+            Her->SetVisualSuppressed(false);
+        }
+    };
+    auto OnDone = [] { Run().bDoneRan = true; };
+    const char* Start = "Assemble starts with the fog closing; the reality is not changed yet";
+    if (StageStep == FirstAssembleStep + 1)
+    {
+        Start = "Assemble with a picture file starts with the fog closing";
+        UVordelAssemble::StartFromActor(this, "Assemble/tutorial_2d", AssembleSeconds, OnClosed, OnDone);
+    }
+    else
+    {
+        if (StageStep == CalmAssembleStep)
+        {
+            Start = "Assemble with reduced effects starts with the fog closing";
+            UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::Get(this);
+            bRestoreReducedEffects = Flow && !Flow->IsReducedEffects();
+            if (Flow)
+            {
+                Flow->SetReducedEffects(true);
+            }
+        }
+        UVordelAssemble::StartFromCallback(this, nullptr, AssembleSeconds, OnClosed, OnDone);
+    }
+    const UVordelAssemble* A = Assemble.Get();
+    Check(A && A->Phase == EVordelAssemblePhase::FogIn && !State.bClosedRan, Start);
+}
+
+void AVordelBreakoutTest::TickAssemble()
+{
+    FBreakoutRun& State = Run();
+    const UVordelAssemble* A = UVordelAssemble::Get(this);
+    if (!A)
+    {
+        WriteResults();
+        return;
+    }
+    StageClock += Step;
+    const EVordelAssemblePhase Phase = A->Phase;
+    const float Progress = A->GetProgress();
+    const int32 Variant = StageStep;
+    const int32 Rows = static_cast<int32>(std::size(AssembleShots));
+    while (Phase != EVordelAssemblePhase::Idle && AssembleShotRow < Rows &&
+           AssembleShots[AssembleShotRow].Phase < Phase)
+    {
+        ++AssembleShotRow;
+    }
+    if (AssembleShotRow < Rows && AssembleShots[AssembleShotRow].Phase == Phase &&
+        Progress >= AssembleShots[AssembleShotRow].Progress && !A->bCapturing && !ShotPending())
+    {
+        TakeShot(Str::Printf("assemble_%s_%s", AssembleWords[Variant - FirstAssembleStep],
+                             AssembleShots[AssembleShotRow].Word));
+        ++AssembleShotRow;
+    }
+    if (!bClosedChecked && Phase > EVordelAssemblePhase::FogIn)
+    {
+        bClosedChecked = true;
+        Check(State.bClosedRan && State.bClosedWhenCovered,
+              "OnClosed ran when the fog had covered the old view, and not before",
+              Str::Printf("after %.2fs, fog %.2fs", StageClock, A->FogSeconds));
+    }
+    if (!bShardsChecked && Phase == EVordelAssemblePhase::Shards && Progress > 0.3f)
+    {
+        bShardsChecked = true;
+        if (Variant == FirstAssembleStep + 1)
+        {
+            Check(A->bPictureReady && !A->bOwnView,
+                  "the shards hold the picture file: each its own part of the 2D screen");
+        }
+        else
+        {
+            Check(A->bPictureReady && A->bOwnView && A->Takes >= 1,
+                  "the shards hold the game's own view, taken under the cover after the reality changed",
+                  Str::Printf("%d takes", A->Takes));
+        }
+        Check(A->bReducedEffects == (Variant == CalmAssembleStep),
+              Variant == CalmAssembleStep
+                  ? "reduced effects: the picture fades up through the fog, no shards fly"
+                  : "the shards fly in and lock");
+    }
+    if (Variant == FirstAssembleStep && !bMovingPictureChecked && Phase == EVordelAssemblePhase::Shards &&
+        Progress > 0.92f)
+    {
+        bMovingPictureChecked = true;
+        Check(A->Takes > 2, "the game's own view is taken again while the shards fly: a picture that moves",
+              Str::Printf("%d takes", A->Takes));
+    }
+    if (Phase != EVordelAssemblePhase::Idle)
+    {
+        return;
+    }
+    Check(State.bDoneRan,
+          "OnDone ran when the last shard had locked and the picture had given way to the real view");
+    Check(StageClock > 0.5f * AssembleSeconds && StageClock < AssembleSeconds + 1.5f,
+          "the assemble took about the time asked for",
+          Str::Printf("%.2fs of %.2fs", StageClock, AssembleSeconds));
+    if (Variant != CalmAssembleStep)
+    {
+        Check(PlayCount(this, "breakout_shard_lock") > 0, "the last shards locking play breakout_shard_lock");
+        ++StageStep;
+        StartAssemble();
+        return;
+    }
+    if (bRestoreReducedEffects)
+    {
+        if (UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::Get(this))
+        {
+            Flow->SetReducedEffects(false);
+        }
+    }
+    WriteResults();
 }
 
 // ---------------------------------------------------------------------------------------------------
