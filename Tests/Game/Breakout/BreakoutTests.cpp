@@ -235,3 +235,28 @@ TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
     // The finished beat removes itself a couple of seconds later.
     EXPECT_TRUE(Run.RunUntil([&] { return !TActorIterator<AVordelBreakoutEntry>(Run.World()); }, 180));
 }
+
+// The PARRY words take the side of the ring away from her, and the other side only when they would run
+// off the screen there.
+TEST(BreakoutEntryTest, ThePromptWordsStandAwayFromHerWhileTheyFit)
+{
+    struct FCase
+    {
+        float AnchorX;
+        float HerX;
+        float Side;
+    };
+    // Words 400 wide, 80 from the ring, on a screen 1920 wide.
+    const FCase Cases[] = {
+        {800, 1100, -1},  // she is to the right: the words go left
+        {800, 500, 1},    // she is to the left: they go right
+        {400, 900, 1},    // no room on the left (400 - 480 < 0): they go right after all
+        {1600, 1200, -1}, // no room on the right: left
+        {800, 800, 1},    // straight ahead: right, as before
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(AVordelBreakoutEntry::ChoosePromptSide(Case.AnchorX, Case.HerX, 400, 80, 1920), Case.Side)
+            << Case.AnchorX << " with her at " << Case.HerX;
+    }
+}

@@ -122,6 +122,28 @@ bool AVordelBreakoutEntry::ProjectPromptAnchor(FVector2D& OutScreen) const
     return FScreenProjection::ProjectWorldToScreen(Controller, Point, OutScreen, false);
 }
 
+bool AVordelBreakoutEntry::ProjectBossPoint(FVector2D& OutScreen) const
+{
+    const AVordelPlayerCharacter* Hero = Player.Get();
+    const AVordelBoss* Her = Boss.Get();
+    const APlayerController* Controller = Hero ? Cast<APlayerController>(Hero->GetController()) : nullptr;
+    if (!Controller || !Her)
+    {
+        return false;
+    }
+    return FScreenProjection::ProjectWorldToScreen(Controller, Her->GetActorLocation() + FVector(0, 0, 200.0),
+                                                   OutScreen, false);
+}
+
+float AVordelBreakoutEntry::ChoosePromptSide(float AnchorX, float HerX, float WordsWidth, float Gap,
+                                             float ScreenWidth)
+{
+    const float Away = HerX > AnchorX ? -1.f : 1.f;
+    const float Reach = Gap + WordsWidth;
+    const bool bFits = Away < 0.f ? AnchorX - Reach >= 0.f : AnchorX + Reach <= ScreenWidth;
+    return bFits ? Away : -Away;
+}
+
 void AVordelBreakoutEntry::ApplyCameraShot(FVector& Location, FRotator& Rotation, float& FOV) const
 {
     const AVordelPlayerCharacter* Hero = Player.Get();
@@ -593,12 +615,25 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         Context.Geometry = &AllottedGeometry;
         Context.LayerId = Painter.LayerId + 1;
         Context.Opacity = K;
-        VordelUIKit::DrawTextShadowed(Context, "PARRY", VordelUIKit::MakeFont(38, "Bold", 420),
-                                      FVector2D(A.X + 80, A.Y - 14),
-                                      VordelUIKit::SrgbColor(bPerfect ? 0xECEEF6 : 0xF6E2A8, 1.f), 0.f, 0.5f);
-        VordelUIKit::DrawTextShadowed(Context, "F   /   RIGHT MOUSE",
-                                      VordelUIKit::MakeFont(15, "Medium", 300), FVector2D(A.X + 84, A.Y + 22),
-                                      VordelUIKit::SrgbColor(0xECEEF6, 0.85f), 0.f, 0.5f);
+        const FSlateFontInfo Big = VordelUIKit::MakeFont(38, "Bold", 420);
+        const FSlateFontInfo Small = VordelUIKit::MakeFont(15, "Medium", 300);
+        const char* Keys = "F   /   RIGHT MOUSE";
+        const float Words = static_cast<float>(
+            std::max(VordelUIKit::MeasureText("PARRY", Big).X, VordelUIKit::MeasureText(Keys, Small).X + 4));
+        // Her point is only needed for its side; without it the words keep to the right.
+        FVector2D Her(0, 0);
+        const float HerX = AllottedGeometry.Scale > 0.f && Entry->ProjectBossPoint(Her)
+                               ? static_cast<float>(Her.X / AllottedGeometry.Scale)
+                               : 0.f;
+        const float Side =
+            AVordelBreakoutEntry::ChoosePromptSide(static_cast<float>(A.X), HerX, Words, 80.f, W);
+        const float Align = Side > 0.f ? 0.f : 1.f;
+        VordelUIKit::DrawTextShadowed(Context, "PARRY", Big, FVector2D(A.X + Side * 80, A.Y - 14),
+                                      VordelUIKit::SrgbColor(bPerfect ? 0xECEEF6 : 0xF6E2A8, 1.f), Align,
+                                      0.5f);
+        VordelUIKit::DrawTextShadowed(Context, Keys, Small,
+                                      FVector2D(A.X + Side * 80 + (Side > 0.f ? 4 : 0), A.Y + 22),
+                                      VordelUIKit::SrgbColor(0xECEEF6, 0.85f), Align, 0.5f);
     }
     else if (Entry->Outcome == EDefenseOutcome::Perfect)
     {

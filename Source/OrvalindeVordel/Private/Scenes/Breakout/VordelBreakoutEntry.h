@@ -45,6 +45,11 @@ public:
     // Where the PARRY prompt sits: a little in front of the player's chest toward the boss, in window
     // pixels; false without a player, its controller or a boss, or when the point is behind the camera.
     bool ProjectPromptAnchor(FVector2D& OutScreen) const;
+    // Her point on the screen, at the height of her parasol; false as for the prompt anchor.
+    bool ProjectBossPoint(FVector2D& OutScreen) const;
+    // The side of the prompt's ring its words take, -1 left or +1 right: away from her, so they never
+    // lie over her figure and her parasol, unless they would run off that side of the screen.
+    static float ChoosePromptSide(float AnchorX, float HerX, float WordsWidth, float Gap, float ScreenWidth);
     // The fixed over-the-shoulder shot, laid over the player's view by ShotWeight.
     void ApplyCameraShot(FVector& Location, FRotator& Rotation, float& FOV) const;
 
