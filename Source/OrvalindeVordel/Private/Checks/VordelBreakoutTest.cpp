@@ -447,6 +447,15 @@ void AVordelBreakoutTest::TickBossEntry()
             return;
         }
     }
+    // The entry removes itself two seconds after it ends, so what follows it does not need it.
+    if (NotedClock >= 0.f)
+    {
+        if (!State.bResultsWritten)
+        {
+            TickScreenDissolve();
+        }
+        return;
+    }
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this);
     if (!Player || !Entry || State.bResultsWritten)
     {
@@ -585,10 +594,6 @@ void AVordelBreakoutTest::TickBossEntry()
             WriteResults();
         }
     }
-    if (NotedClock >= 0.f && !State.bResultsWritten)
-    {
-        TickScreenDissolve();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -602,9 +607,8 @@ void AVordelBreakoutTest::TickScreenDissolve()
     if (StageStep == 0 && Since > 1.2f)
     {
         TakeShot("entry_fight_goes_on_2d");
-        const UVordelBreakoutWorldSubsystem* Worlds =
-            GetWorld()->GetSubsystem<UVordelBreakoutWorldSubsystem>();
-        TWeakObjectPtr<AVordelBoss> Boss = Worlds && Worlds->Entry ? Worlds->Entry->Boss : nullptr;
+        TActorIterator<AVordelBoss> It(GetWorld());
+        TWeakObjectPtr<AVordelBoss> Boss = It ? *It : nullptr;
         UVordelDissolve::DissolveScreen(
             this, 1.6f, FVector2D(0.62, 0.5), FVector2D(0, 0),
             [Boss]
