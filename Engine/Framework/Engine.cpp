@@ -6,8 +6,11 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Core/Time.h"
 #include "Framework/GameFramework.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
 
 IMPLEMENT_CLASS(UGameViewportClient)
 IMPLEMENT_CLASS(UEngine)
@@ -191,6 +194,47 @@ void UEngine::PaintHUD(FCanvasDrawList& Canvas)
             HUD->PostRender(Canvas);
         }
     }
+    if (!GAreScreenMessagesEnabled)
+    {
+        return;
+    }
+    float Y = 0.11f * static_cast<float>(Canvas.SizeY);
+    for (const FScreenMessage& Message : GetScreenMessages(FPlatformTime::Seconds()))
+    {
+        Canvas.DrawText(Message.Text, FLinearColor::FromSRGBColor(Message.Colour), 0.03f * Canvas.SizeX, Y,
+                        Message.Scale);
+        Y += 18.f * Message.Scale;
+    }
+}
+
+void UEngine::AddOnScreenDebugMessage(int32 Key, float Seconds, FColor Colour, const std::string& Text,
+                                      bool bNewerOnTop, float TextScale)
+{
+    FScreenMessage Message;
+    Message.Key = Key;
+    Message.UntilSeconds = FPlatformTime::Seconds() + std::max(Seconds, 0.f);
+    Message.Colour = Colour;
+    Message.Text = Text;
+    Message.Scale = TextScale;
+    if (Key != -1)
+    {
+        for (FScreenMessage& Shown : ScreenMessages)
+        {
+            if (Shown.Key == Key)
+            {
+                Shown = std::move(Message);
+                return;
+            }
+        }
+    }
+    ScreenMessages.insert(bNewerOnTop ? ScreenMessages.begin() : ScreenMessages.end(), std::move(Message));
+}
+
+const std::vector<FScreenMessage>& UEngine::GetScreenMessages(double Now)
+{
+    std::erase_if(ScreenMessages,
+                  [Now](const FScreenMessage& Message) { return Message.UntilSeconds <= Now; });
+    return ScreenMessages;
 }
 
 void UEngine::RequestScreenshot(const std::string& Path, bool bShowUI,

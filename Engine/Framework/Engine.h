@@ -31,6 +31,18 @@ struct FCaptureRequest
     std::function<void(bool bOk, const FCapturedFrame& Frame)> OnFrameGrab;
 };
 
+// A line of text over the game's picture for a while: a developer's aid, drawn only while
+// GAreScreenMessagesEnabled holds.
+struct FScreenMessage
+{
+    // -1 never replaces another; any other key replaces the message that has it.
+    int32 Key = -1;
+    double UntilSeconds = 0.0;
+    FColor Colour = FColor::White;
+    std::string Text;
+    float Scale = 1.f;
+};
+
 // The game window's widget layer; widgets stay across map loads until removed.
 class UGameViewportClient : public UObject
 {
@@ -76,6 +88,12 @@ public:
     void PaintWidgets(FSlateWindowElementList& Elements);
     void PaintHUD(FCanvasDrawList& Canvas);
 
+    // Shows a message for Seconds of real time, newer ones above the older or below them.
+    void AddOnScreenDebugMessage(int32 Key, float Seconds, FColor Colour, const std::string& Text,
+                                 bool bNewerOnTop = true, float TextScale = 1.f);
+    // The messages still shown at the platform time Now, top first; the ones past their time go.
+    const std::vector<FScreenMessage>& GetScreenMessages(double Now);
+
     // Screenshots and frame grabs of the next rendered frame, answered in the order asked. Without a
     // renderer (-nullrhi) they answer failure at once.
     void RequestScreenshot(const std::string& Path, bool bShowUI,
@@ -93,6 +111,7 @@ public:
 
 private:
     std::deque<FCaptureRequest> PendingCaptures;
+    std::vector<FScreenMessage> ScreenMessages;
     bool bCanCapture = false;
     TObjectPtr<UGameInstance> GameInstance;
     TObjectPtr<UWorld> CurrentWorld;

@@ -2,7 +2,9 @@
 #include "TestSupport.h"
 
 #include "Core/Paths.h"
+#include "Core/Time.h"
 #include "Framework/Camera.h"
+#include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/Subsystems.h"
@@ -362,4 +364,25 @@ TEST_F(FWorldTest, AComponentRegisteredAtRunTimeIsListedByItsOwnerOnce)
     EXPECT_EQ(Count(Late), 1);
     EXPECT_EQ(Count(Listed), 1);
     EXPECT_EQ(Actor->GetRootComponent(), Root);
+}
+
+// On-screen messages: a keyed message replaces its key's, newer ones go on top or below as asked,
+// and each is gone once its time is over.
+TEST(ScreenMessagesTest, KeysReplaceOrderFollowsTheAskAndTimeEndsThem)
+{
+    auto* Engine = NewObject<UEngine>();
+    const double Now = FPlatformTime::Seconds();
+    Engine->AddOnScreenDebugMessage(7001, 9.f, FColor::White, "first caption");
+    Engine->AddOnScreenDebugMessage(-1, 100.f, FColor::White, "a note");
+    Engine->AddOnScreenDebugMessage(7001, 9.f, FColor::White, "second caption");
+    Engine->AddOnScreenDebugMessage(-1, 100.f, FColor::White, "at the bottom", false);
+    std::vector<std::string> Texts;
+    for (const FScreenMessage& Message : Engine->GetScreenMessages(Now))
+    {
+        Texts.push_back(Message.Text);
+    }
+    EXPECT_EQ(Texts, (std::vector<std::string>{"a note", "second caption", "at the bottom"}));
+    EXPECT_EQ(Engine->GetScreenMessages(Now + 50.0).size(), 2u) << "the caption's 9 s are over";
+    EXPECT_TRUE(Engine->GetScreenMessages(Now + 200.0).empty());
+    UObject::FreeObject(Engine);
 }

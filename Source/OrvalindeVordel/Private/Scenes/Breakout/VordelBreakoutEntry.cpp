@@ -625,14 +625,18 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         const float HerX = AllottedGeometry.Scale > 0.f && Entry->ProjectBossPoint(Her)
                                ? static_cast<float>(Her.X / AllottedGeometry.Scale)
                                : 0.f;
+        // Her parasol reaches past the ring toward the player, so the words stand well out from the
+        // ring and a little higher, clear of its near tip.
         const float Side =
-            AVordelBreakoutEntry::ChoosePromptSide(static_cast<float>(A.X), HerX, Words, 80.f, W);
+            AVordelBreakoutEntry::ChoosePromptSide(static_cast<float>(A.X), HerX, Words, 150.f, W);
         const float Align = Side > 0.f ? 0.f : 1.f;
-        VordelUIKit::DrawTextShadowed(Context, "PARRY", Big, FVector2D(A.X + Side * 80, A.Y - 14),
+        constexpr float Gap = 150.f;
+        constexpr float Lift = 40.f;
+        VordelUIKit::DrawTextShadowed(Context, "PARRY", Big, FVector2D(A.X + Side * Gap, A.Y - 14 - Lift),
                                       VordelUIKit::SrgbColor(bPerfect ? 0xECEEF6 : 0xF6E2A8, 1.f), Align,
                                       0.5f);
         VordelUIKit::DrawTextShadowed(Context, Keys, Small,
-                                      FVector2D(A.X + Side * 80 + (Side > 0.f ? 4 : 0), A.Y + 22),
+                                      FVector2D(A.X + Side * Gap + (Side > 0.f ? 4 : 0), A.Y + 22 - Lift),
                                       VordelUIKit::SrgbColor(0xECEEF6, 0.85f), Align, 0.5f);
     }
     else if (Entry->Outcome == EDefenseOutcome::Perfect)

@@ -1,5 +1,6 @@
 #include "Scenes/Reel/VordelDemoReel.h"
 
+#include "Arena/VordelArenaHazards.h"
 #include "Audio/AudioDevice.h"
 #include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
@@ -32,6 +33,70 @@ float Sign(double X)
 {
     return X > 0 ? 1.f : (X < 0 ? -1.f : 0.f);
 }
+
+// The captions take one on-screen slot, so each replaces the one before.
+constexpr int32 CaptionKey = 7001;
+
+struct FReelAttack
+{
+    const char* Caption;
+    const char* AttackID;
+    float PauseSeconds;
+};
+
+// Her attacks in 3D, one shot each, in the order the reel shows them.
+const FReelAttack Attacks3D[] = {
+    {"Cradle Breaker", "B02_cradle_breaker", 1.5f},
+    {"The Fourth Note", "B09_fourth_note", 1.5f},
+    {"Retake", "B34_retake", 1.5f},
+    {"Half-Finished Cut", "B39_half_finished_cut", 1.5f},
+    {"The Missing Plate (shield)", "B03_missing_plate", 1.5f},
+    {"Time Held for You", "B16_time_held", 1.5f},
+    {"What Goes Round (homeward axes)", "B22_boomerang_axes", 1.5f},
+    {"Down Like Rain (float and slam)", "B23_float_and_slam", 1.5f},
+    {"Gone Under Her Umbrella (vanish)", "B21_umbrella_vanish", 1.5f},
+    {"The Vanish Chain", "B47_vanish_chain", 1.5f},
+    {"Mother Sits Down (body drop)", "B18_body_drop", 1.5f},
+    {"Running With Knives (axe rush)", "B19_axe_rush", 1.5f},
+    {"Spinning Shelter (round the whole arena)", "B31_umbrella_puck", 1.5f},
+    {"Scallop Shrapnel", "B41_scallop_shrapnel", 1.5f},
+    {"Golden Shelter Burst", "B42_golden_shelter_burst", 1.5f},
+    {"The Stay-Here Bell", "B43_stay_here_bell", 1.5f},
+    {"The Brood Carousel", "B38_brood_carousel", 1.5f},
+    {"The Walls Are For You (the claws come out)", "B32_claws_emerge", 2.f},
+    {"Arms Around You (claw slam)", "B28_claw_slam", 1.5f},
+    {"Hold Them Still (claw barrage)", "B30_claw_barrage", 1.5f},
+    {"The Tide Comes Home (wave)", "B29_wave", 1.5f},
+    {"Axes in the Tide", "B48_axes_in_tide", 1.5f},
+    {"Spinning Shelter with the claws", "B44_shelter_and_claws", 1.5f},
+    {"What the Dress Hid (her legs come out)", "B20_legs_out", 2.f},
+    {"The Stomp Walk", "B46_stomp_walk", 1.5f},
+    {"Skitter Chase", "B35_skitter_chase", 1.5f},
+    {"Pincer Shot", "B40_pincer_shot", 1.5f},
+    {"Eat Up (the fork overhead)", "B26_fork_overhead", 2.f},
+};
+
+// The arena in the side view: an attack with a hazard laid over it, or a hazard alone (no attack).
+struct FReelArenaShot
+{
+    const char* Caption;
+    const char* AttackID;
+    const char* Hazard;
+    float PauseSeconds;
+};
+const FReelArenaShot ArenaShots[] = {
+    {"What the Dress Hid: her legs come out and the claws rise", "B20_legs_out", "ClawsEmerge", 3.f},
+    {"The claws slam down", nullptr, "ClawSlam", 2.f},
+    {"Claw barrage", nullptr, "ClawBarrage", 2.f},
+    {"The wave", nullptr, "Wave", 2.f},
+    {"Axes in the Tide", "B48_axes_in_tide", nullptr, 2.5f},
+    {"Both Waters", "B49_both_waters", nullptr, 2.5f},
+    {"Tidal Divide with the claws", "B45_tide_and_claws", nullptr, 2.5f},
+    {"The Stomp Walk, claws slamming with it", "B46_stomp_walk", "ClawSlam", 2.5f},
+    {"The Vanish Chain, claws slamming with it", "B47_vanish_chain", "ClawSlam", 2.5f},
+    {"Mother Sits Down (body drop), claws slamming with it", "B18_body_drop", "ClawSlam", 2.5f},
+    {"Running With Knives (axe rush), claws slamming with it", "B19_axe_rush", "ClawSlam", 2.5f},
+};
 } // namespace
 
 void UVordelShowcaseSubsystem::OnWorldBeginPlay(UWorld& InWorld)
@@ -102,6 +167,13 @@ bool AVordelDemoReelActor::FindActors()
     }
     Boss->bAutoAttack = false;
     Boss->bChasePlayer = false;
+    const std::string& CommandLine = FCommandLine::Get();
+    bAttacks3D = FParse::Param(CommandLine, "VordelAttacks3D");
+    bAttackReel = bAttacks3D || FParse::Param(CommandLine, "VordelOwnAttacks");
+    if (bAttackReel)
+    {
+        Boss->bHopAround = false;
+    }
     if (APlayerController* Controller = Cast<APlayerController>(Player->GetController()))
     {
         Player->DisableInput(Controller);
@@ -138,6 +210,127 @@ void AVordelDemoReelActor::ApproachAndStrike(int32 Count)
                     }
                 });
     }
+}
+
+bool AVordelDemoReelActor::IsHazardsQuiet() const
+{
+    const UVordelArenaHazardSubsystem* Hazards = UVordelArenaHazardSubsystem::Get(this);
+    return !Hazards || !Hazards->Query();
+}
+
+void AVordelDemoReelActor::ShowCaption(const std::string& Text)
+{
+    UE_LOG(LogVordel, Display, "VORDEL_REEL CAPTION %.2f %s", FPlatformTime::Seconds() - StartRealTime,
+           Text.c_str());
+    if (GEngine)
+    {
+        GEngine->AddOnScreenDebugMessage(CaptionKey, 9.f, FColor(255, 226, 150), Text, true, 2.4f);
+    }
+}
+
+void AVordelDemoReelActor::StageShot(const char* Caption)
+{
+    ShowCaption(Caption);
+    if (!Player || !Boss)
+    {
+        return;
+    }
+    URealityComponent* Reality = Player->Reality.Get();
+    const double BossZ = Boss->GetActorLocation().Z;
+    const double PlayerZ = Player->GetActorLocation().Z;
+    Boss->SetActorLocationAndRotation(FVector(450, 0, BossZ), FRotator(0, 180, 0));
+    if (bAttacks3D)
+    {
+        if (Reality && !Player->IsIn3D())
+        {
+            Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+        }
+        if (Reality && !Reality->bThirdPerson)
+        {
+            Player->ToggleView();
+        }
+        bAimCamera = true;
+        KeepDistance = 560.f;
+        Player->PlaceAt(FVector(-150, 0, PlayerZ), 1.f);
+        return;
+    }
+    if (Reality && Player->IsIn3D())
+    {
+        Reality->SetModeImmediate(ERealityMode::Side2D);
+    }
+    Player->PlaceAt(FVector(-450, 0, PlayerZ), 1.f);
+}
+
+void AVordelDemoReelActor::AddAttackShot(const char* Caption, const char* AttackID, const char* Hazard,
+                                         float PauseSeconds)
+{
+    AddStep(
+        0.4f, [this, Caption] { StageShot(Caption); }, [this] { return IsBossCalm(); }, 14.f);
+    AddStep(
+        0.9f, [this, AttackID] { StartAttack(AttackID); }, [this] { return IsBossCalm(); }, 6.f);
+    if (Hazard)
+    {
+        // Laid over a running attack, a refused hazard is not worth a warning: the attack still shows.
+        AddStep(0.8f,
+                [this, Hazard]
+                {
+                    if (UVordelArenaHazardSubsystem* Hazards = UVordelArenaHazardSubsystem::Get(this))
+                    {
+                        Hazards->Request(Hazard, Boss.Get());
+                    }
+                });
+    }
+    AddStep(
+        1.f, nullptr, [this] { return IsAttackOver(); }, 26.f);
+    AddStep(
+        PauseSeconds, nullptr, [this] { return IsHazardsQuiet(); }, 14.f);
+}
+
+void AVordelDemoReelActor::AddHazardShot(const char* Caption, const char* Hazard, float PauseSeconds)
+{
+    AddStep(
+        0.4f, [this, Caption] { StageShot(Caption); }, [this] { return IsBossCalm(); }, 14.f);
+    AddStep(0.9f,
+            [this, Hazard]
+            {
+                UVordelArenaHazardSubsystem* Hazards = UVordelArenaHazardSubsystem::Get(this);
+                if (!Hazards || !Hazards->Request(Hazard, Boss.Get()))
+                {
+                    UE_LOG(LogVordel, Warning, "VORDEL_REEL hazard %s did not start", Hazard);
+                }
+            });
+    AddStep(
+        1.5f, nullptr, [this] { return IsHazardsQuiet(); }, 18.f);
+    AddStep(PauseSeconds, nullptr);
+}
+
+void AVordelDemoReelActor::BuildAttacks3DReel()
+{
+    bDefend3D = true;
+    AddStep(1.2f, [this] { ShowCaption("Her attacks in 3D, over the shoulder"); });
+    for (const FReelAttack& Attack : Attacks3D)
+    {
+        AddAttackShot(Attack.Caption, Attack.AttackID, nullptr, Attack.PauseSeconds);
+    }
+    AddStep(2.f, nullptr);
+}
+
+void AVordelDemoReelActor::BuildArenaReel()
+{
+    bDefend3D = true;
+    AddStep(1.2f, [this] { ShowCaption("The arena, side view"); });
+    for (const FReelArenaShot& Shot : ArenaShots)
+    {
+        if (Shot.AttackID)
+        {
+            AddAttackShot(Shot.Caption, Shot.AttackID, Shot.Hazard, Shot.PauseSeconds);
+        }
+        else
+        {
+            AddHazardShot(Shot.Caption, Shot.Hazard, Shot.PauseSeconds);
+        }
+    }
+    AddStep(2.f, nullptr);
 }
 
 void AVordelDemoReelActor::BuildFightReel()
@@ -234,7 +427,10 @@ void AVordelDemoReelActor::Tick(float DeltaSeconds)
     {
         Boss->bAutoAttack = false;
         Boss->bChasePlayer = false;
-        Boss->bHopAround = false;
+        if (!bAttackReel)
+        {
+            Boss->bHopAround = false;
+        }
         if (T < StartDelay)
         {
             return;
@@ -250,7 +446,25 @@ void AVordelDemoReelActor::Tick(float DeltaSeconds)
         {
             Player->Health->Refill();
         }
-        BuildFightReel();
+        if (bAttackReel)
+        {
+            // The attack reels stage every shot closer in, from the middle of the deck.
+            Boss->SetActorLocationAndRotation(FVector(450, 0, Boss->GetActorLocation().Z),
+                                              FRotator(0, 180, 0));
+            Player->PlaceAt(FVector(-450, 0, Player->GetActorLocation().Z), 1.f);
+            if (bAttacks3D)
+            {
+                BuildAttacks3DReel();
+            }
+            else
+            {
+                BuildArenaReel();
+            }
+        }
+        else
+        {
+            BuildFightReel();
+        }
         if (FAudioDevice* Audio = GEngine ? GEngine->GetMainAudioDevice() : nullptr)
         {
             Audio->BeginRecording();
@@ -314,7 +528,21 @@ void AVordelDemoReelActor::Tick(float DeltaSeconds)
     }
     AutoDefend(T);
     DrivePlayer(DeltaSeconds);
-    if (UGhostHealthComponent* Health = Player->Health.Get())
+    UGhostHealthComponent* Health = Player->Health.Get();
+    if (Health && bAttackReel)
+    {
+        if (Health->SecureHP < 0.6f * Health->MaxHP)
+        {
+            Health->Refill();
+        }
+        // Held in her grip, the player strikes to get free, as a player would.
+        if (bAttacks3D && Player->GetHeldBy() == Boss.Get() && T - LastHoldStrikeTime > 0.4f)
+        {
+            Player->InputAttack();
+            LastHoldStrikeTime = T;
+        }
+    }
+    else if (Health)
     {
         if (LastSecureHP >= 0.f && Health->SecureHP < LastSecureHP - 0.01f)
         {

@@ -1,7 +1,8 @@
 // The demo reel: with -VordelDemoReel the boss fight plays itself. The reel actor takes the player
 // over in the arena, walks it through a scripted list of steps (stage the fighters, start her
 // attacks, walk, parry, jump, strike), records the game's sound, writes DemoReel/reel_done.txt and
-// reel_audio.wav under Saved, fades to black and quits.
+// reel_audio.wav under Saved, fades to black and quits. -VordelAttacks3D plays her attacks one by one
+// in 3D instead, and -VordelOwnAttacks the arena's hazards in the side view, each shot captioned.
 #pragma once
 
 #include "Framework/Actor.h"
@@ -36,6 +37,12 @@ public:
                  float TimeoutSeconds = 6.f);
     void ApproachAndStrike(int32 Count);
     void BuildFightReel();
+    void BuildAttacks3DReel();
+    void BuildArenaReel();
+    void AddAttackShot(const char* Caption, const char* AttackID, const char* Hazard, float PauseSeconds);
+    void AddHazardShot(const char* Caption, const char* Hazard, float PauseSeconds);
+    void StageShot(const char* Caption);
+    void ShowCaption(const std::string& Text);
     void DrivePlayer(float DeltaSeconds);
     void AutoDefend(float GameTime);
     void FinishReel();
@@ -49,6 +56,9 @@ public:
     std::vector<FVordelReelStep> Steps;
     int32 StepIndex = 0;
     float StepStartTime = 0.f;
+    bool bAttackReel = false;
+    bool bAttacks3D = false;
+    float LastHoldStrikeTime = -1.f;
     bool bFoundActors = false;
     bool bStarted = false;
     bool bFinished = false;
@@ -72,6 +82,7 @@ private:
     bool IsBossCalm() const;
     bool IsAttackOver() const;
     void StartAttack(const char* AttackID);
+    bool IsHazardsQuiet() const;
 };
 
 // Spawns the reel in every world that begins play under -VordelDemoReel.

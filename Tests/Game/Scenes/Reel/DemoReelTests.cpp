@@ -1,0 +1,46 @@
+#include "Core/Paths.h"
+#include "Core/Time.h"
+#include "Framework/Engine.h"
+#include "Scenes/Reel/VordelDemoReel.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The arena reel opens on its caption, shows one caption a shot in its order, keeps only the newest on
+// screen, and ends with its files like the fight reel.
+TEST(DemoReelTest, TheArenaReelCaptionsEachShotInTurnAndEndsWithItsFiles)
+{
+    FTempFolder Saved;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-VordelDemoReel", "-VordelOwnAttacks"});
+    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_REEL END"); }, 60 * 200));
+    std::vector<std::string> Captions;
+    for (const std::string& Line : Log.Lines)
+    {
+        const size_t At = Line.find("VORDEL_REEL CAPTION ");
+        if (At != std::string::npos)
+        {
+            // "VORDEL_REEL CAPTION <seconds> <text>"
+            const std::string Rest = Line.substr(At + 20);
+            Captions.push_back(Rest.substr(Rest.find(' ') + 1));
+        }
+    }
+    ASSERT_EQ(Captions.size(), 12u);
+    EXPECT_EQ(Captions.front(), "The arena, side view");
+    EXPECT_EQ(Captions[1], "What the Dress Hid: her legs come out and the claws rise");
+    EXPECT_EQ(Captions.back(), "Running With Knives (axe rush), claws slamming with it");
+    int32 Shown = 0;
+    for (const FScreenMessage& Message : GEngine->GetScreenMessages(FPlatformTime::Seconds()))
+    {
+        Shown += Message.Key == 7001 ? 1 : 0;
+        if (Message.Key == 7001)
+        {
+            EXPECT_EQ(Message.Text, Captions.back());
+        }
+    }
+    EXPECT_EQ(Shown, 1) << "each caption replaces the one before";
+    EXPECT_TRUE(std::filesystem::exists(Saved.Path + "/DemoReel/reel_done.txt"));
+}
