@@ -236,3 +236,28 @@ TEST(DreamLoops, TheDreamGetsOneRoomOfEachAndItsPollenShowsFromTheClimb)
     EXPECT_NEAR(First.X, std::round(First.X), 0.001);
     EXPECT_NEAR(First.Y, std::round(First.Y), 0.001);
 }
+
+TEST(DreamLoops, ACountedStubHitThrowsFiveShardsAwayFromTheHitter)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Dream"});
+    Run.Frames(3);
+    TActorIterator<AVordelDreamMirrorStub> Stub(Run.World());
+    TActorIterator<AVordelDreamBits> Bits(Run.World());
+    AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
+    ASSERT_TRUE(Stub && Bits && Player);
+    Player->SetActorLocation(Stub->GetActorLocation() - FVector(200, 0, 0));
+    Stub->ReceiveSwordHit(Player, 1.f);
+    Stub->ReceiveSwordHit(Player, 1.f);
+    ASSERT_EQ(Bits->GetSpawnCount(), 5) << "the second hit came too soon to count";
+    // Each shard flies between 30 px/s back toward the hitter and 130 px/s away: on the whole, away.
+    double Sum = 0.0;
+    for (const FVordelDreamBit& Shard : Bits->GetBits())
+    {
+        EXPECT_GE(Shard.Velocity.X, -30.0);
+        EXPECT_LE(Shard.Velocity.Y, -20.0) << "shards jump up";
+        Sum += Shard.Velocity.X;
+    }
+    EXPECT_GT(Sum, 0.0) << "the hitter stands on the left";
+}
