@@ -472,9 +472,14 @@ void FSDLInputDevice::SetMouseCapture(bool bCapture)
     // the pointer in the window between recentres.
     SDL_SetRelativeMouseMode(SDL_FALSE);
     bWarpCaptured = bCapture && Window;
-    if (Window)
+    if (bWarpCaptured)
     {
-        SDL_SetWindowMouseGrab(Window, bWarpCaptured ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowMouseGrab(Window, SDL_TRUE);
+    }
+    else if (SDL_Window* Grabbed = SDL_GetGrabbedWindow())
+    {
+        // Freed on losing focus too, when the window is no longer the focused one.
+        SDL_SetWindowMouseGrab(Grabbed, SDL_FALSE);
     }
     if (bWarpCaptured)
     {
