@@ -10,6 +10,7 @@ import sys
 
 from PIL import Image
 
+import fxart
 import mirrorart
 import signart
 
@@ -521,6 +522,7 @@ def main(root):
         json.dump(data, f, indent=1)
         f.write("\n")
     signart.make(root)
+    fxart.make(root, PAL)
     mirrorart.make(root)
 
 
