@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+class AVordelDreamBits;
+class AVordelDreamJungle;
 class AVordelPlayerCharacter;
 class AVordelPropActor;
 class AVordelPropLadder;
@@ -132,8 +134,8 @@ public:
     TObjectPtr<AVordelPropActor> FallenTrunk;
 
     // Read by the checks and the tests.
-    TWeakObjectPtr<AActor> JungleRoom;
-    TWeakObjectPtr<AActor> BitsRoom;
+    TWeakObjectPtr<AVordelDreamJungle> JungleRoom;
+    TWeakObjectPtr<AVordelDreamBits> BitsRoom;
     float MirrorShare = 1.f;
     bool bFilmPlaced = false;
     float Dolly = 0.f;
