@@ -717,6 +717,7 @@ void AVordelDreamTest::TickMirrorShots(AVordelPlayerCharacter* Player)
         break;
     case 2:
         Stand(-60);
+        Player->bManualCutEnabled = true;
         Player->InputCut();
         SetShotStep(3);
         break;
@@ -734,6 +735,7 @@ void AVordelDreamTest::TickMirrorShots(AVordelPlayerCharacter* Player)
         }
         if (!Player->IsIn3D() && !Reality->bSwitching && S > 0.5f)
         {
+            Player->bManualCutEnabled = false;
             Stand(-30);
             SetShotStep(5);
         }

@@ -112,14 +112,13 @@ public:
     float PullNearPx = 48.f;
     float PullFarPx = 300.f;
     float PullShare = 0.45f;
-    float PullZoom = 0.12f;
     float ThoughtDistancePx = 80.f;
     float GoldYaw = 135.f;
     float GoldBehindLane = 110.f;
     UPROPERTIES(HitWindow, FallSeconds, BounceSeconds, Bounce, HoldAfterLanding, HoldBeforeTurnSeconds,
                 LadderDistance, BarEdge, LadderToeInDegrees, FilmDistance, FilmLensHeight, BarInSeconds,
                 UnrollSeconds, RevealSeconds, RevealHoldSeconds, CraneSeconds, CraneOffset, CranePitchDegrees,
-                TravelSeconds, ShatterSeconds, FlashSeconds, PullNearPx, PullFarPx, PullShare, PullZoom,
+                TravelSeconds, ShatterSeconds, FlashSeconds, PullNearPx, PullFarPx, PullShare,
                 ThoughtDistancePx, GoldYaw, GoldBehindLane)
 
     TObjectPtr<UStaticMeshComponent> Card;
