@@ -276,16 +276,20 @@ TEST_F(DreamJungleWorldTest, FromTheSideTheWalkwayIsOneWayAndTheDepthSnapsAsTheV
     }
 }
 
-TEST(DreamJungleInTheDream, TheShippedLevelHidesTheWholeForestInTheSideView)
+TEST(DreamJungleInTheDream, TheDreamBringsOneJungleThatTheSideViewHidesWhole)
 {
     FTempFolder Saved;
     FLogRecorder Log;
     FHeadlessRun Run{Saved.Path};
     Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Dream"});
     Run.Frames(3);
-    auto* Jungle = Run.World()->SpawnActor<AVordelDreamJungle>(FVector::ZeroVector, FRotator::ZeroRotator);
     Run.Frames(3);
+    TActorIterator<AVordelDreamJungle> It(Run.World());
+    ASSERT_TRUE(It);
+    AVordelDreamJungle* Jungle = *It;
     ASSERT_TRUE(Jungle->IsBuilt());
+    ++It;
+    EXPECT_FALSE(It) << "one jungle only";
     EXPECT_TRUE(
         Log.Has("Dream jungle: two ladder trees on columns 247 and 256, 2 vine platforms between them "
                 "384 cm over the path"));
