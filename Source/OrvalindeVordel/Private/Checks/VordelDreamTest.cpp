@@ -14,6 +14,7 @@
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
 #include "Scenes/Dream/VordelDreamLeafCrab.h"
+#include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 
 #include <cmath>
@@ -387,10 +388,16 @@ void AVordelDreamTest::TickBackToSide(AVordelPlayerCharacter* Player)
 void AVordelDreamTest::TickMirror(AVordelPlayerCharacter* Player, float Time)
 {
     const float P = GetPhaseSeconds();
-    // The mirror room's mirror reports its phase; the scene's own pane has none and is struck where
-    // the walk stops at it.
+    // The mirror room is struck from within a sword's reach of its glass; the scene's own pane, the
+    // fallback, where the walk stops at it.
+    const AVordelDreamMirror* Mirror = nullptr;
+    for (TActorIterator<AVordelDreamMirror> It(GetWorld()); It; ++It)
+    {
+        Mirror = *It;
+    }
+    const bool bInReach = Mirror && Mirror->GetActorLocation().X - Player->GetActorLocation().X < 110.0;
     bool bSwing = false;
-    if (IsWallAhead(Player, 1.f) || (WalkedSpeedX < 5.0 && P > 1.f))
+    if (bInReach || IsWallAhead(Player, 1.f) || (WalkedSpeedX < 5.0 && P > 1.f))
     {
         bSwing = true;
         Player->SetMoveInput(FVector2D::ZeroVector);
@@ -407,7 +414,10 @@ void AVordelDreamTest::TickMirror(AVordelPlayerCharacter* Player, float Time)
         ++Swings;
         LastSwingSeconds = Time;
     }
-    if (Scene->IsLeaving())
+    // The check stops once the camera moment has handed the view over the shoulder: the walk to the
+    // jungle's door is the tutorial check's.
+    const bool bAfterMoment = Mirror && Mirror->GetPhase() >= EVordelMirrorPhase::AtDoor;
+    if (bAfterMoment || Scene->IsLeaving())
     {
         Check(Scene->GetMirrorHits() >= 3 && Player->IsIn3D(),
               "mirror: three strikes, the fall and the quarter turn open the third dimension",

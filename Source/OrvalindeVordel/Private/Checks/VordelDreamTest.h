@@ -1,7 +1,8 @@
 // The dream check: with -VordelDreamTest an autopilot plays the dream level from the camp to the
 // mirror in the side view, Cuts to 3D at the shaft, climbs it and follows the green path, comes back
-// to the side view and strikes the mirror, and writes Saved/DreamTest/dream_results.txt. With
-// -VordelDreamShots it tours nine places of the level for pictures instead.
+// to the side view and strikes the mirror until the camera moment has turned the view into 3D, and
+// writes Saved/DreamTest/dream_results.txt. With -VordelDreamShots it tours nine places of the level
+// for pictures instead.
 #pragma once
 
 #include "Checks/VordelCheckReport.h"

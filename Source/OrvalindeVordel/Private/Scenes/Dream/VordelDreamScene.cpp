@@ -17,6 +17,7 @@
 #include "Scenes/Dream/VordelDreamBits.h"
 #include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamLoops.h"
+#include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
 #include "Visuals/VordelBasicShapes.h"
 #include "Json/Json.h"
@@ -132,8 +133,12 @@ FTransform AVordelDreamScene::BuildScene()
     AddSunLight();
     SpawnObjects();
     BuildVignette();
-    // The lesson panels; the mirror room will bring them once it stands in the dream.
-    if (UWorld* World = GetWorld())
+    // The lesson panels: the mirror room brings them with its other rooms; a level without it gets
+    // them here.
+    const bool bMirrorRoom =
+        std::any_of(SpawnedActors.begin(), SpawnedActors.end(),
+                    [](const TObjectPtr<AActor>& A) { return Cast<AVordelDreamMirror>(A.Get()); });
+    if (UWorld* World = bMirrorRoom ? nullptr : GetWorld())
     {
         World->SpawnActor<AVordelDreamSigns>(FVector::ZeroVector, FRotator::ZeroRotator);
     }
