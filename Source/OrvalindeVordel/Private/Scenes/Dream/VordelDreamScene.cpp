@@ -15,6 +15,7 @@
 #include "Render/PostProcessVolume.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
 #include "Scenes/Dream/VordelDreamBits.h"
+#include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamLoops.h"
 #include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
@@ -435,9 +436,10 @@ void AVordelDreamScene::SpawnObjects()
                     Stub->Scene = this;
                     SpawnedActors.emplace_back(Stub);
                 }
-                // The mirror room brings the loops and bits rooms; in its absence the stub does, once.
+                // The mirror room brings the loops, bits and jungle rooms; in its absence the stub does, once.
                 SpawnRoomOnce<AVordelDreamLoops>(GetWorld());
                 SpawnRoomOnce<AVordelDreamBits>(GetWorld());
+                SpawnRoomOnce<AVordelDreamJungle>(GetWorld());
             }
         }
         UE_LOG(LogVordel, Log, "Dream: object %s at (%.0f, %.0f) px %s", *Row.Type, X, Y,
