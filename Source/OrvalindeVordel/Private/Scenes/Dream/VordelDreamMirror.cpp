@@ -298,6 +298,8 @@ void AVordelDreamMirror::BuildGold()
     }
     Gold->SetActorEnableCollision(false);
     Gold->SetPartsLighting(true, true, false, false);
+    // The kit's gilt burns to a pale glow under the jungle's lights; the tutorial's mirror gold reads.
+    Gold->SetPartsTint(FLinearColor(1.1f, 0.75f, 0.18f, 1.f));
     Gold->MaxCaptureDistance = 2600.f;
     Gold->FullRateDistance = 1400.f;
     const double Yaw = Radians(GoldYaw);
