@@ -927,7 +927,7 @@ void AVordelDreamMirror::PlaceBars(const FVector& Camera, float FieldOfView)
     }
 }
 
-void AVordelDreamMirror::PlaceFallenCamera(double D)
+void AVordelDreamMirror::PlaceFallenCamera()
 {
     bFilmPlaced = true;
     UWorld* World = GetWorld();
@@ -969,7 +969,7 @@ void AVordelDreamMirror::ApplyCamera(FVector& Location, FRotator& Rotation, floa
             PlaceBars(Base, static_cast<float>(F));
             if (Dolly >= 1.f)
             {
-                PlaceFallenCamera(D);
+                PlaceFallenCamera();
             }
         }
         FRotator Target = SideCamRotation;

@@ -189,7 +189,7 @@ private:
     void Land();
     void BeginCameraMoment(AVordelPlayerCharacter* Player);
     void RevealBars();
-    void PlaceFallenCamera(double D);
+    void PlaceFallenCamera();
     void BeginShatter(AVordelPlayerCharacter* Player);
     void TickStanding(AVordelPlayerCharacter* Player, float DeltaSeconds, double DistancePx);
     void TickPhase(AVordelPlayerCharacter* Player);
