@@ -45,7 +45,7 @@ def rotated(u, v, angle):
 def leaf(cell, pal, flip, body, hi, lo, length, width):
     """A leaf seen turning over: flip runs 1 (face up) .. 0 (edge on) .. -1 (underside)."""
     angle = math.radians(-35)
-    w = max(abs(flip), 0.5) * width
+    w = max(abs(flip), 0.75) * width
 
     def inside(u, v):
         a, b = rotated(u, v, angle)
