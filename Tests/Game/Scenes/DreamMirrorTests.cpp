@@ -223,6 +223,17 @@ TEST_F(DreamMirrorTest, WithoutAnExitDoorTheMirrorLogsAnErrorAndShattersAtOnce)
     EXPECT_TRUE(Scene()->IsLeaving());
 }
 
+TEST_F(DreamMirrorTest, WithoutABitsRoomAHitThrowsNoShards)
+{
+    StandBeside(-40);
+    Hit();
+    EXPECT_EQ(Mirror()->CountThrownShards(), 5);
+    Mirror()->BitsRoom.Reset();
+    Hit();
+    EXPECT_EQ(Mirror()->CountThrownShards(), 0);
+    EXPECT_EQ(Mirror()->HitCount, 2) << "the hit still counts";
+}
+
 TEST_F(DreamMirrorTest, EndingPlayGivesTheSceneItsViewHookBack)
 {
     ASSERT_TRUE(Mirror()->IsHookedTo(Player()));
