@@ -124,6 +124,13 @@ void AVordelArenaWideActor::Tick(float DeltaSeconds)
         Boss->bHopAround = false;
         Boss->bChasePlayer = false;
         Boss->bSpeaks = false;
+        // Her rows may have cut the player into 3D by now, where none of the side camera's rows show;
+        // the views are the side view's, so the player goes back to it and she no longer switches it.
+        Boss->bForceReality = false;
+        if (Player->Reality && Player->Reality->IsIn3D())
+        {
+            Player->Reality->SetModeImmediate(ERealityMode::Side2D);
+        }
         Boss->SetActorLocation(FVector(700, 0, Boss->GetActorLocation().Z));
         Boss->SetActorRotation(FRotator(0, 180, 0));
         Boss->SetActorTickEnabled(false);
