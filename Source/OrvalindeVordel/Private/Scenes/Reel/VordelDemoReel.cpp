@@ -4,6 +4,7 @@
 #include "Audio/AudioDevice.h"
 #include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
+#include "Checks/VordelShowcase.h"
 #include "Core/CommandLine.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
@@ -102,6 +103,7 @@ const FReelArenaShot ArenaShots[] = {
 void UVordelShowcaseSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     Super::OnWorldBeginPlay(InWorld);
+    SpawnShowcaseCaptures(InWorld);
     if (!FParse::Param(FCommandLine::Get(), "VordelDemoReel") ||
         FParse::Param(FCommandLine::Get(), "VordelAutoTest"))
     {

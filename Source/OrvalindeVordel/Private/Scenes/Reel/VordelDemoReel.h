@@ -85,7 +85,8 @@ private:
     bool IsHazardsQuiet() const;
 };
 
-// Spawns the reel in every world that begins play under -VordelDemoReel.
+// Spawns the capture tools the command line names (Checks/VordelShowcase) and, under -VordelDemoReel,
+// the reel, in every world that begins play.
 class UVordelShowcaseSubsystem : public UWorldSubsystem
 {
     DECLARE_CLASS(UVordelShowcaseSubsystem, UWorldSubsystem)
