@@ -45,7 +45,7 @@ def rotated(u, v, angle):
 def leaf(cell, pal, flip, body, hi, lo, length, width):
     """A leaf seen turning over: flip runs 1 (face up) .. 0 (edge on) .. -1 (underside)."""
     angle = math.radians(-35)
-    w = max(abs(flip), 0.5) * width
+    w = max(abs(flip), 0.75) * width
 
     def inside(u, v):
         a, b = rotated(u, v, angle)
@@ -225,8 +225,8 @@ def sheet_picture(pal):
 
 # ---------------------------------------------------------------------------------------------------
 # Pollen. The loops room keeps a pixel where its alpha is at least 36 and pulls its colour toward the
-# jungle's shadow green by how faint it is, so each grain is a bright core with a thin soft rim and
-# everything fainter stays clear. Each 64 x 64 frame holds a loose cloud of grains that bob and
+# jungle's shadow green by how faint it is, so each grain is a bright core with a rim barely dimmer
+# (a fainter rim reads as mud over the dark cave) and everything fainter stays clear. Each 64 x 64 frame holds a loose cloud of grains that bob and
 # twinkle; six frames make one loop.
 
 POLLEN_ROW = 576
@@ -265,8 +265,9 @@ def pollen_frames(pal):
                         continue
                     if inner:
                         px[ax, ay] = (c[0], c[1], c[2], 255)
-                    elif bright and px[ax, ay][3] < 150:
-                        px[ax, ay] = (c[0], c[1], c[2], 150)
+                    elif bright and px[ax, ay][3] < 220:
+                        # a rim just dimmer than the core, so a twinkling grain swells
+                        px[ax, ay] = (c[0], c[1], c[2], 220)
     return img
 
 

@@ -30,7 +30,8 @@ GOLD_DK = hexc("#6a4424")
 WHITE = hexc("#fff6e8")
 # The room behind the glass: the dusk of the dream's end and its forest floor.
 DUSK_TOP = hexc("#2a1c3e")
-DUSK_LOW = hexc("#5a3a5c")
+# The lower wall is lit, so the dark camera stands out against it as a silhouette.
+DUSK_LOW = hexc("#b08aa0")
 FAR_TREE = hexc("#3a2a48")
 NEAR_TREE = hexc("#24182e")
 LEAF = hexc("#23552c")
@@ -214,7 +215,7 @@ def glass_picture():
     img = new(64, 100)
     px = img.load()
     for y in range(100):
-        t = y / 99.0
+        t = min(y / 88.0, 1.0) ** 1.6
         c = tuple(int(DUSK_TOP[k] + (DUSK_LOW[k] - DUSK_TOP[k]) * t) for k in range(3)) + (255,)
         for x in range(64):
             px[x, y] = c

@@ -236,3 +236,89 @@ TEST(DreamLoops, TheDreamGetsOneRoomOfEachAndItsPollenShowsFromTheClimb)
     EXPECT_NEAR(First.X, std::round(First.X), 0.001);
     EXPECT_NEAR(First.Y, std::round(First.Y), 0.001);
 }
+
+TEST(DreamLoops, ACountedStubHitThrowsFiveShardsAwayFromTheHitter)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Dream"});
+    Run.Frames(3);
+    // The level's mirror is the mirror room; the stub stands in for it only where the room cannot be
+    // spawned, so it is put up here as the scene would.
+    TActorIterator<AVordelDreamScene> Scene(Run.World());
+    ASSERT_TRUE(Scene);
+    auto* Stub = Run.World()->SpawnActor<AVordelDreamMirrorStub>(
+        AVordelDreamScene::CellToWorld(3920, 336, 0) + FVector(0, 0, 128), FRotator::ZeroRotator);
+    ASSERT_NE(Stub, nullptr);
+    Stub->Scene = *Scene;
+    TActorIterator<AVordelDreamBits> Bits(Run.World());
+    AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
+    ASSERT_TRUE(Stub && Bits && Player);
+    Player->SetActorLocation(Stub->GetActorLocation() - FVector(200, 0, 0));
+    Stub->ReceiveSwordHit(Player, 1.f);
+    Stub->ReceiveSwordHit(Player, 1.f);
+    ASSERT_EQ(Bits->GetSpawnCount(), 5) << "the second hit came too soon to count";
+    // Each shard flies between 30 px/s back toward the hitter and 130 px/s away: on the whole, away.
+    double Sum = 0.0;
+    for (const FVordelDreamBit& Shard : Bits->GetBits())
+    {
+        EXPECT_GE(Shard.Velocity.X, -30.0);
+        EXPECT_LE(Shard.Velocity.Y, -20.0) << "shards jump up";
+        Sum += Shard.Velocity.X;
+    }
+    EXPECT_GT(Sum, 0.0) << "the hitter stands on the left";
+}
+
+TEST_F(DreamRoomsTest, ALanternHangsItsCardFromTheLevelPixelAboveIt)
+{
+    AVordelDreamLoops* Loops = SpawnRoom<AVordelDreamLoops>();
+    const FJsonValue Level = ParseLevel(R"({"lanterns": [{"x": 100, "y": 200}, 7]})");
+    ASSERT_EQ(Loops->AddLanterns(Level, Opaque(384, 320)), 1)
+        << "an element that is not an object is skipped";
+    ASSERT_EQ(Loops->Frames.size(), 6u);
+    const UStaticMeshComponent* Card = Loops->GetLoops().front().Card.Get();
+    ASSERT_NE(Card, nullptr);
+    // The card covers level pixels (68, 137) to (132, 201), 79 cm behind the level plane.
+    const FVector Origin = AVordelDreamScene::GetOrigin();
+    const FVector At = Card->GetComponentLocation();
+    EXPECT_NEAR(At.X, Origin.X + 4.0 * 100, 1e-6);
+    EXPECT_NEAR(At.Z, Origin.Z - 4.0 * 169, 1e-6);
+    EXPECT_NEAR(At.Y, -79.0, 1e-6);
+    EXPECT_NEAR(Card->GetComponentScale().X, 2.56, 1e-6);
+}
+
+TEST(DreamBits, AFlyingBitStepsItsFramesOnceOverItsLifeAndFadesInItsLastTwoThirds)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Dream"});
+    Run.Frames(3);
+    TActorIterator<AVordelDreamBits> Bits(Run.World());
+    ASSERT_TRUE(Bits);
+    ASSERT_GT(AVordelPlayerCharacter::GetFlatViewAlpha(Run.World()), 0.5f) << "the dream starts flat";
+    // A leaf of four frames and no frame rate plays them once over its one second.
+    Bits->Spawn("leaf_a", FVector2D(300, 300), FVector2D(0, 0), 1.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+    const FVordelDreamBit& Leaf = Bits->GetBits().back();
+    // Ticks of 1/60 s: at 0.1, 0.3, 0.6 and 0.9 s.
+    struct FCase
+    {
+        int32 Frames;
+        int32 Frame;
+        float Fade;
+    };
+    const FCase Cases[] = {{6, 0, 1.f}, {12, 1, 1.f}, {18, 2, 0.6f}, {18, 3, 0.15f}};
+    int32 Ticks = 0;
+    for (const FCase& Case : Cases)
+    {
+        Run.Frames(Case.Frames);
+        Ticks += Case.Frames;
+        ASSERT_TRUE(Leaf.bActive) << Ticks;
+        EXPECT_TRUE(Leaf.Card->IsVisible()) << Ticks;
+        EXPECT_EQ(Leaf.CurrentFrame, Case.Frame) << Ticks;
+        EXPECT_NEAR(Leaf.Material->GetVectorParameterValue("Frame").R, 0.25f * Case.Frame, 1e-6) << Ticks;
+        EXPECT_NEAR(Leaf.Material->GetScalarParameterValue("Fade"), Case.Fade, 0.01f) << Ticks;
+    }
+    Run.Frames(7);
+    EXPECT_FALSE(Leaf.bActive);
+    EXPECT_FALSE(Leaf.Card->IsVisible());
+}

@@ -7,9 +7,12 @@
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
+#include "Scenes/Dream/VordelDreamBits.h"
+#include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
+#include "Scenes/Void/VordelPropDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,8 @@ TEST_F(DreamMirrorTest, TheLevelsMirrorIsTheRoomWithTheSignsAndItsGoldMirror)
     EXPECT_NE(Mirror()->Gold, nullptr);
     EXPECT_TRUE(Mirror()->bWebArt);
     EXPECT_EQ(Mirror()->BarLadders.size(), 2u);
+    EXPECT_NE(Mirror()->JungleRoom.Get(), nullptr);
+    EXPECT_NE(Mirror()->BitsRoom.Get(), nullptr);
     EXPECT_TRUE(Log.Has("Dream mirror: at"));
     EXPECT_TRUE(Mirror()->IsHookedTo(Player())) << "it chains onto the scene's side-view hook";
 }
@@ -155,6 +160,7 @@ TEST_P(DreamMirrorSides, ItFallsAwayFromTheHitterAndTheViewRollsTheOtherWay)
     StandBeside(Case.StandPx);
     Topple();
     EXPECT_EQ(Mirror()->TopDir, Case.TopDir);
+    EXPECT_EQ(Mirror()->CountThrownShards(), 11) << "5, 8 and then 11 shards";
     EXPECT_TRUE(Log.Has(Case.Line)) << Case.Line;
     // Past the fall and its bounce, before the camera moment unrolls the view.
     WaitForPhase(EVordelMirrorPhase::Holding);
@@ -169,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, DreamMirrorSides,
                          ::testing::Values(FSideCase{-40, 1, "Dream mirror: it topples to the right", -90.0},
                                            FSideCase{40, -1, "Dream mirror: it topples to the left", 90.0}));
 
-TEST_F(DreamMirrorTest, TheCameraMomentTakesAboutFiveSecondsToTheDoorAndWithoutADoorTheDreamEnds)
+TEST_F(DreamMirrorTest, TheCameraMomentTakesAboutFiveSecondsToTheDoorAndTheDreamEndsAfterIt)
 {
     StandBeside(-40);
     Topple();
@@ -178,21 +184,54 @@ TEST_F(DreamMirrorTest, TheCameraMomentTakesAboutFiveSecondsToTheDoorAndWithoutA
     // Unroll, dolly, hold, crane and travel.
     EXPECT_NEAR(WaitForPhase(EVordelMirrorPhase::AtDoor), 5.2, 0.1);
     EXPECT_TRUE(Mirror()->bBarsRevealed);
+    EXPECT_TRUE(Mirror()->bFilmPlaced);
     EXPECT_FLOAT_EQ(Mirror()->Travel, 1.f);
     EXPECT_TRUE(Player()->IsIn3D());
     EXPECT_TRUE(Player()->bManualCutEnabled);
+    EXPECT_EQ(Player()->GetHeldBy(), nullptr);
     EXPECT_TRUE(Log.Has("Dream mirror: the camera moment; the bars are two trunks with ladders"));
 
-    // This dream has no jungle door: AtDoor must not wait for ever.
-    Mirror()->JungleRoom.Reset();
+    AVordelDreamJungle* Jungle = Mirror()->JungleRoom.Get();
+    ASSERT_NE(Jungle, nullptr);
+    AVordelPropDoor* Door = Jungle->ExitDoor.Get();
+    ASSERT_NE(Door, nullptr);
+    Wait(2.0);
+    EXPECT_EQ(Mirror()->GetPhase(), EVordelMirrorPhase::AtDoor) << "the mirror waits for the door";
+    Door->Open(Player());
     Run.Frames(1);
-    EXPECT_TRUE(Log.Has("Dream mirror: the jungle has no exit door; the dream shatters now"));
     EXPECT_EQ(Mirror()->GetPhase(), EVordelMirrorPhase::Shattering);
     EXPECT_EQ(Player()->GetHeldBy(), Mirror()) << "held again for the shatter";
     // Shatter and flash: the end comes 1.02 s after the door.
     EXPECT_NEAR(WaitForPhase(EVordelMirrorPhase::Done), 0.8 + 0.22, 0.04);
     EXPECT_EQ(Log.Count("Dream mirror: the dream shatters; the dream ends"), 1);
     EXPECT_TRUE(Scene()->IsLeaving());
+    EXPECT_FALSE(Log.Has("Dream mirror: the jungle has no exit door"));
+}
+
+TEST_F(DreamMirrorTest, WithoutAnExitDoorTheMirrorLogsAnErrorAndShattersAtOnce)
+{
+    StandBeside(-40);
+    Topple();
+    // A jungle whose path could not take the trick has no door: AtDoor must not wait for ever.
+    Mirror()->JungleRoom.Reset();
+    WaitForPhase(EVordelMirrorPhase::AtDoor);
+    Run.Frames(1);
+    EXPECT_EQ(Log.Count("Dream mirror: the jungle has no exit door; the dream shatters now"), 1);
+    EXPECT_EQ(Mirror()->GetPhase(), EVordelMirrorPhase::Shattering);
+    // Each phase ends on the frame its time is reached: up to a frame late twice.
+    EXPECT_NEAR(WaitForPhase(EVordelMirrorPhase::Done), 0.8 + 0.22, 0.04);
+    EXPECT_TRUE(Scene()->IsLeaving());
+}
+
+TEST_F(DreamMirrorTest, WithoutABitsRoomAHitThrowsNoShards)
+{
+    StandBeside(-40);
+    Hit();
+    EXPECT_EQ(Mirror()->CountThrownShards(), 5);
+    Mirror()->BitsRoom.Reset();
+    Hit();
+    EXPECT_EQ(Mirror()->CountThrownShards(), 0);
+    EXPECT_EQ(Mirror()->HitCount, 2) << "the hit still counts";
 }
 
 TEST_F(DreamMirrorTest, EndingPlayGivesTheSceneItsViewHookBack)

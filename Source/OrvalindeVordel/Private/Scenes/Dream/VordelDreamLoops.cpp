@@ -141,9 +141,10 @@ int32 AVordelDreamLoops::AddLanterns(const FJsonValue& Level, const FVordelDream
         {
             continue;
         }
+        const size_t Before = Loops.size();
         AddCard("lantern", static_cast<int32>(std::floor(Lantern.GetNumber("x") - 31.5)),
                 static_cast<int32>(std::floor(Lantern.GetNumber("y") - 62.5)), 64, 64, First, 6, 6.f);
-        ++Made;
+        Made += Loops.size() > Before ? 1 : 0;
     }
     return Made;
 }
@@ -196,8 +197,9 @@ int32 AVordelDreamLoops::AddWaterfalls(const FJsonValue& Level, const FVordelDre
             Tile(96 + 16 * SplashShift[I], 112, 24, L - 20);
             AddFrame(Frame, 40, Height);
         }
+        const size_t Before = Loops.size();
         AddCard("waterfall", static_cast<int32>(std::floor(X - 7.5)) - 12, Y0, 40, Height, First, 4, 10.f);
-        ++Made;
+        Made += Loops.size() > Before ? 1 : 0;
     }
     return Made;
 }

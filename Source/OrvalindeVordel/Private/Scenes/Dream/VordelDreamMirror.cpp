@@ -16,7 +16,10 @@
 #include "Reality/RealityComponent.h"
 #include "Reality/VordelDreamShift.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
-#include "Scenes/Dream/VordelDreamMirrorRooms.h"
+#include "Scenes/Dream/VordelDreamBits.h"
+#include "Scenes/Dream/VordelDreamJungle.h"
+#include "Scenes/Dream/VordelDreamLoops.h"
+#include "Scenes/Dream/VordelDreamPixels.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
 #include "Scenes/Dream/VordelForestKit.h"
@@ -173,7 +176,7 @@ void VordelDreamMirror::ComposePicture(const FVordelMirrorArt& Art, int32 GlassO
                 const int32 Gy = I - 13;
                 if (bGlass && I > 12 && Gx >= 0 && Gx < 64 && Gy >= 0 && Gy < 100)
                 {
-                    VordelDreamMirrorRooms::BlendOver(Pixel, Art.Glass[static_cast<size_t>(Gy) * 64 + Gx]);
+                    VordelDreamPixels::BlendOver(Pixel, Art.Glass[static_cast<size_t>(Gy) * 64 + Gx]);
                 }
                 // The camera is read inside its own 24-column frame only, as the glass is read inside
                 // the glass picture: columns left of it or past it belong to the other frame or to
@@ -181,22 +184,22 @@ void VordelDreamMirror::ComposePicture(const FVordelMirrorArt& Art, int32 GlassO
                 const int32 Cx = J - CamColumn;
                 if (bCam && I >= 77 && I <= 108 && Cx >= 0 && Cx < 24)
                 {
-                    VordelDreamMirrorRooms::BlendOver(
+                    VordelDreamPixels::BlendOver(
                         Pixel, Art.Cam[static_cast<size_t>(I - 77) * 48 + 24 * CamFrame + Cx]);
                 }
                 if (bMirror)
                 {
-                    VordelDreamMirrorRooms::BlendOver(Pixel, MirrorAt(I + 112, J));
+                    VordelDreamPixels::BlendOver(Pixel, MirrorAt(I + 112, J));
                 }
             }
             if (bMirror && Crack >= 0)
             {
                 const int32 Column = HitSide >= 1 ? 63 - J : J;
-                VordelDreamMirrorRooms::BlendOver(Pixel, MirrorAt(I + 224, 64 * Crack + Column));
+                VordelDreamPixels::BlendOver(Pixel, MirrorAt(I + 224, 64 * Crack + Column));
             }
             if (bMirror)
             {
-                VordelDreamMirrorRooms::BlendOver(Pixel, MirrorAt(I, J));
+                VordelDreamPixels::BlendOver(Pixel, MirrorAt(I, J));
             }
         }
     }
@@ -295,6 +298,8 @@ void AVordelDreamMirror::BuildGold()
     }
     Gold->SetActorEnableCollision(false);
     Gold->SetPartsLighting(true, true, false, false);
+    // The kit's gilt burns to a pale glow under the jungle's lights; the tutorial's mirror gold reads.
+    Gold->SetPartsTint(FLinearColor(1.1f, 0.75f, 0.18f, 1.f));
     Gold->MaxCaptureDistance = 2600.f;
     Gold->FullRateDistance = 1400.f;
     const double Yaw = Radians(GoldYaw);
@@ -315,7 +320,15 @@ void AVordelDreamMirror::BuildGold()
 
 void AVordelDreamMirror::SpawnRooms()
 {
-    VordelDreamMirrorRooms::Spawn(GetWorld(), JungleRoom, BitsRoom);
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    JungleRoom = World->SpawnActor<AVordelDreamJungle>(FVector::ZeroVector, FRotator::ZeroRotator);
+    World->SpawnActor<AVordelDreamLoops>(FVector::ZeroVector, FRotator::ZeroRotator);
+    World->SpawnActor<AVordelDreamSigns>(FVector::ZeroVector, FRotator::ZeroRotator);
+    BitsRoom = World->SpawnActor<AVordelDreamBits>(FVector::ZeroVector, FRotator::ZeroRotator);
 }
 
 void AVordelDreamMirror::BuildBars()
@@ -457,8 +470,12 @@ void AVordelDreamMirror::ReceiveSwordHit(AActor* Hitter, float Damage)
     Shake(Amplitudes[N], Seconds[N]);
     Cue("world_mirror_crack");
     const FVector2D Foot = GetFootPixel();
-    ThrownShards = VordelDreamMirrorRooms::BurstShards(
-        BitsRoom.Get(), 3 * Before + 5, FVector2D(Foot.X + 9.0 * HitSide, Foot.Y - 22.0), HitSide);
+    ThrownShards = 0;
+    if (AVordelDreamBits* Bits = BitsRoom.Get())
+    {
+        ThrownShards = 3 * Before + 5;
+        Bits->BurstShards(ThrownShards, FVector2D(Foot.X + 9.0 * HitSide, Foot.Y - 22.0), HitSide);
+    }
     UE_LOG(LogVordel, Log, "Dream mirror: hit %d (from the %s)", HitCount, HitSide > 0 ? "right" : "left");
     AVordelDreamSigns::NotifyEvent("mirror_hit", this);
     if (HitCount >= 3)
@@ -487,9 +504,11 @@ void AVordelDreamMirror::Land()
     Cue("world_mirror_shatter");
     AVordelDreamSigns::NotifyEvent("mirror_land", this);
     const FVector2D Foot = GetFootPixel();
-    VordelDreamMirrorRooms::BurstShards(BitsRoom.Get(), 22, FVector2D(Foot.X + 80.0 * TopDir, Foot.Y - 8.0),
-                                        HitSide);
-    VordelDreamMirrorRooms::BurstLeaves(BitsRoom.Get(), 10, Foot, TopDir);
+    if (AVordelDreamBits* Bits = BitsRoom.Get())
+    {
+        Bits->BurstShards(22, FVector2D(Foot.X + 80.0 * TopDir, Foot.Y - 8.0), HitSide);
+        Bits->BurstLeaves(10, Foot, TopDir);
+    }
     if (UVordelVfxDirector* Vfx = UVordelVfxDirector::Get(this))
     {
         for (const double Reach : {120.0, 240.0, 360.0})
@@ -549,8 +568,15 @@ void AVordelDreamMirror::BeginCameraMoment(AVordelPlayerCharacter* Player)
         Reality->RequestMode(ERealityMode::FirstPerson3D);
     }
     UVordelDreamShift::Shift(this, 1.f, true);
-    VordelDreamMirrorRooms::OpenJungle(JungleRoom.Get(), static_cast<float>(FilmSpot.X - 1500.0),
-                                       static_cast<float>(FilmSpot.X + 1500.0));
+    if (AVordelDreamJungle* Jungle = JungleRoom.Get())
+    {
+        Jungle->OpenThirdDimension();
+        Jungle->ClearingTarget = 1.f;
+        Jungle->Clearing = 1.f;
+        Jungle->LastLight = -1.f;
+        Jungle->ClearingMinX = static_cast<float>(FilmSpot.X - 1500.0);
+        Jungle->ClearingMaxX = static_cast<float>(FilmSpot.X + 1500.0);
+    }
     UE_LOG(
         LogVordel, Log,
         "Dream mirror: the camera moment; the bars are two trunks with ladders, the view turns into 3D (film "
@@ -660,9 +686,11 @@ void AVordelDreamMirror::TickPhase(AVordelPlayerCharacter* Player)
         Dolly = Span(T, 0.0, RevealSeconds);
         Crane = Span(T, CraneStart, CraneSeconds);
         Travel = Span(T, TravelStart, TravelSeconds);
-        if (Travel > 0.55f)
+        // The far wood grows back once the view has travelled most of its way.
+        AVordelDreamJungle* Jungle = JungleRoom.Get();
+        if (Travel > 0.55f && Jungle && Jungle->ClearingTarget > 0.5f)
         {
-            VordelDreamMirrorRooms::EndClearing(JungleRoom.Get());
+            Jungle->ClearingTarget = 0.f;
         }
         const URealityComponent* Reality = Player->Reality.Get();
         if (T >= TravelStart + TravelSeconds && !(Reality && Reality->bSwitching))
@@ -677,7 +705,8 @@ void AVordelDreamMirror::TickPhase(AVordelPlayerCharacter* Player)
     }
     case EVordelMirrorPhase::AtDoor:
     {
-        const AVordelPropDoor* Door = VordelDreamMirrorRooms::FindExitDoor(JungleRoom.Get());
+        const AVordelDreamJungle* Jungle = JungleRoom.Get();
+        const AVordelPropDoor* Door = Jungle ? Jungle->ExitDoor.Get() : nullptr;
         if (!Door)
         {
             // Without the door nothing would ever end the dream: end it here rather than wait for ever.
@@ -898,7 +927,7 @@ void AVordelDreamMirror::PlaceBars(const FVector& Camera, float FieldOfView)
     }
 }
 
-void AVordelDreamMirror::PlaceFallenCamera(double D)
+void AVordelDreamMirror::PlaceFallenCamera()
 {
     bFilmPlaced = true;
     UWorld* World = GetWorld();
@@ -940,7 +969,7 @@ void AVordelDreamMirror::ApplyCamera(FVector& Location, FRotator& Rotation, floa
             PlaceBars(Base, static_cast<float>(F));
             if (Dolly >= 1.f)
             {
-                PlaceFallenCamera(D);
+                PlaceFallenCamera();
             }
         }
         FRotator Target = SideCamRotation;

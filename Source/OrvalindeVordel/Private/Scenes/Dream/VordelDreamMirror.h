@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+class AVordelDreamBits;
+class AVordelDreamJungle;
 class AVordelPlayerCharacter;
 class AVordelPropActor;
 class AVordelPropLadder;
@@ -110,14 +112,13 @@ public:
     float PullNearPx = 48.f;
     float PullFarPx = 300.f;
     float PullShare = 0.45f;
-    float PullZoom = 0.12f;
     float ThoughtDistancePx = 80.f;
     float GoldYaw = 135.f;
     float GoldBehindLane = 110.f;
     UPROPERTIES(HitWindow, FallSeconds, BounceSeconds, Bounce, HoldAfterLanding, HoldBeforeTurnSeconds,
                 LadderDistance, BarEdge, LadderToeInDegrees, FilmDistance, FilmLensHeight, BarInSeconds,
                 UnrollSeconds, RevealSeconds, RevealHoldSeconds, CraneSeconds, CraneOffset, CranePitchDegrees,
-                TravelSeconds, ShatterSeconds, FlashSeconds, PullNearPx, PullFarPx, PullShare, PullZoom,
+                TravelSeconds, ShatterSeconds, FlashSeconds, PullNearPx, PullFarPx, PullShare,
                 ThoughtDistancePx, GoldYaw, GoldBehindLane)
 
     TObjectPtr<UStaticMeshComponent> Card;
@@ -132,8 +133,8 @@ public:
     TObjectPtr<AVordelPropActor> FallenTrunk;
 
     // Read by the checks and the tests.
-    TWeakObjectPtr<AActor> JungleRoom;
-    TWeakObjectPtr<AActor> BitsRoom;
+    TWeakObjectPtr<AVordelDreamJungle> JungleRoom;
+    TWeakObjectPtr<AVordelDreamBits> BitsRoom;
     float MirrorShare = 1.f;
     bool bFilmPlaced = false;
     float Dolly = 0.f;
@@ -188,7 +189,7 @@ private:
     void Land();
     void BeginCameraMoment(AVordelPlayerCharacter* Player);
     void RevealBars();
-    void PlaceFallenCamera(double D);
+    void PlaceFallenCamera();
     void BeginShatter(AVordelPlayerCharacter* Player);
     void TickStanding(AVordelPlayerCharacter* Player, float DeltaSeconds, double DistancePx);
     void TickPhase(AVordelPlayerCharacter* Player);

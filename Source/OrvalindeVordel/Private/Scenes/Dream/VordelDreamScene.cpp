@@ -542,8 +542,21 @@ AVordelDreamMirrorStub::AVordelDreamMirrorStub()
 
 void AVordelDreamMirrorStub::ReceiveSwordHit(AActor* Hitter, float Damage)
 {
-    if (AVordelDreamScene* Owner = Scene.Get())
+    AVordelDreamScene* Owner = Scene.Get();
+    if (!Owner)
     {
-        Owner->OnMirrorStruck();
+        return;
+    }
+    const int32 HitsBefore = Owner->GetMirrorHits();
+    Owner->OnMirrorStruck();
+    // A counted hit throws glass away from the hitter, from just above the pane's foot on its side.
+    TActorIterator<AVordelDreamBits> Bits(GetWorld());
+    if (Bits && Hitter && Owner->GetMirrorHits() > HitsBefore)
+    {
+        const FVector Origin = AVordelDreamScene::GetOrigin();
+        const int32 Side = Hitter->GetActorLocation().X < GetActorLocation().X ? -1 : 1;
+        const FVector2D Foot((GetActorLocation().X - Origin.X) / 4.0,
+                             (Origin.Z - GetActorLocation().Z + 128.0) / 4.0);
+        Bits->BurstShards(5, FVector2D(Foot.X + 9.0 * Side, Foot.Y - 22.0), Side);
     }
 }
