@@ -8,6 +8,7 @@
 #include "Framework/Lights.h"
 #include "Framework/World.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Reality/RealityComponent.h"
 #include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Void/VordelPropDoor.h"
@@ -306,4 +307,46 @@ TEST(DreamJungleInTheDream, TheDreamBringsOneJungleThatTheSideViewHidesWhole)
     ASSERT_EQ(Jungle->PadCenters.size(), 2u);
     EXPECT_EQ(Jungle->PadCenters[0].Y, 110);
     EXPECT_EQ(Jungle->PadCenters[1].Y, -105);
+}
+
+TEST_F(DreamJungleWorldTest, InFullThreeDTheForestStandsWholeAndTheClearingSinksOnlyTheFarWood)
+{
+    AVordelDreamJungle* Jungle = Build(MakeLevel(32, 14, 12));
+    Player()->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+    Jungle->SetActorTickEnabled(true);
+    Run.Frames(2);
+    ASSERT_EQ(AVordelPlayerCharacter::GetFlatViewAlpha(Run.World()), 0.f);
+    EXPECT_EQ(Jungle->LastLight, 1.f);
+    EXPECT_FLOAT_EQ(Jungle->Key->Intensity, 4.5f);
+    EXPECT_FLOAT_EQ(Jungle->Back->Intensity, 2.2f);
+    auto Far = [](const FVordelJunglePiece& Piece) { return Piece.Actor->GetActorLocation().Y > 300; };
+    for (const FVordelJunglePiece& Piece : Jungle->ForestPieces)
+    {
+        EXPECT_FALSE(Piece.Actor->IsHidden());
+        EXPECT_NEAR(Piece.Actor->GetActorScale3D().Z, Piece.BaseScale.Z, 1e-4);
+    }
+    // The camera moment clears the far wood round the film camera and leaves the path's forest.
+    Jungle->ClearingMinX = -1e5f;
+    Jungle->ClearingMaxX = 1e5f;
+    Jungle->ClearingTarget = Jungle->Clearing = 1.f;
+    Jungle->LastLight = -1.f;
+    Run.Frames(1);
+    int32 FarCount = 0;
+    for (const FVordelJunglePiece& Piece : Jungle->ForestPieces)
+    {
+        FarCount += Far(Piece) ? 1 : 0;
+        EXPECT_EQ(Piece.Actor->IsHidden(), Far(Piece));
+    }
+    EXPECT_GT(FarCount, 0);
+    // Let go, the far wood rises again over 0.7 s.
+    Jungle->ClearingTarget = 0.f;
+    Run.Frames(21);
+    EXPECT_NEAR(Jungle->Clearing, 1.f - 21.f / 60.f / 0.7f, 0.02f);
+    Run.Frames(30);
+    EXPECT_EQ(Jungle->Clearing, 0.f);
+    for (const FVordelJunglePiece& Piece : Jungle->ForestPieces)
+    {
+        EXPECT_FALSE(Piece.Actor->IsHidden());
+        EXPECT_NEAR(Piece.Actor->GetActorScale3D().Z, Piece.BaseScale.Z, 1e-4);
+    }
 }

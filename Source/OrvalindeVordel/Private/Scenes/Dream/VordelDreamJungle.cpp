@@ -673,6 +673,7 @@ void AVordelDreamJungle::OpenThirdDimension()
                 Pool->FoamColor = FLinearColor(0.7f, 0.92f, 0.86f, 1);
                 Pool->FlowDirection = FVector(0, 1, 0);
                 Pool->FlowSpeed = 260.f;
+                Pool->StreakCount = 10;
                 World->FinishSpawningActor(Pool, Place);
                 Water = Pool;
             }
