@@ -83,6 +83,16 @@ void MaterialSurface(inout FSurface S)
     // Each block reads one whole screen pixel, never a blend of two, so art pixels keep their colours.
     vec2 Centre = floor((Cell + 0.5) * Size + Offset) + 0.5;
     vec2 UV = clamp(Centre / ViewSize, vec2(0.0), vec2(1.0));
+    // Art that is already pixel art (stencil 7) keeps its own pixels while the setting asks for it: its
+    // pixels can be finer than the grid, which would drop every other one of them.
+    if (SpriteKeep > 0.5)
+    {
+        vec2 Own = clamp((floor(Frag) + 0.5) / ViewSize, vec2(0.0), vec2(1.0));
+        if (SampleCustomStencil(Own) == 7u)
+        {
+            UV = Own;
+        }
+    }
     vec3 C = LookScene(UV);
     uint Stencil = SampleCustomStencil(UV);
 
@@ -107,22 +117,32 @@ void MaterialSurface(inout FSurface S)
     }
 
     // Outlines: a jump in depth, or the edge of the player or of Vordel.
-    vec2 Step = vec2(Size * max(OutlineWidth, 0.5)) / ViewSize;
-    float Depth = SampleSceneDepth(UV);
+    // Only a drawn line needs the neighbours: eight taps a pixel are much of the look's cost on a
+    // software rasteriser. The ink sketch draws its lines at full strength whatever the look.
     float Edge = 0.0;
-    vec2 Taps[4] = vec2[4](vec2(Step.x, 0.0), vec2(-Step.x, 0.0), vec2(0.0, Step.y), vec2(0.0, -Step.y));
-    for (int I = 0; I < 4; ++I)
+    if ((OutlineStrength * Look > 0.0) || (Style > 0.5 && Style < 1.5))
     {
-        vec2 Tap = clamp(UV + Taps[I], vec2(0.0), vec2(1.0));
-        float Near = SampleSceneDepth(Tap);
-        if (Depth - Near > OutlineThreshold * Near * 8.0 && Near < 1e6)
+        vec2 Step = vec2(Size * max(OutlineWidth, 0.5)) / ViewSize;
+        float Depth = SampleSceneDepth(UV);
+        vec2 Taps[4] = vec2[4](vec2(Step.x, 0.0), vec2(-Step.x, 0.0), vec2(0.0, Step.y), vec2(0.0, -Step.y));
+        for (int I = 0; I < 4; ++I)
         {
-            Edge = 1.0;
-        }
-        uint Other = SampleCustomStencil(Tap);
-        if (Other != Stencil && (Other == 1u || Other == 2u || Stencil == 1u || Stencil == 2u))
-        {
-            Edge = max(Edge, Stencil != 0u ? 1.0 : 0.0);
+            vec2 Tap = clamp(UV + Taps[I], vec2(0.0), vec2(1.0));
+            float Near = SampleSceneDepth(Tap);
+            if (Depth - Near > OutlineThreshold * Near * 8.0 && Near < 1e6)
+            {
+                Edge = 1.0;
+            }
+            // A figure's edge is inked only on the figure's side, so a surface of stencil 0 needs no
+            // neighbour's stencil.
+            if (Stencil != 0u)
+            {
+                uint Other = SampleCustomStencil(Tap);
+                if (Other != Stencil && (Other == 1u || Other == 2u || Stencil == 1u || Stencil == 2u))
+                {
+                    Edge = 1.0;
+                }
+            }
         }
     }
     float Ink = Edge * OutlineStrength * Look;

@@ -77,7 +77,8 @@ TAutoConsoleVariable<int32> CVarBloomQuality(
     "Bloom: 0 off, 1 a quarter-resolution threshold and one wide blur, 2 or more the four-level chain");
 TAutoConsoleVariable<int32>
     CVarPassTiming("r.PassTiming", 0,
-                   "1: wait for the GPU after each render pass and log what each pass costs, once a second");
+                   "1: wait for the GPU after each render pass and log what each pass costs, once a second; "
+                   "2: also after each scene draw, logging the costliest materials");
 
 // What each pass of the frame costs, with the GPU waited for after each; summed over a second of frames,
 // then logged as milliseconds a frame.
@@ -87,9 +88,10 @@ public:
     // While held, the passes drawn inside another (a scene capture's) count toward the one holding.
     bool bHeld = false;
 
-    void BeginFrame(bool bInOn)
+    void BeginFrame(int32 Level)
     {
-        bOn = bInOn;
+        bOn = Level > 0;
+        bDraws = Level > 1;
         if (bOn)
         {
             glFinish();
@@ -118,6 +120,29 @@ public:
         It->second += Time - Last;
         Last = Time;
     }
+    // One scene draw, charged to its material; the pass it belongs to still gets the time too.
+    void MarkDraw(const std::string& Material)
+    {
+        if (!bDraws || bHeld)
+        {
+            return;
+        }
+        glFinish();
+        const double Time = Now();
+        auto& [Seconds, Count] = DrawTotals[Material];
+        Seconds += Time - DrawLast;
+        ++Count;
+        DrawLast = Time;
+    }
+    // Where the draws of a pass start, so the first one is not charged for what came before it.
+    void StartDraws()
+    {
+        if (bDraws && !bHeld)
+        {
+            glFinish();
+            DrawLast = Now();
+        }
+    }
     void EndFrame()
     {
         if (!bOn)
@@ -135,6 +160,22 @@ public:
             Line += Str::Printf("%s%s %.2f", Line.empty() ? "" : ", ", Pass, Seconds * 1000.0 / Frames);
         }
         UE_LOG(LogRender, Log, "Render passes (ms a frame over %d frames): %s", Frames, Line.c_str());
+        if (bDraws)
+        {
+            std::vector<std::pair<std::string, std::pair<double, int32>>> Costliest(DrawTotals.begin(),
+                                                                                    DrawTotals.end());
+            std::sort(Costliest.begin(), Costliest.end(),
+                      [](const auto& A, const auto& B) { return A.second.first > B.second.first; });
+            Costliest.resize(std::min<size_t>(Costliest.size(), 12));
+            std::string Draws;
+            for (const auto& [Material, Cost] : Costliest)
+            {
+                Draws += Str::Printf("%s%s %.2f (%d draws)", Draws.empty() ? "" : ", ", Material.c_str(),
+                                     Cost.first * 1000.0 / Frames, Cost.second / Frames);
+            }
+            UE_LOG(LogRender, Log, "Render draws by material (ms a frame): %s", Draws.c_str());
+            DrawTotals.clear();
+        }
         Totals.clear();
         Frames = 0;
         WindowStart = Last;
@@ -145,8 +186,10 @@ private:
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
-    bool bOn = false;
-    double Last = 0, WindowStart = 0;
+    bool bOn = false, bDraws = false;
+    double Last = 0, WindowStart = 0, DrawLast = 0;
+    // Seconds and draws by material.
+    std::map<std::string, std::pair<double, int32>> DrawTotals;
     int32 Frames = 0;
     std::vector<std::pair<const char*, double>> Totals;
 };
@@ -1081,7 +1124,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         R.Stats = FRenderStats();
         R.Stats.AntiAliasingMethod = AntiAliasing::GetMethod();
-        R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread() > 0);
+        R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread());
         R.Clock.bHeld = true;
         const int32 Drawn = R.Captures.RenderDue(*this, Input.World, R.Textures);
         R.Clock.bHeld = false;
@@ -1352,8 +1395,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
                 static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
+            R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"));
         }
     };
+    R.Clock.StartDraws();
     DrawList(R.Opaque);
     R.Clock.Mark("opaque");
 
@@ -1384,6 +1429,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // Translucent surfaces leave the stencil IDs of what lies behind them.
     glDrawBuffers(2, ColorOnly);
     // Overlays lie exactly on their primitive's own surface, at the depth it left (LEQUAL, still set).
+    R.Clock.StartDraws();
     DrawList(R.Translucent);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -1471,11 +1517,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     R.Clock.Mark("bloom");
 
-    // Straight into the back buffer when nothing reads the finished frame: no post material and no
-    // capture, so no copy at the end.
-    const bool bDirect = PostPasses.empty() && Requests.empty();
+    // The last full-screen pass draws straight into the back buffer when no capture reads the finished
+    // frame, so there is no copy at the end: the tone map without post materials, else the last of them.
+    const bool bDirect = Requests.empty();
     R.FinalIndex = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[0].Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, bDirect && PostPasses.empty() ? 0 : R.Final[0].Framebuffer);
     glViewport(0, 0, W, H);
     glUseProgram(R.TonemapProgram);
     glActiveTexture(GL_TEXTURE0);
@@ -1502,10 +1548,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.Clock.Mark("tonemap");
 
     // Post-process materials, each reading the frame before it.
-    for (auto [Material, P] : PostPasses)
+    for (size_t Pass = 0; Pass < PostPasses.size(); ++Pass)
     {
+        auto [Material, P] = PostPasses[Pass];
         const int32 From = R.FinalIndex, To = 1 - R.FinalIndex;
-        glBindFramebuffer(GL_FRAMEBUFFER, R.Final[To].Framebuffer);
+        const bool bToBack = bDirect && Pass + 1 == PostPasses.size();
+        glBindFramebuffer(GL_FRAMEBUFFER, bToBack ? 0 : R.Final[To].Framebuffer);
         glUseProgram(P->Name);
         R.SetMaterialUniforms(*P, *Material, *Material->GetBaseMaterial());
         glActiveTexture(GL_TEXTURE8);

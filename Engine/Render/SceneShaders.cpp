@@ -203,7 +203,8 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         if ((int(DirDirection[I].w) & Channels) != 0)
         {
             vec3 Radiance = DirColor[I].rgb;
-            if (ShadowParams.x > 0.5 && I == int(ShadowParams.y))
+            // A face turned away gets none of this light, shadowed or not: no lookup.
+            if (ShadowParams.x > 0.5 && I == int(ShadowParams.y) && dot(N, DirDirection[I].xyz) > 0.0)
             {
                 Radiance *= ShadowAt(N, DirDirection[I].xyz);
             }
