@@ -446,7 +446,8 @@ struct FRenderer::FImpl
     FTextureCache Textures;
     FMeshCache Meshes;
     FSlateRenderer Slate;
-    std::unordered_map<const UMaterial*, FProgram> Programs;
+    // A material's programs, one for each set of its switches that has been drawn.
+    std::map<std::pair<const UMaterial*, uint32>, FProgram> Programs;
     std::set<std::string> MissingShaders;
     GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0;
     GLuint EmptyVertexArray = 0;
@@ -522,9 +523,21 @@ struct FRenderer::FImpl
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    FProgram* ProgramFor(UMaterial* Material)
+    // Which of the base material's switches the drawn material turns on, a bit each.
+    static uint32 SwitchesOf(UMaterialInterface& Material, const UMaterial& Base)
     {
-        auto It = Programs.find(Material);
+        uint32 On = 0;
+        for (size_t I = 0; I < Base.Switches.size(); ++I)
+        {
+            On |= Material.GetScalarParameterValue(Base.Switches[I]) != 0.f ? 1u << I : 0u;
+        }
+        return On;
+    }
+
+    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0)
+    {
+        const auto Key = std::make_pair(static_cast<const UMaterial*>(Material), Switches);
+        auto It = Programs.find(Key);
         if (It != Programs.end() && It->second.Material.Get() == Material)
         {
             return It->second.Name ? &It->second : nullptr;
@@ -548,6 +561,15 @@ struct FRenderer::FImpl
             }
             Code = SceneShaders::FallbackCode(*Material);
         }
+        std::string Defines;
+        for (size_t I = 0; I < Material->Switches.size(); ++I)
+        {
+            Defines += Str::Printf("#define SWITCH_%s %d\n", *Material->Switches[I], (Switches >> I) & 1u);
+        }
+        if (!Defines.empty())
+        {
+            Code = Defines + "#line 1\n" + Code;
+        }
         const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
         Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
         Program.bMovesVertices = !bPost && SceneShaders::HasVertexFunction(Code);
@@ -568,8 +590,8 @@ struct FRenderer::FImpl
             Program.Name =
                 RenderGL::CompileProgram(File + " (fallback)", Vertex(Fallback), Fragment(Fallback));
         }
-        return Programs.emplace(Material, std::move(Program)).first->second.Name ? &Programs[Material]
-                                                                                 : nullptr;
+        FProgram& Made = Programs.emplace(Key, std::move(Program)).first->second;
+        return Made.Name ? &Made : nullptr;
     }
 
     void GatherLights(UWorld* World, FFrameLights& Out)
@@ -925,7 +947,7 @@ struct FRenderer::FImpl
                         Material = UMaterial::GetDefaultMaterial();
                     }
                     UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
-                    FProgram* Program = Base ? ProgramFor(Base) : nullptr;
+                    FProgram* Program = Base ? ProgramFor(Base, SwitchesOf(*Material, *Base)) : nullptr;
                     if (!Program || Program->Template == EMaterialTemplate::PostProcess ||
                         Section.NumIndices <= 0)
                     {
@@ -976,7 +998,8 @@ struct FRenderer::FImpl
                 }
                 UMaterialInterface* Overlay = Mesh->GetOverlayMaterial();
                 UMaterial* OverlayBase = Overlay ? Overlay->GetBaseMaterial() : nullptr;
-                FProgram* OverlayProgram = OverlayBase ? ProgramFor(OverlayBase) : nullptr;
+                FProgram* OverlayProgram =
+                    OverlayBase ? ProgramFor(OverlayBase, SwitchesOf(*Overlay, *OverlayBase)) : nullptr;
                 if (OverlayProgram && OverlayProgram->Template != EMaterialTemplate::PostProcess)
                 {
                     FDraw OverlayDraw = Draw;
@@ -1273,7 +1296,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             continue;
         }
-        if (FProgram* P = R.ProgramFor(Base))
+        if (FProgram* P = R.ProgramFor(Base, FImpl::SwitchesOf(*Material, *Base)))
         {
             PostPasses.emplace_back(Material, P);
             bNeedIDs = bNeedIDs || P->bReadsIDs;

@@ -400,6 +400,48 @@ TEST_F(FRenderContentTest, APostProcessMaterialReadsTheCustomStencilIDs)
     EXPECT_LT(Other.B, 100);
 }
 
+// A switch builds its code in only while its parameter is not 0, and each setting keeps its own program.
+TEST_F(FRenderContentTest, ASwitchBuildsItsCodeInOnlyWhileItsParameterIsOn)
+{
+    WriteShader("M_TestSwitch", "// blend postprocess\n"
+                                "// switch Tint\n"
+                                "// param scalar Tint 0\n"
+                                "void MaterialSurface(inout FSurface S)\n"
+                                "{\n"
+                                "#if SWITCH_Tint\n"
+                                "    S.Emissive = vec3(0.0, 0.0, Tint);\n"
+                                "#endif\n"
+                                "}\n");
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    World->SpawnActor<ASkyLight>();
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    UMaterialInstanceDynamic* Switch = UMaterialInstanceDynamic::Create(
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestSwitch"), World);
+    ASSERT_NE(Switch, nullptr);
+    Volume->Settings.AddBlendable(Switch);
+    // Off, on at two strengths, and off again.
+    const float Tints[] = {0.f, 1.f, 0.5f, 0.f};
+    const FRGB Plain = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    EXPECT_GT(Plain.R, 60);
+    for (float Tint : Tints)
+    {
+        Switch->SetScalarParameterValue("Tint", Tint);
+        const FRGB Middle = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+        if (Tint == 0.f)
+        {
+            EXPECT_NEAR(Middle.R, Plain.R, 1) << Tint;
+            EXPECT_NEAR(Middle.B, Plain.B, 1) << Tint;
+        }
+        else
+        {
+            EXPECT_LT(Middle.R, 5) << Tint;
+            EXPECT_NEAR(Middle.B, Tint * 255, 3) << Tint;
+        }
+    }
+}
+
 // The default bloom is a cheaper chain than the four-level one; the halo it draws around a small bright
 // light stays close to that one's at every distance, and with bloom off there is none.
 TEST_F(FRenderContentTest, TheBloomHaloAroundABrightLightStaysCloseToTheFullChain)
