@@ -10,6 +10,7 @@ import sys
 
 from PIL import Image
 
+import fxart
 import signart
 
 OUT = "Content/VordelDemo/Dream/Sprites"
@@ -520,6 +521,7 @@ def main(root):
         json.dump(data, f, indent=1)
         f.write("\n")
     signart.make(root)
+    fxart.make(root, PAL)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,8 @@
 #include "OrvalindeVordel.h"
 #include "Render/PostProcessVolume.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
+#include "Scenes/Dream/VordelDreamBits.h"
+#include "Scenes/Dream/VordelDreamLoops.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
 #include "Visuals/VordelBasicShapes.h"
 #include "Json/Json.h"
@@ -31,6 +33,15 @@ const char* const VignetteMaterialPath = "/Game/VordelDemo/Dream/M_Dream_Vignett
 const char* const WhiteSquarePath = "/Engine/EngineResources/WhiteSquareTexture.WhiteSquareTexture";
 
 FVector DreamOrigin = FVector::ZeroVector;
+
+// A dream room at the world origin, unless the world has one already.
+template <class TRoom> void SpawnRoomOnce(UWorld* World)
+{
+    if (World && !TActorIterator<TRoom>(World))
+    {
+        World->SpawnActor<TRoom>(FVector::ZeroVector, FRotator::ZeroRotator);
+    }
+}
 
 // Pixel art is sampled texel by texel: a sheet pixel stays a crisp square at any distance.
 UTexture2D* LoadPixelTexture(const std::string& Path)
@@ -419,6 +430,9 @@ void AVordelDreamScene::SpawnObjects()
                     Stub->Scene = this;
                     SpawnedActors.emplace_back(Stub);
                 }
+                // The mirror room brings the loops and bits rooms; in its absence the stub does, once.
+                SpawnRoomOnce<AVordelDreamLoops>(GetWorld());
+                SpawnRoomOnce<AVordelDreamBits>(GetWorld());
             }
         }
         UE_LOG(LogVordel, Log, "Dream: object %s at (%.0f, %.0f) px %s", *Row.Type, X, Y,
@@ -521,8 +535,21 @@ AVordelDreamMirrorStub::AVordelDreamMirrorStub()
 
 void AVordelDreamMirrorStub::ReceiveSwordHit(AActor* Hitter, float Damage)
 {
-    if (AVordelDreamScene* Owner = Scene.Get())
+    AVordelDreamScene* Owner = Scene.Get();
+    if (!Owner)
     {
-        Owner->OnMirrorStruck();
+        return;
+    }
+    const int32 HitsBefore = Owner->GetMirrorHits();
+    Owner->OnMirrorStruck();
+    // A counted hit throws glass away from the hitter, from just above the pane's foot on its side.
+    TActorIterator<AVordelDreamBits> Bits(GetWorld());
+    if (Bits && Hitter && Owner->GetMirrorHits() > HitsBefore)
+    {
+        const FVector Origin = AVordelDreamScene::GetOrigin();
+        const int32 Side = Hitter->GetActorLocation().X < GetActorLocation().X ? -1 : 1;
+        const FVector2D Foot((GetActorLocation().X - Origin.X) / 4.0,
+                             (Origin.Z - GetActorLocation().Z + 128.0) / 4.0);
+        Bits->BurstShards(5, FVector2D(Foot.X + 9.0 * Side, Foot.Y - 22.0), Side);
     }
 }
