@@ -139,6 +139,27 @@ bool AActor::SetActorTransform(const FTransform& Transform)
     return true;
 }
 
+FBox AActor::GetComponentsBoundingBox(bool bNonColliding, bool bOnlyDrawn) const
+{
+    FBox Box;
+    for (const auto& C : OwnedComponents)
+    {
+        const auto* Primitive = Cast<UPrimitiveComponent>(C.Get());
+        if (!Primitive || !Primitive->IsRegistered() ||
+            (!bNonColliding && !Primitive->IsQueryCollisionEnabled()) ||
+            (bOnlyDrawn && !Primitive->IsVisibleInWorld()))
+        {
+            continue;
+        }
+        const FBox Local = Primitive->GetLocalBounds();
+        if (Local.bIsValid && Local.GetSize().SizeSquared() > 0)
+        {
+            Box += Local.TransformBy(Primitive->GetComponentTransform());
+        }
+    }
+    return Box;
+}
+
 void AActor::SetActorHiddenInGame(bool bNewHidden)
 {
     if (bHidden == bNewHidden)

@@ -72,6 +72,11 @@ public:
     bool SetActorTransform(const FTransform& Transform);
     void AddActorWorldOffset(const FVector& Delta) { SetActorLocation(GetActorLocation() + Delta); }
 
+    // The world box round the actor's registered primitive components: only those that collide
+    // unless bNonColliding, and with bOnlyDrawn only those drawn now. A component with nothing to
+    // draw (a mesh component without its mesh) adds nothing; invalid when no component is left.
+    FBox GetComponentsBoundingBox(bool bNonColliding = false, bool bOnlyDrawn = false) const;
+
     void SetActorHiddenInGame(bool bNewHidden);
     bool IsHidden() const { return bHidden; }
     void SetActorEnableCollision(bool bEnable);

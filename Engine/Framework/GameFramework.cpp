@@ -278,7 +278,7 @@ void APawn::AddControllerPitchInput(float Value)
     if (AController* C = Controller.Get(); C && Value != 0.f)
     {
         FRotator R = C->GetControlRotation();
-        R.Pitch = FMath::Clamp(FRotator::NormalizeAxis(R.Pitch + Value), -89.9, 89.9);
+        R.Pitch = FMath::Clamp(FRotator::NormalizeAxis(R.Pitch - Value), -89.9, 89.9);
         C->SetControlRotation(R);
     }
 }

@@ -178,7 +178,9 @@ public:
 
     // Movement input for this frame's move, in world space; the movement component consumes it.
     void AddMovementInput(const FVector& WorldDirection, float ScaleValue = 1.f);
-    // Turns the controller's view (degrees); pitch stays within +-89.9.
+    // Turns the controller's view (degrees); pitch stays within +-89.9. A positive pitch input looks
+    // down, the way a mouse pulled towards the player does, so look code hands in minus the mouse's
+    // upward motion.
     void AddControllerYawInput(float Value);
     void AddControllerPitchInput(float Value);
     // Made by the player controller at possession; SetupPlayerInputComponent binds it.

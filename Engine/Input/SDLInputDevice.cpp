@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Framework/Engine.h"
 #include "Input/InputSystem.h"
+#include "Input/SDLPointerQuery.h"
 
 #include <SDL.h>
 
@@ -367,7 +368,17 @@ void FSDLInputDevice::Pump(FInputSystem& Input)
             break;
         case SDL_MOUSEMOTION:
             // Mouse up is positive for the engine; SDL counts down.
-            Input.InjectAxis(EKeys::Mouse2D, Event.motion.xrel, -Event.motion.yrel);
+            if (bWarpCaptured)
+            {
+                const FMouseLookFallback::FMotion Motion =
+                    LookFallback.MotionTo(Event.motion.x, Event.motion.y);
+                Input.InjectAxis(EKeys::Mouse2D, Motion.X, -Motion.Y);
+            }
+            else
+            {
+                bMotionSinceSample = bMotionSinceSample || MouseCaptured == 1;
+                Input.InjectAxis(EKeys::Mouse2D, Event.motion.xrel, -Event.motion.yrel);
+            }
             Input.InjectCursorPosition(FVector2D(Event.motion.x, Event.motion.y));
             break;
         case SDL_MOUSEWHEEL:
@@ -399,6 +410,84 @@ void FSDLInputDevice::Pump(FInputSystem& Input)
             break;
         }
     }
+    WatchRawCapture(Input);
+    if (bWarpCaptured)
+    {
+        RecentreWarpedPointer();
+    }
+}
+
+void FSDLInputDevice::WatchRawCapture(FInputSystem& Input)
+{
+    SDL_Window* Window =
+        MouseCaptured == 1 && !bWarpLook && !LookFallback.IsRawProven() ? SDL_GetKeyboardFocus() : nullptr;
+    int X = 0, Y = 0;
+    if (!Window || !QueryWindowPointer(Window, X, Y))
+    {
+        return;
+    }
+    const bool bMotionArrived = bMotionSinceSample;
+    bMotionSinceSample = false;
+    if (!LookFallback.WatchRawCapture(X, Y, bMotionArrived))
+    {
+        return;
+    }
+    UE_LOG(LogInput, Log,
+           "Input: the pointer moves but relative mode reports no motion on this display; the mouse turns "
+           "the view "
+           "from the pointer's moves, put back in the middle after each");
+    bWarpLook = true;
+    SetMouseCapture(true);
+    const FMouseLookFallback::FMotion Unheard = LookFallback.TakeUnheardMotion();
+    Input.InjectAxis(EKeys::Mouse2D, Unheard.X, -Unheard.Y);
+}
+
+void FSDLInputDevice::RecentreWarpedPointer()
+{
+    SDL_Window* Window = SDL_GetKeyboardFocus();
+    if (!Window)
+    {
+        return;
+    }
+    int W = 0, H = 0;
+    SDL_GetWindowSize(Window, &W, &H);
+    if (LookFallback.NeedsRecentre(W / 2, H / 2))
+    {
+        SDL_WarpMouseInWindow(Window, W / 2, H / 2);
+        LookFallback.Recentred(W / 2, H / 2);
+    }
+}
+
+void FSDLInputDevice::SetMouseCapture(bool bCapture)
+{
+    SDL_Window* Window = SDL_GetKeyboardFocus();
+    if (!bWarpLook)
+    {
+        SDL_SetRelativeMouseMode(bCapture ? SDL_TRUE : SDL_FALSE);
+        LookFallback.RestartWatch();
+        bMotionSinceSample = false;
+        return;
+    }
+    // The warp capture keeps relative mode off, so SDL reports the pointer's real place; the grab keeps
+    // the pointer in the window between recentres.
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    bWarpCaptured = bCapture && Window;
+    if (bWarpCaptured)
+    {
+        SDL_SetWindowMouseGrab(Window, SDL_TRUE);
+    }
+    else if (SDL_Window* Grabbed = SDL_GetGrabbedWindow())
+    {
+        // Freed on losing focus too, when the window is no longer the focused one.
+        SDL_SetWindowMouseGrab(Grabbed, SDL_FALSE);
+    }
+    if (bWarpCaptured)
+    {
+        int W = 0, H = 0;
+        SDL_GetWindowSize(Window, &W, &H);
+        SDL_WarpMouseInWindow(Window, W / 2, H / 2);
+        LookFallback.Recentred(W / 2, H / 2);
+    }
 }
 
 void FSDLInputDevice::ApplyCursor(bool bShown, bool bCaptured)
@@ -412,7 +501,7 @@ void FSDLInputDevice::ApplyCursor(bool bShown, bool bCaptured)
     if (MouseCaptured != static_cast<int8>(bCapture))
     {
         MouseCaptured = static_cast<int8>(bCapture);
-        SDL_SetRelativeMouseMode(bCapture ? SDL_TRUE : SDL_FALSE);
+        SetMouseCapture(bCapture);
     }
     if (CursorShown != static_cast<int8>(bShown))
     {
@@ -428,12 +517,13 @@ bool FSDLInputDevice::IsWindowInFront() const
 
 bool FSDLInputDevice::IsMouseCaptured() const
 {
-    return bReady && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetRelativeMouseMode() == SDL_TRUE;
+    return bReady && SDL_WasInit(SDL_INIT_VIDEO) && (bWarpCaptured || SDL_GetRelativeMouseMode() == SDL_TRUE);
 }
 
 void FSDLInputDevice::HoldCursorInMiddle()
 {
-    SDL_Window* Window = IsWindowInFront() ? SDL_GetKeyboardFocus() : nullptr;
+    // The warp capture puts the pointer back itself after every pump.
+    SDL_Window* Window = IsWindowInFront() && !bWarpCaptured ? SDL_GetKeyboardFocus() : nullptr;
     if (!Window)
     {
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Input/MouseLookFallback.h"
 
 #include <functional>
 #include <vector>
@@ -50,6 +51,15 @@ private:
     int8 CursorShown = -1;
     int8 MouseCaptured = -1;
     void CloseController(int32 InstanceId);
+    void SetMouseCapture(bool bCapture);
+    void WatchRawCapture(FInputSystem& Input);
+    void RecentreWarpedPointer();
+
+    FMouseLookFallback LookFallback;
+    // Decided once a run: relative mode heard nothing while the pointer moved.
+    bool bWarpLook = false;
+    bool bWarpCaptured = false;
+    bool bMotionSinceSample = false;
 
     bool bReady = false;
     bool bTried = false;

@@ -1124,7 +1124,9 @@ FMinimalViewInfo FRenderer::ChooseView(UWorld* World, const AActor*& OutViewOwne
         {
             if (APlayerCameraManager* Camera = PC ? PC->GetPlayerCameraManager() : nullptr)
             {
-                OutViewOwner = Camera->GetViewTarget();
+                // The camera views the pawn when no target was set, so the pawn owns the view then:
+                // its owner-hidden parts (the figure seen from inside its own head) stay out.
+                OutViewOwner = PC->GetViewTarget();
                 return Camera->GetCameraCacheView();
             }
         }

@@ -5,6 +5,7 @@
 #include "Framework/Camera.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
+#include "Framework/ShapeComponents.h"
 #include "Framework/Subsystems.h"
 #include "Object/ClassRegistration.h"
 
@@ -362,4 +363,51 @@ TEST_F(FWorldTest, AComponentRegisteredAtRunTimeIsListedByItsOwnerOnce)
     EXPECT_EQ(Count(Late), 1);
     EXPECT_EQ(Count(Listed), 1);
     EXPECT_EQ(Actor->GetRootComponent(), Root);
+}
+
+TEST_F(FWorldTest, AnActorsBoundsCoverItsCollidingOrDrawnComponents)
+{
+    ATickLogger* Actor = Spawn("a");
+    Actor->SetActorLocation(FVector(1000, 0, 0));
+    const auto AddBox = [Actor](const FVector& At, double Half)
+    {
+        auto* Box = NewObject<UBoxComponent>(Actor);
+        Box->SetupAttachment(Actor->GetRootComponent());
+        Box->SetBoxExtent(FVector(Half));
+        Box->SetRelativeLocation(At);
+        Actor->AddInstanceComponent(Box);
+        Box->RegisterComponent();
+        return Box;
+    };
+    AddBox(FVector::ZeroVector, 50);
+    AddBox(FVector(0, 0, 400), 10)->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    AddBox(FVector(-900, 0, 0), 10)->SetHiddenInGame(true);
+    // A mesh component still waiting for its mesh stands far off and must not stretch the box.
+    auto* Empty = NewObject<UStaticMeshComponent>(Actor);
+    Empty->SetupAttachment(Actor->GetRootComponent());
+    Empty->SetRelativeLocation(FVector(5000, 0, 0));
+    Actor->AddInstanceComponent(Empty);
+    Empty->RegisterComponent();
+
+    struct FCase
+    {
+        bool bNonColliding;
+        bool bOnlyDrawn;
+        FVector Min;
+        FVector Max;
+    };
+    const FCase Cases[] = {
+        {false, false, FVector(90, -50, -50), FVector(1050, 50, 50)},
+        {true, false, FVector(90, -50, -50), FVector(1050, 50, 410)},
+        {true, true, FVector(950, -50, -50), FVector(1050, 50, 410)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FBox Box = Actor->GetComponentsBoundingBox(Case.bNonColliding, Case.bOnlyDrawn);
+        ASSERT_TRUE(Box.bIsValid);
+        EXPECT_NEAR((Box.Min - Case.Min).Size(), 0, 1e-6) << Case.bNonColliding << Case.bOnlyDrawn;
+        EXPECT_NEAR((Box.Max - Case.Max).Size(), 0, 1e-6) << Case.bNonColliding << Case.bOnlyDrawn;
+    }
+    Actor->SetActorHiddenInGame(true);
+    EXPECT_FALSE(Actor->GetComponentsBoundingBox(true, true).bIsValid);
 }

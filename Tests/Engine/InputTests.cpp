@@ -4,6 +4,7 @@
 #include "Framework/GameFramework.h"
 #include "Input/EnhancedInput.h"
 #include "Input/InputSystem.h"
+#include "Input/MouseLookFallback.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,87 @@ TEST_F(FInputTest, AVirtualControllersStickAndButtonsArriveAsGamepadKeys)
     Input.BeginFrame(1.f / 60.f);
     EXPECT_EQ(Input.NumControllers(), 0);
     Input.ShutdownDevices();
+}
+TEST(FMouseLookFallbackTest, ThePointerMovingTwiceWithNoRelativeMotionDecidesTheFallback)
+{
+    struct FSample
+    {
+        int32 X, Y;
+        bool bMotion;
+    };
+    struct FCase
+    {
+        const char* Name;
+        std::vector<FSample> Samples;
+        bool bDecides;
+        int32 UnheardX, UnheardY;
+    };
+    const FCase Cases[] = {
+        {"a still pointer", {{640, 360, false}, {640, 360, false}, {640, 360, false}}, false, 0, 0},
+        {"a move on the last sample", {{640, 360, false}, {640, 360, false}, {900, 360, false}}, false, 0, 0},
+        {"a move, then a pump with no motion",
+         {{640, 360, false}, {900, 360, false}, {900, 360, false}},
+         true,
+         260,
+         0},
+        {"two moves unheard", {{640, 360, false}, {900, 360, false}, {300, 200, false}}, true, -340, -160},
+        // A real mouse: the move's relative motion comes within the next pump, which proves the channel.
+        {"a move heard a pump later",
+         {{640, 360, false}, {645, 360, false}, {700, 300, true}, {10, 10, false}},
+         false,
+         0,
+         0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FMouseLookFallback Fallback;
+        bool bDecided = false;
+        for (const FSample& Sample : Case.Samples)
+        {
+            bDecided = Fallback.WatchRawCapture(Sample.X, Sample.Y, Sample.bMotion);
+        }
+        EXPECT_EQ(bDecided, Case.bDecides) << Case.Name;
+        if (bDecided)
+        {
+            const FMouseLookFallback::FMotion Unheard = Fallback.TakeUnheardMotion();
+            EXPECT_EQ(Unheard.X, Case.UnheardX) << Case.Name;
+            EXPECT_EQ(Unheard.Y, Case.UnheardY) << Case.Name;
+        }
+    }
+}
+
+TEST(FMouseLookFallbackTest, ANewCaptureForgetsTheLastPlace)
+{
+    FMouseLookFallback Fallback;
+    EXPECT_FALSE(Fallback.WatchRawCapture(640, 360, false));
+    // The menu freed the mouse and play took it again elsewhere: the jump there is no move.
+    Fallback.RestartWatch();
+    EXPECT_FALSE(Fallback.WatchRawCapture(100, 100, false));
+    EXPECT_FALSE(Fallback.WatchRawCapture(100, 100, false));
+    EXPECT_FALSE(Fallback.WatchRawCapture(100, 130, false));
+    EXPECT_TRUE(Fallback.WatchRawCapture(100, 130, false));
+    const FMouseLookFallback::FMotion Unheard = Fallback.TakeUnheardMotion();
+    EXPECT_EQ(Unheard.X, 0);
+    EXPECT_EQ(Unheard.Y, 30);
+}
+
+TEST(FMouseLookFallbackTest, WarpMotionCountsEachEventFromTheLastPlaceAndTheRecentreIsNoMotion)
+{
+    FMouseLookFallback Fallback;
+    Fallback.Recentred(640, 360);
+    EXPECT_FALSE(Fallback.NeedsRecentre(640, 360));
+    // Several events between two recentres: each from the one before, not from the middle.
+    const FMouseLookFallback::FMotion First = Fallback.MotionTo(645, 360);
+    const FMouseLookFallback::FMotion Second = Fallback.MotionTo(650, 358);
+    EXPECT_EQ(First.X, 5);
+    EXPECT_EQ(Second.X, 5);
+    EXPECT_EQ(Second.Y, -2);
+    EXPECT_TRUE(Fallback.NeedsRecentre(640, 360));
+    Fallback.Recentred(640, 360);
+    // The warp's own event lands on the middle.
+    const FMouseLookFallback::FMotion Back = Fallback.MotionTo(640, 360);
+    EXPECT_EQ(Back.X, 0);
+    EXPECT_EQ(Back.Y, 0);
 }
 } // namespace
 

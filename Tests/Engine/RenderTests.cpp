@@ -343,6 +343,23 @@ TEST_F(FRenderTest, OwnerNoSeeHidesFromTheOwnersViewOnly)
     EXPECT_LT(Average(Draw(), 0.45, 0.45, 0.55, 0.55).G, 10);
 }
 
+TEST(FRenderViewTest, ThePawnOwnsTheViewUntilAnotherTargetIsSet)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start();
+    Run.Frames(1);
+    APlayerController* Controller = Run.World()->GetFirstPlayerController();
+    ASSERT_TRUE(Controller && Controller->GetPawn() && Controller->GetPlayerCameraManager());
+    const AActor* Owner = nullptr;
+    FRenderer::ChooseView(Run.World(), Owner);
+    EXPECT_EQ(Owner, Controller->GetPawn());
+    AActor* Stage = Run.World()->SpawnActor<AActor>();
+    Controller->SetViewTarget(Stage);
+    FRenderer::ChooseView(Run.World(), Owner);
+    EXPECT_EQ(Owner, Stage);
+}
+
 class FRenderContentTest : public FRenderTest
 {
 protected:

@@ -11,6 +11,7 @@ import sys
 from PIL import Image
 
 import fxart
+import mirrorart
 import signart
 
 OUT = "Content/VordelDemo/Dream/Sprites"
@@ -522,6 +523,7 @@ def main(root):
         f.write("\n")
     signart.make(root)
     fxart.make(root, PAL)
+    mirrorart.make(root)
 
 
 if __name__ == "__main__":

@@ -321,6 +321,30 @@ TEST_F(PlayerTest, TheAutomatedRunsMovesPassInThreeD)
     EXPECT_GT(P->GetActorLocation().X - Start.X, 150);
 }
 
+TEST_F(PlayerTest, TheMouseTurnsTheFirstPersonViewTheWayItMoves)
+{
+    Boot(Balanced);
+    Player()->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+    ASSERT_TRUE(Player()->IsIn3D());
+    APlayerController* PC = Player()->GetController<APlayerController>();
+    ASSERT_TRUE(PC);
+    // The engine's mouse counts up and right as positive.
+    const struct
+    {
+        FVector2D Mouse;
+        double Yaw, Pitch;
+    } Cases[] = {{{40, 0}, 10, 0}, {{-40, 0}, -10, 0}, {{0, 40}, 0, 10}, {{0, -40}, 0, -10}};
+    for (const auto& Case : Cases)
+    {
+        PC->SetControlRotation(FRotator(0, 0, 0));
+        Player()->AddLookInput(Case.Mouse);
+        const FRotator View = PC->GetControlRotation();
+        EXPECT_NEAR(FRotator::NormalizeAxis(View.Yaw), Case.Yaw, 1e-4) << Case.Mouse.X << "," << Case.Mouse.Y;
+        EXPECT_NEAR(FRotator::NormalizeAxis(View.Pitch), Case.Pitch, 1e-4)
+            << Case.Mouse.X << "," << Case.Mouse.Y;
+    }
+}
+
 TEST_F(PlayerTest, ACutBlendsForItsTimeThenHoldsItsGraceAndCooldown)
 {
     Boot(Balanced);

@@ -5,6 +5,7 @@
 
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Dream/VordelDreamSprite.h"
 #include "Json/Json.h"
@@ -214,6 +215,12 @@ TEST(DreamContent, TheLevelIsBuiltToItsRules)
         return -1;
     };
     EXPECT_EQ(Surface(247), Surface(256));
+    // The jungle's stretch is dressed, and its trick finds its path, room above and a landing.
+    const FVector Origin(0, 0, 4.0 * Level.MapHeight * Tile);
+    EXPECT_GT(VordelDreamJungle::PlanForest(Level, Origin, 146, 260, 247, 256).Plants.size(), 39u);
+    const FVordelJungleTrickPlan Trick = VordelDreamJungle::PlanTrick(Level, Origin, 247, 256, 6, 2);
+    EXPECT_TRUE(Trick.bPossible);
+    EXPECT_TRUE(Trick.bHasLanding);
     for (int32 Column : {247, 256})
     {
         for (int32 Row = Surface(Column) - 10; Row < Surface(Column); ++Row)

@@ -243,7 +243,14 @@ TEST(DreamLoops, ACountedStubHitThrowsFiveShardsAwayFromTheHitter)
     FHeadlessRun Run{Saved.Path};
     Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Dream"});
     Run.Frames(3);
-    TActorIterator<AVordelDreamMirrorStub> Stub(Run.World());
+    // The level's mirror is the mirror room; the stub stands in for it only where the room cannot be
+    // spawned, so it is put up here as the scene would.
+    TActorIterator<AVordelDreamScene> Scene(Run.World());
+    ASSERT_TRUE(Scene);
+    auto* Stub = Run.World()->SpawnActor<AVordelDreamMirrorStub>(
+        AVordelDreamScene::CellToWorld(3920, 336, 0) + FVector(0, 0, 128), FRotator::ZeroRotator);
+    ASSERT_NE(Stub, nullptr);
+    Stub->Scene = *Scene;
     TActorIterator<AVordelDreamBits> Bits(Run.World());
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
     ASSERT_TRUE(Stub && Bits && Player);

@@ -1,7 +1,7 @@
 // The dream scene on the fixed clock: the build from the shipped level (objects by name, the mirror
-// stub, pixels read as pixels), the stub's hit timing, the camera's clamps, checkpoints, pits and
-// lessons, the strip and cave weights, the crabs' answers to the sword and to their own swings, and
-// the sprite's clips.
+// room and the stub that stands in for it, pixels read as pixels), the stub's hit timing, the
+// camera's clamps, checkpoints, pits and lessons, the strip and cave weights, the crabs' answers to
+// the sword and to their own swings, and the sprite's clips.
 #include "TestSupport.h"
 
 #include "Boss/VordelAttackData.h"
@@ -12,6 +12,7 @@
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
 #include "Scenes/Dream/VordelDreamEnemy.h"
 #include "Scenes/Dream/VordelDreamLeafCrab.h"
+#include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamProps.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
@@ -60,21 +61,21 @@ protected:
 };
 } // namespace
 
-TEST_F(DreamSceneTest, TheLevelSpawnsItsObjectsByNameAndTheMirrorStubForTheMirror)
+TEST_F(DreamSceneTest, TheLevelSpawnsItsObjectsByNameTheMirrorRoomAmongThem)
 {
-    EXPECT_EQ(Scene()->GetSpawnedCount(), 14);
-    EXPECT_EQ(Scene()->GetSkippedCount(), 4);
+    EXPECT_EQ(Scene()->GetSpawnedCount(), 15);
+    EXPECT_EQ(Scene()->GetSkippedCount(), 3);
     EXPECT_TRUE(Log.Has("Dream: built 262 x 40 tiles"));
     EXPECT_TRUE(Log.Has("Dream: object waterfall at (470, 464) px skipped (no spawner)"));
-    EXPECT_NE(Find<AVordelDreamMirrorStub>(), nullptr);
+    EXPECT_NE(Find<AVordelDreamMirror>(), nullptr);
+    EXPECT_EQ(Find<AVordelDreamMirrorStub>(), nullptr);
     // One block material for each pair of fill indices; the level's four zones give four.
     EXPECT_EQ(Scene()->GetBlockMaterialCount(), 4);
-    for (const char* Kind :
-         {"crab", "charger", "spiked", "boulder", "campfire", "fallrock", "flask", "leafcrab", "shells"})
+    for (const char* Kind : {"mirror", "crab", "charger", "spiked", "boulder", "campfire", "fallrock",
+                             "flask", "leafcrab", "shells"})
     {
         EXPECT_TRUE(VordelDreamActorRegistry::Contains(Kind)) << Kind;
     }
-    EXPECT_FALSE(VordelDreamActorRegistry::Contains("mirror"));
 }
 
 TEST_F(DreamSceneTest, TriggerCeilingAndPassageKeysAreLevelPixels)
@@ -93,8 +94,10 @@ TEST_F(DreamSceneTest, TriggerCeilingAndPassageKeysAreLevelPixels)
 
 TEST_F(DreamSceneTest, TheStubCountsHitsAtLeastAFifthOfASecondApartAndLeavesOnTheThird)
 {
-    AVordelDreamMirrorStub* Stub = Find<AVordelDreamMirrorStub>();
+    // The stub is the scene's own mirror when the room cannot be spawned.
+    auto* Stub = Run.World()->SpawnActor<AVordelDreamMirrorStub>(FVector::ZeroVector, FRotator::ZeroRotator);
     ASSERT_NE(Stub, nullptr);
+    Stub->Scene = Scene();
     Stub->ReceiveSwordHit(Player(), 1.f);
     Wait(0.1);
     Stub->ReceiveSwordHit(Player(), 1.f);

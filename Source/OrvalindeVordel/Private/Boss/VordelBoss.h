@@ -213,6 +213,9 @@ public:
     bool IsTimeHeld() const { return bTimeHold; }
     bool IsTimeHoldDone() const { return bHoldDone; }
     bool HasLegsOut() const { return bLegsOut; }
+    // Puts the legs out (or in) at once, without the legs-out row. For a row step that calls it, the
+    // answer is whether the running row is over (a cue listener may have ended it).
+    bool SetLegsOut(bool bOut);
     bool IsInFalseVictory() const { return bFalseVictory; }
     float GetCameraBlend() const { return CameraBlend; }
     bool IsCameraHookBound() const { return bCameraHookBound; }
@@ -609,7 +612,6 @@ private:
     UStaticMeshComponent* GetThrownMesh(int32 Index, const std::string& Weapon);
     bool HasHitWithWeapon(EAttackWeapon Weapon) const;
     void SetVfxStyle(int32 Style);
-    bool SetLegsOut(bool bOut);
     bool TryLegsOut();
 
     // Components, in the order the constructor makes them.

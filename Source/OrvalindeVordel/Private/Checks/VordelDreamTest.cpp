@@ -14,6 +14,7 @@
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
 #include "Scenes/Dream/VordelDreamLeafCrab.h"
+#include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 
 #include <cmath>
@@ -60,8 +61,8 @@ FVordelDreamDriverState& FVordelDreamDriverState::Get()
 bool UVordelDreamTestSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
     const std::string& CommandLine = FCommandLine::Get();
-    return (FParse::Param(CommandLine, "VordelDreamTest") ||
-            FParse::Param(CommandLine, "VordelDreamShots")) &&
+    return (FParse::Param(CommandLine, "VordelDreamTest") || FParse::Param(CommandLine, "VordelDreamShots") ||
+            FParse::Param(CommandLine, "VordelMirrorShots")) &&
            UWorldSubsystem::ShouldCreateSubsystem(Outer);
 }
 
@@ -75,7 +76,10 @@ void UVordelDreamTestSubsystem::OnWorldBeginPlay(UWorld& InWorld)
     if (AVordelDreamTest* Test =
             InWorld.SpawnActor<AVordelDreamTest>(FVector::ZeroVector, FRotator::ZeroRotator))
     {
-        Test->bShots = FParse::Param(FCommandLine::Get(), "VordelDreamShots");
+        // -VordelMirrorShots takes only the mirror room's pictures, the tour's last part.
+        const bool bMirrorOnly = FParse::Param(FCommandLine::Get(), "VordelMirrorShots");
+        Test->bShots = bMirrorOnly || FParse::Param(FCommandLine::Get(), "VordelDreamShots");
+        Test->ShotIndex = bMirrorOnly ? LastShotIndex + 1 : 0;
     }
 }
 
@@ -387,10 +391,16 @@ void AVordelDreamTest::TickBackToSide(AVordelPlayerCharacter* Player)
 void AVordelDreamTest::TickMirror(AVordelPlayerCharacter* Player, float Time)
 {
     const float P = GetPhaseSeconds();
-    // The mirror room's mirror reports its phase; the scene's own pane has none and is struck where
-    // the walk stops at it.
+    // The mirror room is struck from within a sword's reach of its glass; the scene's own pane, the
+    // fallback, where the walk stops at it.
+    const AVordelDreamMirror* Mirror = nullptr;
+    for (TActorIterator<AVordelDreamMirror> It(GetWorld()); It; ++It)
+    {
+        Mirror = *It;
+    }
+    const bool bInReach = Mirror && Mirror->GetActorLocation().X - Player->GetActorLocation().X < 110.0;
     bool bSwing = false;
-    if (IsWallAhead(Player, 1.f) || (WalkedSpeedX < 5.0 && P > 1.f))
+    if (bInReach || IsWallAhead(Player, 1.f) || (WalkedSpeedX < 5.0 && P > 1.f))
     {
         bSwing = true;
         Player->SetMoveInput(FVector2D::ZeroVector);
@@ -407,7 +417,10 @@ void AVordelDreamTest::TickMirror(AVordelPlayerCharacter* Player, float Time)
         ++Swings;
         LastSwingSeconds = Time;
     }
-    if (Scene->IsLeaving())
+    // The check stops once the camera moment has handed the view over the shoulder: the walk to the
+    // jungle's door is the tutorial check's.
+    const bool bAfterMoment = Mirror && Mirror->GetPhase() >= EVordelMirrorPhase::AtDoor;
+    if (bAfterMoment || Scene->IsLeaving())
     {
         Check(Scene->GetMirrorHits() >= 3 && Player->IsIn3D(),
               "mirror: three strikes, the fall and the quarter turn open the third dimension",
@@ -437,7 +450,7 @@ void AVordelDreamTest::TickShots(AVordelPlayerCharacter* Player)
     const float S = Time - ShotStepSeconds;
     if (ShotIndex > LastShotIndex)
     {
-        Finish();
+        TickMirrorShots(Player);
         return;
     }
     const FShotPlace& Place = ShotPlaces[ShotIndex];
@@ -662,4 +675,130 @@ bool AVordelDreamTest::IsWallAhead(const AVordelPlayerCharacter* Player, float D
     return GetWorld()->SweepSingleByChannel(Hit, Start, End, FQuat::Identity, ECC_Pawn,
                                             FCollisionShape::MakeCapsule(Radius, HalfHeight), Params) &&
            Hit.bBlockingHit && std::abs(Hit.ImpactNormal.Z) < 0.3;
+}
+
+// After the tour, the mirror room from the side and in 3D, then its hits, the fall and the camera
+// moment, one picture at each step.
+void AVordelDreamTest::TickMirrorShots(AVordelPlayerCharacter* Player)
+{
+    AVordelDreamMirror* Mirror = nullptr;
+    for (TActorIterator<AVordelDreamMirror> It(GetWorld()); It; ++It)
+    {
+        Mirror = *It;
+    }
+    URealityComponent* Reality = Player->Reality;
+    if (!Mirror || !Reality)
+    {
+        Finish();
+        return;
+    }
+    const float S = Now() - ShotStepSeconds;
+    const FVector Foot = Mirror->GetActorLocation();
+    const auto Stand = [&](double Px) { Player->PlaceAt(Foot + FVector(4.0 * Px, 0, 90), 1.f); };
+    const auto ShotOnce = [&](int32 Step, const char* Name)
+    {
+        TakeShot(Name);
+        SetShotStep(Step);
+    };
+    switch (ShotStep)
+    {
+    case 0:
+        if (!Player->IsIn3D() && !Reality->bSwitching)
+        {
+            Stand(-160);
+            SetShotStep(1);
+        }
+        break;
+    case 1:
+        if (S > 2.f)
+        {
+            ShotOnce(2, "09_mirror_room_2d");
+        }
+        break;
+    case 2:
+        Stand(-60);
+        Player->bManualCutEnabled = true;
+        Player->InputCut();
+        SetShotStep(3);
+        break;
+    case 3:
+        if (Player->IsIn3D() && !Reality->bSwitching && S > 1.5f)
+        {
+            SetViewPitch(Player, -4.f);
+            ShotOnce(4, "10_mirror_gold_3d");
+        }
+        break;
+    case 4:
+        if (S > 0.3f && Player->IsIn3D() && !Reality->bSwitching)
+        {
+            Player->InputCut();
+        }
+        if (!Player->IsIn3D() && !Reality->bSwitching && S > 0.5f)
+        {
+            Player->bManualCutEnabled = false;
+            Stand(-30);
+            SetShotStep(5);
+        }
+        break;
+    case 5:
+        if (S > 4.f)
+        {
+            Mirror->ReceiveSwordHit(Player, 1.f);
+            SetShotStep(6);
+        }
+        break;
+    case 6:
+        if (S > 0.25f)
+        {
+            TakeShot("11_mirror_hit1");
+            Mirror->ReceiveSwordHit(Player, 1.f);
+            SetShotStep(7);
+        }
+        break;
+    case 7:
+        if (S > 0.25f)
+        {
+            TakeShot("12_mirror_hit2");
+            Mirror->ReceiveSwordHit(Player, 1.f);
+            SetShotStep(8);
+        }
+        break;
+    case 8:
+        if (S > 0.45f)
+        {
+            ShotOnce(9, "13_mirror_falling");
+        }
+        break;
+    case 9:
+        if (Mirror->GetPhase() >= EVordelMirrorPhase::Holding && S > 0.2f)
+        {
+            ShotOnce(10, "14_mirror_landed");
+        }
+        break;
+    case 10:
+        if (Mirror->bCameraMoment && Mirror->Dolly > 0.5f)
+        {
+            ShotOnce(11, "15_mirror_dolly");
+        }
+        break;
+    case 11:
+        if (Mirror->Crane > 0.7f)
+        {
+            ShotOnce(12, "16_mirror_crane");
+        }
+        break;
+    case 12:
+        if (Mirror->Travel > 0.6f)
+        {
+            ShotOnce(13, "17_mirror_travel");
+        }
+        break;
+    default:
+        if (Mirror->GetPhase() >= EVordelMirrorPhase::AtDoor)
+        {
+            TakeShot("18_mirror_3d");
+            Finish();
+        }
+        break;
+    }
 }

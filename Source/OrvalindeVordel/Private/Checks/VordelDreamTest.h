@@ -1,7 +1,9 @@
 // The dream check: with -VordelDreamTest an autopilot plays the dream level from the camp to the
 // mirror in the side view, Cuts to 3D at the shaft, climbs it and follows the green path, comes back
-// to the side view and strikes the mirror, and writes Saved/DreamTest/dream_results.txt. With
-// -VordelDreamShots it tours nine places of the level for pictures instead.
+// to the side view and strikes the mirror until the camera moment has turned the view into 3D, and
+// writes Saved/DreamTest/dream_results.txt. With -VordelDreamShots it tours nine places of the level
+// for pictures instead, then the mirror room's steps from its first hit to the view over the shoulder
+// (-VordelMirrorShots: those steps only).
 #pragma once
 
 #include "Checks/VordelCheckReport.h"
@@ -48,6 +50,7 @@ public:
     void TakeShot(const std::string& Name);
     void Finish();
     void TickShots(AVordelPlayerCharacter* Player);
+    void TickMirrorShots(AVordelPlayerCharacter* Player);
     void DriveRoute(AVordelPlayerCharacter* Player, bool bDepth);
     bool IsWallAhead(const AVordelPlayerCharacter* Player, float Direction) const;
 

@@ -19,6 +19,7 @@
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
 #include "Reality/VordelRealityCrack.h"
+#include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Tutorial/VordelTutorialScene.h"
 #include "Scenes/Void/VordelPropBrokenGlass.h"
 #include "Scenes/Void/VordelPropCrab.h"
@@ -134,12 +135,12 @@ void AVordelTutorialTest::WriteResults()
                                  FPaths::Combine(GetAutoTestDir(), "tutorial_results.txt"));
 }
 
-void AVordelTutorialTest::TakeShot(const std::string& Name)
+void AVordelTutorialTest::TakeShot(const std::string& Name, bool bShowUI)
 {
     IFileManager::Get().MakeDirectory(GetAutoTestDir(), true);
     if (GEngine)
     {
-        GEngine->RequestScreenshot(FPaths::Combine(GetAutoTestDir(), Name + ".png"), false);
+        GEngine->RequestScreenshot(FPaths::Combine(GetAutoTestDir(), Name + ".png"), bShowUI);
     }
 }
 
@@ -313,6 +314,10 @@ void AVordelTutorialTest::Tick(float DeltaSeconds)
     else if (auto* Tutorial = Cast<AVordelTutorialScene>(Mode->ActiveScene.Get()))
     {
         TickTutorial(Player, Tutorial);
+    }
+    else if (auto* Dream = Cast<AVordelDreamScene>(Mode->ActiveScene.Get()))
+    {
+        TickDream(Player, Dream);
     }
     else
     {

@@ -1,7 +1,7 @@
-// The walk check (-VordelTutorialTest): walks a real player through the void as a player would, with
-// the player's own move and look inputs, writes PASS and FAIL lines, screenshots, and
-// Saved/AutoTest/tutorial_results.txt. The lines last the whole run across map loads, so the scene
-// after the void checks the hand-off.
+// The walk check (-VordelTutorialTest): walks a real player through the tutorial or the dream and then
+// the void as a player would, with the player's own move and look inputs, writes PASS and FAIL lines,
+// screenshots, and Saved/AutoTest/tutorial_results.txt. The lines last the whole run across map loads, so the
+// scene after the void checks the hand-off.
 #pragma once
 
 #include "Core/Math.h"
@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+class AVordelDreamJungle;
+class AVordelDreamMirror;
+class AVordelDreamScene;
 class AVordelPlayerCharacter;
 class AVordelTutorialScene;
 class AVordelVoidScene;
@@ -45,12 +48,13 @@ public:
 
     void Check(bool bPassed, const std::string& Text, const std::string& Detail = std::string());
     void WriteResults();
-    void TakeShot(const std::string& Name);
+    void TakeShot(const std::string& Name, bool bShowUI = false);
     void NextStep();
     void SetSubStep(int32 Number);
     void CheckHandOff();
     void TickVoid(AVordelPlayerCharacter* Player, AVordelVoidScene* Scene);
     void TickTutorial(AVordelPlayerCharacter* Player, AVordelTutorialScene* Scene);
+    void TickDream(AVordelPlayerCharacter* Player, AVordelDreamScene* Scene);
     static FVector GetLensPoint(const AVordelTutorialScene* Scene);
     static std::string GetAutoTestDir();
 
@@ -89,4 +93,10 @@ private:
     float SubTime() const { return Now() - SubStepStart; }
     bool RunStation(AVordelPlayerCharacter* Player, AVordelVoidScene* Scene);
     void StepRide(AVordelPlayerCharacter* Player, AVordelVoidScene* Scene);
+    // The dream's steps 6 to 8: the camera moment, the walkway, the exit door.
+    void TickDreamCameraMoment(AVordelPlayerCharacter* Player, AVordelDreamScene* Scene,
+                               AVordelDreamMirror* Mirror, AVordelDreamJungle* Jungle);
+    void TickDreamWalkway(AVordelPlayerCharacter* Player, AVordelDreamJungle* Jungle);
+    void TickDreamExit(AVordelPlayerCharacter* Player, AVordelDreamScene* Scene, AVordelDreamMirror* Mirror,
+                       AVordelDreamJungle* Jungle);
 };

@@ -337,6 +337,46 @@ TEST_F(VoidSceneTest, WaterWithoutTheCrackFadesToBlackAndBackAroundTheReturn)
     EXPECT_LT(Camera->GetFadeAmount(), JustBack - 0.3f);
 }
 
+TEST_F(VoidSceneTest, PlainWaterFoamDriftsAlongTheFlowAndComesBackAtTheNearEnd)
+{
+    const auto Spawn = [this](const FVector& Place)
+    {
+        auto* Water = Run.World()->SpawnActorDeferred<AVordelPropWater>(nullptr, FTransform(Place));
+        Water->HazardExtent = FVector(100, 300, 10);
+        Water->FlowDirection = FVector(0, 0, 1);
+        Water->StreakCount = 5;
+        Run.World()->FinishSpawningActor(Water, FTransform(Place));
+        return Water;
+    };
+    AVordelPropWater* Water = Spawn(FVector(8000, 0, -500));
+    AVordelPropWater* Twin = Spawn(FVector(-8000, 0, -500));
+    // A flow straight up has no way to run: the water flows along its Y.
+    EXPECT_TRUE(Water->FlowDirection.Equals(FVector(0, 1, 0)));
+    ASSERT_EQ(Water->Streaks.size(), 5u);
+    ASSERT_EQ(Twin->Streaks.size(), 5u);
+    for (size_t I = 0; I < Water->Streaks.size(); ++I)
+    {
+        const FVordelWaterStreak& Streak = Water->Streaks[I];
+        ASSERT_TRUE(Streak.Mesh);
+        EXPECT_FLOAT_EQ(Streak.Along, Twin->Streaks[I].Along) << I;
+        EXPECT_LE(std::abs(Streak.Along), 300.f) << I;
+        EXPECT_LE(std::abs(Streak.Across), 100.f) << I;
+        EXPECT_GE(Streak.Speed, 0.75f) << I;
+        EXPECT_LT(Streak.Speed, 1.3f) << I;
+        EXPECT_TRUE(
+            Streak.Mesh->GetRelativeLocation().Equals(FVector(-Streak.Across, Streak.Along, 11), 1e-3))
+            << I;
+        EXPECT_NEAR(Streak.Mesh->GetRelativeRotation().Yaw, 90.0, 1e-3) << I;
+    }
+    FVordelWaterStreak& Far = Water->Streaks[0];
+    Far.Along = 299.f;
+    const float Along = Water->Streaks[1].Along;
+    Water->AdvanceStreaks(10.f / (Far.Speed * Water->FlowSpeed));
+    EXPECT_NEAR(Far.Along, -291.f, 1e-3);
+    EXPECT_NEAR(Far.Mesh->GetRelativeLocation().Y, -291.0, 1e-3);
+    EXPECT_GT(Water->Streaks[1].Along, Along);
+}
+
 TEST(VoidDispenserTest, AnItemHopsNinetyCentimetresAboveItsWayAtHalfFlight)
 {
     const FVector Start(0, 0, 40);

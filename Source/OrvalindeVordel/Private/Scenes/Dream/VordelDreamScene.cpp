@@ -15,7 +15,9 @@
 #include "Render/PostProcessVolume.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
 #include "Scenes/Dream/VordelDreamBits.h"
+#include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamLoops.h"
+#include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
 #include "Visuals/VordelBasicShapes.h"
 #include "Json/Json.h"
@@ -131,8 +133,12 @@ FTransform AVordelDreamScene::BuildScene()
     AddSunLight();
     SpawnObjects();
     BuildVignette();
-    // The lesson panels; the mirror room will bring them once it stands in the dream.
-    if (UWorld* World = GetWorld())
+    // The lesson panels: the mirror room brings them with its other rooms; a level without it gets
+    // them here.
+    const bool bMirrorRoom =
+        std::any_of(SpawnedActors.begin(), SpawnedActors.end(),
+                    [](const TObjectPtr<AActor>& A) { return Cast<AVordelDreamMirror>(A.Get()); });
+    if (UWorld* World = bMirrorRoom ? nullptr : GetWorld())
     {
         World->SpawnActor<AVordelDreamSigns>(FVector::ZeroVector, FRotator::ZeroRotator);
     }
@@ -430,9 +436,10 @@ void AVordelDreamScene::SpawnObjects()
                     Stub->Scene = this;
                     SpawnedActors.emplace_back(Stub);
                 }
-                // The mirror room brings the loops and bits rooms; in its absence the stub does, once.
+                // The mirror room brings the loops, bits and jungle rooms; in its absence the stub does, once.
                 SpawnRoomOnce<AVordelDreamLoops>(GetWorld());
                 SpawnRoomOnce<AVordelDreamBits>(GetWorld());
+                SpawnRoomOnce<AVordelDreamJungle>(GetWorld());
             }
         }
         UE_LOG(LogVordel, Log, "Dream: object %s at (%.0f, %.0f) px %s", *Row.Type, X, Y,

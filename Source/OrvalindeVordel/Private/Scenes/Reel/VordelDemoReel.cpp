@@ -3,6 +3,7 @@
 #include "Audio/AudioDevice.h"
 #include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
+#include "Checks/VordelShowcase.h"
 #include "Core/CommandLine.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
@@ -37,6 +38,7 @@ float Sign(double X)
 void UVordelShowcaseSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     Super::OnWorldBeginPlay(InWorld);
+    SpawnShowcaseCaptures(InWorld);
     if (!FParse::Param(FCommandLine::Get(), "VordelDemoReel") ||
         FParse::Param(FCommandLine::Get(), "VordelAutoTest"))
     {

@@ -74,7 +74,8 @@ private:
     void StartAttack(const char* AttackID);
 };
 
-// Spawns the reel in every world that begins play under -VordelDemoReel.
+// Spawns the capture tools the command line names (Checks/VordelShowcase) and, under -VordelDemoReel,
+// the reel, in every world that begins play.
 class UVordelShowcaseSubsystem : public UWorldSubsystem
 {
     DECLARE_CLASS(UVordelShowcaseSubsystem, UWorldSubsystem)

@@ -250,6 +250,7 @@ AVordelPropWater* AVordelTutorialScene::SpawnTutorialWater(UWorld* World, const 
     Spawned->SeaAmplitude = 0.14f;
     Spawned->SeaChop = 0.6f;
     Spawned->SeaSlosh = 0.f;
+    Spawned->StreakCount = 14;
     World->FinishSpawningActor(Spawned, Transform);
     return Spawned;
 }

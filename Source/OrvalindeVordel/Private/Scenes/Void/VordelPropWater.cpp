@@ -46,6 +46,64 @@ void AVordelPropWater::BuildWater()
     {
         Box->SetMaterial(0, Material);
     }
+    BuildStreaks();
+}
+
+float AVordelPropWater::StreakHalfLength() const
+{
+    return static_cast<float>(std::abs(FlowDirection.Y) * HazardExtent.Y +
+                              std::abs(FlowDirection.X) * HazardExtent.X);
+}
+
+void AVordelPropWater::BuildStreaks()
+{
+    const FVector& F = FlowDirection;
+    const float A = static_cast<float>(std::abs(F.Y) * HazardExtent.X + std::abs(F.X) * HazardExtent.Y);
+    const float L = StreakHalfLength();
+    const float Yaw = static_cast<float>(FMath::RadiansToDegrees(std::atan2(F.Y, F.X)));
+    FRandomStream Stream(7331);
+    Streaks.clear();
+    for (int32 I = 0; I < StreakCount; ++I)
+    {
+        FVordelWaterStreak Streak;
+        Streak.Across = -A + 2 * A * Stream.GetFraction();
+        Streak.Along = -L + 2 * L * Stream.GetFraction();
+        Streak.Speed = 0.75f + 0.55f * Stream.GetFraction();
+        const float Width = 5.f + 7.f * Stream.GetFraction();
+        const float Length = 90.f + 130.f * Stream.GetFraction();
+        Streak.Mesh = AddBox(FVector::ZeroVector, FVector(Length, Width, 2), FoamColor, false);
+        if (Streak.Mesh)
+        {
+            Streak.Mesh->SetCastShadow(false);
+            Streak.Mesh->SetRelativeRotation(FRotator(0, Yaw, 0));
+            PlaceStreak(Streak);
+        }
+        Streaks.push_back(Streak);
+    }
+}
+
+void AVordelPropWater::PlaceStreak(const FVordelWaterStreak& Streak) const
+{
+    if (UStaticMeshComponent* Mesh = Streak.Mesh.Get())
+    {
+        const FVector& F = FlowDirection;
+        Mesh->SetRelativeLocation(FVector(Streak.Along * F.X - Streak.Across * F.Y,
+                                          Streak.Along * F.Y + Streak.Across * F.X, HazardExtent.Z + 1));
+    }
+}
+
+void AVordelPropWater::AdvanceStreaks(float DeltaSeconds)
+{
+    const float L = StreakHalfLength();
+    for (FVordelWaterStreak& Streak : Streaks)
+    {
+        Streak.Along += Streak.Speed * FlowSpeed * DeltaSeconds;
+        if (Streak.Along > L)
+        {
+            Streak.Along -= 2 * L;
+        }
+        PlaceStreak(Streak);
+    }
 }
 
 bool AVordelPropWater::BuildArenaSea()
@@ -129,6 +187,7 @@ void AVordelPropWater::FadeCamera(const AVordelPlayerCharacter& Player, float Fr
 void AVordelPropWater::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
+    AdvanceStreaks(DeltaSeconds);
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this);
     if (!Player)
     {

@@ -7,6 +7,15 @@
 class AVordelPlayerCharacter;
 class UPrimitiveComponent;
 
+// A foam streak on the plain water: a thin box drifting along the flow.
+struct FVordelWaterStreak
+{
+    TObjectPtr<UStaticMeshComponent> Mesh;
+    float Across = 0.f;
+    float Along = 0.f;
+    float Speed = 1.f;
+};
+
 class AVordelPropWater : public AVordelPropActor
 {
     DECLARE_CLASS(AVordelPropWater, AVordelPropActor)
@@ -54,18 +63,26 @@ public:
     FLinearColor FoamColor = FLinearColor(0.75f, 0.9f, 1.f, 1.f);
     FVector FlowDirection = FVector(0, 1, 0);
     float FlowSpeed = 900.f;
+    int32 StreakCount = 48;
 
     UPROPERTIES(bShowSurface, HazardExtent, bCrackOnFall, CrackGrowSeconds, CrackHoldSeconds,
                 ReturnDelaySeconds, FadeInSeconds, SafeSpotSeconds, bArenaSea, SeaAmplitude, SeaChop,
                 SeaSpeed, SeaSlosh, SeaDeepColor, SeaScatterColor, SeaGlow, SeaGlitter, SeaMoonDirection,
-                SeaMoonColor, WaterColor, FoamColor, FlowDirection, FlowSpeed)
+                SeaMoonColor, WaterColor, FoamColor, FlowDirection, FlowSpeed, StreakCount)
 
     // The sea grid's part when the arena sea was built.
     TObjectPtr<UStaticMeshComponent> SeaSurface;
+    // The plain water's foam, from one seed so every run shows the same; none on the sea.
+    std::vector<FVordelWaterStreak> Streaks;
+    // Moves each streak along the flow by its speed; one that passes the far end comes back at the near.
+    void AdvanceStreaks(float DeltaSeconds);
 
 private:
     void BuildWater();
     bool BuildArenaSea();
+    void BuildStreaks();
+    void PlaceStreak(const FVordelWaterStreak& Streak) const;
+    float StreakHalfLength() const;
 
     bool bCatching = false;
     bool bHasSafeSpot = false;

@@ -1,0 +1,697 @@
+#include "Scenes/Dream/VordelDreamJungle.h"
+
+#include "Arena/VordelPropKit.h"
+#include "Framework/GameFramework.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/Lights.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OrvalindeVordel.h"
+#include "Physics/CharacterMovementComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Dream/VordelDreamScene.h"
+#include "Scenes/Dream/VordelForestKit.h"
+#include "Scenes/Void/VordelPropDoor.h"
+#include "Scenes/Void/VordelPropLadder.h"
+#include "Scenes/Void/VordelPropWater.h"
+#include "UI/VordelDialogue.h"
+
+#include <cmath>
+
+IMPLEMENT_CLASS(AVordelDreamJungle)
+
+namespace
+{
+// The room's cells are 64 cm whatever the level's tile says: the forest is sized for that grid.
+constexpr float Cell = 64.f;
+constexpr int32 MaxRun = 24;
+const FLinearColor Black(0, 0, 0, 1);
+
+FLinearColor FromSRGB(float R, float G, float B)
+{
+    auto Byte = [](float V) { return static_cast<uint8>(std::lround(FMath::Clamp(V, 0.f, 1.f) * 255.f)); };
+    return FLinearColor::FromSRGBColor(FColor(Byte(R), Byte(G), Byte(B), 255));
+}
+
+UDirectionalLightComponent* MakeLight(AActor* Owner, const char* Name, USceneComponent* Root,
+                                      const FRotator& Rotation, const FLinearColor& Color)
+{
+    auto* Light = Owner->CreateDefaultSubobject<UDirectionalLightComponent>(Name);
+    Light->SetupAttachment(Root);
+    Light->SetMobility(EComponentMobility::Movable);
+    Light->SetRelativeRotation(Rotation);
+    Light->SetIntensity(0.f);
+    Light->SetCastShadows(false);
+    Light->SetAtmosphereSunLight(false);
+    Light->SetLightingChannels(false, true, false);
+    Light->SetLightColor(Color);
+    return Light;
+}
+
+bool IsSurface(const FVordelDreamLevel& Level, int32 Column, int32 Row)
+{
+    return Level.IsSolidAt(Column, Row) && !Level.IsSolidAt(Column, Row - 1);
+}
+
+template <class T> void SetHidden(const std::vector<TWeakObjectPtr<T>>& Actors, bool bHidden)
+{
+    for (const auto& Weak : Actors)
+    {
+        if (T* Actor = Weak.Get())
+        {
+            Actor->SetActorHiddenInGame(bHidden);
+        }
+    }
+}
+} // namespace
+
+namespace VordelDreamJungle
+{
+float Hash(float V)
+{
+    const float X = std::fabs(std::sin(V) * 43758.547f);
+    return X - std::floor(X);
+}
+
+int32 OpenRunAbove(const FVordelDreamLevel& Level, int32 Column, int32 Row)
+{
+    int32 Run = 0;
+    for (int32 R = Row - 1; R >= 0 && Run < MaxRun && !Level.IsSolidAt(Column, R); --R)
+    {
+        ++Run;
+    }
+    return Run;
+}
+
+int32 OpenRunBelow(const FVordelDreamLevel& Level, int32 Column, int32 Row)
+{
+    int32 Run = 0;
+    for (int32 R = Row + 1; R < Level.MapHeight && Run < MaxRun && !Level.IsSolidAt(Column, R); ++R)
+    {
+        ++Run;
+    }
+    return Run;
+}
+
+int32 FindPathRow(const FVordelDreamLevel& Level, int32 Column, int32* OutRun)
+{
+    int32 Best = -1;
+    int32 BestRun = -1;
+    for (int32 Row = 2; Row <= Level.MapHeight - 2; ++Row)
+    {
+        if (!IsSurface(Level, Column, Row))
+        {
+            continue;
+        }
+        const int32 Run = OpenRunAbove(Level, Column, Row);
+        if (Run > BestRun)
+        {
+            Best = Row;
+            BestRun = Run;
+        }
+    }
+    if (OutRun)
+    {
+        *OutRun = Best < 0 ? 0 : BestRun;
+    }
+    return Best;
+}
+
+namespace
+{
+using EKind = FVordelJunglePlant::EKind;
+
+void PlanCell(const FVordelDreamLevel& Level, const FVector& O, int32 C, int32 R,
+              FVordelJungleForestPlan& Plan)
+{
+    const float S = 78.233f * R + 12.9898f * C;
+    const float T = Hash(S + 1), W = Hash(S + 2), U = Hash(S + 3);
+    const float X = static_cast<float>(O.X) + Cell * C + 32.f;
+    const float Z = static_cast<float>(O.Z) - Cell * R;
+    const float OY = static_cast<float>(O.Y);
+    if (IsSurface(Level, C, R))
+    {
+        const int32 Up = OpenRunAbove(Level, C, R);
+        const int32 Above = R - Up - 1;
+        const bool bCeiling = Above >= 0 && Level.IsSolidAt(C, Above);
+        if (Up >= 3)
+        {
+            if (T < 0.5f)
+            {
+                Plan.Plants.push_back(
+                    {EKind::BushBehind, FVector(X, OY - 125 - 55 * W, Z), 0.9f + 0.8f * U, 360 * W});
+                ++Plan.Bushes;
+            }
+            else if (T < 0.6f)
+            {
+                Plan.Plants.push_back(
+                    {EKind::BushFront, FVector(X, OY + 150 + 30 * W, Z), 0.6f + 0.35f * U, 360 * U});
+                ++Plan.Bushes;
+            }
+            if (W < 0.34f)
+            {
+                const float Y = T >= 0.5f ? OY + 70 + 40 * U : OY - 70 - 40 * U;
+                Plan.Plants.push_back(
+                    {EKind::Toadstools, FVector(X + 40 * (U - 0.5f), Y, Z), 0.36f + 0.3f * T, 360 * T});
+                ++Plan.Toadstools;
+            }
+        }
+        if (bCeiling && Up >= 5 && Up <= 16 && C % 6 == 2)
+        {
+            FVordelJunglePlant Trunk{EKind::Trunk, FVector(X, OY - 172, Z), 1.f, 360 * W};
+            Trunk.Diameter = 44 + 30 * T;
+            Trunk.Height = Cell * Up + 12;
+            Plan.Plants.push_back(Trunk);
+            ++Plan.Trunks;
+        }
+    }
+    if (!Level.IsSolidAt(C, R + 1) && T < 0.4f)
+    {
+        const int32 Down = OpenRunBelow(Level, C, R);
+        if (Down >= 4)
+        {
+            const bool bFront = W >= 0.62f;
+            const float Cap = bFront ? 110 + 150 * U : 150 + 330 * U;
+            FVordelJunglePlant Vine{
+                EKind::Vine, FVector(X, bFront ? OY + 135 + 40 * U : OY - 95 - 80 * U, O.Z - Cell * (R + 1)),
+                1.f, 360 * U};
+            Vine.Height = FMath::Max(110.f, FMath::Min(Cell * Down - 190, Cap));
+            Vine.Sway = 2.4f + 1.6f * W;
+            Plan.Plants.push_back(Vine);
+            ++Plan.Vines;
+        }
+    }
+}
+} // namespace
+
+FVordelJungleForestPlan PlanForest(const FVordelDreamLevel& Level, const FVector& O, int32 FirstColumn,
+                                   int32 LastColumn, int32 TrickFirstColumn, int32 TrickLastColumn)
+{
+    FVordelJungleForestPlan Plan;
+    Plan.FirstColumn = FMath::Max(FirstColumn, 1);
+    Plan.LastColumn = FMath::Min(LastColumn, Level.MapWidth - 2);
+    if (Level.MapHeight <= 3)
+    {
+        return Plan;
+    }
+    for (int32 C = Plan.FirstColumn; C <= Plan.LastColumn; ++C)
+    {
+        for (int32 R = 2; R <= Level.MapHeight - 2; ++R)
+        {
+            if (Level.IsSolidAt(C, R))
+            {
+                PlanCell(Level, O, C, R, Plan);
+            }
+        }
+    }
+    // The wood beyond the path: tall trunks far out on the camera's side, crowns except round the trick.
+    for (int32 C = Plan.FirstColumn; C <= Plan.LastColumn; C += 3)
+    {
+        const int32 Row = FindPathRow(Level, C);
+        if (Row < 0)
+        {
+            continue;
+        }
+        const float Oo = Hash(12.9898f * C + 558.631f);
+        const float V = Hash(12.9898f * C + 559.631f);
+        FVordelJunglePlant Trunk{
+            EKind::FarTrunk,
+            FVector(O.X + Cell * C + 32 + 128 * (V - 0.5f), O.Y + 430 + 380 * Oo, O.Z - Cell * Row - 384),
+            1.f, 360 * Oo};
+        Trunk.Diameter = 70 + 60 * V;
+        Trunk.Height = 2384 + 500 * Oo;
+        Plan.Plants.push_back(Trunk);
+        ++Plan.FarTrunks;
+        if (V < 0.5f && (C < TrickFirstColumn - 3 || C > TrickLastColumn + 3))
+        {
+            FVordelJunglePlant Crown{EKind::Crown,
+                                     Trunk.Location + FVector(200 * (Oo - 0.5f), 0, 814 + 520 * V)};
+            Crown.Size = FVector(380 + 200 * Oo, 320, 300 + 160 * V);
+            Plan.Plants.push_back(Crown);
+        }
+    }
+    return Plan;
+}
+
+FVordelJungleTrickPlan PlanTrick(const FVordelDreamLevel& Level, const FVector& O, int32 TrickFirstColumn,
+                                 int32 TrickLastColumn, int32 TrickRiseTiles, int32 TrickPadCount)
+{
+    FVordelJungleTrickPlan Plan;
+    int32 RunA = 0;
+    int32 RunB = 0;
+    const int32 RowA = FindPathRow(Level, TrickFirstColumn, &RunA);
+    const int32 RowB = FindPathRow(Level, TrickLastColumn, &RunB);
+    if (RowA < 0 || RowB != RowA || TrickPadCount < 2 || TrickLastColumn <= TrickFirstColumn ||
+        FMath::Min(RunA, RunB) < TrickRiseTiles + 4)
+    {
+        return Plan;
+    }
+    Plan.bPossible = true;
+    Plan.PathRow = RowA;
+    Plan.PathZ = static_cast<float>(O.Z) - Cell * RowA;
+    Plan.Rise = Cell * TrickRiseTiles;
+    Plan.WalkwayZ = Plan.PathZ + Plan.Rise;
+    const float XA = 16.f * TrickFirstColumn + 8;
+    const float XB = 16.f * TrickLastColumn + 8;
+    Plan.TreeX[0] = static_cast<float>(O.X) + 4 * XA;
+    Plan.TreeX[1] = static_cast<float>(O.X) + 4 * XB;
+    const int32 WalkwayRow = RowA - TrickRiseTiles;
+    // The hang of a platform's climbing vines: the open cells above the walkway in that column.
+    auto Hang = [&](int32 Column)
+    { return WalkwayRow - 1 < 0 ? 0.f : Cell * OpenRunAbove(Level, Column, WalkwayRow); };
+    const int32 N = TrickPadCount;
+    const float Spacing = (Plan.TreeX[1] - Plan.TreeX[0]) / (N + 1);
+    Plan.PadLength = Spacing - 26;
+    for (int32 I = 1; I <= N; ++I)
+    {
+        Plan.PadCenters.emplace_back(Plan.TreeX[0] + I * Spacing, I % 2 == 1 ? 110 : -105, Plan.WalkwayZ);
+        const int32 Under = static_cast<int32>(std::floor((XA + I * (XB - XA) / (N + 1)) / 16));
+        Plan.PadHangs.push_back(Hang(Under));
+    }
+    Plan.EndWallX = static_cast<float>(O.X) + Cell * (Level.MapWidth - 1);
+    const float B = Plan.TreeX[1] + Plan.TreeRadius + 8;
+    if (Plan.EndWallX - B > 150)
+    {
+        Plan.bHasLanding = true;
+        Plan.LandingHalfLength = (Plan.EndWallX - B) / 2;
+        Plan.LandingCenter = FVector(B + Plan.LandingHalfLength, 0, Plan.WalkwayZ);
+        Plan.LandingHang = Hang(FMath::Min(TrickLastColumn + 2, Level.MapWidth - 2));
+    }
+    return Plan;
+}
+} // namespace VordelDreamJungle
+
+AVordelDreamJungle::AVordelDreamJungle()
+{
+    Root = CreateDefaultSubobject<USceneComponent>("Root");
+    SetRootComponent(Root.Get());
+    const FLinearColor Leaf = FromSRGB(0.86f, 1.f, 0.78f);
+    Key = MakeLight(this, "Key", Root.Get(), FRotator(-42, -22, 0), Leaf);
+    Back = MakeLight(this, "Back", Root.Get(), FRotator(-36, 158, 0), Leaf);
+    SideFill = MakeLight(this, "SideFill", Root.Get(), FRotator(-24, -90, 0), FromSRGB(1.f, 0.97f, 0.86f));
+    PrimaryActorTick.bCanEverTick = true;
+    PrimaryActorTick.TickGroup = TG_PostPhysics;
+}
+
+void AVordelDreamJungle::Tick(float DeltaSeconds)
+{
+    AActor::Tick(DeltaSeconds);
+    if (!bBuilt)
+    {
+        TActorIterator<AVordelDreamScene> It(GetWorld());
+        AVordelDreamScene* Scene = It ? *It : nullptr;
+        if (!Scene || !Scene->IsLevelLoaded())
+        {
+            return;
+        }
+        BuildFrom(Scene->GetLevel(), AVordelDreamScene::GetOrigin());
+    }
+    const float A = 1.f - AVordelPlayerCharacter::GetFlatViewAlpha(this);
+    const float L = A < 0 ? 0.f : (A >= 1 ? 1.f : A * A * (3 - 2 * A));
+    if (ACharacter* Player = UGameplayStatics::GetPlayerCharacter(this, 0))
+    {
+        UpdateWalkway(Player, AVordelPlayerCharacter::GetFlatViewAlpha(this) > 0.5f);
+    }
+    const float D = Clearing - ClearingTarget;
+    if (D * D < 1e-8f)
+    {
+        Clearing = ClearingTarget;
+    }
+    else
+    {
+        const float Step = DeltaSeconds / 0.7f;
+        Clearing -= FMath::Clamp(D, -Step, Step);
+    }
+    if (std::fabs(L - LastLight) > 0.002f || std::fabs(D) > 0.0005f)
+    {
+        LastLight = L;
+        ApplyLight();
+        Key->SetIntensity(L * KeyLux);
+        Back->SetIntensity(L * BackLux);
+        GrowForest(L);
+    }
+}
+
+void AVordelDreamJungle::BuildFrom(const FVordelDreamLevel& Level, const FVector& Origin)
+{
+    if (bBuilt)
+    {
+        return;
+    }
+    bBuilt = true;
+    BuildForest(Level, Origin);
+}
+
+void AVordelDreamJungle::BuildForest(const FVordelDreamLevel& Level, const FVector& Origin)
+{
+    using EKind = FVordelJunglePlant::EKind;
+    UWorld* World = GetWorld();
+    const FVordelJungleForestPlan Plan = VordelDreamJungle::PlanForest(Level, Origin, FirstColumn, LastColumn,
+                                                                       TrickFirstColumn, TrickLastColumn);
+    for (const FVordelJunglePlant& P : Plan.Plants)
+    {
+        AVordelPropActor* Piece = nullptr;
+        switch (P.Kind)
+        {
+        case EKind::BushBehind:
+        case EKind::BushFront:
+            Piece = VordelForestKit::BuildBush(World, P.Location, P.Scale, P.Yaw, false);
+            break;
+        case EKind::Toadstools:
+            Piece = VordelForestKit::BuildToadstools(World, P.Location, P.Scale, P.Yaw);
+            break;
+        case EKind::Trunk:
+        case EKind::FarTrunk:
+            Piece = VordelForestKit::BuildTrunk(World, P.Location, P.Diameter, P.Height, P.Yaw, false, false);
+            break;
+        case EKind::Vine:
+            Piece = VordelForestKit::BuildVine(World, P.Location, P.Height, P.Sway, P.Yaw);
+            break;
+        case EKind::Crown:
+            Piece = VordelForestKit::BuildCrown(World, P.Location, P.Size);
+            break;
+        }
+        if (Piece)
+        {
+            ForestPieces.push_back({Piece, Piece->GetActorScale3D()});
+        }
+    }
+    UE_LOG(LogVordel, Log, "Dream jungle: %d trunks of the wood beyond the path", Plan.FarTrunks);
+    BuildTrick(Level, Origin);
+    UE_LOG(LogVordel, Log,
+           "Dream jungle: %d bushes, %d clumps of toadstools, %d trunks, %d vines on columns %d to %d",
+           Plan.Bushes, Plan.Toadstools, Plan.Trunks, Plan.Vines, Plan.FirstColumn, Plan.LastColumn);
+}
+
+void AVordelDreamJungle::BuildTrick(const FVordelDreamLevel& Level, const FVector& Origin)
+{
+    const FVordelJungleTrickPlan Plan = VordelDreamJungle::PlanTrick(
+        Level, Origin, TrickFirstColumn, TrickLastColumn, TrickRiseTiles, TrickPadCount);
+    if (!Plan.bPossible)
+    {
+        UE_LOG(LogVordel, Warning,
+               "Dream jungle: no level path with room between columns %d and %d; the two trees and the vine "
+               "platforms are left out",
+               TrickFirstColumn, TrickLastColumn);
+        return;
+    }
+    UWorld* World = GetWorld();
+    TreeRadius = Plan.TreeRadius;
+    PathZ = Plan.PathZ;
+    WalkwayZ = Plan.WalkwayZ;
+    EndWallX = Plan.EndWallX;
+    PadHalfLength = Plan.PadLength / 2;
+    const float OY = static_cast<float>(Origin.Y);
+    for (int32 K = 0; K < 2; ++K)
+    {
+        const float X = Plan.TreeX[K];
+        if (AVordelPropActor* Trunk =
+                VordelForestKit::BuildLadderTrunk(World, FVector(X, OY + 130, PathZ), Plan.Rise, 110.f))
+        {
+            GlowTrunks.emplace_back(Trunk);
+            WalkwayPieces.emplace_back(Trunk);
+            HiddenPieces.emplace_back(Trunk);
+        }
+        if (AVordelPropActor* Tall = VordelForestKit::BuildTrunk(
+                World, FVector(X, OY + 240, PathZ - 512), 110.f, 2912.f, 70.f + 110.f * K, false, false))
+        {
+            GlowTrunks.emplace_back(Tall);
+            HiddenPieces.emplace_back(Tall);
+        }
+        const FTransform Place(FRotator(0, K == 0 ? 180.f : -90.f, 0),
+                               K == 0 ? FVector(X - (TreeRadius + 3), OY + 130, PathZ)
+                                      : FVector(X, OY + 130 - (TreeRadius + 3), PathZ));
+        if (AVordelPropLadder* Ladder =
+                World ? World->SpawnActorDeferred<AVordelPropLadder>(nullptr, Place) : nullptr)
+        {
+            Ladder->VisualSlot = "Tutorial.Ladder";
+            Ladder->Height = Plan.Rise;
+            Ladder->Width = 72.f;
+            Ladder->RailDepth = 6.f;
+            Ladder->Color = Black;
+            World->FinishSpawningActor(Ladder, Place);
+            Ladder->SetPartsLighting(false, true, false, false);
+            Ladder->SetPartsSurface("dark_wood/dark_wood_diff_2k", 110.f, Black, 0.7f);
+            Ladders.emplace_back(Ladder);
+            WalkwayPieces.emplace_back(Ladder);
+            HiddenPieces.emplace_back(Ladder);
+        }
+        TreeTops.emplace_back(X, OY + 130, WalkwayZ);
+    }
+    for (size_t I = 0; I < Plan.PadCenters.size(); ++I)
+    {
+        const FVector& Center = Plan.PadCenters[I];
+        const bool bOdd = I % 2 == 0;
+        if (AVordelPropActor* Pad = VordelForestKit::BuildVinePlatform(
+                World, Center, FVector2D(Plan.PadLength, 120), Plan.PadHangs[I], 1.f, bOdd ? -58.f : 58.f))
+        {
+            WalkwayPieces.emplace_back(Pad);
+            HiddenPieces.emplace_back(Pad);
+        }
+        PadCenters.push_back(Center);
+    }
+    if (Plan.bHasLanding)
+    {
+        LandingHalfLength = Plan.LandingHalfLength;
+        LandingCenter = Plan.LandingCenter;
+        if (AVordelPropActor* Landing = VordelForestKit::BuildVinePlatform(
+                World, LandingCenter, FVector2D(2 * LandingHalfLength, 260), Plan.LandingHang, 1.f, 0.f))
+        {
+            WalkwayPieces.emplace_back(Landing);
+            HiddenPieces.emplace_back(Landing);
+        }
+        const FTransform DoorPlace(FRotator(0, 180, 0), FVector(EndWallX - 34, 0, WalkwayZ));
+        if (auto* Door = World ? World->SpawnActorDeferred<AVordelPropDoor>(nullptr, DoorPlace) : nullptr)
+        {
+            Door->TargetScene = NAME_None;
+            Door->LightCandelas = 60.f;
+            World->FinishSpawningActor(Door, DoorPlace);
+            Door->SetActorHiddenInGame(true);
+            ExitDoor = Door;
+            WalkwayPieces.emplace_back(Door);
+        }
+        if (auto* Wall = World ? World->SpawnActor<AVordelPropActor>(FVector(EndWallX - 6, 0, WalkwayZ),
+                                                                     FRotator::ZeroRotator)
+                               : nullptr)
+        {
+            Wall->AddBox(FVector(0, 0, 230), FVector(12, 380, 460), Black, false);
+            Wall->SetPartsLighting(false, false, false, false);
+            Wall->SetActorEnableCollision(false);
+            EndWall = Wall;
+            HiddenPieces.emplace_back(Wall);
+        }
+    }
+    else
+    {
+        // The mirror room waits for this door; without it the dream can only end by the mirror's own
+        // fallback.
+        UE_LOG(
+            LogVordel, Warning,
+            "Dream jungle: the end wall stands only %.0f cm past the second tree; no landing, exit door or "
+            "black opening",
+            EndWallX - Plan.TreeX[1]);
+    }
+    if (auto* Floor =
+            World ? World->SpawnActor<AVordelPropActor>(FVector::ZeroVector, FRotator::ZeroRotator) : nullptr)
+    {
+        const float A = Plan.TreeX[0] - 55;
+        const float B = Plan.TreeX[1] + 55;
+        Floor->AddBlocker(FVector((A + B) / 2, 0, WalkwayZ - 15), FVector(B - A, 380, 30));
+        Floor->SetActorEnableCollision(false);
+        WalkwayBlocker = Floor;
+    }
+    for (const auto& Weak : HiddenPieces)
+    {
+        if (AActor* Piece = Weak.Get())
+        {
+            Piece->SetActorHiddenInGame(true);
+            Piece->SetActorEnableCollision(false);
+        }
+    }
+    bWalkwaySolid = false;
+    UE_LOG(LogVordel, Log,
+           "Dream jungle: two ladder trees on columns %d and %d, %d vine platforms between them %.0f cm over "
+           "the "
+           "path, the exit door on a landing %.0f cm long at the end wall; hidden until the camera moment",
+           TrickFirstColumn, TrickLastColumn, Num(PadCenters), Plan.Rise, 2 * LandingHalfLength);
+}
+
+void AVordelDreamJungle::ApplyLight()
+{
+    const float A = FMath::Clamp(LastLight, 0.f, 1.f);
+    SideFill->SetIntensity(!PadCenters.empty() && bThirdDimensionOpen ? (1 - A) * SideFillLux : 0.f);
+    for (const auto& Weak : GlowTrunks)
+    {
+        if (AActor* Trunk = Weak.Get())
+        {
+            VordelForestKit::SetTrunkGlow(Trunk, A);
+        }
+    }
+    for (const auto& Weak : Ladders)
+    {
+        if (AVordelPropLadder* Ladder = Weak.Get())
+        {
+            Ladder->SetPartsTint(FLinearColor(2.1f * A, 1.85f * A, 1.45f * A, 1));
+        }
+    }
+}
+
+void AVordelDreamJungle::GrowForest(float Light)
+{
+    const float M = 0.45f + 0.55f * Light;
+    const bool bRange = ClearingMaxX > ClearingMinX;
+    for (const FVordelJunglePiece& Piece : ForestPieces)
+    {
+        AActor* Actor = Piece.Actor.Get();
+        if (!Actor)
+        {
+            continue;
+        }
+        const FVector At = Actor->GetActorLocation();
+        const float T =
+            bRange && At.Y > 300 && At.X > ClearingMinX && At.X < ClearingMaxX ? 1 - Clearing : 1.f;
+        const bool bHidden = Light < 0.02f || T < 0.02f;
+        if (Actor->IsHidden() != bHidden)
+        {
+            Actor->SetActorHiddenInGame(bHidden);
+        }
+        if (!bHidden)
+        {
+            const FVector& S = Piece.BaseScale;
+            Actor->SetActorScale3D(FVector(S.X * M, S.Y * M, S.Z * FMath::Max(Light, 0.02f) * T));
+        }
+    }
+}
+
+float AVordelDreamJungle::PickWalkwayDepth(float X) const
+{
+    float Best = 0.f;
+    float BestGap = -1.f;
+    auto Consider = [&](const FVector& Center, float HalfLength)
+    {
+        const float Gap = FMath::Max(0.f, std::fabs(X - static_cast<float>(Center.X)) - HalfLength);
+        if (BestGap < 0 || Gap < BestGap)
+        {
+            Best = static_cast<float>(Center.Y);
+            BestGap = Gap;
+        }
+    };
+    for (const FVector& Pad : PadCenters)
+    {
+        Consider(Pad, PadHalfLength);
+    }
+    for (const FVector& Top : TreeTops)
+    {
+        Consider(Top, TreeRadius);
+    }
+    if (LandingHalfLength > 0)
+    {
+        Consider(LandingCenter, LandingHalfLength);
+    }
+    return Best;
+}
+
+void AVordelDreamJungle::UpdateWalkway(ACharacter* Player, bool bSide)
+{
+    if (PadCenters.empty() || !bThirdDimensionOpen || !Player)
+    {
+        return;
+    }
+    const FVector P = Player->GetActorLocation();
+    const float Feet = static_cast<float>(P.Z) - Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    const bool bInZone = P.X > TreeTops.front().X - TreeRadius - 60 &&
+                         P.X < FMath::Max(static_cast<float>(TreeTops.back().X) + TreeRadius + 60, EndWallX);
+    const bool bUp = bInZone && Feet >= WalkwayZ - 12;
+    const bool bSolid = !bSide || bUp;
+    if (bSide && bInZone && !bUp && !bHintSaid && P.X > PadCenters.front().X)
+    {
+        if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
+        {
+            bHintSaid = true;
+            Dialogue->SayText(this, "Dream",
+                              "A walkway, too high. Two trees, too dark. Seen from another side?", 4.f);
+        }
+    }
+    if (bSolid != bWalkwaySolid)
+    {
+        bWalkwaySolid = bSolid;
+        for (const auto& Weak : WalkwayPieces)
+        {
+            if (AActor* Piece = Weak.Get())
+            {
+                Piece->SetActorEnableCollision(bSolid);
+            }
+        }
+    }
+    const bool bOnSide = bSide && bUp;
+    if (bOnSide == bOnSideWalkway)
+    {
+        return;
+    }
+    bOnSideWalkway = bOnSide;
+    if (AActor* Floor = WalkwayBlocker.Get())
+    {
+        Floor->SetActorEnableCollision(bOnSide);
+    }
+    if (!bOnSide && !bUp)
+    {
+        return;
+    }
+    const FVector To(P.X, bOnSide ? 0.f : PickWalkwayDepth(static_cast<float>(P.X)), P.Z);
+    Player->SetActorLocation(To);
+    if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
+    {
+        if (Movement->IsConstrainedToPlane())
+        {
+            Movement->SetPlaneConstraintOrigin(To);
+        }
+        Movement->Velocity.Y = 0;
+    }
+}
+
+void AVordelDreamJungle::OpenThirdDimension()
+{
+    if (bThirdDimensionOpen)
+    {
+        return;
+    }
+    bThirdDimensionOpen = true;
+    SetHidden(HiddenPieces, false);
+    UWorld* World = GetWorld();
+    if (TreeTops.size() == 2 && !Water.Get() && World)
+    {
+        const float Left = static_cast<float>(TreeTops[0].X) + TreeRadius + 50;
+        const float Half = ((static_cast<float>(TreeTops[1].X) - TreeRadius - 90) - Left) / 2;
+        if (Half > 60)
+        {
+            const FTransform Place(FRotator::ZeroRotator, FVector(Left + Half, 0, PathZ - 46));
+            if (auto* Pool = World->SpawnActorDeferred<AVordelPropWater>(nullptr, Place))
+            {
+                Pool->VisualSlot = "Tutorial.Water";
+                Pool->HazardExtent = FVector(Half, 190, 60);
+                Pool->WaterColor = FLinearColor(0.02f, 0.1f, 0.16f, 1);
+                Pool->FoamColor = FLinearColor(0.7f, 0.92f, 0.86f, 1);
+                Pool->FlowDirection = FVector(0, 1, 0);
+                Pool->FlowSpeed = 260.f;
+                Pool->StreakCount = 10;
+                World->FinishSpawningActor(Pool, Place);
+                Water = Pool;
+            }
+        }
+    }
+    ApplyLight();
+    UE_LOG(LogVordel, Log, "Dream jungle: the third dimension opens (water under the row %s)",
+           Water.Get() ? "in" : "left out");
+}
+
+bool AVordelDreamJungle::AreTrickPiecesHidden() const
+{
+    for (const auto& Weak : HiddenPieces)
+    {
+        if (const AActor* Piece = Weak.Get(); Piece && !Piece->IsHidden())
+        {
+            return false;
+        }
+    }
+    return true;
+}
