@@ -1,19 +1,15 @@
 // Frame cost of the renderer at 1280 x 720 offscreen: the gray-box room and the Boss scene as the game
-// draws them (the arena at rest, and with the tide crossing in the side view and in first person), and
-// a stress scene of arena size (300 meshes, 70 point lights, fog, bloom, 6,000 instanced glow planes
-// and a full-screen post-process material).
+// draws them, and a stress scene of arena size (300 meshes, 70 point lights, fog, bloom, 6,000
+// instanced glow planes and a full-screen post-process material). Only the engine's own headers, so
+// bench/compare can build this file into an older tree; the arena's tide is in ArenaBench.cpp.
 #include "BenchSupport.h"
-#include "Boss/VordelBoss.h"
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
-#include "Framework/GameplayStatics.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Launch/EngineLoop.h"
-#include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/Renderer.h"
 #include "Render/Window.h"
@@ -52,11 +48,11 @@ std::string MakeTempDir()
     return mkdtemp(Pattern.data()) ? Pattern : std::string("/tmp");
 }
 
-// The whole game frame (world, widgets, drawing, present) with the renderer waited for, timed on the
-// wall clock: llvmpipe draws on its own threads, so the main thread's CPU time would miss most of it.
-// A fixed count of frames, so two builds compared in one run draw the same game.
-void RunGameFrames(benchmark::State& State, const std::string& MapURL, std::vector<std::string> Switches = {},
-                   int32 WarmFrames = 30, const std::function<void()>& BeforeWarm = {})
+} // namespace
+
+void BenchSupport::RunGameFrames(benchmark::State& State, const std::string& MapURL,
+                                 std::vector<std::string> Switches, int WarmFrames,
+                                 const std::function<void()>& BeforeWarm)
 {
     UseOffscreenWithoutDisplay();
     const std::string Saved = MakeTempDir();
@@ -112,6 +108,10 @@ void RunGameFrames(benchmark::State& State, const std::string& MapURL, std::vect
     std::filesystem::remove_all(Saved);
 }
 
+namespace
+{
+using BenchSupport::RunGameFrames;
+
 void BM_RenderGrayboxRoom(benchmark::State& State)
 {
     RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Nowhere");
@@ -124,39 +124,6 @@ void BM_RenderBossScene(benchmark::State& State)
     RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss");
 }
 BENCHMARK(BM_RenderBossScene)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
-
-// The sea arena mid-fight: the tide called at once, timed from the moment its first strip sets off
-// (3.8 s in) while its three fronts, their sprays and splashes cross the deck.
-void BM_RenderBossSceneWave(benchmark::State& State)
-{
-    RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss",
-                  {"-ArenaHazard=Wave", "-ArenaHazardFirst=0"}, 4 * 60);
-}
-BENCHMARK(BM_RenderBossSceneWave)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
-
-// The same tide seen in first person, the player turned to face the boss.
-void BM_RenderBossSceneWaveFirstPerson(benchmark::State& State)
-{
-    RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss",
-                  {"-ArenaHazard=Wave", "-ArenaHazardFirst=0"}, 4 * 60,
-                  []()
-                  {
-                      UWorld* World = GEngine->GetCurrentWorld();
-                      auto* Player =
-                          Cast<AVordelPlayerCharacter>(UGameplayStatics::GetPlayerCharacter(World, 0));
-                      URealityComponent* Reality =
-                          Player ? Player->FindComponentByClass<URealityComponent>() : nullptr;
-                      std::vector<AVordelBoss*> Bosses = World->GetActorsOfClass<AVordelBoss>();
-                      if (!Reality || Bosses.empty() || !Player->GetController())
-                      {
-                          return;
-                      }
-                      Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
-                      const FVector Toward = Bosses[0]->GetActorLocation() - Player->GetActorLocation();
-                      Player->GetController()->SetControlRotation(FRotator(0, Toward.Rotation().Yaw, 0));
-                  });
-}
-BENCHMARK(BM_RenderBossSceneWaveFirstPerson)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 void BM_RenderStressScene(benchmark::State& State)
 {

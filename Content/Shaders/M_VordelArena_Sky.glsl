@@ -66,7 +66,8 @@ void MaterialSurface(inout FSurface S)
     C += MoonColor.rgb * MoonGain * pow(max(ToMoon, 0.0), 160.0) * 0.12 * Band;
     // The moon's disc, a little mottled, over everything but the thickest cloud.
     float Disc = smoothstep(cos(MoonSize * 1.04), cos(MoonSize * 0.96), ToMoon);
-    float Mottle = 0.85 + 0.15 * SkyNoise(D.xz * 900.0 + D.y * 300.0);
+    // Only the disc's own pixels pay for its mottle.
+    float Mottle = Disc > 0.0 ? 0.85 + 0.15 * SkyNoise(D.xz * 900.0 + D.y * 300.0) : 1.0;
     C = mix(C, MoonColor.rgb * MoonGain * 0.4 * Mottle, Disc * (1.0 - 0.6 * Cloud));
     // Lightning: the whole sky lit, the clouds toward the bolt the most.
     vec3 F = normalize(FlashDir.xyz);

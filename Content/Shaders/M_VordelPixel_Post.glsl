@@ -3,6 +3,7 @@
 // sample; brightness and colour on dithered levels; outlines where the depth jumps and around the
 // player (stencil 1) and Vordel (stencil 2); the four art styles; the flashes, the colour fringe,
 // the radial blur and the splice seam of a cut.
+// switch Chroma RadialBlur Style
 // param scalar PixelSize 1
 // param scalar Look 0
 // param scalar LumaLevels 12
@@ -53,11 +54,16 @@ vec3 LookScene(vec2 UV)
     vec2 Focus = vec2(FocusUV.x, 1.0 - FocusUV.y);
     vec2 Away = UV - Focus;
     vec3 C = SampleSceneColor(UV).rgb;
+    // The fringe and the blur are built in only while they run: a software rasteriser would read their
+    // five extra samples on every pixel of every frame, branch or not.
+#if SWITCH_Chroma
     if (Chroma > 0.00001)
     {
         C.r = SampleSceneColor(UV + Away * Chroma).r;
         C.b = SampleSceneColor(UV - Away * Chroma).b;
     }
+#endif
+#if SWITCH_RadialBlur
     if (RadialBlur > 0.00001)
     {
         C += SampleSceneColor(UV - Away * RadialBlur * 0.33).rgb;
@@ -65,6 +71,7 @@ vec3 LookScene(vec2 UV)
         C += SampleSceneColor(UV - Away * RadialBlur).rgb;
         C *= 0.25;
     }
+#endif
     return C;
 }
 void MaterialSurface(inout FSurface S)
@@ -72,6 +79,7 @@ void MaterialSurface(inout FSurface S)
     float Size = max(PixelSize, 1.0);
     vec2 Offset = GridOffset.xy * Size;
     vec2 Frag = gl_FragCoord.xy;
+#if SWITCH_Style
     // Tape glitch: rows slip sideways in bands that come and go.
     if (Style > 2.5)
     {
@@ -79,10 +87,21 @@ void MaterialSurface(inout FSurface S)
         float Slip = sin(Band * 12.9898 + floor(StyleTime * 8.0) * 78.233);
         Frag.x += step(0.8, fract(Slip * 43758.5453)) * Size * 3.0 * StyleCalm;
     }
+#endif
     vec2 Cell = floor((Frag - Offset) / Size);
     // Each block reads one whole screen pixel, never a blend of two, so art pixels keep their colours.
     vec2 Centre = floor((Cell + 0.5) * Size + Offset) + 0.5;
     vec2 UV = clamp(Centre / ViewSize, vec2(0.0), vec2(1.0));
+    // Art that is already pixel art (stencil 7) keeps its own pixels while the setting asks for it: its
+    // pixels can be finer than the grid, which would drop every other one of them.
+    if (SpriteKeep > 0.5)
+    {
+        vec2 Own = clamp((floor(Frag) + 0.5) / ViewSize, vec2(0.0), vec2(1.0));
+        if (SampleCustomStencil(Own) == 7u)
+        {
+            UV = Own;
+        }
+    }
     vec3 C = LookScene(UV);
     uint Stencil = SampleCustomStencil(UV);
 
@@ -107,27 +126,38 @@ void MaterialSurface(inout FSurface S)
     }
 
     // Outlines: a jump in depth, or the edge of the player or of Vordel.
-    vec2 Step = vec2(Size * max(OutlineWidth, 0.5)) / ViewSize;
-    float Depth = SampleSceneDepth(UV);
+    // Only a drawn line needs the neighbours. The ink sketch draws its lines at full strength whatever
+    // the look.
     float Edge = 0.0;
-    vec2 Taps[4] = vec2[4](vec2(Step.x, 0.0), vec2(-Step.x, 0.0), vec2(0.0, Step.y), vec2(0.0, -Step.y));
-    for (int I = 0; I < 4; ++I)
+    if ((OutlineStrength * Look > 0.0) || (Style > 0.5 && Style < 1.5))
     {
-        vec2 Tap = clamp(UV + Taps[I], vec2(0.0), vec2(1.0));
-        float Near = SampleSceneDepth(Tap);
-        if (Depth - Near > OutlineThreshold * Near * 8.0 && Near < 1e6)
+        vec2 Step = vec2(Size * max(OutlineWidth, 0.5)) / ViewSize;
+        float Depth = SampleSceneDepth(UV);
+        vec2 Taps[4] = vec2[4](vec2(Step.x, 0.0), vec2(-Step.x, 0.0), vec2(0.0, Step.y), vec2(0.0, -Step.y));
+        for (int I = 0; I < 4; ++I)
         {
-            Edge = 1.0;
-        }
-        uint Other = SampleCustomStencil(Tap);
-        if (Other != Stencil && (Other == 1u || Other == 2u || Stencil == 1u || Stencil == 2u))
-        {
-            Edge = max(Edge, Stencil != 0u ? 1.0 : 0.0);
+            vec2 Tap = clamp(UV + Taps[I], vec2(0.0), vec2(1.0));
+            float Near = SampleSceneDepth(Tap);
+            if (Depth - Near > OutlineThreshold * Near * 8.0 && Near < 1e6)
+            {
+                Edge = 1.0;
+            }
+            // A figure's edge is inked only on the figure's side, so a surface of stencil 0 needs no
+            // neighbour's stencil.
+            if (Stencil != 0u)
+            {
+                uint Other = SampleCustomStencil(Tap);
+                if (Other != Stencil && (Other == 1u || Other == 2u || Stencil == 1u || Stencil == 2u))
+                {
+                    Edge = 1.0;
+                }
+            }
         }
     }
     float Ink = Edge * OutlineStrength * Look;
 
     // The art styles.
+#if SWITCH_Style
     float Luma = LookLuma(C);
     if (Style > 0.5 && Style < 1.5)
     {
@@ -147,6 +177,7 @@ void MaterialSurface(inout FSurface S)
         C.r = LookScene(clamp(UV + vec2(Size * 2.0 * StyleCalm / ViewSize.x, 0.0), vec2(0.0), vec2(1.0))).r;
         C *= 0.88 + 0.12 * step(0.5, fract(Frag.y / max(Size, 2.0) * 0.5));
     }
+#endif
     C = mix(C, OutlineColor.rgb, clamp(Ink, 0.0, 1.0));
 
     // Reactions.

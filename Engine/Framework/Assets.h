@@ -175,6 +175,9 @@ public:
     // False for a material that makes its own haze ("// fog off"), such as a sky: the height fog
     // leaves it alone.
     bool bApplyFog = true;
+    // Scalar parameters that pick a build of the program ("// switch NAME ..."): while one is 0 its
+    // code is left out (SWITCH_NAME is 0), since a software rasteriser runs both sides of every branch.
+    std::vector<FName> Switches;
     // In declaration order.
     OrderedMap<FName, float> ScalarParameters;
     OrderedMap<FName, FLinearColor> VectorParameters;

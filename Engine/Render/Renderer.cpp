@@ -77,7 +77,8 @@ TAutoConsoleVariable<int32> CVarBloomQuality(
     "Bloom: 0 off, 1 a quarter-resolution threshold and one wide blur, 2 or more the four-level chain");
 TAutoConsoleVariable<int32>
     CVarPassTiming("r.PassTiming", 0,
-                   "1: wait for the GPU after each render pass and log what each pass costs, once a second");
+                   "1: wait for the GPU after each render pass and log what each pass costs, once a second; "
+                   "2: also after each scene draw, logging the costliest materials");
 
 // What each pass of the frame costs, with the GPU waited for after each; summed over a second of frames,
 // then logged as milliseconds a frame.
@@ -87,9 +88,10 @@ public:
     // While held, the passes drawn inside another (a scene capture's) count toward the one holding.
     bool bHeld = false;
 
-    void BeginFrame(bool bInOn)
+    void BeginFrame(int32 Level)
     {
-        bOn = bInOn;
+        bOn = Level > 0;
+        bDraws = Level > 1;
         if (bOn)
         {
             glFinish();
@@ -118,6 +120,29 @@ public:
         It->second += Time - Last;
         Last = Time;
     }
+    // One scene draw, charged to its material; the pass it belongs to still gets the time too.
+    void MarkDraw(const std::string& Material)
+    {
+        if (!bDraws || bHeld)
+        {
+            return;
+        }
+        glFinish();
+        const double Time = Now();
+        auto& [Seconds, Count] = DrawTotals[Material];
+        Seconds += Time - DrawLast;
+        ++Count;
+        DrawLast = Time;
+    }
+    // Where the draws of a pass start, so the first one is not charged for what came before it.
+    void StartDraws()
+    {
+        if (bDraws && !bHeld)
+        {
+            glFinish();
+            DrawLast = Now();
+        }
+    }
     void EndFrame()
     {
         if (!bOn)
@@ -135,6 +160,22 @@ public:
             Line += Str::Printf("%s%s %.2f", Line.empty() ? "" : ", ", Pass, Seconds * 1000.0 / Frames);
         }
         UE_LOG(LogRender, Log, "Render passes (ms a frame over %d frames): %s", Frames, Line.c_str());
+        if (bDraws)
+        {
+            std::vector<std::pair<std::string, std::pair<double, int32>>> Costliest(DrawTotals.begin(),
+                                                                                    DrawTotals.end());
+            std::sort(Costliest.begin(), Costliest.end(),
+                      [](const auto& A, const auto& B) { return A.second.first > B.second.first; });
+            Costliest.resize(std::min<size_t>(Costliest.size(), 12));
+            std::string Draws;
+            for (const auto& [Material, Cost] : Costliest)
+            {
+                Draws += Str::Printf("%s%s %.2f (%d draws)", Draws.empty() ? "" : ", ", Material.c_str(),
+                                     Cost.first * 1000.0 / Frames, Cost.second / Frames);
+            }
+            UE_LOG(LogRender, Log, "Render draws by material (ms a frame): %s", Draws.c_str());
+            DrawTotals.clear();
+        }
         Totals.clear();
         Frames = 0;
         WindowStart = Last;
@@ -145,8 +186,10 @@ private:
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
-    bool bOn = false;
-    double Last = 0, WindowStart = 0;
+    bool bOn = false, bDraws = false;
+    double Last = 0, WindowStart = 0, DrawLast = 0;
+    // Seconds and draws by material.
+    std::map<std::string, std::pair<double, int32>> DrawTotals;
     int32 Frames = 0;
     std::vector<std::pair<const char*, double>> Totals;
 };
@@ -403,7 +446,8 @@ struct FRenderer::FImpl
     FTextureCache Textures;
     FMeshCache Meshes;
     FSlateRenderer Slate;
-    std::unordered_map<const UMaterial*, FProgram> Programs;
+    // A material's programs, one for each set of its switches that has been drawn.
+    std::map<std::pair<const UMaterial*, uint32>, FProgram> Programs;
     std::set<std::string> MissingShaders;
     GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0;
     GLuint EmptyVertexArray = 0;
@@ -479,9 +523,21 @@ struct FRenderer::FImpl
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    FProgram* ProgramFor(UMaterial* Material)
+    // Which of the base material's switches the drawn material turns on, a bit each.
+    static uint32 SwitchesOf(UMaterialInterface& Material, const UMaterial& Base)
     {
-        auto It = Programs.find(Material);
+        uint32 On = 0;
+        for (size_t I = 0; I < Base.Switches.size(); ++I)
+        {
+            On |= Material.GetScalarParameterValue(Base.Switches[I]) != 0.f ? 1u << I : 0u;
+        }
+        return On;
+    }
+
+    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0)
+    {
+        const auto Key = std::make_pair(static_cast<const UMaterial*>(Material), Switches);
+        auto It = Programs.find(Key);
         if (It != Programs.end() && It->second.Material.Get() == Material)
         {
             return It->second.Name ? &It->second : nullptr;
@@ -505,6 +561,15 @@ struct FRenderer::FImpl
             }
             Code = SceneShaders::FallbackCode(*Material);
         }
+        std::string Defines;
+        for (size_t I = 0; I < Material->Switches.size(); ++I)
+        {
+            Defines += Str::Printf("#define SWITCH_%s %d\n", *Material->Switches[I], (Switches >> I) & 1u);
+        }
+        if (!Defines.empty())
+        {
+            Code = Defines + "#line 1\n" + Code;
+        }
         const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
         Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
         Program.bMovesVertices = !bPost && SceneShaders::HasVertexFunction(Code);
@@ -525,8 +590,8 @@ struct FRenderer::FImpl
             Program.Name =
                 RenderGL::CompileProgram(File + " (fallback)", Vertex(Fallback), Fragment(Fallback));
         }
-        return Programs.emplace(Material, std::move(Program)).first->second.Name ? &Programs[Material]
-                                                                                 : nullptr;
+        FProgram& Made = Programs.emplace(Key, std::move(Program)).first->second;
+        return Made.Name ? &Made : nullptr;
     }
 
     void GatherLights(UWorld* World, FFrameLights& Out)
@@ -882,7 +947,7 @@ struct FRenderer::FImpl
                         Material = UMaterial::GetDefaultMaterial();
                     }
                     UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
-                    FProgram* Program = Base ? ProgramFor(Base) : nullptr;
+                    FProgram* Program = Base ? ProgramFor(Base, SwitchesOf(*Material, *Base)) : nullptr;
                     if (!Program || Program->Template == EMaterialTemplate::PostProcess ||
                         Section.NumIndices <= 0)
                     {
@@ -933,7 +998,8 @@ struct FRenderer::FImpl
                 }
                 UMaterialInterface* Overlay = Mesh->GetOverlayMaterial();
                 UMaterial* OverlayBase = Overlay ? Overlay->GetBaseMaterial() : nullptr;
-                FProgram* OverlayProgram = OverlayBase ? ProgramFor(OverlayBase) : nullptr;
+                FProgram* OverlayProgram =
+                    OverlayBase ? ProgramFor(OverlayBase, SwitchesOf(*Overlay, *OverlayBase)) : nullptr;
                 if (OverlayProgram && OverlayProgram->Template != EMaterialTemplate::PostProcess)
                 {
                     FDraw OverlayDraw = Draw;
@@ -1083,7 +1149,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         R.Stats = FRenderStats();
         R.Stats.AntiAliasingMethod = AntiAliasing::GetMethod();
-        R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread() > 0);
+        R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread());
         R.Clock.bHeld = true;
         const int32 Drawn = R.Captures.RenderDue(*this, Input.World, R.Textures);
         R.Clock.bHeld = false;
@@ -1232,7 +1298,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             continue;
         }
-        if (FProgram* P = R.ProgramFor(Base))
+        if (FProgram* P = R.ProgramFor(Base, FImpl::SwitchesOf(*Material, *Base)))
         {
             PostPasses.emplace_back(Material, P);
             bNeedIDs = bNeedIDs || P->bReadsIDs;
@@ -1354,8 +1420,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
                 static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
+            R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"));
         }
     };
+    R.Clock.StartDraws();
     DrawList(R.Opaque);
     R.Clock.Mark("opaque");
 
@@ -1386,6 +1454,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // Translucent surfaces leave the stencil IDs of what lies behind them.
     glDrawBuffers(2, ColorOnly);
     // Overlays lie exactly on their primitive's own surface, at the depth it left (LEQUAL, still set).
+    R.Clock.StartDraws();
     DrawList(R.Translucent);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -1473,11 +1542,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     R.Clock.Mark("bloom");
 
-    // Straight into the back buffer when nothing reads the finished frame: no post material and no
-    // capture, so no copy at the end.
-    const bool bDirect = PostPasses.empty() && Requests.empty();
+    // The last full-screen pass draws straight into the back buffer when no capture reads the finished
+    // frame, so there is no copy at the end: the tone map without post materials, else the last of them.
+    const bool bDirect = Requests.empty();
     R.FinalIndex = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[0].Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, bDirect && PostPasses.empty() ? 0 : R.Final[0].Framebuffer);
     glViewport(0, 0, W, H);
     glUseProgram(R.TonemapProgram);
     glActiveTexture(GL_TEXTURE0);
@@ -1504,10 +1573,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.Clock.Mark("tonemap");
 
     // Post-process materials, each reading the frame before it.
-    for (auto [Material, P] : PostPasses)
+    for (size_t Pass = 0; Pass < PostPasses.size(); ++Pass)
     {
+        auto [Material, P] = PostPasses[Pass];
         const int32 From = R.FinalIndex, To = 1 - R.FinalIndex;
-        glBindFramebuffer(GL_FRAMEBUFFER, R.Final[To].Framebuffer);
+        const bool bToBack = bDirect && Pass + 1 == PostPasses.size();
+        glBindFramebuffer(GL_FRAMEBUFFER, bToBack ? 0 : R.Final[To].Framebuffer);
         glUseProgram(P->Name);
         R.SetMaterialUniforms(*P, *Material, *Material->GetBaseMaterial());
         glActiveTexture(GL_TEXTURE8);

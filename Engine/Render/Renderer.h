@@ -43,7 +43,8 @@ struct FRenderStats
     int32 Instances = 0;
     int32 Lights = 0;
     int32 UIElements = 0;
-    // Tone map and widgets went straight into the back buffer, with no copy of the frame at the end.
+    // The last full-screen pass and the widgets went straight into the back buffer, with no copy of the
+    // frame at the end.
     bool bStraightToBackBuffer = false;
     // "r.AntiAliasingMethod" as the frame found it.
     int32 AntiAliasingMethod = 0;

@@ -203,7 +203,8 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         if ((int(DirDirection[I].w) & Channels) != 0)
         {
             vec3 Radiance = DirColor[I].rgb;
-            if (ShadowParams.x > 0.5 && I == int(ShadowParams.y))
+            // A face turned away gets none of this light, shadowed or not: no lookup.
+            if (ShadowParams.x > 0.5 && I == int(ShadowParams.y) && dot(N, DirDirection[I].xyz) > 0.0)
             {
                 Radiance *= ShadowAt(N, DirDirection[I].xyz);
             }
@@ -307,8 +308,17 @@ void main()
     ScreenUV = gl_FragCoord.xy / ViewSize;
     FSurface S = FSurface(vec3(0.5), vec3(0.0), 0.5, 0.0, 1.0, WorldNormal);
     MaterialSurface(S);
-    vec3 C = Template == 0 ? Shade(S, vChannels, vViewDepth) : S.Emissive;
-    OutColor = vec4(ApplyFog(C, WorldPosition), Template == 1 || Template == 4 ? clamp(S.Opacity, 0.0, 1.0) : 1.0);
+    // Chosen when the program is built: a software rasteriser runs both sides of a branch, so an unlit
+    // surface would pay for all the lighting it never shows.
+#if MATERIAL_LIT
+    vec3 C = Shade(S, vChannels, vViewDepth);
+#else
+    vec3 C = S.Emissive;
+#endif
+#if MATERIAL_FOG
+    C = ApplyFog(C, WorldPosition);
+#endif
+    OutColor = vec4(C, Template == 1 || Template == 4 ? clamp(S.Opacity, 0.0, 1.0) : 1.0);
     OutStencil = vStencil;
 }
 )";
@@ -368,8 +378,11 @@ std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::strin
 
 std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::string& MaterialCode)
 {
-    return std::string(CommonHead) + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode +
-           "\n" + MeshMain;
+    std::string Head = CommonHead;
+    Head.insert(Head.find('\n') + 1, Str::Printf("#define MATERIAL_LIT %d\n#define MATERIAL_FOG %d\n",
+                                                 Material.Template == EMaterialTemplate::OpaqueLit ? 1 : 0,
+                                                 Material.bApplyFog ? 1 : 0));
+    return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" + MeshMain;
 }
 
 std::string SceneShaders::PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode)

@@ -100,6 +100,51 @@ protected:
         return Captured.empty() ? FCapturedFrame() : Captured[0].second;
     }
 
+    // Draws one frame nobody reads, which must go straight into the back buffer, then the same frame for a
+    // screenshot, which must not; answers the largest difference of a channel between the two pictures.
+    int32 CompareBackBufferWithScreenshot(FCapturedFrame& OutShot)
+    {
+        FSlateWindowElementList Elements;
+        FSlateBrush White;
+        FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({0, 0}, {40, 30}, 1), &White,
+                                   ESlateDrawEffect::None, FLinearColor(1, 1, 0, 1));
+        FRenderFrameInput Input;
+        Input.World = World;
+        Input.View = View;
+        Input.Elements = &Elements;
+        Input.Width = Width;
+        Input.Height = Height;
+        std::deque<FCaptureRequest> None;
+        std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
+        Renderer->RenderFrame(Input, None, Captured);
+        EXPECT_TRUE(Renderer->GetStats().bStraightToBackBuffer);
+        FCapturedFrame Back;
+        Back.Width = Width;
+        Back.Height = Height;
+        Back.Pixels.resize(static_cast<size_t>(Width) * Height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, Back.Pixels.data());
+        for (int32 Y = 0; Y < Height / 2; ++Y)
+        {
+            std::swap_ranges(Back.Pixels.begin() + Y * Width, Back.Pixels.begin() + (Y + 1) * Width,
+                             Back.Pixels.begin() + (Height - 1 - Y) * Width);
+        }
+
+        OutShot = Draw(true, &Elements);
+        EXPECT_FALSE(Renderer->GetStats().bStraightToBackBuffer);
+        EXPECT_EQ(OutShot.Pixels.size(), Back.Pixels.size());
+        int32 Worst = 0;
+        for (size_t I = 0; I < std::min(OutShot.Pixels.size(), Back.Pixels.size()); ++I)
+        {
+            Worst = std::max({Worst, std::abs(OutShot.Pixels[I].R - Back.Pixels[I].R),
+                              std::abs(OutShot.Pixels[I].G - Back.Pixels[I].G),
+                              std::abs(OutShot.Pixels[I].B - Back.Pixels[I].B)});
+        }
+        return Worst;
+    }
+
     FWindow Window;
     std::unique_ptr<FRenderer> Renderer;
     UWorld* World = nullptr;
@@ -370,6 +415,48 @@ TEST_F(FRenderContentTest, APostProcessMaterialReadsTheCustomStencilIDs)
     EXPECT_GT(MarkedPixels.R, 200);
     EXPECT_GT(MarkedPixels.B, 200);
     EXPECT_LT(Other.B, 100);
+}
+
+// A switch builds its code in only while its parameter is not 0, and each setting keeps its own program.
+TEST_F(FRenderContentTest, ASwitchBuildsItsCodeInOnlyWhileItsParameterIsOn)
+{
+    WriteShader("M_TestSwitch", "// blend postprocess\n"
+                                "// switch Tint\n"
+                                "// param scalar Tint 0\n"
+                                "void MaterialSurface(inout FSurface S)\n"
+                                "{\n"
+                                "#if SWITCH_Tint\n"
+                                "    S.Emissive = vec3(0.0, 0.0, Tint);\n"
+                                "#endif\n"
+                                "}\n");
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    World->SpawnActor<ASkyLight>();
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    UMaterialInstanceDynamic* Switch = UMaterialInstanceDynamic::Create(
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestSwitch"), World);
+    ASSERT_NE(Switch, nullptr);
+    Volume->Settings.AddBlendable(Switch);
+    // Off, on at two strengths, and off again.
+    const float Tints[] = {0.f, 1.f, 0.5f, 0.f};
+    const FRGB Plain = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    EXPECT_GT(Plain.R, 60);
+    for (float Tint : Tints)
+    {
+        Switch->SetScalarParameterValue("Tint", Tint);
+        const FRGB Middle = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+        if (Tint == 0.f)
+        {
+            EXPECT_NEAR(Middle.R, Plain.R, 1) << Tint;
+            EXPECT_NEAR(Middle.B, Plain.B, 1) << Tint;
+        }
+        else
+        {
+            EXPECT_LT(Middle.R, 5) << Tint;
+            EXPECT_NEAR(Middle.B, Tint * 255, 3) << Tint;
+        }
+    }
 }
 
 // The default bloom is a cheaper chain than the four-level one; the halo it draws around a small bright
@@ -747,47 +834,36 @@ TEST_F(FRenderTest, AFrameNobodyReadsGoesStraightToTheBackBufferYetAScreenshotGe
     AddSun();
     World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
     World->SpawnActor<ASkyLight>();
-    FSlateWindowElementList Elements;
-    FSlateBrush White;
-    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({0, 0}, {40, 30}, 1), &White,
-                               ESlateDrawEffect::None, FLinearColor(1, 1, 0, 1));
-    FRenderFrameInput Input;
-    Input.World = World;
-    Input.View = View;
-    Input.Elements = &Elements;
-    Input.Width = Width;
-    Input.Height = Height;
-    std::deque<FCaptureRequest> None;
-    std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
-    Renderer->RenderFrame(Input, None, Captured);
-    EXPECT_TRUE(Renderer->GetStats().bStraightToBackBuffer);
-    FCapturedFrame Back;
-    Back.Width = Width;
-    Back.Height = Height;
-    Back.Pixels.resize(static_cast<size_t>(Width) * Height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, Back.Pixels.data());
-    for (int32 Y = 0; Y < Height / 2; ++Y)
-    {
-        std::swap_ranges(Back.Pixels.begin() + Y * Width, Back.Pixels.begin() + (Y + 1) * Width,
-                         Back.Pixels.begin() + (Height - 1 - Y) * Width);
-    }
-
-    const FCapturedFrame Shot = Draw(true, &Elements);
-    EXPECT_FALSE(Renderer->GetStats().bStraightToBackBuffer);
-    ASSERT_EQ(Shot.Pixels.size(), Back.Pixels.size());
+    FCapturedFrame Shot;
+    EXPECT_LE(CompareBackBufferWithScreenshot(Shot), 1);
     EXPECT_GT(Average(Shot, 0.45, 0.45, 0.55, 0.55).R, 60);
     EXPECT_GT(Average(Shot, 0, 0, 0.2, 0.3).G, 240);
-    int32 Worst = 0;
-    for (size_t I = 0; I < Shot.Pixels.size(); ++I)
-    {
-        Worst = std::max({Worst, std::abs(Shot.Pixels[I].R - Back.Pixels[I].R),
-                          std::abs(Shot.Pixels[I].G - Back.Pixels[I].G),
-                          std::abs(Shot.Pixels[I].B - Back.Pixels[I].B)});
-    }
-    EXPECT_LE(Worst, 1);
+}
+
+// With post materials the last of them is the pass that draws into the back buffer.
+TEST_F(FRenderContentTest, TheLastPostMaterialDrawsStraightToTheBackBufferYetAScreenshotGetsItAll)
+{
+    WriteShader("M_TestSwap", "// blend postprocess\n"
+                              "void MaterialSurface(inout FSurface S) { S.Emissive = S.Emissive.bgr; }\n");
+    WriteShader("M_TestHalf", "// blend postprocess\n"
+                              "void MaterialSurface(inout FSurface S) { S.Emissive *= 0.5; }\n");
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
+    World->SpawnActor<ASkyLight>();
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    const FCapturedFrame Plain = Draw();
+    Volume->Settings.AddBlendable(LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestSwap"));
+    Volume->Settings.AddBlendable(LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestHalf"));
+    FCapturedFrame Shot;
+    EXPECT_LE(CompareBackBufferWithScreenshot(Shot), 1);
+    // Both passes ran, in order, under the widgets: the red box turned blue and dimmed, the yellow
+    // widget kept its colour.
+    const FRGB Was = Average(Plain, 0.45, 0.45, 0.55, 0.55), Now = Average(Shot, 0.45, 0.45, 0.55, 0.55);
+    EXPECT_NEAR(Now.B, Was.R / 2, 3);
+    EXPECT_LT(Now.R, 40);
+    EXPECT_GT(Average(Shot, 0, 0, 0.2, 0.3).G, 240);
 }
 
 TEST_F(FRenderTest, HalfCoverageBlendsAndTextLeavesInk)
