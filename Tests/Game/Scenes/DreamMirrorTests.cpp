@@ -147,12 +147,21 @@ TEST_P(DreamMirrorHits, HitsWithinTheWindowToppleAndAPauseMendsTheGlass)
     }
 }
 
+std::string HitCaseName(const ::testing::TestParamInfo<FHitCase>& Info)
+{
+    static const char* const Names[] = {"QuickHitsTopple", "HitsAtTheWindowsEdgeTopple",
+                                        "ASlowThirdHitFindsItMended", "TwoHitsAndAPauseMend",
+                                        "SlowHitsMendEachTime"};
+    return Names[Info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Series, DreamMirrorHits,
                          ::testing::Values(FHitCase{{0.4, 0.4}, 0.0, 3, 0, true},
                                            FHitCase{{0.85, 0.85}, 0.0, 3, 0, true},
                                            FHitCase{{0.4, 1.2}, 0.0, 1, 1, false},
                                            FHitCase{{0.4}, 1.0, 0, 1, false},
-                                           FHitCase{{1.0, 1.0}, 1.0, 0, 3, false}));
+                                           FHitCase{{1.0, 1.0}, 1.0, 0, 3, false}),
+                         HitCaseName);
 
 TEST_P(DreamMirrorSides, ItFallsAwayFromTheHitterAndTheViewRollsTheOtherWay)
 {
@@ -173,7 +182,11 @@ TEST_P(DreamMirrorSides, ItFallsAwayFromTheHitterAndTheViewRollsTheOtherWay)
 
 INSTANTIATE_TEST_SUITE_P(Sides, DreamMirrorSides,
                          ::testing::Values(FSideCase{-40, 1, "Dream mirror: it topples to the right", -90.0},
-                                           FSideCase{40, -1, "Dream mirror: it topples to the left", 90.0}));
+                                           FSideCase{40, -1, "Dream mirror: it topples to the left", 90.0}),
+                         [](const ::testing::TestParamInfo<FSideCase>& Info) {
+                             return std::string(Info.param.TopDir > 0 ? "StruckFromTheLeft"
+                                                                      : "StruckFromTheRight");
+                         });
 
 TEST_F(DreamMirrorTest, TheCameraMomentTakesAboutFiveSecondsToTheDoorAndTheDreamEndsAfterIt)
 {

@@ -7,6 +7,7 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Dream/VordelDreamPixels.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 
 #include <algorithm>
@@ -125,17 +126,7 @@ FVordelDreamBit* AVordelDreamBits::TakeSlot()
             return nullptr;
         }
     }
-    auto* Card = NewObject<UStaticMeshComponent>(this);
-    Card->SetMobility(EComponentMobility::Movable);
-    Card->SetupAttachment(Root.Get());
-    Card->SetStaticMesh(PlaneMesh.Get());
-    Card->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-    Card->SetCanEverAffectNavigation(false);
-    Card->SetCastShadow(false);
-    Card->SetRenderCustomDepth(true);
-    Card->SetCustomDepthStencilValue(7);
-    Card->SetLightingChannels(false, false, true);
-    Card->RegisterComponent();
+    UStaticMeshComponent* Card = VordelDreamPixels::AddArtCard(*this, Root.Get(), PlaneMesh.Get());
     Card->SetVisibility(false, true);
     UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(SpriteMaterial.Get(), this);
     Material->SetTextureParameterValue("Sheet", Sheet.Get());

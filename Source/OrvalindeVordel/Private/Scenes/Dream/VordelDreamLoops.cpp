@@ -289,17 +289,7 @@ UStaticMeshComponent* AVordelDreamLoops::MakeCard(FName Name, int32 FirstFrame, 
     {
         return nullptr;
     }
-    auto* Card = NewObject<UStaticMeshComponent>(this);
-    Card->SetMobility(EComponentMobility::Movable);
-    Card->SetupAttachment(Root.Get());
-    Card->SetStaticMesh(PlaneMesh.Get());
-    Card->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-    Card->SetCanEverAffectNavigation(false);
-    Card->SetCastShadow(false);
-    Card->SetRenderCustomDepth(true);
-    Card->SetCustomDepthStencilValue(7);
-    Card->SetLightingChannels(false, false, true);
-    Card->RegisterComponent();
+    UStaticMeshComponent* Card = VordelDreamPixels::AddArtCard(*this, Root.Get(), PlaneMesh.Get());
     // Upright, facing the side view: columns along world X, rows running down.
     Card->SetRelativeRotation(FQuat::MakeFromXY(FVector(1, 0, 0), FVector(0, 0, -1)).Rotator());
     UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(SpriteMaterial.Get(), this);

@@ -1,7 +1,9 @@
 #include "Scenes/Dream/VordelDreamPixels.h"
 
 #include "Core/Paths.h"
+#include "Framework/Actor.h"
 #include "Framework/Assets.h"
+#include "Framework/MeshComponents.h"
 #include "OrvalindeVordel.h"
 
 #include <algorithm>
@@ -94,4 +96,21 @@ float VordelDreamPixels::Noise(int32 A, int32 B)
     E ^= E >> 16;
     // A float would round the largest hashes up to 1.
     return std::min(static_cast<float>(E * (1.0 / 4294967296.0)), std::nextafter(1.f, 0.f));
+}
+
+UStaticMeshComponent* VordelDreamPixels::AddArtCard(AActor& Owner, USceneComponent* Parent,
+                                                    UStaticMesh* Plane)
+{
+    auto* Card = NewObject<UStaticMeshComponent>(&Owner);
+    Card->SetMobility(EComponentMobility::Movable);
+    Card->SetupAttachment(Parent);
+    Card->SetStaticMesh(Plane);
+    Card->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    Card->SetCanEverAffectNavigation(false);
+    Card->SetCastShadow(false);
+    Card->SetRenderCustomDepth(true);
+    Card->SetCustomDepthStencilValue(7);
+    Card->SetLightingChannels(false, false, true);
+    Card->RegisterComponent();
+    return Card;
 }

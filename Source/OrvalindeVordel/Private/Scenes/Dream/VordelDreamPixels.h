@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+class AActor;
+class USceneComponent;
+class UStaticMesh;
+class UStaticMeshComponent;
+
 // A picture in memory, 8-bit BGRA, row by row from the top.
 struct FVordelDreamPixels
 {
@@ -34,4 +39,8 @@ void BlitOver(std::vector<FColor>& Destination, int32 DestWidth, int32 DestHeigh
               int32 DestY);
 // A hash of two whole numbers in [0, 1): the same on every machine, for patterns that must repeat.
 float Noise(int32 A, int32 B);
+// A flat card for these pictures, under Parent on Owner and registered: no collision or shadow, lit
+// only by the dream's own channel, and marked as pixel art (stencil 7) so the pixel look shows it at
+// its own pixels. The caller gives it its material, place and visibility.
+UStaticMeshComponent* AddArtCard(AActor& Owner, USceneComponent* Parent, UStaticMesh* Plane);
 } // namespace VordelDreamPixels
