@@ -117,6 +117,18 @@ public:
         return N;
     }
     bool Has(const std::string& Text) const { return Count(Text) > 0; }
+    // Index of the first line holding Text at or after From; -1 when there is none.
+    int32 FindFrom(const std::string& Text, int32 From) const
+    {
+        for (int32 I = std::max(From, 0); I < static_cast<int32>(Lines.size()); ++I)
+        {
+            if (Lines[I].find(Text) != std::string::npos)
+            {
+                return I;
+            }
+        }
+        return -1;
+    }
     void Clear()
     {
         Lines.clear();

@@ -21,19 +21,6 @@ AVordelBreakoutScene* ActiveBreakout(FHeadlessRun& Run)
     const auto* Mode = Run.World() ? Run.World()->GetAuthGameMode<AVordelGameMode>() : nullptr;
     return Mode ? Cast<AVordelBreakoutScene>(Mode->ActiveScene.Get()) : nullptr;
 }
-
-// Index of the first log line holding Text at or after From; -1 when there is none.
-int32 FindFrom(const FLogRecorder& Log, const std::string& Text, int32 From)
-{
-    for (int32 I = std::max(From, 0); I < static_cast<int32>(Log.Lines.size()); ++I)
-    {
-        if (Log.Lines[I].find(Text) != std::string::npos)
-        {
-            return I;
-        }
-    }
-    return -1;
-}
 } // namespace
 
 // The seen rule across runs: a fresh folder is a first viewing, the end of the cinematic writes the
@@ -103,12 +90,12 @@ TEST(BreakoutSceneTest, TheTimelineRunsInOrderAndASecondViewingSkips)
         Scene->Skip();
         EXPECT_FALSE(Scene->bSkipped) << "a first viewing cannot be skipped";
         ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("Flow: scene 'Boss' started"); }, 1300));
-        int32 At = FindFrom(Log, "VORDEL_BREAKOUT sequence begins (first viewing)", 0);
+        int32 At = Log.FindFrom("VORDEL_BREAKOUT sequence begins (first viewing)", 0);
         ASSERT_GE(At, 0);
         for (const char* Line : {"beat Breaking", "beat Tear", "beat Constellation", "beat Crab",
                                  "beat Crack", "beat Dissolve", "sequence ends after 17.1s"})
         {
-            const int32 Next = FindFrom(Log, Line, At);
+            const int32 Next = Log.FindFrom(Line, At);
             EXPECT_GT(Next, At) << Line;
             At = std::max(Next, At);
         }
@@ -219,9 +206,9 @@ TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
     EXPECT_LT(Anchor.X, Viewport.X);
     EXPECT_GT(Anchor.Y, 0.0);
     EXPECT_LT(Anchor.Y, Viewport.Y);
-    const int32 Staged = FindFrom(Log, "VORDEL_BREAKOUT entry staged: vordel_axe_overhead", 0);
-    const int32 CutAt = FindFrom(Log, "VORDEL_BREAKOUT entry cut: her blow lands in 0.3", Staged);
-    const int32 Outcome = FindFrom(Log, "VORDEL_BREAKOUT entry outcome: HIT", CutAt);
+    const int32 Staged = Log.FindFrom("VORDEL_BREAKOUT entry staged: vordel_axe_overhead", 0);
+    const int32 CutAt = Log.FindFrom("VORDEL_BREAKOUT entry cut: her blow lands in 0.3", Staged);
+    const int32 Outcome = Log.FindFrom("VORDEL_BREAKOUT entry outcome: HIT", CutAt);
     EXPECT_GE(Staged, 0);
     EXPECT_GT(CutAt, Staged);
     EXPECT_GT(Outcome, CutAt);

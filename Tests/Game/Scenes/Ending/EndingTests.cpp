@@ -22,18 +22,6 @@ AVordelEndingDirector* FindDirector(FHeadlessRun& Run)
     return It ? *It : nullptr;
 }
 
-// Index of the first log line holding Text at or after From; -1 when there is none.
-int32 FindFrom(const FLogRecorder& Log, const std::string& Text, int32 From)
-{
-    for (int32 I = std::max(From, 0); I < static_cast<int32>(Log.Lines.size()); ++I)
-    {
-        if (Log.Lines[I].find(Text) != std::string::npos)
-        {
-            return I;
-        }
-    }
-    return -1;
-}
 } // namespace
 
 // The whole false victory on the fixed clock: the lethal blow after about 2 s, fourteen crabs that
@@ -61,11 +49,11 @@ TEST(EndingDirectorTest, TheFalseVictoryPlaysInOrderAndLeadsToTheCredits)
     ASSERT_NE(Player, nullptr);
     EXPECT_EQ(Player->GetHeldBy(), Director) << "the player watches";
     ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("Flow: scene 'Credits' started"); }, 1200));
-    int32 At = FindFrom(Log, "VORDEL_ENDING begins", 0);
+    int32 At = Log.FindFrom("VORDEL_ENDING begins", 0);
     for (const char* Line : {"music box note 1", "music box note 2", "music box note 3",
                              "the music box breaks", "sends the flow on", "Flow: scene 'Credits' started"})
     {
-        const int32 Next = FindFrom(Log, Line, At);
+        const int32 Next = Log.FindFrom(Line, At);
         EXPECT_GT(Next, At) << Line;
         At = std::max(Next, At);
     }
