@@ -685,25 +685,32 @@ struct FRenderer::FImpl
         const FVector P = Point->GetComponentLocation();
         const FVector F = Point->GetForwardVector();
         const float DegToRad = 3.14159265f / 180.f;
-        const float CosOuter = Spot ? std::cos(Spot->OuterConeAngle * DegToRad) : -1.f;
-        const float CosInner = Spot ? std::cos(Spot->InnerConeAngle * DegToRad) : -1.f;
-        const float Texels[16] = {static_cast<float>(P.X),
+        // Three texels a light, the fewest the shader's loop can fetch on every pixel: where and how
+        // far it reaches (as 1 / radius squared), its colour and channels, and its cone as a line,
+        // smoothstep's ramp folded into the axis (Scale) and a bias, so a point light (axis 0, bias 1)
+        // takes the same path as a spot, with no branch.
+        float Scale = 0.f, Bias = 1.f;
+        if (Spot)
+        {
+            const float CosOuter = std::cos(Spot->OuterConeAngle * DegToRad);
+            const float CosInner = std::max(std::cos(Spot->InnerConeAngle * DegToRad), CosOuter + 1e-4f);
+            Scale = 1.f / (CosInner - CosOuter);
+            Bias = -CosOuter * Scale;
+        }
+        const float Radius = Point->AttenuationRadius;
+        const float Texels[12] = {static_cast<float>(P.X),
                                   static_cast<float>(P.Y),
                                   static_cast<float>(P.Z),
-                                  Point->AttenuationRadius,
+                                  1.f / (Radius * Radius),
                                   C.R,
                                   C.G,
                                   C.B,
-                                  Spot ? 1.f : 0.f,
-                                  static_cast<float>(F.X),
-                                  static_cast<float>(F.Y),
-                                  static_cast<float>(F.Z),
                                   static_cast<float>(Mask),
-                                  CosOuter,
-                                  CosInner,
-                                  0.f,
-                                  0.f};
-        Out.Data.insert(Out.Data.end(), Texels, Texels + 16);
+                                  static_cast<float>(F.X) * Scale,
+                                  static_cast<float>(F.Y) * Scale,
+                                  static_cast<float>(F.Z) * Scale,
+                                  Bias};
+        Out.Data.insert(Out.Data.end(), Texels, Texels + 12);
         Out.Centres.push_back(P);
         Out.Radii.push_back(Point->AttenuationRadius);
     }
@@ -726,7 +733,30 @@ struct FRenderer::FImpl
         {
             int32 X0, X1, Y0, Y1, Z0, Z1;
         };
-        std::vector<FRange> Ranges;
+        // Each cell's box in view space: its depth slice, and across it the tile's edges scaled by
+        // depth (a tile edge at NDC e lies at (e - Offset) * depth / Scale).
+        float SliceDepth[ClusterZ + 1];
+        for (int32 Z = 0; Z <= ClusterZ; ++Z)
+        {
+            SliceDepth[Z] = Near * std::exp(static_cast<float>(Z) / LogScale);
+        }
+        float XEdges[ClusterX + 1], YEdges[ClusterY + 1];
+        for (int32 T = 0; T <= ClusterX; ++T)
+        {
+            XEdges[T] = ((static_cast<float>(T) / ClusterX) * 2.f - 1.f - XOffset) / XScale;
+        }
+        for (int32 T = 0; T <= ClusterY; ++T)
+        {
+            YEdges[T] = ((static_cast<float>(T) / ClusterY) * 2.f - 1.f - YOffset) / YScale;
+        }
+        // How far a centre at C lies outside the span a tile covers between depths Z0 and Z1 (its
+        // edges at Lo * depth and Hi * depth), 0 inside.
+        auto AxisGap = [](float C, float Lo, float Hi, float Z0, float Z1)
+        {
+            const float Min = std::min(Lo * Z0, Lo * Z1), Max = std::max(Hi * Z0, Hi * Z1);
+            return C < Min ? Min - C : (C > Max ? C - Max : 0.f);
+        };
+        std::vector<std::pair<uint32, uint32>> Pairs;
         std::vector<uint32> Counts(CellCount, 0);
         for (size_t L = 0; L < Lights.Radii.size(); ++L)
         {
@@ -738,7 +768,6 @@ struct FRenderer::FImpl
             FRange Range{0, ClusterX - 1, 0, ClusterY - 1, SliceOf(D - R), SliceOf(D + R)};
             if (D + R < Near)
             {
-                Ranges.push_back({1, 0, 1, 0, 1, 0});
                 continue;
             }
             if (D - R > Near)
@@ -758,15 +787,41 @@ struct FRenderer::FImpl
                 if (!Bounds(X, XScale, XOffset, ClusterX, Range.X0, Range.X1) ||
                     !Bounds(Y, YScale, YOffset, ClusterY, Range.Y0, Range.Y1))
                 {
-                    Ranges.push_back({1, 0, 1, 0, 1, 0});
                     continue;
                 }
             }
-            Ranges.push_back(Range);
+            // The range is the sphere's screen rectangle over its depth slices; a sphere seen at an
+            // angle misses many cells of it, and each cell a light keeps is paid for by every pixel
+            // in it, so each cell's box is tested too.
             for (int32 Z = Range.Z0; Z <= Range.Z1; ++Z)
+            {
+                const float Z0 = Z == 0 ? 0.f : SliceDepth[Z];
+                const float Z1 = Z == ClusterZ - 1 ? 1e9f : SliceDepth[Z + 1];
+                const float DZ = D < Z0 ? Z0 - D : (D > Z1 ? D - Z1 : 0.f);
+                if (DZ >= R)
+                {
+                    continue;
+                }
+                const float Reach2 = R * R - DZ * DZ;
                 for (int32 Y0 = Range.Y0; Y0 <= Range.Y1; ++Y0)
+                {
+                    const float DY = AxisGap(Y, YEdges[Y0], YEdges[Y0 + 1], Z0, Z1);
+                    if (DY * DY >= Reach2)
+                    {
+                        continue;
+                    }
                     for (int32 X0 = Range.X0; X0 <= Range.X1; ++X0)
-                        ++Counts[(Z * ClusterY + Y0) * ClusterX + X0];
+                    {
+                        const float DX = AxisGap(X, XEdges[X0], XEdges[X0 + 1], Z0, Z1);
+                        if (DX * DX + DY * DY < Reach2)
+                        {
+                            const uint32 C = static_cast<uint32>((Z * ClusterY + Y0) * ClusterX + X0);
+                            ++Counts[C];
+                            Pairs.push_back({C, static_cast<uint32>(L)});
+                        }
+                    }
+                }
+            }
         }
         uint32 Offset = 0;
         for (int32 C = 0; C < CellCount; ++C)
@@ -775,16 +830,9 @@ struct FRenderer::FImpl
             Offset += Counts[C];
         }
         Items.assign(Offset, 0);
-        for (size_t L = 0; L < Ranges.size(); ++L)
+        for (const auto& [C, L] : Pairs)
         {
-            const FRange& Range = Ranges[L];
-            for (int32 Z = Range.Z0; Z <= Range.Z1; ++Z)
-                for (int32 Y = Range.Y0; Y <= Range.Y1; ++Y)
-                    for (int32 X = Range.X0; X <= Range.X1; ++X)
-                    {
-                        const int32 C = (Z * ClusterY + Y) * ClusterX + X;
-                        Items[Cells[C * 2] + Cells[C * 2 + 1]++] = static_cast<uint32>(L);
-                    }
+            Items[Cells[C * 2] + Cells[C * 2 + 1]++] = L;
         }
     }
 

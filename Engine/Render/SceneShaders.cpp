@@ -217,32 +217,24 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     uvec2 Range = texelFetch(ClusterCells, (Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x).xy;
     for (uint I = 0u; I < Range.y; ++I)
     {
-        // Most lights of a cell miss most of its pixels: the reach is tested before anything else is read,
-        // and a light behind the surface adds nothing.
-        int Light = int(texelFetch(ClusterItems, int(Range.x + I)).x) * 4;
+        // Every lane pays for every fetch, taken or not (a software rasteriser masks rather than
+        // branches), so a light is three texels and the cone costs no branch of its own.
+        int Light = int(texelFetch(ClusterItems, int(Range.x + I)).x) * 3;
         vec4 T0 = texelFetch(LightData, Light);
         vec3 ToLight = T0.xyz - WorldPosition;
         float Dist2 = dot(ToLight, ToLight);
-        float Ratio = Dist2 / (T0.w * T0.w);
-        if (Ratio >= 1.0 || dot(ToLight, N) <= 0.0)
-        {
-            continue;
-        }
-        vec4 T2 = texelFetch(LightData, Light + 2);
-        if ((int(T2.w) & Channels) == 0)
-        {
-            continue;
-        }
+        float Ratio = Dist2 * T0.w;
         vec4 T1 = texelFetch(LightData, Light + 1);
+        if (Ratio >= 1.0 || dot(ToLight, N) <= 0.0 || (int(T1.w) & Channels) == 0)
+        {
+            continue;
+        }
+        // The cone's ramp as a line along the light's axis; a point light's is 1 everywhere.
+        vec4 T2 = texelFetch(LightData, Light + 2);
         vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
         float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
-        float Falloff = Window * Window / max(Dist2 * 0.0001, 0.01);
-        if (T1.w > 0.5)
-        {
-            vec4 T3 = texelFetch(LightData, Light + 3);
-            float Cone = dot(-L, T2.xyz);
-            Falloff *= smoothstep(T3.x, max(T3.y, T3.x + 1e-4), Cone);
-        }
+        float Cone = clamp(dot(-L, T2.xyz) + T2.w, 0.0, 1.0);
+        float Falloff = Window * Window / max(Dist2 * 0.0001, 0.01) * (Cone * Cone * (3.0 - 2.0 * Cone));
         C += LightTerm(N, V, L, T1.rgb * Falloff, Diffuse, Spec, Shininess);
     }
     return C + S.Emissive;

@@ -332,6 +332,52 @@ TEST_F(FRenderTest, DozensOfLightsAddUpAndEachStopsAtItsRadius)
     EXPECT_LT(Left.R, 5);
 }
 
+// Seen from above: a spot lights the floor under it and stops at its cone, where a point light as
+// high and as far reaching still lights the floor as far from its foot.
+TEST_F(FRenderTest, ASpotStopsAtItsConeWhereAPointLightReachesOn)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    auto* Spot = World->SpawnActor<ASpotLight>(FVector(0, -600, 400), FRotator(-90, 0, 0));
+    Spot->GetComponent()->SetIntensity(150.f);
+    Spot->GetComponent()->SetAttenuationRadius(1500.f);
+    Spot->GetComponent()->SetInnerConeAngle(15.f);
+    Spot->GetComponent()->SetOuterConeAngle(25.f);
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(0, 900, 400));
+    Lamp->GetComponent()->SetIntensity(150.f);
+    Lamp->GetComponent()->SetAttenuationRadius(1000.f);
+    // Without bloom, so the bright foot's glow does not spill past the cone.
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    Volume->Settings.bOverride_BloomIntensity = true;
+    Volume->Settings.BloomIntensity = 0.f;
+    const FCapturedFrame Frame = Draw();
+    // Across the picture 1500 cm either side: the spot's foot at 0.3 (its outer cone meets the floor
+    // 184 cm round it), 400 cm from it at 0.433; the point light's foot at 0.8, 400 cm from it at 0.667.
+    const FRGB UnderSpot = Average(Frame, 0.29, 0.47, 0.31, 0.53);
+    const FRGB PastCone = Average(Frame, 0.42, 0.47, 0.445, 0.53);
+    const FRGB PastLampFoot = Average(Frame, 0.655, 0.47, 0.68, 0.53);
+    EXPECT_GT(UnderSpot.R, 80);
+    EXPECT_LT(PastCone.R, 5);
+    EXPECT_GT(PastLampFoot.R, 20);
+}
+
+// A light whose centre lies outside the picture still lights the floor it reaches at the picture's
+// edge: the lights are sorted into screen cells by their reach, not by where their centres are.
+TEST_F(FRenderTest, ALightBeyondTheEdgeOfThePictureLightsTheFloorItReaches)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(-300, 1900, 300));
+    Lamp->GetComponent()->SetIntensity(3000.f);
+    Lamp->GetComponent()->SetAttenuationRadius(900.f);
+    const FCapturedFrame Frame = Draw();
+    EXPECT_GT(Average(Frame, 0.95, 0.3, 0.99, 0.6).R, 20);
+    EXPECT_LT(Average(Frame, 0.4, 0.3, 0.6, 0.7).R, 5);
+}
+
 TEST_F(FRenderTest, OwnerNoSeeHidesFromTheOwnersViewOnly)
 {
     AStaticMeshActor* Box = AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0, 0.8f, 0));
