@@ -224,6 +224,11 @@ void AVordelVfxTestActor::ShowBaseColor(AVordelPlayerCharacter& Player, bool bOn
     Controller->ConsoleCommand(bOn ? "ShowFlag.VisualizeBuffer 1" : "ShowFlag.VisualizeBuffer 0");
 }
 
+bool AVordelVfxTestActor::AreShotsTaken() const
+{
+    return PendingShots.empty() && !(GEngine && GEngine->IsCapturePending());
+}
+
 void AVordelVfxTestActor::AddSlotLines(AVordelPlayerCharacter& Player, const std::string& Prefix)
 {
     if (const UVordelPlayerSprite* Sprite = Player.Sprite.Get())
@@ -622,8 +627,10 @@ void AVordelVfxTestActor::StepSpriteBoard(float Now, AVordelPlayerCharacter& Pla
             SetMarker(bBufferViews ? 20 : 9, Now);
         }
         break;
+    // A picture is written off the game thread and can take some ticks: the view goes on only once the
+    // plain picture is taken, and off once its own is.
     case 20:
-        if (Since >= 0.06f)
+        if (Since >= 0.06f && AreShotsTaken())
         {
             Marker = 21;
             ShowBaseColor(Player, true);
@@ -631,7 +638,7 @@ void AVordelVfxTestActor::StepSpriteBoard(float Now, AVordelPlayerCharacter& Pla
         }
         break;
     case 21:
-        if (Since >= 0.13f)
+        if (Since >= 0.13f && AreShotsTaken())
         {
             Marker = 9;
             ShowBaseColor(Player, false);
@@ -1394,10 +1401,13 @@ bool AVordelVfxTestActor::RunSuper(const std::string& Name, float Now, bool bAtH
             SetMarker(bBufferViews && Cast<APlayerController>(Player.GetController()) ? 47 : 42, Now);
         }
         break;
-    // The base-colour picture of the raise: a tick for the plain picture to be asked for, the view on
-    // for the tick its own is asked for, then off. MarkerTime stays the raise's throughout.
+    // The base-colour picture of the raise: the view on once the plain picture is taken, off again once
+    // its own is. MarkerTime stays the raise's throughout.
     case 47:
-        Marker = 48;
+        if (AreShotsTaken())
+        {
+            Marker = 48;
+        }
         break;
     case 48:
         ShowBaseColor(Player, true);
@@ -1406,7 +1416,10 @@ bool AVordelVfxTestActor::RunSuper(const std::string& Name, float Now, bool bAtH
         Marker = 49;
         break;
     case 49:
-        Marker = 50;
+        if (AreShotsTaken())
+        {
+            Marker = 50;
+        }
         break;
     case 50:
         ShowBaseColor(Player, false);

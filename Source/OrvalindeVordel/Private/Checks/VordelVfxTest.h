@@ -152,6 +152,8 @@ private:
     void SetMarker(int32 NewMarker, float Now);
     // Through the player's controller: the base-colour view on, or off again; nothing without one.
     void ShowBaseColor(AVordelPlayerCharacter& Player, bool bOn);
+    // Every queued picture has been taken and written.
+    bool AreShotsTaken() const;
     // One plain line a sprite card, each after Prefix.
     void AddSlotLines(AVordelPlayerCharacter& Player, const std::string& Prefix);
     void TakeNextShot();
