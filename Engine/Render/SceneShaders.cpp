@@ -198,16 +198,16 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     vec3 Spec = mix(vec3(0.04), S.BaseColor, S.Metallic);
     float Shininess = exp2(10.0 * (1.0 - clamp(S.Roughness, 0.0, 1.0)) + 1.0);
     vec3 C = Diffuse * mix(SkyDown, SkyUp, N.z * 0.5 + 0.5);
+    // The one lookup, before the loop: a software rasteriser runs a branch's body whatever it decides,
+    // so a lookup inside the loop would be paid once for every directional light. A face turned away
+    // gets none of the light anyway (LightTerm's N.L), so it needs no test of its own.
+    int ShadowLight = ShadowParams.x > 0.5 ? int(ShadowParams.y) : -1;
+    float Shadow = ShadowAt(N, DirDirection[clamp(int(ShadowParams.y), 0, 3)].xyz);
     for (int I = 0; I < DirCount; ++I)
     {
         if ((int(DirDirection[I].w) & Channels) != 0)
         {
-            vec3 Radiance = DirColor[I].rgb;
-            // A face turned away gets none of this light, shadowed or not: no lookup.
-            if (ShadowParams.x > 0.5 && I == int(ShadowParams.y) && dot(N, DirDirection[I].xyz) > 0.0)
-            {
-                Radiance *= ShadowAt(N, DirDirection[I].xyz);
-            }
+            vec3 Radiance = DirColor[I].rgb * (I == ShadowLight ? Shadow : 1.0);
             C += LightTerm(N, V, DirDirection[I].xyz, Radiance, Diffuse, Spec, Shininess);
         }
     }
