@@ -2,11 +2,11 @@
 wraps left to right, shown on the ring of cards the jungle stands round itself once the view turns
 into 3D (the shader is Content/Shaders/M_Dream_Far.glsl).
 
-One pixel is 25 cm on the ring. Row 0 is the ring's top, 4200 cm over the path's mean height; row
-168 is that height; the last row is 2600 cm under it. The picture keeps the flat side view's look
+One pixel is 25 cm on the ring, 80 m out from the path. Row 0 is the ring's top, 6000 cm over the
+path's mean height; row 240 is that height; the last row is 4000 cm under it. The picture keeps the flat side view's look
 of this stretch (the green strip of tools/dreamlevel): a banded sky, no blur, flat silhouettes, but
 at dusk: the sky darkens to a deep teal overhead, a pale band lies on the horizon with the low sun's
-banded halo behind the back light, and three tree lines stand in front of it, paler the farther
+banded halo behind the back light, and three low tree lines stand in front of it, paler the farther
 they are: a hazy canopy, a line of tall emergent trees with flat crowns, and the near wood's round
 crowns, whose dark mass goes down into the undergrowth. Seeded; the same bytes on every run."""
 
@@ -17,8 +17,8 @@ import random
 from PIL import Image
 
 OUT = "Content/UI/Dream"
-W, H = 1024, 272
-GROUND = 168
+W, H = 1024, 400
+GROUND = 240
 
 
 def hexc(h):
@@ -59,16 +59,16 @@ def sky(px):
         for x in range(W):
             px[x, y] = SKY[band((y - top) / float(low - top), len(SKY))] if y < low else SKY[-1]
     # The low sun's halo: flat rings, palest at the middle, squashed to the horizon.
-    sx, sy = SUN_U * W, GROUND - 10
-    for y in range(GROUND - 60, GROUND):
-        for x in range(int(sx) - 120, int(sx) + 120):
-            d = math.hypot((x - sx) / 1.8, y - sy)
-            if d < 50:
-                ring = 2 if d < 14 else (1 if d < 30 else 0)
+    sx, sy = SUN_U * W, GROUND - 8
+    for y in range(GROUND - 44, GROUND):
+        for x in range(int(sx) - 100, int(sx) + 100):
+            d = math.hypot((x - sx) / 2.0, (y - sy) * 1.1)
+            if d < 40:
+                ring = 2 if d < 11 else (1 if d < 24 else 0)
                 px[wrap(x), y] = HALO[ring]
     rng = random.Random(2741)
     for _ in range(36):
-        x, y = rng.randrange(W), rng.randrange(2, 40)
+        x, y = rng.randrange(W), rng.randrange(2, 70)
         px[x, y] = STAR
 
 
@@ -81,17 +81,16 @@ def hazy_canopy(px):
     """The farthest wood: a soft line of crowns, low over the horizon."""
     for x in range(W):
         a = 2.0 * math.pi * x / W
-        y = (GROUND - 34 + 5 * math.sin(3 * a + 0.4) + 3 * math.sin(11 * a + 1.3) + 2 * math.sin(29 * a))
+        y = (GROUND - 15 + 3 * math.sin(3 * a + 0.4) + 2 * math.sin(11 * a + 1.3) + math.sin(29 * a))
         column_fill(px, x, y, HAZE)
     rng = random.Random(5120)
-    for _ in range(46):
-        cx, r = rng.randrange(W), rng.randrange(8, 15)
-        cy = GROUND - 36 + rng.randrange(-3, 4)
-        disc(px, cx, cy, r, HAZE, 0.7)
+    for _ in range(60):
+        cx, r = rng.randrange(W), rng.randrange(5, 10)
+        cy = GROUND - 16 + rng.randrange(-2, 3)
+        disc(px, cx, cy, r, HAZE, 0.6)
     for x in range(W):
-        for y in range(GROUND - 14, GROUND - 6):
-            if (x + y) % 3 == 0:
-                px[x, y] = HAZE_LO
+        for y in range(GROUND - 7, GROUND - 3):
+            px[x, y] = HAZE_LO
 
 
 def disc(px, cx, cy, r, colour, squash=1.0, dither=None):
@@ -112,25 +111,30 @@ def emergents(px):
     rng = random.Random(8803)
     x = 0
     while x < W:
-        x += rng.randrange(38, 82)
+        x += rng.randrange(46, 110)
         if x >= W:
             break
-        top = GROUND - 70 - rng.randrange(0, 34)
-        half = rng.randrange(14, 26)
+        top = GROUND - 26 - rng.randrange(0, 22)
+        half = rng.randrange(8, 15)
         for y in range(top, GROUND):
-            for dx in (0, 1):
-                px[wrap(x + dx), y] = MID_LO
-        # The crown: a few flat lobes side by side.
-        for k in range(-2, 3):
-            lx = x + k * half * 0.45 + rng.randrange(-2, 3)
-            disc(px, lx, top + abs(k) * 2, half * 0.55, MID, 0.45, MID_LO)
+            px[wrap(x), y] = MID_LO
+        if rng.random() < 0.5:
+            # A spreading crown: flat lobes side by side.
+            for k in range(-2, 3):
+                lx = x + k * half * 0.45 + rng.randrange(-1, 2)
+                disc(px, lx, top + abs(k), half * 0.55, MID, 0.45, MID_LO)
+        else:
+            # A rounded one: a few clumps heaped on the trunk's top.
+            for k in range(3):
+                disc(px, x + rng.randrange(-half // 2, half // 2 + 1), top + 2 + k * 3 - rng.randrange(0, 3),
+                     half * (0.55 - 0.1 * k), MID, 0.8, MID_LO)
     for x in range(W):
         a = 2.0 * math.pi * x / W
-        y = GROUND - 22 + 4 * math.sin(5 * a + 2.1) + 2 * math.sin(17 * a + 0.3)
+        y = GROUND - 9 + 2 * math.sin(5 * a + 2.1) + math.sin(17 * a + 0.3)
         column_fill(px, x, y, MID)
     rng = random.Random(1127)
-    for _ in range(60):
-        disc(px, rng.randrange(W), GROUND - 24 + rng.randrange(-2, 3), rng.randrange(6, 11), MID)
+    for _ in range(80):
+        disc(px, rng.randrange(W), GROUND - 10 + rng.randrange(-1, 2), rng.randrange(4, 8), MID)
 
 
 def near_wood(px):
@@ -139,11 +143,11 @@ def near_wood(px):
     rng = random.Random(4410)
     x = -10
     while x < W:
-        r = rng.randrange(11, 19)
-        x += int(r * 1.3)
-        disc(px, x, GROUND - 6 + rng.randrange(-5, 3), r, NEAR, 0.8, NEAR_HI)
+        r = rng.randrange(5, 14)
+        x += int(r * 1.2)
+        disc(px, x, GROUND + 2 + rng.randrange(-3, 2), r, NEAR, 0.75, NEAR_HI)
     for x in range(W):
-        column_fill(px, x, GROUND - 3, NEAR)
+        column_fill(px, x, GROUND + 3, NEAR)
     for y in range(GROUND + 6, H):
         t = (y - GROUND - 6) / float(H - GROUND - 6)
         c = UNDER[band(t, len(UNDER))]

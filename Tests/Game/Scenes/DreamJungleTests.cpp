@@ -420,5 +420,10 @@ TEST(DreamJunglePlan, TheFarWoodIsAClosedRingRoundTheWholeForest)
         const double DY = (Plant.Location.Y - Plan.Center.Y) / (Plan.RadiusY - 1500);
         EXPECT_LT(DX * DX + DY * DY, 1.0) << Plant.Location.ToString();
     }
+    // It shows while the player is anywhere along the forest, and only where the ring stands round him.
+    EXPECT_LT(Plan.ShowFromX, 64 * 3);
+    EXPECT_GT(Plan.ShowToX, 64 * 37);
+    EXPECT_GT(Plan.ShowFromX, Plan.Center.X - Plan.RadiusX + 1500);
+    EXPECT_LT(Plan.ShowToX, Plan.Center.X + Plan.RadiusX - 1500);
     EXPECT_TRUE(VordelDreamJungle::PlanFarWood(Level, Origin, 30, 20).Cards.empty());
 }

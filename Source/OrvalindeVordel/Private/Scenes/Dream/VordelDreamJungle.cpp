@@ -30,8 +30,8 @@ constexpr int32 MaxRun = 24;
 // The far wood's ring: its cards, and the panorama's reach over and under the path and its length
 // round the ring at its painted size (1024 pixels of 25 cm).
 constexpr int32 FarCards = 24;
-constexpr float FarTopRise = 4200.f;
-constexpr float FarBottomDrop = 2600.f;
+constexpr float FarTopRise = 6000.f;
+constexpr float FarBottomDrop = 4000.f;
 constexpr double FarPictureLength = 1024.0 * 25.0;
 const char* const FarMaterialPath = "/Game/VordelDemo/Dream/M_Dream_Far.M_Dream_Far";
 const char* const FarPicturePath = "/Game/UI/Dream/jungle_far";
@@ -331,10 +331,12 @@ FVordelJungleFarPlan PlanFarWood(const FVordelDreamLevel& Level, const FVector& 
     Plan.GroundZ = static_cast<float>(O.Z - Cell * Row);
     Plan.TopZ = Plan.GroundZ + FarTopRise;
     Plan.BottomZ = Plan.GroundZ - FarBottomDrop;
-    // Far enough past the ends that the forest's last trees stand well inside, and out beyond the
-    // wood on the camera's side and the level's blocks behind.
-    Plan.RadiusX = Cell * (C1 - C0 + 1) / 2 + 2600.f;
-    Plan.RadiusY = 3000.f;
+    // Far out, so that its painted pixels are no coarser than the near wood's and it reads as distance:
+    // 60 m past the forest's ends and 80 m to either side of the path.
+    Plan.RadiusX = Cell * (C1 - C0 + 1) / 2 + 6000.f;
+    Plan.RadiusY = 8000.f;
+    Plan.ShowFromX = static_cast<float>(O.X + Cell * C0) - 1500.f;
+    Plan.ShowToX = static_cast<float>(O.X + Cell * (C1 + 1)) + 1500.f;
     Plan.Center = FVector(O.X + Cell * (C0 + C1 + 1) / 2.0, O.Y, Plan.GroundZ);
     std::vector<FVector2D> Rim;
     for (int32 K = 0; K <= FarCards; ++K)
@@ -497,10 +499,10 @@ void AVordelDreamJungle::ShowFarWood(float Light)
     {
         return;
     }
-    // Only from inside the ring: from outside its far side would stand as a lone painted patch in the dark.
+    // Only round the forest: elsewhere in the dream the 3D view keeps its own dark.
     const ACharacter* Player = UGameplayStatics::GetPlayerCharacter(this, 0);
-    const bool bInside =
-        Player && std::fabs(Player->GetActorLocation().X - FarPlan.Center.X) < FarPlan.RadiusX - 200;
+    const double X = Player ? Player->GetActorLocation().X : 0.0;
+    const bool bInside = Player && X > FarPlan.ShowFromX && X < FarPlan.ShowToX;
     const bool bHidden = Light < 0.02f || !bInside;
     if (Wood->IsHidden() != bHidden)
     {

@@ -111,6 +111,9 @@ struct FVordelJungleFarPlan
     float GroundZ = 0.f;
     float TopZ = 0.f;
     float BottomZ = 0.f;
+    // The player's X between which it shows: the forest's columns and a little more.
+    float ShowFromX = 0.f;
+    float ShowToX = 0.f;
     std::vector<FVordelJungleFarCard> Cards;
 };
 
