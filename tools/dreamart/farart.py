@@ -8,7 +8,7 @@ of this stretch (the green strip of tools/dreamlevel): a banded sky, no blur, fl
 at dusk: the sky darkens to a deep teal overhead, a pale band lies on the horizon with the low sun's
 banded halo behind the back light, and three low tree lines stand in front of it, paler the farther
 they are: a hazy canopy, a line of tall emergent trees with flat crowns, and the near wood's round
-crowns, whose dark mass goes down into the undergrowth. Seeded; the same bytes on every run."""
+crowns; below the horizon the raised path looks down on the jungle's roof, row after row of crowns. Seeded; the same bytes on every run."""
 
 import math
 import os
@@ -36,7 +36,10 @@ MID = hexc("#4a8466")
 MID_LO = hexc("#3f765c")
 NEAR = hexc("#2a5a40")
 NEAR_HI = hexc("#356a4a")
-UNDER = [hexc(c) for c in ("#22503a", "#1c4432", "#17392b", "#123024", "#0e271e")]
+# The jungle's roof below the horizon, far to near: each row's mass and the lighter edge of its tops.
+ROOF = [(hexc(a), hexc(b)) for a, b in (("#27553d", "#3a6e52"), ("#234e38", "#346649"), ("#1f4733", "#2f5e43"),
+                                        ("#1b402e", "#2a553d"), ("#173829", "#244a35"), ("#133024", "#1e402e"),
+                                        ("#0f2920", "#183626"))]
 MOTE = hexc("#e8f0a0")
 STAR = hexc("#cfe6d0")
 
@@ -148,11 +151,23 @@ def near_wood(px):
         disc(px, x, GROUND + 2 + rng.randrange(-3, 2), r, NEAR, 0.75, NEAR_HI)
     for x in range(W):
         column_fill(px, x, GROUND + 3, NEAR)
-    for y in range(GROUND + 6, H):
-        t = (y - GROUND - 6) / float(H - GROUND - 6)
-        c = UNDER[band(t, len(UNDER))]
-        for x in range(W):
-            px[x, y] = c
+    # Below the horizon the path looks down on the jungle's roof: rows of crowns, bigger and darker the
+    # nearer they stand, each row's tops edged a shade lighter than its mass.
+    rng = random.Random(6620)
+    for k in range(len(ROOF)):
+        y = GROUND + 8 + int(7 * k + 1.6 * k * k)
+        r = 5 + 2 * k
+        base, rim = ROOF[k]
+        for yy in range(y, H):
+            for x in range(W):
+                px[x, yy] = base
+        x = rng.randrange(0, r)
+        while x < W + r:
+            cy = y + rng.randrange(-k // 2 - 1, 2)
+            rr = r + rng.randrange(-1, 2)
+            disc(px, x, cy - 1, rr, rim, 0.55)
+            disc(px, x, cy, rr, base, 0.55)
+            x += int(rr * 1.5) + rng.randrange(0, 3)
     for x in range(0, W, 1):
         if random.Random(x * 7 + 3).random() < 0.035:
             length = 5 + int(random.Random(x * 13 + 1).random() * 12)
@@ -160,7 +175,7 @@ def near_wood(px):
                 px[x, y] = NEAR_HI
     rng = random.Random(77)
     for _ in range(40):
-        x, y = rng.randrange(W), GROUND + 8 + rng.randrange(0, 40)
+        x, y = rng.randrange(W), GROUND + 8 + rng.randrange(0, 60)
         px[x, y] = MOTE
 
 
