@@ -11,6 +11,7 @@
 #include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Render/AntiAliasing.h"
+#include "Render/BufferView.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/RenderResources.h"
 #include "Render/SceneCapture.h"
@@ -450,6 +451,9 @@ struct FRenderer::FImpl
     std::map<std::pair<const UMaterial*, uint32>, FProgram> Programs;
     std::set<std::string> MissingShaders;
     GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0;
+    // The base-colour view's last pass, and whether the view being drawn is in it (the main view only).
+    GLuint BaseColorProgram = 0;
+    bool bBaseColorView = false;
     GLuint EmptyVertexArray = 0;
     GLuint InstanceBuffer = 0;
     FBufferTexture LightBuffer, CellBuffer, ItemBuffer, BoneBuffer;
@@ -477,7 +481,7 @@ struct FRenderer::FImpl
         {
             glDeleteProgram(Program.Name);
         }
-        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram})
+        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, BaseColorProgram})
         {
             glDeleteProgram(P);
         }
@@ -536,7 +540,11 @@ struct FRenderer::FImpl
 
     FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0)
     {
-        const auto Key = std::make_pair(static_cast<const UMaterial*>(Material), Switches);
+        // The base-colour view's surfaces are builds of their own, so the lit ones pay nothing for it.
+        const bool bBaseColor = bBaseColorView && Material->Template != EMaterialTemplate::PostProcess;
+        constexpr uint32 BaseColorBuild = 1u << 31;
+        const auto Key = std::make_pair(static_cast<const UMaterial*>(Material),
+                                        Switches | (bBaseColor ? BaseColorBuild : 0u));
         auto It = Programs.find(Key);
         if (It != Programs.end() && It->second.Material.Get() == Material)
         {
@@ -581,7 +589,7 @@ struct FRenderer::FImpl
         auto Fragment = [&](const std::string& Body)
         {
             return bPost ? SceneShaders::PostProcessFragment(*Material, Body)
-                         : SceneShaders::MeshFragment(*Material, Body);
+                         : SceneShaders::MeshFragment(*Material, Body, bBaseColor);
         };
         Program.Name = RenderGL::CompileProgram(File, Vertex(Code), Fragment(Code));
         if (!Program.Name)
@@ -1102,6 +1110,7 @@ bool FRenderer::Initialize()
     R.BloomProgram = RenderGL::CompileProgram("Bloom", Full, SceneShaders::BloomDownFragment());
     R.BloomWideProgram = RenderGL::CompileProgram("Bloom wide", Full, SceneShaders::BloomWideFragment());
     R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
+    R.BaseColorProgram = RenderGL::CompileProgram("Base colour view", Full, BufferView::BaseColorFragment());
     if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram || !R.Slate.Initialize())
     {
         return false;
@@ -1165,6 +1174,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         }
     }
     R.ActiveCapture = Capture;
+    R.bBaseColorView =
+        !Capture && R.BaseColorProgram && BufferView::GetActive() == BufferView::EBufferView::BaseColor;
 
     const FMinimalViewInfo& View = Input.View;
     const FVector Camera = View.Location;
@@ -1294,7 +1305,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         UMaterialInterface* Material = Blendable.Object.Get();
         UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
-        if (Blendable.Weight <= 0.f || !Base || Base->Template != EMaterialTemplate::PostProcess)
+        // The base-colour view shows the surfaces' colours as they are, not as a post material grades them.
+        if (Blendable.Weight <= 0.f || !Base || Base->Template != EMaterialTemplate::PostProcess ||
+            R.bBaseColorView)
         {
             continue;
         }
@@ -1345,6 +1358,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glDrawBuffers(2, bNeedIDs ? WithIDs : ColorOnly);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    if (R.bBaseColorView)
+    {
+        // No stencil IDs are written in this view (it runs no post material), so only the colour clears.
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -1428,6 +1447,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.Clock.Mark("opaque");
 
     // The sky lies at the far plane behind everything drawn, so it shades only the pixels left open.
+    // It is light, not a surface: the base-colour view leaves those pixels as cleared.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
@@ -1445,7 +1465,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog && Lights.FogCutoff <= 0.f ? 1 : 0);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogColor"), 1, FogColor);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogParams"), 1, FogParams);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (!R.bBaseColorView)
+    {
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     Current = 0;
     R.Clock.Mark("sky");
 
@@ -1473,7 +1496,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // Exposure and bloom.
     const float Exposure = std::exp2(Post.AutoExposureBias);
     const int32 BloomQuality = CVarBloomQuality.GetValueOnGameThread();
-    const float BloomIntensity = BloomQuality > 0 ? Post.BloomIntensity : 0.f;
+    const float BloomIntensity = BloomQuality > 0 && !R.bBaseColorView ? Post.BloomIntensity : 0.f;
     glUseProgram(R.BloomProgram);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(RenderGL::Uniform(R.BloomProgram, "Source"), 0);
@@ -1569,6 +1592,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform3f(
         RenderGL::Uniform(R.TonemapProgram, "Saturation"), static_cast<float>(Saturation.X * Saturation.W),
         static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
+    if (R.bBaseColorView)
+    {
+        // The colours as they are: no exposure, tone curve, grading, vignette or fade.
+        glUseProgram(R.BaseColorProgram);
+        glUniform1i(RenderGL::Uniform(R.BaseColorProgram, "SceneColor"), 0);
+    }
     glDrawArrays(GL_TRIANGLES, 0, 3);
     R.Clock.Mark("tonemap");
 

@@ -310,7 +310,9 @@ void main()
     MaterialSurface(S);
     // Chosen when the program is built: a software rasteriser runs both sides of a branch, so an unlit
     // surface would pay for all the lighting it never shows.
-#if MATERIAL_LIT
+#if MATERIAL_BASECOLOR && MATERIAL_LIT
+    vec3 C = S.BaseColor;
+#elif MATERIAL_LIT
     vec3 C = Shade(S, vChannels, vViewDepth);
 #else
     vec3 C = S.Emissive;
@@ -376,12 +378,15 @@ std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::strin
            HookedVertexMain;
 }
 
-std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::string& MaterialCode)
+std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::string& MaterialCode,
+                                       bool bBaseColor)
 {
     std::string Head = CommonHead;
-    Head.insert(Head.find('\n') + 1, Str::Printf("#define MATERIAL_LIT %d\n#define MATERIAL_FOG %d\n",
-                                                 Material.Template == EMaterialTemplate::OpaqueLit ? 1 : 0,
-                                                 Material.bApplyFog ? 1 : 0));
+    Head.insert(
+        Head.find('\n') + 1,
+        Str::Printf("#define MATERIAL_LIT %d\n#define MATERIAL_FOG %d\n#define MATERIAL_BASECOLOR %d\n",
+                    Material.Template == EMaterialTemplate::OpaqueLit ? 1 : 0,
+                    Material.bApplyFog && !bBaseColor ? 1 : 0, bBaseColor ? 1 : 0));
     return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" + MeshMain;
 }
 

@@ -15,8 +15,9 @@ std::string MeshVertex(const UMaterial& Material, const std::string& MaterialCod
 // The mesh vertex program without a vertex function (the shadow map draws its casters with it).
 const std::string& PlainMeshVertex();
 // The fragment program of a mesh material: the template's head, the uniforms of the material's
-// parameters, the material's code (which defines MaterialSurface), then the template's main.
-std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode);
+// parameters, the material's code (which defines MaterialSurface), then the template's main. The
+// base-colour build writes what the surface is, unlit and without fog (see BufferView.h).
+std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode, bool bBaseColor = false);
 std::string PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode);
 // The code used when a material's own does not build: its "Color" if it has one, else gray.
 std::string FallbackCode(const UMaterial& Material);

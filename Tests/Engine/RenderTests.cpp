@@ -1,16 +1,18 @@
 // The renderer, drawn offscreen on a small world made in memory: lit shapes, lights and their
 // channels, owner visibility, overlay materials, post-process materials reading stencil IDs, the bloom
-// halo, widgets and the HUD canvas over the scene, captures and the back buffer, and the fonts the
-// text is drawn with.
+// halo, widgets and the HUD canvas over the scene, captures and the back buffer, the base-colour view,
+// and the fonts the text is drawn with.
 #include "TestSupport.h"
 
 #include "Core/ConsoleVariables.h"
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
+#include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
+#include "Render/BufferView.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/Renderer.h"
 #include "Render/Screenshots.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <fstream>
@@ -753,6 +756,119 @@ TEST_F(FRenderContentTest, TranslucencySortPriorityDrawsOverNearerSurfaces)
     EXPECT_GT(Raised.B, Raised.R);
 }
 
+// The buffer view's console lines leave it as they found it when a test ends, whatever the test did.
+struct FBufferViewReset
+{
+    ~FBufferViewReset()
+    {
+        IConsoleManager::Get().ProcessUserConsoleInput("ShowFlag.VisualizeBuffer 0");
+        IConsoleManager::Get().ProcessUserConsoleInput("r.BufferVisualizationTarget BaseColor");
+    }
+};
+
+// The player's console lines switch the base-colour view; a target this renderer does not keep draws the
+// lit picture and says so once.
+TEST(BufferViewTest, ConsoleLinesSwitchTheBaseColourViewAndAnUnknownTargetStaysLit)
+{
+    FBufferViewReset Reset;
+    FLogRecorder Log;
+    auto* Controller = NewObject<APlayerController>();
+    using BufferView::EBufferView;
+    struct FCase
+    {
+        const char* Line;
+        EBufferView Expected;
+    };
+    const FCase Cases[] = {
+        {"r.BufferVisualizationTarget BaseColor", EBufferView::None},
+        {"ShowFlag.VisualizeBuffer 1", EBufferView::BaseColor},
+        {"ShowFlag.VisualizeBuffer 0", EBufferView::None},
+        {"showflag.visualizebuffer 1", EBufferView::BaseColor},
+        {"r.BufferVisualizationTarget SceneDepth", EBufferView::None},
+        {"r.BufferVisualizationTarget basecolor", EBufferView::BaseColor},
+        {"ShowFlag.VisualizeBuffer 0", EBufferView::None},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_TRUE(Controller->ConsoleCommand(Case.Line)) << Case.Line;
+        EXPECT_EQ(BufferView::GetActive(), Case.Expected) << Case.Line;
+    }
+    EXPECT_TRUE(Controller->ConsoleCommand("r.BufferVisualizationTarget SceneDepth"));
+    EXPECT_TRUE(Controller->ConsoleCommand("ShowFlag.VisualizeBuffer 1"));
+    EXPECT_EQ(BufferView::GetActive(), EBufferView::None);
+    EXPECT_EQ(Log.Count("'SceneDepth' is not kept here"), 1);
+    UObject::FreeObject(Controller);
+}
+
+// In the base-colour view a lit box in the sun shows its material's colour, the same on every face, an
+// unlit surface the colour it gives off; no sky, bloom, tone curve or post material is drawn over them.
+// Switched off, the lit picture comes back as it was.
+TEST_F(FRenderContentTest, TheBaseColourViewDrawsEachSurfaceInItsOwnColourUnlit)
+{
+    FBufferViewReset Reset;
+    WriteShader("M_TestBlueWash",
+                "// blend postprocess\n"
+                "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(0.0, 0.0, 1.0); "
+                "S.Opacity = 0.5; }\n");
+    WriteShader("M_TestOwnGlow", "// blend translucent\n"
+                                 "// param vector Color 1 1 1 1\n"
+                                 "void MaterialSurface(inout FSurface S) { S.Emissive = Color.rgb * 3.0; "
+                                 "S.BaseColor = vec3(1.0); S.Opacity = 1.0; }\n");
+    // Seen from above and in front: two faces of the red box that the sun lights unlike each other.
+    View.Location = FVector(-500, 0, 550);
+    View.Rotation = FRotator(-35, 0, 0);
+    AddBox(FVector(0, -110, 150), FVector(180, 180, 180), FLinearColor(0.8f, 0.05f, 0.05f));
+    auto* Glow = AddBox(FVector(0, 160, 150), FVector(120, 120, 120), FLinearColor::White);
+    Glow->GetStaticMeshComponent()
+        ->CreateDynamicMaterialInstance(
+            0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestOwnGlow"))
+        ->SetVectorParameterValue("Color", FLinearColor(0.1f / 3.f, 0.6f / 3.f, 0.2f / 3.f));
+    AddSun();
+    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
+    World->SpawnActor<ASkyLight>();
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    Volume->Settings.AddBlendable(LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestBlueWash"));
+
+    // The red box's top and front face, the unlit box's front, and the sky above them.
+    auto Regions = [](const FCapturedFrame& Frame)
+    {
+        return std::array<FRGB, 4>{
+            Average(Frame, 0.36, 0.41, 0.44, 0.48), Average(Frame, 0.36, 0.6, 0.44, 0.7),
+            Average(Frame, 0.61, 0.5, 0.66, 0.62), Average(Frame, 0.0, 0.0, 1.0, 0.05)};
+    };
+    const std::array<FRGB, 4> Lit = Regions(Draw());
+    // The lit picture: lit, tone-mapped, and the wash lies over all of it.
+    for (const FRGB& Region : Lit)
+    {
+        EXPECT_GT(Region.B, 120);
+        EXPECT_LT(Region.R, 180);
+    }
+
+    IConsoleManager::Get().ProcessUserConsoleInput("r.BufferVisualizationTarget BaseColor");
+    IConsoleManager::Get().ProcessUserConsoleInput("ShowFlag.VisualizeBuffer 1");
+    const std::array<FRGB, 4> Base = Regions(Draw());
+    // 0.8 and 0.05 display-encoded are 231 and 63; 0.1, 0.6 and 0.2 are 89, 203 and 124.
+    for (int32 Face = 0; Face < 2; ++Face)
+    {
+        EXPECT_NEAR(Base[Face].R, 231, 3) << Face;
+        EXPECT_NEAR(Base[Face].G, 63, 3) << Face;
+        EXPECT_NEAR(Base[Face].B, 63, 3) << Face;
+    }
+    EXPECT_NEAR(Base[2].R, 89, 3);
+    EXPECT_NEAR(Base[2].G, 203, 3);
+    EXPECT_NEAR(Base[2].B, 124, 3);
+    EXPECT_LT(Base[3].R + Base[3].G + Base[3].B, 3);
+
+    IConsoleManager::Get().ProcessUserConsoleInput("ShowFlag.VisualizeBuffer 0");
+    const std::array<FRGB, 4> Again = Regions(Draw());
+    for (size_t I = 0; I < Lit.size(); ++I)
+    {
+        EXPECT_NEAR(Again[I].R, Lit[I].R, 1) << I;
+        EXPECT_NEAR(Again[I].B, Lit[I].B, 1) << I;
+    }
+}
+
 // Every material the project ships must build on the engine's templates, or it would draw plain.
 TEST_F(FRenderTest, EveryShippedMaterialBuilds)
 {
@@ -775,6 +891,10 @@ TEST_F(FRenderTest, EveryShippedMaterialBuilds)
         Box->GetStaticMeshComponent()->SetMaterial(0, Material);
     }
     FLogRecorder Log;
+    Draw();
+    // Their base-colour builds too.
+    FBufferViewReset Reset;
+    IConsoleManager::Get().ProcessUserConsoleInput("ShowFlag.VisualizeBuffer 1");
     Draw();
     EXPECT_EQ(Log.Count("does not build"), 0);
     EXPECT_EQ(Log.Count("is missing"), 0);

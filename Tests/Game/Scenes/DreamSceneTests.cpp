@@ -175,6 +175,14 @@ TEST_F(DreamSceneTest, LessonsAreMarkedInOrderAndTheGrantFillsTheSuperOnce)
     EXPECT_EQ(AVordelDreamScene::GetLessonText(Other), "Look: up");
     Other.Id = "attack";
     EXPECT_EQ(AVordelDreamScene::GetLessonText(Other), "Attack: J or left mouse.");
+    // The right mouse button is the super's, so a parry lesson that named it would teach the wrong key.
+    for (const char* Parry : {"parry", "leaf"})
+    {
+        Other.Id = Parry;
+        const std::string Text = AVordelDreamScene::GetLessonText(Other);
+        EXPECT_NE(Text.find("F"), std::string::npos) << Parry;
+        EXPECT_EQ(Text.find("mouse"), std::string::npos) << Parry;
+    }
 }
 
 TEST_F(DreamSceneTest, StripsCrossFadeAtTheirCutAndCaveZonesAcrossTheirs)

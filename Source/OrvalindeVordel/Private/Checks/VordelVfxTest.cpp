@@ -210,6 +210,36 @@ void AVordelVfxTestActor::SetMarker(int32 NewMarker, float Now)
     MarkerTime = Now;
 }
 
+void AVordelVfxTestActor::ShowBaseColor(AVordelPlayerCharacter& Player, bool bOn)
+{
+    auto* Controller = Cast<APlayerController>(Player.GetController());
+    if (!Controller)
+    {
+        return;
+    }
+    if (bOn)
+    {
+        Controller->ConsoleCommand("r.BufferVisualizationTarget BaseColor");
+    }
+    Controller->ConsoleCommand(bOn ? "ShowFlag.VisualizeBuffer 1" : "ShowFlag.VisualizeBuffer 0");
+}
+
+bool AVordelVfxTestActor::AreShotsTaken() const
+{
+    return PendingShots.empty() && !(GEngine && GEngine->IsCapturePending());
+}
+
+void AVordelVfxTestActor::AddSlotLines(AVordelPlayerCharacter& Player, const std::string& Prefix)
+{
+    if (const UVordelPlayerSprite* Sprite = Player.Sprite.Get())
+    {
+        for (const std::string& Line : Sprite->DescribeSlots())
+        {
+            Report.AddInfo(Prefix + Line);
+        }
+    }
+}
+
 void AVordelVfxTestActor::NextStep()
 {
     Step = NextSelectedStep(Step, GetStepFilter());
@@ -305,6 +335,7 @@ void AVordelVfxTestActor::StartUp(float Now, AVordelPlayerCharacter& Player)
     StepStart = Now;
     MarkerTime = Now;
     StartLocation = Player.GetActorLocation();
+    bBufferViews = FParse::Param(FCommandLine::Get(), "VfxTestBuffers");
     UWorld* World = GetWorld();
     SceneName = "Graybox";
     if (AGameModeBase* Mode = World->GetAuthGameMode())
@@ -588,7 +619,29 @@ void AVordelVfxTestActor::StepSpriteBoard(float Now, AVordelPlayerCharacter& Pla
         if (Since >= 0.09f)
         {
             QueueShot("01c_effect_board");
-            SetMarker(9, Now);
+            if (bBufferViews)
+            {
+                AddSlotLines(Player, "BOARD ");
+            }
+            // Markers 20, 21 and 9 all wait from here.
+            SetMarker(bBufferViews ? 20 : 9, Now);
+        }
+        break;
+    // A picture is written off the game thread and can take some ticks: the view goes on only once the
+    // plain picture is taken, and off once its own is.
+    case 20:
+        if (Since >= 0.06f && AreShotsTaken())
+        {
+            Marker = 21;
+            ShowBaseColor(Player, true);
+            QueueShot("01c_effect_board_basecolor");
+        }
+        break;
+    case 21:
+        if (Since >= 0.13f && AreShotsTaken())
+        {
+            Marker = 9;
+            ShowBaseColor(Player, false);
         }
         break;
     default:
@@ -1340,12 +1393,37 @@ bool AVordelVfxTestActor::RunSuper(const std::string& Name, float Now, bool bAtH
         }
         break;
     case 41:
-        if (Phase == ESuperPhase::Raise && Alpha >= 0.7f)
+        // Earlier with the base-colour picture, so that it too is taken before the raise ends.
+        if (Phase == ESuperPhase::Raise && Alpha >= (bBufferViews ? 0.4f : 0.7f))
         {
             QueueShot(Name + "_1_raise");
             Check(Str::Printf("%s: nothing lands on him while he raises", N), Player.IsSwitchingOrSuper());
-            SetMarker(42, Now);
+            SetMarker(bBufferViews && Cast<APlayerController>(Player.GetController()) ? 47 : 42, Now);
         }
+        break;
+    // The base-colour picture of the raise: the view on once the plain picture is taken, off again once
+    // its own is. MarkerTime stays the raise's throughout.
+    case 47:
+        if (AreShotsTaken())
+        {
+            Marker = 48;
+        }
+        break;
+    case 48:
+        ShowBaseColor(Player, true);
+        QueueShot(Name + "_1_raise_basecolor");
+        AddSlotLines(Player, Str::Printf("RAISE %s ", N));
+        Marker = 49;
+        break;
+    case 49:
+        if (AreShotsTaken())
+        {
+            Marker = 50;
+        }
+        break;
+    case 50:
+        ShowBaseColor(Player, false);
+        SetMarker(42, Now);
         break;
     case 42:
         if (Phase == ESuperPhase::Strike && Alpha >= 0.5f)

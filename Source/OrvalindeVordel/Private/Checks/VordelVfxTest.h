@@ -1,7 +1,8 @@
 // The effect test: with -VordelVfxTest a check actor drives the player through a fixed script of
 // numbered steps against the scene's boss, counts the effects the VFX director reports as played,
 // queues screenshots, and writes Saved/VfxTest/<scene>/results.txt before it quits the game.
-// -VfxTestSteps=5,9 picks the steps after the first; -VfxTestOut=NAME names the output folder.
+// -VfxTestSteps=5,9 picks the steps after the first; -VfxTestOut=NAME names the output folder;
+// -VfxTestBuffers adds base-colour pictures of the effect board and of the super's raise.
 #pragma once
 
 #include "Checks/VordelCheckReport.h"
@@ -117,6 +118,8 @@ public:
     double CostOnGpuMs = 0.0;
     float SavedSwapStart = 0.f;
     float SavedSwapEnd = 0.f;
+    // "VfxTestBuffers" was given.
+    bool bBufferViews = false;
 
 private:
     void StartUp(float Now, AVordelPlayerCharacter& Player);
@@ -147,5 +150,11 @@ private:
                   UVordelVfxDirector& Director);
     bool RunCombo(const std::string& Name, float Now, AVordelPlayerCharacter& Player);
     void SetMarker(int32 NewMarker, float Now);
+    // Through the player's controller: the base-colour view on, or off again; nothing without one.
+    void ShowBaseColor(AVordelPlayerCharacter& Player, bool bOn);
+    // Every queued picture has been taken and written.
+    bool AreShotsTaken() const;
+    // One plain line a sprite card, each after Prefix.
+    void AddSlotLines(AVordelPlayerCharacter& Player, const std::string& Prefix);
     void TakeNextShot();
 };

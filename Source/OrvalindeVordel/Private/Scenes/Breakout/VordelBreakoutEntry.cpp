@@ -617,7 +617,9 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         Context.Opacity = K;
         const FSlateFontInfo Big = VordelUIKit::MakeFont(38, "Bold", 420);
         const FSlateFontInfo Small = VordelUIKit::MakeFont(15, "Medium", 300);
-        const char* Keys = "F   /   RIGHT MOUSE";
+        // The parry key alone: the right mouse button lets the super out, so naming it here would send a
+        // player's first blow the wrong way.
+        const char* Keys = "F";
         const float Words = static_cast<float>(
             std::max(VordelUIKit::MeasureText("PARRY", Big).X, VordelUIKit::MeasureText(Keys, Small).X + 4));
         // Her point is only needed for its side; without it the words keep to the right.

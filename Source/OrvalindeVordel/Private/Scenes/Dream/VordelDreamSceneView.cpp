@@ -592,12 +592,13 @@ std::string AVordelDreamScene::GetLessonText(const FVordelDreamSign& Sign)
                   "Ghost damage: the amber part of your health comes back unless you are hit again.");
         Table.Add("attack", "Attack: J or left mouse.");
         Table.Add("pogo", "Strike from above: jump onto its cap and strike as you come down.");
-        Table.Add("parry", "Parry: F or right mouse, just as it strikes.");
+        // The right mouse button lets the super out, so the parry lessons name F alone.
+        Table.Add("parry", "Parry: F, just as it strikes.");
         Table.Add("dash", "Dash: Shift. Pass through the charge.");
         Table.Add("grant", "A warm light gathers in your blade.");
         Table.Add("ranged", "Your moon is full: press K to let the light out and break the boulder.");
         Table.Add("walljump", "Wall jump: jump at a wall, then press Space again to kick off it.");
-        Table.Add("leaf", "Parry the claw: F or right mouse as it lands.");
+        Table.Add("leaf", "Parry the claw: F as it lands.");
         Table.Add("heal", "Amber health comes back by itself while you stay unhit.");
         Table.Add("flask", "A red flask: it heals the health you lost.");
         return Table;
