@@ -10,6 +10,7 @@ import sys
 
 from PIL import Image
 
+import farart
 import fxart
 import mirrorart
 import signart
@@ -524,6 +525,7 @@ def main(root):
     signart.make(root)
     fxart.make(root, PAL)
     mirrorart.make(root)
+    farart.make(root)
 
 
 if __name__ == "__main__":

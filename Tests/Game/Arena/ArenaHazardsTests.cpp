@@ -11,6 +11,7 @@
 #include "Framework/World.h"
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Reality/RealityComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,24 @@ TEST_F(ArenaHazardsTest, TheTideStrikesALowPlayerOnceAndPassesUnderOneOnTheHighL
     EXPECT_EQ(H->Outcomes[0], static_cast<uint8>(EDefenseOutcome::Evaded));
     // The little flood the tide leaves drains after it.
     EXPECT_TRUE(Run.RunUntil([&] { return !H->WaterSheetMesh->IsVisible(); }, 60 * 4));
+}
+
+TEST_F(ArenaHazardsTest, ATidePassingWhileACutTurnsTheViewIsNotCountedAsReachingHer)
+{
+    Boot();
+    AVordelArenaHazards* H = Hazards();
+    H->RaiseClaws(true);
+    Stand(FVector(-1300, 0, 100));
+    ASSERT_TRUE(H->RequestHazard("Wave", Boss()));
+    // The middle strip's front starts 60 cm outside the rim on her side (positive X) and reaches
+    // x = -1300 3.04 s later; the Cut (0.9 s and its grace) is running then.
+    const float Arrives = H->GetStripTime(0) + (3200.f + 60.f + 1300.f) / 1500.f;
+    ASSERT_TRUE(Run.RunUntil([&] { return Now() >= Arrives - 0.5f; }, 60 * 8));
+    ASSERT_TRUE(Player()->Reality->RequestMode(ERealityMode::FirstPerson3D));
+    RunUntilIdle(60 * 15);
+    EXPECT_TRUE(H->Outcomes.empty());
+    EXPECT_EQ(H->StrikesReached, 0);
+    EXPECT_EQ(Log.Count("Arena hazard Wave ended: 0 strikes reached the player"), 1);
 }
 
 TEST_F(ArenaHazardsTest, ACollapsingStairDropsItsLowestClawsInTurnAndTheFloodStrikes)

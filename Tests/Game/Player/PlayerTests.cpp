@@ -211,6 +211,22 @@ TEST_F(PlayerTest, AJumpAnswersAtOnceAndABufferedPressJumpsOnLanding)
     EXPECT_LT(Movement()->Velocity.Z, 1050 * 0.45);
 }
 
+// At six frames a second a frame outlasts the jump buffer; the press, read before the clock steps,
+// must still jump on the frame that sees it.
+TEST_F(PlayerTest, AJumpPressedInAFrameLongerThanTheBufferStillJumps)
+{
+    for (const int32 Which : {Balanced, ThreeD, Classic2D})
+    {
+        Boot(Which, {"-fps=6"});
+        const double StartZ = Player()->GetActorLocation().Z;
+        Key(EKeys::SpaceBar, true);
+        Run.Frames(1);
+        EXPECT_GT(Player()->GetActorLocation().Z - StartZ, 20) << Which;
+        Key(EKeys::SpaceBar, false);
+        Run.Stop();
+    }
+}
+
 TEST_F(PlayerTest, CoyoteTimeKeepsAGroundJumpJustAfterAnEdge)
 {
     struct FCase

@@ -16,6 +16,9 @@
 #include "Scenes/Void/VordelPropWater.h"
 #include "UI/VordelDialogue.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -349,4 +352,78 @@ TEST_F(DreamJungleWorldTest, InFullThreeDTheForestStandsWholeAndTheClearingSinks
         EXPECT_FALSE(Piece.Actor->IsHidden());
         EXPECT_NEAR(Piece.Actor->GetActorScale3D().Z, Piece.BaseScale.Z, 1e-4);
     }
+}
+
+TEST(DreamJunglePlan, FromTheSideTheLeavesCloseTheRowFromTheFirstStemToTheEndWall)
+{
+    for (const int32 Pads : {2, 3})
+    {
+        const FVordelJungleTrickPlan Plan =
+            VordelDreamJungle::PlanTrick(MakeLevel(22, 14, 12), Origin, 3, 13, 6, Pads);
+        ASSERT_TRUE(Plan.bPossible && Plan.bHasLanding);
+        ASSERT_EQ(Plan.PadCovers.size(), static_cast<size_t>(Pads));
+        const float R = Plan.TreeRadius;
+        // Everything seen from the side at walkway height, as spans along X: stems, leaves, landing.
+        std::vector<FVector2D> Spans = {FVector2D(Plan.TreeX[0] - R, Plan.TreeX[0] + R),
+                                        FVector2D(Plan.TreeX[1] - R, Plan.TreeX[1] + R), Plan.LandingCover};
+        for (int32 I = 0; I < Pads; ++I)
+        {
+            const FVector2D& Cover = Plan.PadCovers[I];
+            const double Slab = Plan.PadCenters[I].X;
+            EXPECT_LE(Cover.X, Slab - Plan.PadLength / 2) << Pads << " pads, pad " << I;
+            EXPECT_GE(Cover.Y, Slab + Plan.PadLength / 2) << Pads << " pads, pad " << I;
+            Spans.push_back(Cover);
+        }
+        std::sort(Spans.begin(), Spans.end(),
+                  [](const FVector2D& A, const FVector2D& B) { return A.X < B.X; });
+        double Reach = Spans.front().Y;
+        for (size_t I = 1; I < Spans.size(); ++I)
+        {
+            EXPECT_LT(Spans[I].X, Reach - 5) << Pads << " pads: a gap at " << Reach;
+            Reach = std::max(Reach, Spans[I].Y);
+        }
+        EXPECT_NEAR(Reach, Plan.EndWallX, 1e-3) << Pads << " pads";
+        EXPECT_LE(Plan.LandingCover.Y, Plan.EndWallX) << "the landing's leaves stop at the end wall";
+    }
+}
+
+TEST(DreamJunglePlan, TheFarWoodIsAClosedRingRoundTheWholeForest)
+{
+    const FVordelDreamLevel Level = MakeLevel(40, 14, 12);
+    const FVordelJungleFarPlan Plan = VordelDreamJungle::PlanFarWood(Level, Origin, 3, 36);
+    ASSERT_FALSE(Plan.Cards.empty());
+    EXPECT_FLOAT_EQ(Plan.GroundZ, 1000 - 64 * 12);
+    EXPECT_GT(Plan.TopZ, Plan.GroundZ + 2000);
+    EXPECT_LT(Plan.BottomZ, Plan.GroundZ - 1000);
+    // Each card starts where the one before ends, the last closes on the first, and the picture runs
+    // on across every seam and round a whole number of times.
+    for (size_t I = 0; I < Plan.Cards.size(); ++I)
+    {
+        const FVordelJungleFarCard& Card = Plan.Cards[I];
+        const FVordelJungleFarCard& Next = Plan.Cards[(I + 1) % Plan.Cards.size()];
+        EXPECT_LT((Card.End - Next.Start).Size(), 1e-3) << "card " << I;
+        EXPECT_GT(Card.U1, Card.U0) << "card " << I;
+        if (I + 1 < Plan.Cards.size())
+        {
+            EXPECT_FLOAT_EQ(Card.U1, Next.U0) << "card " << I;
+        }
+    }
+    const float Turns = Plan.Cards.back().U1;
+    EXPECT_GE(Turns, 1.f);
+    EXPECT_FLOAT_EQ(Turns, std::round(Turns));
+    // Every piece of the forest stands well inside the ring, so no tree pierces the painted wood.
+    const FVordelJungleForestPlan Forest = VordelDreamJungle::PlanForest(Level, Origin, 3, 36, 10, 20);
+    ASSERT_FALSE(Forest.Plants.empty());
+    for (const FVordelJunglePlant& Plant : Forest.Plants)
+    {
+        const double DX = (Plant.Location.X - Plan.Center.X) / (Plan.RadiusX - 1500);
+        const double DY = (Plant.Location.Y - Plan.Center.Y) / (Plan.RadiusY - 1500);
+        EXPECT_LT(DX * DX + DY * DY, 1.0) << Plant.Location.ToString();
+    }
+    // It shows while the player is anywhere along the forest, and only where the ring stands round him.
+    EXPECT_LT(Plan.ShowFromX, 64 * 3);
+    EXPECT_GT(Plan.ShowToX, 64 * 37);
+    EXPECT_GT(Plan.ShowFromX, Plan.Center.X - Plan.RadiusX + 1500);
+    EXPECT_LT(Plan.ShowToX, Plan.Center.X + Plan.RadiusX - 1500);
+    EXPECT_TRUE(VordelDreamJungle::PlanFarWood(Level, Origin, 30, 20).Cards.empty());
 }

@@ -140,6 +140,30 @@ TEST_F(DreamSceneTest, TheCameraKeepsInsideItsSectionsBox)
     EXPECT_NEAR(Scene()->GetCameraPx().X, 240, 0.01);
 }
 
+TEST_F(DreamSceneTest, TheMapsTopIsSealed)
+{
+    // Launched hard upward from a free cell of the top row, the player stops at the map's top edge
+    // instead of leaving the level over its columns.
+    const FVordelDreamLevel& Level = Scene()->GetLevel();
+    int32 Column = 0;
+    while (Column < Level.MapWidth && Scene()->IsSolidAt(Column, 0))
+    {
+        ++Column;
+    }
+    ASSERT_LT(Column, Level.MapWidth) << "the shipped level has a free cell in its top row";
+    const double Tile = Level.TilePixels;
+    Feet((Column + 0.5) * Tile, Tile);
+    const double Top = AVordelDreamScene::CellToWorld(0, 0, 0).Z;
+    Player()->LaunchCharacter(FVector(0, 0, 4000), false, true);
+    double Highest = -1e9;
+    for (int32 Frame = 0; Frame < 60; ++Frame)
+    {
+        Run.Frames(1);
+        Highest = std::max(Highest, Player()->GetActorLocation().Z - 90);
+    }
+    EXPECT_LT(Highest, Top);
+}
+
 TEST_F(DreamSceneTest, CheckpointsOnlyAdvanceAndPitsPutThePlayerBack)
 {
     Feet(1320, 464);

@@ -255,3 +255,35 @@ TEST(ForestKitFallbackTest, WithoutTheModelsEveryPieceIsBuiltOfShapesAtItsSize)
     Run.Stop();
 }
 } // namespace
+
+TEST(ForestKitLeafCover, ClumpsReachExactlyAcrossTheSpanEachOverlappingTheNext)
+{
+    struct FCase
+    {
+        float From;
+        float To;
+        size_t Clumps;
+    };
+    // A short span takes one clump; a platform's 166 cm two; a cover run out to its neighbours three.
+    const FCase Cases[] = {{-40, 40, 1}, {-60, 60, 1}, {-83, 83, 2}, {-137, 137, 3},
+                           {10, 250, 3}, {5, 5, 0},    {30, -30, 0}};
+    for (const FCase& Case : Cases)
+    {
+        const std::vector<VordelForestKit::FLeafClump> Clumps =
+            VordelForestKit::PlanLeafCover(Case.From, Case.To);
+        ASSERT_EQ(Clumps.size(), Case.Clumps) << Case.From << " to " << Case.To;
+        if (Clumps.empty())
+        {
+            continue;
+        }
+        EXPECT_NEAR(Clumps.front().Center - Clumps.front().Length / 2, Case.From, 1e-3);
+        EXPECT_NEAR(Clumps.back().Center + Clumps.back().Length / 2, Case.To, 1e-3);
+        for (size_t I = 1; I < Clumps.size(); ++I)
+        {
+            const float Gap =
+                (Clumps[I].Center - Clumps[I].Length / 2) - (Clumps[I - 1].Center + Clumps[I - 1].Length / 2);
+            EXPECT_LT(Gap, -0.2f * Clumps[I].Length) << "clumps " << I - 1 << " and " << I;
+            EXPECT_LE(Clumps[I].Length, 120.f);
+        }
+    }
+}

@@ -202,6 +202,65 @@ TEST_F(UIContractTest, TheRefusalSpeaksAfterItsFadeAndFadesOut)
     EXPECT_FLOAT_EQ(Contract->Fade, 0.f);
 }
 
+TEST(UIContractLayout, TheTermsRowsStackFromTheirDescriptionLines)
+{
+    const FVordelTermsLayout Layout = SVordelUIContractScreen::LayOutTerms({2, 1, 2});
+    EXPECT_EQ(Layout.ClauseY, (std::array<int32, 3>{80, 123, 158}));
+    EXPECT_EQ(Layout.LockedY, (std::array<int32, 2>{201, 214}));
+    EXPECT_EQ(Layout.Top, 214);
+    EXPECT_EQ(Layout.HintY, 271) << "under the frame's foot at 264, past the reference's 270";
+    EXPECT_EQ(Layout.Keep, (FVordelKitRegion{45, 2, 435, 281}));
+}
+
+// At every window a player might use, the contract takes the largest whole scale at which the terms
+// page, from the small lotus over its title down to its key-hint row, stays on the screen with a margin.
+TEST(UIContractLayout, TheTermsPageAndItsHintStayOnScreenAtEveryWindowSize)
+{
+    struct FCase
+    {
+        FVector2D Pixels;
+        std::array<int32, 3> Lines;
+        int32 Scale;
+    };
+    // The shipped clauses wrap to 2, 1 and 2 lines; the last rows are longer texts that need more room.
+    const FCase Cases[] = {
+        {{1280, 720}, {2, 1, 2}, 2},  {{1920, 1080}, {2, 1, 2}, 3}, {{2560, 1440}, {2, 1, 2}, 4},
+        {{1366, 768}, {2, 1, 2}, 2},  {{1024, 768}, {2, 1, 2}, 2},  {{1920, 800}, {2, 1, 2}, 2},
+        {{3840, 2160}, {2, 1, 2}, 7}, {{800, 600}, {2, 1, 2}, 1},   {{1920, 1080}, {3, 3, 3}, 2},
+        {{1280, 720}, {3, 3, 3}, 1},
+    };
+    constexpr int32 Margin = SVordelUIContractScreen::TermsMargin;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Pixels.X << "x" << Case.Pixels.Y << " with " << Case.Lines[0]
+                                        << Case.Lines[1] << Case.Lines[2] << " lines");
+        const FVordelTermsLayout Layout = SVordelUIContractScreen::LayOutTerms(Case.Lines);
+        FSlateWindowElementList List;
+        const FGeometry Geometry = FGeometry::MakeRoot(Case.Pixels);
+        FVordelUIPaintContext Context{&List, &Geometry, 0};
+        FVordelKitPainter P;
+        VordelUIKit::BeginPaintKeeping(P, Context, nullptr, Geometry, 480, 270, Layout.Keep, Margin);
+        EXPECT_EQ(P.Scale, Case.Scale);
+        if (P.Scale == 1)
+        {
+            continue;
+        }
+        // The frame's top ornaments at 60 and the lotus over them; the hint's foot; the arrows.
+        EXPECT_GE(P.CanvasOffsetY + 2, Margin);
+        EXPECT_LE(P.CanvasOffsetY + Layout.HintBottom, P.CanvasHeight - Margin);
+        EXPECT_GE(P.CanvasOffsetX + 45, Margin);
+        EXPECT_LE(P.CanvasOffsetX + 435, P.CanvasWidth - Margin);
+        // The whole reference still fits, so the lotus and the lines before the page stay whole too.
+        EXPECT_GE(P.CanvasOffsetY, 0);
+        EXPECT_GE(P.CanvasOffsetX, 0);
+        const int32 Larger = P.Scale + 1;
+        const int32 Height = static_cast<int32>(Case.Pixels.Y) / Larger;
+        const int32 Width = static_cast<int32>(Case.Pixels.X) / Larger;
+        EXPECT_TRUE((Height - 270) / 2 + Layout.HintBottom > Height - Margin || Width < 480 || Height < 270)
+            << "one scale larger would not have held the page";
+    }
+}
+
 std::vector<std::string> PaintedTexts(const SVordelUIContractScreen& Contract)
 {
     FSlateWindowElementList List;

@@ -386,6 +386,19 @@ TEST_F(UIHUDTest, PlainBossBarShowsInTheBossSceneAndFadesIn)
     EXPECT_GT(Hud->BossBarBox.MinY, 720 / 2) << "at the bottom in the side view";
 }
 
+TEST_F(UIHUDTest, UnderThePauseScreenTheBossBarFadesOutAndComesBackOnResume)
+{
+    WakeBar();
+    ASSERT_TRUE(Hud->bBossBarShown);
+    Hud->bPauseShown = true;
+    WakeBar();
+    EXPECT_FALSE(Hud->bBossBarShown) << "the pause screen's key hints take the foot of the screen";
+    EXPECT_EQ(Text(Hud->BossName), nullptr);
+    Hud->bPauseShown = false;
+    WakeBar();
+    EXPECT_TRUE(Hud->bBossBarShown);
+}
+
 TEST_F(UIHUDTest, AnAttackThatForcesTheSideViewSendsTheBarToTheTop)
 {
     UseKit();

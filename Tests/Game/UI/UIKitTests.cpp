@@ -93,6 +93,35 @@ TEST_F(PaintTest, BeginPaintPicksTheLargestWholeScaleThatFitsTheReference)
     }
 }
 
+TEST(UIKitFit, TheScaleKeepingABoxIsTheLargestThatHoldsItWithItsMargin)
+{
+    struct FCase
+    {
+        FVector2D Pixels;
+        FVordelKitRegion Keep;
+        int32 Margin;
+        int32 Scale;
+    };
+    const FCase Cases[] = {
+        // Inside the reference: BeginPaint's own scale.
+        {{1920, 1080}, {0, 0, 480, 270}, 0, 4},
+        // A margin beyond an exact fit, or a box past the reference's foot, takes the next scale down.
+        {{1920, 1080}, {0, 0, 480, 270}, 1, 3},
+        {{1920, 1080}, {45, 2, 435, 281}, 8, 3},
+        // Beside the reference: the width decides.
+        {{1920, 1080}, {-50, 0, 480, 270}, 0, 3},
+        // Nothing holds it: the least scale.
+        {{1280, 720}, {0, -400, 480, 270}, 0, 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Pixels.X << "x" << Case.Pixels.Y << " keeping ("
+                                        << Case.Keep.X0 << ", " << Case.Keep.Y0 << ")-(" << Case.Keep.X1
+                                        << ", " << Case.Keep.Y1 << ") with " << Case.Margin);
+        EXPECT_EQ(VordelUIKit::FitScaleKeeping(Case.Pixels, 480, 270, Case.Keep, Case.Margin), Case.Scale);
+    }
+}
+
 TEST_F(PaintTest, KitBoxesLandOnWholeScreenPixelsAndSkipFaintAlphas)
 {
     FVordelKitPainter P = Begin({1919, 1080});

@@ -1818,7 +1818,12 @@ void AVordelArenaHazards::DeliverStrike(const FVordelArenaStrikeRow& Row, float 
         return;
     }
     Striker->SetActorLocation(Player->GetActorLocation());
-    ++StrikesReached;
+    // While a Cut turns the view (or a super move runs) she cannot be struck and the blow passes
+    // without an outcome, so it has not reached her.
+    if (!Player->IsSwitchingOrSuper())
+    {
+        ++StrikesReached;
+    }
     Player->Combat->ReceiveAttack(BuildStrikeAttack(Row, Windup), Striker.Get(), Row.DamageHP);
 }
 

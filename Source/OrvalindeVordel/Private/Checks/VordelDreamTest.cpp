@@ -13,6 +13,7 @@
 #include "Player/VordelMovementProfile.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/RealityComponent.h"
+#include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamLeafCrab.h"
 #include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamScene.h"
@@ -62,7 +63,8 @@ bool UVordelDreamTestSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
     const std::string& CommandLine = FCommandLine::Get();
     return (FParse::Param(CommandLine, "VordelDreamTest") || FParse::Param(CommandLine, "VordelDreamShots") ||
-            FParse::Param(CommandLine, "VordelMirrorShots")) &&
+            FParse::Param(CommandLine, "VordelMirrorShots") ||
+            FParse::Param(CommandLine, "VordelJungleShots")) &&
            UWorldSubsystem::ShouldCreateSubsystem(Outer);
 }
 
@@ -76,8 +78,11 @@ void UVordelDreamTestSubsystem::OnWorldBeginPlay(UWorld& InWorld)
     if (AVordelDreamTest* Test =
             InWorld.SpawnActor<AVordelDreamTest>(FVector::ZeroVector, FRotator::ZeroRotator))
     {
-        // -VordelMirrorShots takes only the mirror room's pictures, the tour's last part.
-        const bool bMirrorOnly = FParse::Param(FCommandLine::Get(), "VordelMirrorShots");
+        // -VordelMirrorShots takes only the mirror room's pictures, the tour's last part;
+        // -VordelJungleShots goes on from them into the jungle the camera moment opened.
+        Test->bJungleShots = FParse::Param(FCommandLine::Get(), "VordelJungleShots");
+        const bool bMirrorOnly =
+            Test->bJungleShots || FParse::Param(FCommandLine::Get(), "VordelMirrorShots");
         Test->bShots = bMirrorOnly || FParse::Param(FCommandLine::Get(), "VordelDreamShots");
         Test->ShotIndex = bMirrorOnly ? LastShotIndex + 1 : 0;
     }
@@ -168,9 +173,18 @@ void AVordelDreamTest::Finish()
 
 void AVordelDreamTest::SetViewPitch(AVordelPlayerCharacter* Player, float Pitch) const
 {
+    SetView(Player, 0.f, Pitch);
+}
+
+void AVordelDreamTest::SetView(AVordelPlayerCharacter* Player, float Yaw, float Pitch) const
+{
     if (AController* Controller = Player->GetController())
     {
-        Controller->SetControlRotation(FRotator(Pitch, 0, 0));
+        Controller->SetControlRotation(FRotator(Pitch, Yaw, 0));
+    }
+    if (Player->Reality)
+    {
+        Player->Reality->NoteLookInput();
     }
 }
 
@@ -448,6 +462,11 @@ void AVordelDreamTest::TickShots(AVordelPlayerCharacter* Player)
 {
     const float Time = Now();
     const float S = Time - ShotStepSeconds;
+    if (ShotStep >= 100)
+    {
+        TickJungleShots(Player);
+        return;
+    }
     if (ShotIndex > LastShotIndex)
     {
         TickMirrorShots(Player);
@@ -797,8 +816,84 @@ void AVordelDreamTest::TickMirrorShots(AVordelPlayerCharacter* Player)
         if (Mirror->GetPhase() >= EVordelMirrorPhase::AtDoor)
         {
             TakeShot("18_mirror_3d");
-            Finish();
+            if (bJungleShots)
+            {
+                SetShotStep(100);
+            }
+            else
+            {
+                Finish();
+            }
         }
         break;
+    }
+}
+
+void AVordelDreamTest::TickJungleShots(AVordelPlayerCharacter* Player)
+{
+    const AVordelDreamJungle* Jungle = nullptr;
+    for (TActorIterator<AVordelDreamJungle> It(GetWorld()); It; ++It)
+    {
+        Jungle = *It;
+    }
+    URealityComponent* Reality = Player->Reality;
+    if (!Jungle || !Reality || Jungle->PadCenters.size() < 2 || Jungle->TreeTops.size() != 2)
+    {
+        Finish();
+        return;
+    }
+    const float S = Now() - ShotStepSeconds;
+    const float HalfHeight = Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    const FVector Tree = Jungle->TreeTops[0];
+    const FVector Path(Tree.X - 420, 0, Jungle->PathZ + HalfHeight + 4);
+    const FVector& Pad = Jungle->PadCenters[0];
+    const FVector OnPad(Pad.X, Pad.Y, Pad.Z + HalfHeight + 4);
+    // Each picture: stand, look, let the camera settle, take it.
+    struct FJungleView
+    {
+        const char* Name;
+        int32 Spot;
+        float Yaw;
+        float Pitch;
+    };
+    static const FJungleView Views[] = {
+        {"19_jungle_path_3d", 0, 0.f, -8.f},
+        {"20_jungle_behind_3d", 0, -70.f, -4.f},
+        {"21_jungle_far_wood_3d", 0, 75.f, 2.f},
+        {"22_jungle_look_back_3d", 0, 180.f, -6.f},
+        {"23_jungle_up_3d", 0, 20.f, 28.f},
+        {"24_jungle_platforms_3d", 1, 0.f, -12.f},
+        {"25_jungle_from_the_pad_3d", 1, -150.f, -10.f},
+    };
+    constexpr int32 ViewCount = static_cast<int32>(sizeof(Views) / sizeof(Views[0]));
+    const int32 Index = ShotStep - 100;
+    if (Index < ViewCount)
+    {
+        const FJungleView& View = Views[Index];
+        if (S < 0.1f)
+        {
+            Player->PlaceAt(View.Spot == 0 ? Path : OnPad, 1.f);
+        }
+        SetView(Player, View.Yaw, View.Pitch);
+        if (S > 1.6f && Player->IsIn3D() && !Reality->bSwitching)
+        {
+            TakeShot(View.Name);
+            SetShotStep(ShotStep + 1);
+        }
+        return;
+    }
+    if (Index == ViewCount)
+    {
+        if (S > 0.2f)
+        {
+            Reality->RequestMode(ERealityMode::Side2D);
+            SetShotStep(ShotStep + 1);
+        }
+        return;
+    }
+    if (S > 2.f && !Reality->bSwitching)
+    {
+        TakeShot("26_jungle_walkway_2d");
+        Finish();
     }
 }

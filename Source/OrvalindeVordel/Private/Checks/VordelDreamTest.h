@@ -51,10 +51,14 @@ public:
     void Finish();
     void TickShots(AVordelPlayerCharacter* Player);
     void TickMirrorShots(AVordelPlayerCharacter* Player);
+    void TickJungleShots(AVordelPlayerCharacter* Player);
     void DriveRoute(AVordelPlayerCharacter* Player, bool bDepth);
     bool IsWallAhead(const AVordelPlayerCharacter* Player, float Direction) const;
 
     bool bShots = false;
+    // After the mirror's pictures, the jungle's: in 3D along the path, to both sides, on the platforms
+    // and back, then the walkway from the side.
+    bool bJungleShots = false;
     float StuckSeconds = 8.f;
     UPROPERTIES(StuckSeconds)
 
@@ -90,6 +94,7 @@ private:
     void TickBackToSide(AVordelPlayerCharacter* Player);
     void TickMirror(AVordelPlayerCharacter* Player, float Time);
     void SetViewPitch(AVordelPlayerCharacter* Player, float Pitch) const;
+    void SetView(AVordelPlayerCharacter* Player, float Yaw, float Pitch) const;
     void Jump(AVordelPlayerCharacter* Player, float Time, float HoldSeconds);
     void SetShotStep(int32 Step);
 };

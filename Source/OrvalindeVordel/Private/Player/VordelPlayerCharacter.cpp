@@ -2,6 +2,7 @@
 
 #include "Audio/VordelAudio.h"
 #include "Boss/VordelBoss.h"
+#include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
 #include "Framework/GameplayStatics.h"
@@ -1178,7 +1179,9 @@ void AVordelPlayerCharacter::InputJumpPressed()
     {
         return;
     }
-    JumpBufferUntil = Now() + JumpBufferSeconds;
+    // Input is read before the world clock steps, so the buffer runs from the frame that first sees
+    // the press; from the clock before it, a frame longer than the buffer would drop the jump.
+    JumpBufferUntil = Now() + static_cast<float>(FApp::GetDeltaTime()) + JumpBufferSeconds;
     if (bWebMovement)
     {
         if (UVordelMovementProfile* Profile = FindComponentByClass<UVordelMovementProfile>())

@@ -124,6 +124,30 @@ const char* SVordelUIContractScreen::GetClauseStruckText(int32 Clause)
     return Clauses[ClauseIndex(Clause)].Struck;
 }
 
+FVordelTermsLayout SVordelUIContractScreen::LayOutTerms(const std::array<int32, 3>& DescriptionLines)
+{
+    FVordelTermsLayout Layout;
+    int32 Y = 80;
+    for (int32 Clause = 0; Clause < 3; ++Clause)
+    {
+        Layout.ClauseY[Clause] = Y;
+        // The title, the description and the health note, then the gap to the next clause.
+        Y += 8 * std::max(DescriptionLines[Clause], 0) + 22 + 5;
+    }
+    for (int32 Locked = 0; Locked < 2; ++Locked)
+    {
+        Layout.LockedY[Locked] = Y;
+        Y += 13;
+    }
+    Layout.Top = Layout.LockedY[1];
+    Layout.HintY = Layout.Top + 57;
+    // The caps are 9 high; the labels beside them stand a pixel higher in 11-pixel cells.
+    Layout.HintBottom = Layout.HintY + 10;
+    // The small lotus's picture starts 44 over its anchor at 46; the arrows bob a pixel either way.
+    Layout.Keep = {45, 2, 435, Layout.HintBottom};
+    return Layout;
+}
+
 void SVordelUIContractScreen::PlayCue(FName Cue) const
 {
     AVordelUIDirector::PlayUISound(Cue);
@@ -837,6 +861,21 @@ constexpr const char* LotusWhitePicture = "contract/lotus_white";
 constexpr int32 LargePage = 3;
 constexpr int32 SmallPage = 4;
 
+std::vector<std::string> WrapDescription(FVordelKitPainter& Painter, int32 Clause)
+{
+    return VordelUIKit::WrapPixelTextScaled(Painter, SmallPage, Clauses[ClauseIndex(Clause)].Signed, 316, 1);
+}
+
+std::array<int32, 3> CountDescriptionLines(FVordelKitPainter& Painter)
+{
+    std::array<int32, 3> Lines{};
+    for (int32 Clause = 0; Clause < 3; ++Clause)
+    {
+        Lines[Clause] = static_cast<int32>(WrapDescription(Painter, Clause).size());
+    }
+    return Lines;
+}
+
 const FLinearColor Grey(0.5647f, 0.5776f, 0.6445f, 1.f);
 const FLinearColor Dim(0.2542f, 0.2623f, 0.314f, 1.f);
 const FLinearColor Dark(0.0908f, 0.0953f, 0.1144f, 1.f);
@@ -924,7 +963,11 @@ void SVordelUIContractScreen::PaintScreen(FVordelUIPaintContext& Context, FVecto
     }
     const FGeometry Local = Context.Geometry ? *Context.Geometry : FGeometry::MakeRoot(LocalSize);
     FVordelKitPainter Painter;
-    VordelUIKit::BeginPaint(Painter, Context, Kit, Local, 480, 270);
+    Painter.Kit = Kit;
+    const FVordelTermsLayout Terms = LayOutTerms(CountDescriptionLines(Painter));
+    // The terms page reaches past the reference's foot. The whole contract takes the scale that holds
+    // it, so the lotus keeps one size from the first line to the page.
+    VordelUIKit::BeginPaintKeeping(Painter, Context, Kit, Local, 480, 270, Terms.Keep, TermsMargin);
     PaintKit(Painter);
 }
 
@@ -1240,13 +1283,20 @@ void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
     const int32 TitleWidth = Text(Painter, LargePage, "THE TERMS", 240, 64 + Slide, FLinearColor::White, 0);
     Icon(Painter, 10, 223 - TitleWidth / 2, 60 + Slide);
     Icon(Painter, 10, 241 + TitleWidth / 2, 60 + Slide);
-    int32 Y = 80 + Slide;
+    std::array<std::vector<std::string>, 3> Descriptions;
+    std::array<int32, 3> Lines{};
     for (int32 Clause = 0; Clause < 3; ++Clause)
     {
+        Descriptions[Clause] = WrapDescription(Painter, Clause);
+        Lines[Clause] = static_cast<int32>(Descriptions[Clause].size());
+    }
+    const FVordelTermsLayout Layout = LayOutTerms(Lines);
+    for (int32 Clause = 0; Clause < 3; ++Clause)
+    {
+        const int32 Y = Layout.ClauseY[Clause] + Slide;
         const bool bSigned = VordelContract::ClauseFlag(Clause);
-        const std::vector<std::string> Rows =
-            VordelUIKit::WrapPixelTextScaled(Painter, SmallPage, GetClauseSignedText(Clause), 316, 1);
-        const int32 N = static_cast<int32>(Rows.size());
+        const std::vector<std::string>& Rows = Descriptions[Clause];
+        const int32 N = Lines[Clause];
         const int32 H = 8 * N + 22;
         RecordItem(Painter, Clause, 62, Y - 3, 418, Y - 3 + 8 * N + 24);
         if (bInput && Selection == Clause)
@@ -1283,12 +1333,12 @@ void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
             Text(Painter, SmallPage, Str::Printf("+%d max health. Choose it to sign again.", Bonus), 92,
                  Y + 12 + 8 * N, WithAlpha(FLinearColor::White, 0.85f));
         }
-        Y += H + 5;
     }
-    int32 LastY = Y;
-    for (const char* Locked : {"CLAUSE IV", "CLAUSE V"})
+    const char* const LockedNames[2] = {"CLAUSE IV", "CLAUSE V"};
+    for (int32 Row = 0; Row < 2; ++Row)
     {
-        LastY = Y;
+        const int32 Y = Layout.LockedY[Row] + Slide;
+        const char* const Locked = LockedNames[Row];
         Icon(Painter, 4, 70, Y - 4, WithAlpha(FLinearColor::White, 0.9f));
         const int32 NameWidth = Text(Painter, LargePage, Locked, 92, Y, Dark);
         if (NameWidth < 238)
@@ -1299,9 +1349,8 @@ void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
             }
         }
         Text(Painter, SmallPage, "COMING SOON", 408, Y + 1, Dim, 1);
-        Y += 13;
     }
-    const int32 Top = LastY;
+    const int32 Top = Layout.Top + Slide;
     Text(Painter, SmallPage, "MAX HEALTH", 92, Top + 18, Grey);
     const int32 Percent = Nearest(100.f * VordelContract::MaxHealthMultiplier());
     Outline(Painter, 137, Top + 17, Percent + 2, 7, WithAlpha(FLinearColor::White, 0.8f));
@@ -1344,7 +1393,8 @@ void SVordelUIContractScreen::DrawTerms(FVordelKitPainter& Painter) const
     Icon(Painter, 7, 406, 68 + Slide);
     Icon(Painter, 8, 58, Top + 35);
     Icon(Painter, 9, 406, Top + 35);
-    VordelUIKit::DrawKeyHints(Painter, 240 + Painter.CanvasOffsetX, Top + 57 + Painter.CanvasOffsetY,
+    VordelUIKit::DrawKeyHints(Painter, 240 + Painter.CanvasOffsetX,
+                              Layout.HintY + Slide + Painter.CanvasOffsetY,
                               {{{"ui/keycaps/w", "ui/keycaps/s"}, "Select"},
                                {{"ui/keycaps/a", "ui/keycaps/d"}, "Sign or strike"},
                                {{"ui/keycaps/enter"}, "Choose"},

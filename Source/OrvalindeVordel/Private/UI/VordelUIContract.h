@@ -79,6 +79,22 @@ struct FVordelContractItemRect
     bool bValid = false;
 };
 
+// Where the terms page stands on the 480 x 270 reference before it slides in, from the number of
+// description lines under each clause.
+struct FVordelTermsLayout
+{
+    std::array<int32, 3> ClauseY{};
+    std::array<int32, 2> LockedY{};
+    // The y of the last locked row: the health row, the buttons and the frame's foot hang from it.
+    int32 Top = 0;
+    // The key-hint row under the frame: the caps' top, and the foot of the labels beside them.
+    int32 HintY = 0;
+    int32 HintBottom = 0;
+    // What the screen must hold while the page shows: from the small lotus over the title down to the
+    // hint row, and out to the bobbing arrows beside the rows.
+    FVordelKitRegion Keep;
+};
+
 class SVordelUIContractScreen : public SVordelUIScreen
 {
 public:
@@ -122,6 +138,9 @@ public:
     static const char* GetClauseTitle(int32 Clause);
     static const char* GetClauseSignedText(int32 Clause);
     static const char* GetClauseStruckText(int32 Clause);
+    static FVordelTermsLayout LayOutTerms(const std::array<int32, 3>& DescriptionLines);
+    // Kit pixels kept clear between the terms page and the screen's edges.
+    static constexpr int32 TermsMargin = 8;
 
     float FallSeconds = 0.8f;
     float FallTimeDilation = 0.3f;

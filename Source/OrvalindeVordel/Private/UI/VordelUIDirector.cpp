@@ -1043,6 +1043,7 @@ void AVordelUIDirector::UpdateWidgets()
     {
         Hud->SetPlayer(P);
         Hud->PerfectStreak = PerfectStreak;
+        Hud->bPauseShown = bPaused;
         Hud->SetVisibility(!P || bDebugHUD || bHudHidden ? EVisibility::Collapsed
                                                          : EVisibility::HitTestInvisible);
     }

@@ -790,7 +790,7 @@ bool SVordelUIHUD::FindBoss(float Dt, AVordelBoss*& OutBoss, float& OutHealth) c
         }
     }
     OutHealth = OutBoss ? Clamp01(OutBoss->GetHealthFraction()) : 1.f;
-    float Target = OutBoss ? 1.f : 0.f;
+    float Target = OutBoss && !bPauseShown ? 1.f : 0.f;
     const bool bBossScene = Flow.IsValid() && Flow->GetCurrentScene() == VordelScenes::Boss;
     if (OutBoss && !bBossScene && OutHealth >= 0.999f)
     {

@@ -83,6 +83,10 @@ public:
     float BarMoveRate = 3.f;
     float BarTopHoldSeconds = 2.5f;
     int32 PerfectStreak = 0;
+    // Written by the UI director while the pause screen stands. Its pages put their key hints along the
+    // foot of the screen, where the boss bar sits, and their headings along the top, so the bar fades
+    // out under it rather than move.
+    bool bPauseShown = false;
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
     TWeakObjectPtr<UVordelFlowSubsystem> Flow;
 

@@ -272,6 +272,44 @@ FVordelControlsRow ParseControlsEntry(const std::string& Line, bool& bValid)
     Row.Extra = Pieces.size() > 2 ? Str::Trim(Pieces[2]) : std::string();
     return Row;
 }
+
+FVector2D GeometryPixels(const FGeometry& Geometry)
+{
+    const double G = std::max(Geometry.Scale, 0.01f);
+    return Geometry.GetLocalSize() * G;
+}
+
+// Screen pixels per kit pixel at which the whole reference fits; an exact fit that comes out a hair
+// short (4.999) still counts.
+int32 ReferenceScale(FVector2D Pixels, int32 ReferenceWidth, int32 ReferenceHeight)
+{
+    const double Fit =
+        std::min(Pixels.X / std::max(ReferenceWidth, 1), Pixels.Y / std::max(ReferenceHeight, 1));
+    return std::max(1, FMath::FloorToInt(Fit + 0.01));
+}
+
+int32 CanvasLength(double Pixels, int32 Scale)
+{
+    return FMath::FloorToInt(Pixels / Scale + 0.01);
+}
+
+void LayCanvas(FVordelKitPainter& Painter, FVordelUIPaintContext& Context, FVordelUIKit* Kit,
+               const FGeometry& Geometry, int32 ReferenceWidth, int32 ReferenceHeight, int32 S)
+{
+    Painter.Context = &Context;
+    Painter.Kit = Kit;
+    Painter.Opacity = 1.f;
+    const double G = std::max(Geometry.Scale, 0.01f);
+    const FVector2D Pixels = GeometryPixels(Geometry);
+    Painter.Scale = S;
+    Painter.CanvasWidth = CanvasLength(Pixels.X, S);
+    Painter.CanvasHeight = CanvasLength(Pixels.Y, S);
+    Painter.CanvasOffsetX = (Painter.CanvasWidth - ReferenceWidth) / 2;
+    Painter.CanvasOffsetY = (Painter.CanvasHeight - ReferenceHeight) / 2;
+    Painter.ScreenOffsetX = static_cast<float>(std::floor((Pixels.X - Painter.CanvasWidth * S) / 2) / G);
+    Painter.ScreenOffsetY = static_cast<float>(std::floor((Pixels.Y - Painter.CanvasHeight * S) / 2) / G);
+    Painter.KitToLocal = static_cast<float>(S / G);
+}
 } // namespace
 
 namespace VordelUIKit
@@ -279,22 +317,35 @@ namespace VordelUIKit
 void BeginPaint(FVordelKitPainter& Painter, FVordelUIPaintContext& Context, FVordelUIKit* Kit,
                 const FGeometry& Geometry, int32 ReferenceWidth, int32 ReferenceHeight)
 {
-    Painter.Context = &Context;
-    Painter.Kit = Kit;
-    Painter.Opacity = 1.f;
-    const double G = std::max(Geometry.Scale, 0.01f);
-    const double W = Geometry.GetLocalSize().X * G;
-    const double H = Geometry.GetLocalSize().Y * G;
-    const double Fit = std::min(W / std::max(ReferenceWidth, 1), H / std::max(ReferenceHeight, 1));
-    const int32 S = std::max(1, FMath::FloorToInt(Fit + 0.01));
-    Painter.Scale = S;
-    Painter.CanvasWidth = FMath::FloorToInt(W / S + 0.01);
-    Painter.CanvasHeight = FMath::FloorToInt(H / S + 0.01);
-    Painter.CanvasOffsetX = (Painter.CanvasWidth - ReferenceWidth) / 2;
-    Painter.CanvasOffsetY = (Painter.CanvasHeight - ReferenceHeight) / 2;
-    Painter.ScreenOffsetX = static_cast<float>(std::floor((W - Painter.CanvasWidth * S) / 2) / G);
-    Painter.ScreenOffsetY = static_cast<float>(std::floor((H - Painter.CanvasHeight * S) / 2) / G);
-    Painter.KitToLocal = static_cast<float>(S / G);
+    const FVector2D Pixels = GeometryPixels(Geometry);
+    LayCanvas(Painter, Context, Kit, Geometry, ReferenceWidth, ReferenceHeight,
+              ReferenceScale(Pixels, ReferenceWidth, ReferenceHeight));
+}
+
+void BeginPaintKeeping(FVordelKitPainter& Painter, FVordelUIPaintContext& Context, FVordelUIKit* Kit,
+                       const FGeometry& Geometry, int32 ReferenceWidth, int32 ReferenceHeight,
+                       const FVordelKitRegion& Keep, int32 Margin)
+{
+    LayCanvas(Painter, Context, Kit, Geometry, ReferenceWidth, ReferenceHeight,
+              FitScaleKeeping(GeometryPixels(Geometry), ReferenceWidth, ReferenceHeight, Keep, Margin));
+}
+
+int32 FitScaleKeeping(FVector2D Pixels, int32 ReferenceWidth, int32 ReferenceHeight,
+                      const FVordelKitRegion& Keep, int32 Margin)
+{
+    for (int32 S = ReferenceScale(Pixels, ReferenceWidth, ReferenceHeight); S > 1; --S)
+    {
+        const int32 Width = CanvasLength(Pixels.X, S);
+        const int32 Height = CanvasLength(Pixels.Y, S);
+        const int32 Ox = (Width - ReferenceWidth) / 2;
+        const int32 Oy = (Height - ReferenceHeight) / 2;
+        if (Ox + Keep.X0 >= Margin && Ox + Keep.X1 <= Width - Margin && Oy + Keep.Y0 >= Margin &&
+            Oy + Keep.Y1 <= Height - Margin)
+        {
+            return S;
+        }
+    }
+    return 1;
 }
 
 FVector2D ToScreen(const FVordelKitPainter& Painter, float X, float Y)

@@ -155,6 +155,15 @@ namespace VordelUIKit
 // Painter set-up and coordinates.
 void BeginPaint(FVordelKitPainter& Painter, FVordelUIPaintContext& Context, FVordelUIKit* Kit,
                 const FGeometry& Geometry, int32 ReferenceWidth, int32 ReferenceHeight);
+// As BeginPaint, at the scale FitScaleKeeping picks, for a layout that reaches past its reference.
+void BeginPaintKeeping(FVordelKitPainter& Painter, FVordelUIPaintContext& Context, FVordelUIKit* Kit,
+                       const FGeometry& Geometry, int32 ReferenceWidth, int32 ReferenceHeight,
+                       const FVordelKitRegion& Keep, int32 Margin);
+// The largest whole scale, no larger than BeginPaint's, at which Keep (a box of the reference layout)
+// lies on the canvas, the reference centred on it as BeginPaint centres it, with Margin kit pixels to
+// spare on every side; 1 when even that scale cannot hold it. Pixels are the widget's screen pixels.
+int32 FitScaleKeeping(FVector2D Pixels, int32 ReferenceWidth, int32 ReferenceHeight,
+                      const FVordelKitRegion& Keep, int32 Margin);
 FVector2D ToScreen(const FVordelKitPainter& Painter, float X, float Y);
 float ScaleLength(const FVordelKitPainter& Painter, float Length);
 FSlateRect ToScreenRect(const FVordelKitPainter& Painter, int32 X, int32 Y, int32 W, int32 H);

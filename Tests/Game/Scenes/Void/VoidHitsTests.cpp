@@ -337,6 +337,29 @@ TEST_F(VoidSceneTest, WaterWithoutTheCrackFadesToBlackAndBackAroundTheReturn)
     EXPECT_LT(Camera->GetFadeAmount(), JustBack - 0.3f);
 }
 
+TEST_F(VoidSceneTest, WaterHoldsEverythingUnderItsSurfaceUpToItsMargin)
+{
+    auto* Water = Run.World()->SpawnActorDeferred<AVordelPropWater>(nullptr, FTransform(FVector(8000, 0, 0)));
+    Water->bShowSurface = false;
+    Water->HazardExtent = FVector(500, 500, 100);
+    Run.World()->FinishSpawningActor(Water, FTransform(FVector(8000, 0, 0)));
+    const struct
+    {
+        FVector Local;
+        bool bIn;
+    } Cases[] = {
+        {{0, 0, 140}, true},      // 40 cm above the surface
+        {{0, 0, 150}, false},     // 50 cm above it
+        {{0, 0, -5000}, true},    // far under the box, as after a fall through it in one long frame
+        {{600, 0, -5000}, false}, // beside it
+        {{0, -501, 0}, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(Water->IsInHazard(FVector(8000, 0, 0) + Case.Local), Case.bIn) << Case.Local.ToString();
+    }
+}
+
 TEST_F(VoidSceneTest, PlainWaterFoamDriftsAlongTheFlowAndComesBackAtTheNearEnd)
 {
     const auto Spawn = [this](const FVector& Place)

@@ -1,9 +1,11 @@
 #include "Scenes/Dream/VordelDreamJungle.h"
 
 #include "Arena/VordelPropKit.h"
+#include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Lights.h"
+#include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
@@ -25,6 +27,14 @@ namespace
 // The room's cells are 64 cm whatever the level's tile says: the forest is sized for that grid.
 constexpr float Cell = 64.f;
 constexpr int32 MaxRun = 24;
+// The far wood's ring: its cards, and the panorama's reach over and under the path and its length
+// round the ring at its painted size (1024 pixels of 25 cm).
+constexpr int32 FarCards = 24;
+constexpr float FarTopRise = 6000.f;
+constexpr float FarBottomDrop = 4000.f;
+constexpr double FarPictureLength = 1024.0 * 25.0;
+const char* const FarMaterialPath = "/Game/VordelDemo/Dream/M_Dream_Far.M_Dream_Far";
+const char* const FarPicturePath = "/Game/UI/Dream/jungle_far";
 const FLinearColor Black(0, 0, 0, 1);
 
 FLinearColor FromSRGB(float R, float G, float B)
@@ -277,6 +287,79 @@ FVordelJungleTrickPlan PlanTrick(const FVordelDreamLevel& Level, const FVector& 
         Plan.LandingCenter = FVector(B + Plan.LandingHalfLength, 0, Plan.WalkwayZ);
         Plan.LandingHang = Hang(FMath::Min(TrickLastColumn + 2, Level.MapWidth - 2));
     }
+    // Seen from the side the row's pieces stand at different depths with gaps between them; the leaves
+    // close the gaps, each platform's reaching a little into the stem or platform beside it.
+    constexpr float Tuck = 12.f;
+    for (int32 I = 0; I < N; ++I)
+    {
+        const float Start = static_cast<float>(Plan.PadCenters[I].X) - Plan.PadLength / 2;
+        const float End = Start + Plan.PadLength;
+        const float Before = I == 0 ? Plan.TreeX[0] + Plan.TreeRadius
+                                    : static_cast<float>(Plan.PadCenters[I - 1].X) + Plan.PadLength / 2;
+        const float After = I == N - 1 ? Plan.TreeX[1] - Plan.TreeRadius
+                                       : static_cast<float>(Plan.PadCenters[I + 1].X) - Plan.PadLength / 2;
+        Plan.PadCovers.emplace_back(FMath::Min(Start, Before - Tuck), FMath::Max(End, After + Tuck));
+    }
+    if (Plan.bHasLanding)
+    {
+        Plan.LandingCover = FVector2D(FMath::Min(B, Plan.TreeX[1] + Plan.TreeRadius - Tuck), Plan.EndWallX);
+    }
+    return Plan;
+}
+FVordelJungleFarPlan PlanFarWood(const FVordelDreamLevel& Level, const FVector& O, int32 FirstColumn,
+                                 int32 LastColumn)
+{
+    FVordelJungleFarPlan Plan;
+    const int32 C0 = FMath::Max(FirstColumn, 1);
+    const int32 C1 = FMath::Min(LastColumn, Level.MapWidth - 2);
+    if (C1 < C0)
+    {
+        return Plan;
+    }
+    double Sum = 0.0;
+    int32 Paths = 0;
+    for (int32 C = C0; C <= C1; ++C)
+    {
+        const int32 Row = FindPathRow(Level, C);
+        if (Row >= 0)
+        {
+            Sum += Row;
+            ++Paths;
+        }
+    }
+    const double Row = Paths > 0 ? Sum / Paths : Level.MapHeight / 2.0;
+    Plan.GroundZ = static_cast<float>(O.Z - Cell * Row);
+    Plan.TopZ = Plan.GroundZ + FarTopRise;
+    Plan.BottomZ = Plan.GroundZ - FarBottomDrop;
+    // Far out, so that its painted pixels are no coarser than the near wood's and it reads as distance:
+    // 60 m past the forest's ends and 80 m to either side of the path.
+    Plan.RadiusX = Cell * (C1 - C0 + 1) / 2 + 6000.f;
+    Plan.RadiusY = 8000.f;
+    Plan.ShowFromX = static_cast<float>(O.X + Cell * C0) - 1500.f;
+    Plan.ShowToX = static_cast<float>(O.X + Cell * (C1 + 1)) + 1500.f;
+    Plan.Center = FVector(O.X + Cell * (C0 + C1 + 1) / 2.0, O.Y, Plan.GroundZ);
+    std::vector<FVector2D> Rim;
+    for (int32 K = 0; K <= FarCards; ++K)
+    {
+        const double A = 2.0 * UE_PI * K / FarCards;
+        Rim.emplace_back(Plan.Center.X + Plan.RadiusX * std::cos(A),
+                         Plan.Center.Y + Plan.RadiusY * std::sin(A));
+    }
+    Rim.back() = Rim.front();
+    double Perimeter = 0.0;
+    std::vector<double> Along{0.0};
+    for (int32 K = 0; K < FarCards; ++K)
+    {
+        Perimeter += (Rim[K + 1] - Rim[K]).Size();
+        Along.push_back(Perimeter);
+    }
+    // The panorama repeats a whole number of times round the ring, near its painted pixel size.
+    const double Repeats = FMath::Max(1.0, std::round(Perimeter / FarPictureLength));
+    for (int32 K = 0; K < FarCards; ++K)
+    {
+        Plan.Cards.push_back({Rim[K], Rim[K + 1], static_cast<float>(Repeats * Along[K] / Perimeter),
+                              static_cast<float>(Repeats * Along[K + 1] / Perimeter)});
+    }
     return Plan;
 }
 } // namespace VordelDreamJungle
@@ -330,6 +413,114 @@ void AVordelDreamJungle::Tick(float DeltaSeconds)
         Back->SetIntensity(L * BackLux);
         GrowForest(L);
     }
+    ShowFarWood(L);
+}
+
+void AVordelDreamJungle::BuildFarWood(const FVordelDreamLevel& Level, const FVector& Origin)
+{
+    FarPlan = VordelDreamJungle::PlanFarWood(Level, Origin, FirstColumn, LastColumn);
+    UWorld* World = GetWorld();
+    UMaterialInterface* Base = LoadObject<UMaterialInterface>(nullptr, FarMaterialPath);
+    UTexture2D* Picture = LoadObject<UTexture2D>(nullptr, FarPicturePath);
+    if (FarPlan.Cards.empty() || !World || !Base || !Picture)
+    {
+        if (!FarPlan.Cards.empty())
+        {
+            UE_LOG(LogVordel, Warning,
+                   "Dream jungle: no far wood (%s missing); past the trees the 3D view stays dark",
+                   Base ? FarPicturePath : FarMaterialPath);
+        }
+        return;
+    }
+    if (Picture->Filter != TF_Nearest)
+    {
+        Picture->Filter = TF_Nearest;
+        Picture->UpdateResource();
+    }
+    auto* Wood = World->SpawnActor<AVordelPropActor>(FarPlan.Center, FRotator::ZeroRotator);
+    if (!Wood)
+    {
+        return;
+    }
+    const FVector C = FarPlan.Center;
+    const float Height = FarPlan.TopZ - FarPlan.BottomZ;
+    const float MidZ = (FarPlan.TopZ + FarPlan.BottomZ) / 2;
+    auto AddCard = [&](const FVector& At, const FRotator& Rotation, const FVector2D& Size,
+                       const FVector2D& From, const FVector2D& To, float U0, float U1)
+    {
+        UStaticMeshComponent* Card = Wood->AddShape(EVordelPropShape::Plane, At - C, Rotation,
+                                                    FVector(Size.X, Size.Y, 100), Black, false);
+        UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Base, Wood);
+        if (!Card || !Material)
+        {
+            return;
+        }
+        Material->SetTextureParameterValue("Tex", Picture);
+        Material->SetVectorParameterValue("CardLine",
+                                          FLinearColor(static_cast<float>(From.X), static_cast<float>(From.Y),
+                                                       static_cast<float>(To.X), static_cast<float>(To.Y)));
+        Material->SetVectorParameterValue("Span", FLinearColor(U0, U1, FarPlan.TopZ, FarPlan.BottomZ));
+        Card->SetMaterial(0, Material);
+        Card->SetCastShadow(false);
+        FarMaterials.emplace_back(Material);
+    };
+    for (const FVordelJungleFarCard& Card : FarPlan.Cards)
+    {
+        const FVector2D Edge = Card.End - Card.Start;
+        const FVector2D Mid = (Card.Start + Card.End) * 0.5;
+        // Facing the ring's middle: the plane turned upright faces +Y, and the yaw turns that inward.
+        FVector2D In(-Edge.Y, Edge.X);
+        if ((In.X * (C.X - Mid.X) + In.Y * (C.Y - Mid.Y)) < 0)
+        {
+            In = FVector2D(-In.X, -In.Y);
+        }
+        const float Yaw = static_cast<float>(std::atan2(-In.X, In.Y) * 180.0 / UE_PI);
+        // A hand's width wider, so neighbouring cards overlap at their corner instead of leaving a crack.
+        AddCard(FVector(Mid.X, Mid.Y, MidZ), FRotator(0, Yaw, 90), FVector2D(Edge.Size() + 8, Height),
+                Card.Start, Card.End, Card.U0, Card.U1);
+    }
+    const FVector2D Cover(2 * FarPlan.RadiusX + 400, 2 * FarPlan.RadiusY + 400);
+    const FVector2D Any(C.X, C.Y);
+    AddCard(FVector(C.X, C.Y, FarPlan.TopZ), FRotator(0, 0, 180), Cover, Any, Any + FVector2D(1, 0), 0.f,
+            0.f);
+    AddCard(FVector(C.X, C.Y, FarPlan.BottomZ), FRotator::ZeroRotator, Cover, Any, Any + FVector2D(1, 0), 0.f,
+            0.f);
+    Wood->SetActorEnableCollision(false);
+    Wood->SetActorHiddenInGame(true);
+    FarWood = Wood;
+    UE_LOG(LogVordel, Log, "Dream jungle: a far wood of %d cards round the forest, %.0f by %.0f cm",
+           Num(FarPlan.Cards), 2 * FarPlan.RadiusX, 2 * FarPlan.RadiusY);
+}
+
+void AVordelDreamJungle::ShowFarWood(float Light)
+{
+    AActor* Wood = FarWood.Get();
+    if (!Wood)
+    {
+        return;
+    }
+    // Only round the forest: elsewhere in the dream the 3D view keeps its own dark.
+    const ACharacter* Player = UGameplayStatics::GetPlayerCharacter(this, 0);
+    const double X = Player ? Player->GetActorLocation().X : 0.0;
+    const bool bInside = Player && X > FarPlan.ShowFromX && X < FarPlan.ShowToX;
+    const bool bHidden = Light < 0.02f || !bInside;
+    if (Wood->IsHidden() != bHidden)
+    {
+        Wood->SetActorHiddenInGame(bHidden);
+    }
+    if (bHidden || std::fabs(Light - FarFade) < 0.002f)
+    {
+        return;
+    }
+    FarFade = Light;
+    for (const auto& Weak : FarMaterials)
+    {
+        if (UMaterialInstanceDynamic* Material = Weak.Get())
+        {
+            Material->SetScalarParameterValue("Fade", Light);
+            Material->SetScalarParameterValue("Fading", Light < 0.999f ? 1.f : 0.f);
+        }
+    }
 }
 
 void AVordelDreamJungle::BuildFrom(const FVordelDreamLevel& Level, const FVector& Origin)
@@ -378,6 +569,7 @@ void AVordelDreamJungle::BuildForest(const FVordelDreamLevel& Level, const FVect
     }
     UE_LOG(LogVordel, Log, "Dream jungle: %d trunks of the wood beyond the path", Plan.FarTrunks);
     BuildTrick(Level, Origin);
+    BuildFarWood(Level, Origin);
     UE_LOG(LogVordel, Log,
            "Dream jungle: %d bushes, %d clumps of toadstools, %d trunks, %d vines on columns %d to %d",
            Plan.Bushes, Plan.Toadstools, Plan.Trunks, Plan.Vines, Plan.FirstColumn, Plan.LastColumn);
@@ -442,8 +634,10 @@ void AVordelDreamJungle::BuildTrick(const FVordelDreamLevel& Level, const FVecto
     {
         const FVector& Center = Plan.PadCenters[I];
         const bool bOdd = I % 2 == 0;
+        const FVector2D& Cover = Plan.PadCovers[I];
         if (AVordelPropActor* Pad = VordelForestKit::BuildVinePlatform(
-                World, Center, FVector2D(Plan.PadLength, 120), Plan.PadHangs[I], 1.f, bOdd ? -58.f : 58.f))
+                World, Center, FVector2D(Plan.PadLength, 120), Plan.PadHangs[I], 1.f, bOdd ? -58.f : 58.f,
+                static_cast<float>(Cover.X - Center.X), static_cast<float>(Cover.Y - Center.X)))
         {
             WalkwayPieces.emplace_back(Pad);
             HiddenPieces.emplace_back(Pad);
@@ -454,8 +648,10 @@ void AVordelDreamJungle::BuildTrick(const FVordelDreamLevel& Level, const FVecto
     {
         LandingHalfLength = Plan.LandingHalfLength;
         LandingCenter = Plan.LandingCenter;
+        const double Mid = LandingCenter.X;
         if (AVordelPropActor* Landing = VordelForestKit::BuildVinePlatform(
-                World, LandingCenter, FVector2D(2 * LandingHalfLength, 260), Plan.LandingHang, 1.f, 0.f))
+                World, LandingCenter, FVector2D(2 * LandingHalfLength, 260), Plan.LandingHang, 1.f, 0.f,
+                static_cast<float>(Plan.LandingCover.X - Mid), static_cast<float>(Plan.LandingCover.Y - Mid)))
         {
             WalkwayPieces.emplace_back(Landing);
             HiddenPieces.emplace_back(Landing);

@@ -18,6 +18,7 @@ class AVordelPropDoor;
 class AVordelPropLadder;
 class AVordelPropWater;
 class UDirectionalLightComponent;
+class UMaterialInstanceDynamic;
 struct FVordelDreamLevel;
 
 // A forest piece the room spawned, with its scale right after it was built.
@@ -77,12 +78,43 @@ struct FVordelJungleTrickPlan
     std::vector<FVector> PadCenters;
     std::vector<float> PadHangs;
     float PadLength = 0.f;
+    // Where each platform's leaves reach along world X, and the landing's: past the slabs' ends to the
+    // neighbouring stem or platform, so that from the side the row reads as one band.
+    std::vector<FVector2D> PadCovers;
+    FVector2D LandingCover = FVector2D::ZeroVector;
     float EndWallX = 0.f;
     // No landing, door or black opening when the end wall stands 150 cm or less past the second tree.
     bool bHasLanding = false;
     FVector LandingCenter = FVector::ZeroVector;
     float LandingHalfLength = 0.f;
     float LandingHang = 0.f;
+};
+
+// One upright card of the far wood's ring: its bottom edge's two ends in world X and Y, and the
+// share of the wrapped panorama that runs across it.
+struct FVordelJungleFarCard
+{
+    FVector2D Start = FVector2D::ZeroVector;
+    FVector2D End = FVector2D::ZeroVector;
+    float U0 = 0.f;
+    float U1 = 0.f;
+};
+
+// The far wood round the jungle in 3D: a closed ring of cards on an ellipse round the forest's
+// columns, from BottomZ to TopZ, with a lid at the top and a floor at the bottom.
+struct FVordelJungleFarPlan
+{
+    FVector Center = FVector::ZeroVector;
+    float RadiusX = 0.f;
+    float RadiusY = 0.f;
+    // The path's mean height over the forest's columns: the panorama's horizon is drawn for it.
+    float GroundZ = 0.f;
+    float TopZ = 0.f;
+    float BottomZ = 0.f;
+    // The player's X between which it shows: the forest's columns and a little more.
+    float ShowFromX = 0.f;
+    float ShowToX = 0.f;
+    std::vector<FVordelJungleFarCard> Cards;
 };
 
 namespace VordelDreamJungle
@@ -99,6 +131,9 @@ FVordelJungleForestPlan PlanForest(const FVordelDreamLevel& Level, const FVector
 FVordelJungleTrickPlan PlanTrick(const FVordelDreamLevel& Level, const FVector& Origin,
                                  int32 TrickFirstColumn, int32 TrickLastColumn, int32 TrickRiseTiles,
                                  int32 TrickPadCount);
+// The ring of the far wood for the forest's columns; no cards when the columns hold none.
+FVordelJungleFarPlan PlanFarWood(const FVordelDreamLevel& Level, const FVector& Origin, int32 FirstColumn,
+                                 int32 LastColumn);
 } // namespace VordelDreamJungle
 
 class AVordelDreamJungle : public AActor
@@ -173,12 +208,20 @@ public:
     float ClearingMaxX = 0.f;
     float ClearingTarget = 0.f;
     float Clearing = 0.f;
+    // The far wood's ring (sky and tree lines past the forest), shown in 3D while the player is inside it.
+    TWeakObjectPtr<AActor> FarWood;
+    FVordelJungleFarPlan FarPlan;
 
 private:
     void BuildForest(const FVordelDreamLevel& Level, const FVector& Origin);
     void BuildTrick(const FVordelDreamLevel& Level, const FVector& Origin);
     void ApplyLight();
     void GrowForest(float Light);
+    void BuildFarWood(const FVordelDreamLevel& Level, const FVector& Origin);
+    void ShowFarWood(float Light);
+
+    std::vector<TWeakObjectPtr<UMaterialInstanceDynamic>> FarMaterials;
+    float FarFade = -1.f;
 
     TObjectPtr<USceneComponent> Root;
     bool bBuilt = false;

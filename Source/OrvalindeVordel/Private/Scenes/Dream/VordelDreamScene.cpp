@@ -257,11 +257,15 @@ void AVordelDreamScene::BuildTerrain()
     const double Tall = (Ht + 4000) / 100;
     const FVector SideScale(1, (D + 400) / 100, Tall);
     const FVector FaceScale(Wt / 100, 1, Tall);
+    // The lid seals the map's top: a column that reaches the top row could otherwise be wall-jumped
+    // and the whole level walked over, past the boulder, the passage and the shaft.
     const std::pair<FVector, FVector> Walls[] = {
         {FVector(DreamOrigin.X - 50, 0, Zc), SideScale},
         {FVector(DreamOrigin.X + Wt + 50, 0, Zc), SideScale},
         {FVector(DreamOrigin.X + Wt / 2, D / 2 + 50, Zc), FaceScale},
         {FVector(DreamOrigin.X + Wt / 2, -D / 2 - 50, Zc), FaceScale},
+        {FVector(DreamOrigin.X + Wt / 2, 0, DreamOrigin.Z + 50),
+         FVector((Wt + 200) / 100, (D + 400) / 100, 1)},
     };
     for (const auto& [Location, Scale] : Walls)
     {
@@ -436,7 +440,8 @@ void AVordelDreamScene::SpawnObjects()
                     Stub->Scene = this;
                     SpawnedActors.emplace_back(Stub);
                 }
-                // The mirror room brings the loops, bits and jungle rooms; in its absence the stub does, once.
+                // The mirror room brings the loops, bits and jungle rooms; in its absence the stub does,
+                // once.
                 SpawnRoomOnce<AVordelDreamLoops>(GetWorld());
                 SpawnRoomOnce<AVordelDreamBits>(GetWorld());
                 SpawnRoomOnce<AVordelDreamJungle>(GetWorld());

@@ -250,8 +250,34 @@ AVordelPropActor* BuildVine(UWorld* World, const FVector& Location, float Length
     return Piece;
 }
 
+std::vector<FLeafClump> PlanLeafCover(float From, float To)
+{
+    std::vector<FLeafClump> Clumps;
+    const float Span = To - From;
+    if (!(Span > 0.f))
+    {
+        return Clumps;
+    }
+    constexpr float Overlap = 0.25f;
+    // As few clumps as keep each at most 120 cm: the first reaches 120, each further one 90 more.
+    const int32 N = FMath::Max(1, static_cast<int32>(std::ceil((Span - 120.f) / 90.f)) + 1);
+    // N clumps of length C, each starting (1 - Overlap) C after the one before, end exactly at To.
+    const float C = Span / (1.f + (N - 1) * (1.f - Overlap));
+    for (int32 I = 0; I < N; ++I)
+    {
+        Clumps.push_back({From + C / 2 + I * C * (1.f - Overlap), C});
+    }
+    return Clumps;
+}
+
 AVordelPropActor* BuildVinePlatform(UWorld* World, const FVector& Location, const FVector2D& Size, float Hang,
                                     float Scale, float RopeOffset)
+{
+    return BuildVinePlatform(World, Location, Size, Hang, Scale, RopeOffset, -Size.X / 2, Size.X / 2);
+}
+
+AVordelPropActor* BuildVinePlatform(UWorld* World, const FVector& Location, const FVector2D& Size, float Hang,
+                                    float Scale, float RopeOffset, float CoverFrom, float CoverTo)
 {
     const float K = Scale;
     AVordelPropActor* Piece = SpawnPiece(World, FVector(Location.X, Location.Y, Location.Z - 15 * K), 0.f);
@@ -265,8 +291,18 @@ AVordelPropActor* BuildVinePlatform(UWorld* World, const FVector& Location, cons
     Piece->AddBox(FVector(0, 0, 12), FVector(Size.X, Size.Y, 6), LeafGreen, false);
     Piece->SetPartsMaterial(VordelPropKit::MakePanelMaterial(Piece, LeavesPicture, 3.f, 1.f, LeafTint, 0.9f));
     LightParts(Piece);
-    if (AddModel(Piece, BushSlot, FVector(0, 0, 10), FRotator(0, 0, 180),
-                 FVector(1.12 * Size.X / 95, 1.08 * Size.Y / 95, 96 / 75.9)))
+    // The leaves hang as a row of upside-down clumps, each turned and deepened a little differently so
+    // the underside reads as one lumpy tangle rather than a repeated shape.
+    bool bLeaves = false;
+    const std::vector<FLeafClump> Clumps = PlanLeafCover(CoverFrom, CoverTo);
+    for (size_t I = 0; I < Clumps.size(); ++I)
+    {
+        const float Deep = I == 0 ? 1.f : 0.8f + 0.35f * std::fabs(std::sin(2.3f * I + 0.004f * Location.X));
+        bLeaves = AddModel(Piece, BushSlot, FVector(Clumps[I].Center, 0, 10), FRotator(0, 137.f * I, 180),
+                           FVector(1.12 * Clumps[I].Length / 95, 1.08 * Size.Y / 95, Deep * 96 / 75.9)) ||
+                  bLeaves;
+    }
+    if (bLeaves)
     {
         Slab->SetVisibility(false);
     }

@@ -8,6 +8,8 @@
 #include "Core/Math.h"
 #include "Core/Name.h"
 
+#include <vector>
+
 class AActor;
 class AVordelPropActor;
 class AVordelPropMirror;
@@ -42,6 +44,21 @@ AVordelPropActor* BuildVine(UWorld* World, const FVector& Location, float Length
                             float Yaw);
 AVordelPropActor* BuildVinePlatform(UWorld* World, const FVector& Location, const FVector2D& Size, float Hang,
                                     float Scale, float RopeOffset);
+// The same platform with its leaves laid from CoverFrom to CoverTo along X (relative to its centre,
+// before its scale) instead of over the slab alone, so that from the side neighbouring platforms
+// close into one leafy band. The slab, and so the footing, keeps Size.
+AVordelPropActor* BuildVinePlatform(UWorld* World, const FVector& Location, const FVector2D& Size, float Hang,
+                                    float Scale, float RopeOffset, float CoverFrom, float CoverTo);
+
+// One leaf clump of a platform's cover: its centre along X and its length.
+struct FLeafClump
+{
+    float Center = 0.f;
+    float Length = 0.f;
+};
+// Clumps at most 120 cm long, as few as can be, each overlapping the next by a quarter, that together reach exactly from
+// From to To; one clump when the span is short, none when it is empty.
+std::vector<FLeafClump> PlanLeafCover(float From, float To);
 AVordelPropActor* BuildFilmCamera(UWorld* World, const FVector& Location, float Yaw);
 AVordelPropMirror* BuildGoldMirror(UWorld* World, const FVector& Location, float Yaw);
 // The bark of every trunk model of Actor, from black (0) to its own look (1).

@@ -228,6 +228,9 @@ AVordelPropMirror* AVordelTutorialScene::SpawnTutorialMirror(UWorld* World, cons
     // The lens stands 20 m away and the whole stage is one shot: the reflection never throttles.
     Spawned->MaxCaptureDistance = 100000.f;
     Spawned->FullRateDistance = 100000.f;
+    // Captured every frame, so its picture is kept to what the pixel look can show: at 1024 x 2048 the
+    // reflection cost more than the whole main view on software GL; 512 x 1024 halves it.
+    Spawned->RenderTargetWidth = 512;
     World->FinishSpawningActor(Spawned, Transform);
     return Spawned;
 }

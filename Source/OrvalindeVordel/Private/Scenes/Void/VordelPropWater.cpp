@@ -151,9 +151,11 @@ bool AVordelPropWater::BuildArenaSea()
 
 bool AVordelPropWater::IsInHazard(const FVector& Location) const
 {
+    // No floor to the box: a fall fast enough to cross it in one frame (a slow machine's long frames)
+    // must still be caught, not let the player drop out of the world under it.
     const FVector Local = Location - GetActorLocation();
     return std::abs(Local.X) <= HazardExtent.X && std::abs(Local.Y) <= HazardExtent.Y &&
-           std::abs(Local.Z) <= HazardExtent.Z;
+           Local.Z <= HazardExtent.Z + SurfaceMargin;
 }
 
 bool AVordelPropWater::IsFloorStill(const AVordelPlayerCharacter& Player)

@@ -37,6 +37,8 @@ public:
 
     bool bShowSurface = true;
     FVector HazardExtent = FVector(600, 600, 200);
+    // The player counts as in the water up to this height above the surface.
+    float SurfaceMargin = 45.f;
     // A fall cracks the picture like glass instead of fading to black.
     bool bCrackOnFall = false;
     float CrackGrowSeconds = 0.3f;
@@ -65,7 +67,7 @@ public:
     float FlowSpeed = 900.f;
     int32 StreakCount = 48;
 
-    UPROPERTIES(bShowSurface, HazardExtent, bCrackOnFall, CrackGrowSeconds, CrackHoldSeconds,
+    UPROPERTIES(bShowSurface, HazardExtent, SurfaceMargin, bCrackOnFall, CrackGrowSeconds, CrackHoldSeconds,
                 ReturnDelaySeconds, FadeInSeconds, SafeSpotSeconds, bArenaSea, SeaAmplitude, SeaChop,
                 SeaSpeed, SeaSlosh, SeaDeepColor, SeaScatterColor, SeaGlow, SeaGlitter, SeaMoonDirection,
                 SeaMoonColor, WaterColor, FoamColor, FlowDirection, FlowSpeed, StreakCount)
