@@ -14,15 +14,6 @@
 // param vector Span 0 1 100 0
 // param scalar Fade 1
 // param scalar Fading 0
-// The tone curve undone, so that the picture's colours reach the screen as they were painted.
-vec3 Untone(vec3 Y)
-{
-    Y = clamp(Y, 0.0, 0.98);
-    vec3 A = 2.51 - 2.43 * Y;
-    vec3 B = 0.03 - 0.59 * Y;
-    vec3 C = -0.14 * Y;
-    return (-B + sqrt(B * B - 4.0 * A * C)) / (2.0 * A);
-}
 void MaterialSurface(inout FSurface S)
 {
     vec2 Along = CardLine.zw - CardLine.xy;

@@ -21,15 +21,6 @@ float Bayer4(vec2 P)
     int M[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
     return (float(M[Y * 4 + X]) + 0.5) / 16.0;
 }
-// The tone curve undone, so that the picture's colours reach the screen as they were painted.
-vec3 Untone(vec3 Y)
-{
-    Y = clamp(Y, 0.0, 0.98);
-    vec3 A = 2.51 - 2.43 * Y;
-    vec3 B = 0.03 - 0.59 * Y;
-    vec3 C = -0.14 * Y;
-    return (-B + sqrt(B * B - 4.0 * A * C)) / (2.0 * A);
-}
 void MaterialSurface(inout FSurface S)
 {
     vec2 UV = vec2((WorldPosition.x - TexOrigin.x) / max(TexSize.x, 0.001),

@@ -111,6 +111,15 @@ uniform vec3 CameraPosition;
 uniform vec2 ViewSize;
 // 0 opaque lit, 1 translucent, 2 unlit, 3 post-process.
 uniform int Template;
+// The tone map's curve undone, for a picture whose colours must reach the screen as they were painted.
+vec3 Untone(vec3 Y)
+{
+    Y = clamp(Y, 0.0, 0.98);
+    vec3 A = 2.51 - 2.43 * Y;
+    vec3 B = 0.03 - 0.59 * Y;
+    vec3 C = -0.14 * Y;
+    return (-B + sqrt(B * B - 4.0 * A * C)) / (2.0 * A);
+}
 )";
 
 // The vertex program of a material with a vertex function: the mesh template's placement, then
