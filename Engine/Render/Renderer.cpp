@@ -924,7 +924,14 @@ struct FRenderer::FImpl
                 UStaticMesh* StaticMesh = Mesh ? Mesh->GetDrawnStaticMesh() : nullptr;
                 auto* Skinned = StaticMesh ? nullptr : Cast<USkinnedMeshComponent>(Mesh);
                 if (!(StaticMesh || Skinned) || !Mesh->IsRegistered() || !Mesh->IsVisibleInWorld() ||
-                    !Mesh->bRenderInMainPass || !IsSeen(*Mesh, ViewOwner))
+                    !IsSeen(*Mesh, ViewOwner))
+                {
+                    continue;
+                }
+                // Kept out of the main pass, a part still casts its shadow, as a figure hidden under
+                // the side view's sprite does.
+                const bool bMainPass = Mesh->bRenderInMainPass;
+                if (!bMainPass && !Mesh->CastShadow)
                 {
                     continue;
                 }
@@ -980,7 +987,7 @@ struct FRenderer::FImpl
                                  ? (Bounds.GetCenter() - Camera).Size() + Bounds.GetExtent().Size()
                                  : Draw.Distance;
                 Draw.SortPriority = Mesh->TranslucencySortPriority;
-                Draw.bCastShadow = Mesh->CastShadow && Mesh->bRenderInDepthPass;
+                Draw.bCastShadow = Mesh->CastShadow && (Mesh->bRenderInDepthPass || !bMainPass);
                 if (Draw.bCastShadow)
                 {
                     if (Bounds.bIsValid && (Bounds.GetCenter() - Camera).Size() <= ShadowReach)
@@ -1012,16 +1019,17 @@ struct FRenderer::FImpl
                     FDraw Part = Draw;
                     Part.Material = Material;
                     Part.Program = Program;
+                    Part.bInView = bMainPass;
                     // Static meshes drawn as they are hold to their bounds (times the bounds scale), so
                     // what lies wholly outside the view is left out of it.
-                    if (StaticMesh && !bInstanced && Bounds.bIsValid && !Program->bMovesVertices)
+                    if (bMainPass && StaticMesh && !bInstanced && Bounds.bIsValid && !Program->bMovesVertices)
                     {
                         Part.bInView = Cone.Sees(Bounds.GetCenter(), Bounds.GetExtent().Size() *
                                                                          std::max(Mesh->BoundsScale, 0.f));
-                        if (!Part.bInView && !Part.bCastShadow)
-                        {
-                            continue;
-                        }
+                    }
+                    if (!Part.bInView && !Part.bCastShadow)
+                    {
+                        continue;
                     }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
@@ -1056,7 +1064,7 @@ struct FRenderer::FImpl
                 UMaterial* OverlayBase = Overlay ? Overlay->GetBaseMaterial() : nullptr;
                 FProgram* OverlayProgram =
                     OverlayBase ? ProgramFor(OverlayBase, SwitchesOf(*Overlay, *OverlayBase)) : nullptr;
-                if (OverlayProgram && OverlayProgram->Template != EMaterialTemplate::PostProcess)
+                if (bMainPass && OverlayProgram && OverlayProgram->Template != EMaterialTemplate::PostProcess)
                 {
                     FDraw OverlayDraw = Draw;
                     OverlayDraw.Material = Overlay;

@@ -245,8 +245,9 @@ TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
     EXPECT_LT(Unlit.R, 20);
 }
 
-// The sun's shadow map: a floating box darkens the floor under it while it casts, and leaves it lit
-// once its shadow is off; the floor beside it is lit either way.
+// The sun's shadow map: a floating box darkens the floor under it while it casts, also while it is
+// kept out of the main pass, and leaves it lit once its shadow is off; the floor beside it is lit
+// either way.
 TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
 {
     AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
@@ -262,7 +263,20 @@ TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
     const FRGB Open = Average(Cast, 0.72, 0.48, 0.76, 0.52);
     EXPECT_GT(Open.G, 60);
     EXPECT_LT(Under.G, Open.G / 2);
-    Box->GetStaticMeshComponent()->SetCastShadow(false);
+    const FRGB Red = Average(Cast, 0.48, 0.06, 0.52, 0.12);
+    EXPECT_GT(Red.R, Red.G + 60) << "the box stands there in the picture";
+    // Kept out of the main and depth passes (as a figure under the side view's sprite), the box is
+    // not drawn but its shadow stays.
+    UStaticMeshComponent* Mesh = Box->GetStaticMeshComponent();
+    Mesh->bRenderInMainPass = false;
+    Mesh->bRenderInDepthPass = false;
+    const FCapturedFrame Hidden = Draw();
+    const FRGB Behind = Average(Hidden, 0.48, 0.06, 0.52, 0.12);
+    EXPECT_LT(Behind.R, Behind.G + 20) << "the box is not drawn";
+    EXPECT_LT(Average(Hidden, 0.48, 0.48, 0.52, 0.52).G, Open.G / 2) << "its shadow stays";
+    Mesh->bRenderInMainPass = true;
+    Mesh->bRenderInDepthPass = true;
+    Mesh->SetCastShadow(false);
     const FCapturedFrame Plain = Draw();
     EXPECT_GT(Average(Plain, 0.48, 0.48, 0.52, 0.52).G, Open.G * 9 / 10);
     EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
