@@ -2,6 +2,7 @@
 
 #include "Arena/VordelArenaDirector.h"
 #include "Boss/VordelBoss.h"
+#include "Checks/VordelShowcase.h"
 #include "Core/ConsoleVariables.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
@@ -110,9 +111,8 @@ void AVordelArenaWideActor::Tick(float DeltaSeconds)
     Super::Tick(DeltaSeconds);
     UWorld* World = GetWorld();
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this);
-    TActorIterator<AVordelBoss> FirstBoss(World);
-    AVordelBoss* Boss = FirstBoss ? *FirstBoss : nullptr;
-    const float Now = World ? static_cast<float>(World->GetTimeSeconds()) : 0.f;
+    AVordelBoss* Boss = VordelCaptureTools::FirstBoss(World);
+    const float Now = VordelCaptureTools::WorldSeconds(*this);
     if (!Player || !Boss || Now < 8.f || FPlatformMisc::IsExitRequested())
     {
         return;
@@ -120,10 +120,7 @@ void AVordelArenaWideActor::Tick(float DeltaSeconds)
     if (!bStaged)
     {
         bStaged = true;
-        Boss->bAutoAttack = false;
-        Boss->bHopAround = false;
-        Boss->bChasePlayer = false;
-        Boss->bSpeaks = false;
+        VordelCaptureTools::HoldStill(*Boss);
         // Her rows may have cut the player into 3D by now, where none of the side camera's rows show;
         // the views are the side view's, so the player goes back to it and she no longer switches it.
         Boss->bForceReality = false;
@@ -184,7 +181,6 @@ void AVordelArenaWideActor::Tick(float DeltaSeconds)
     }
     if (Now - StepStart > 1.5f)
     {
-        UE_LOG(LogVordel, Display, "Arena-wide capture done");
-        FPlatformMisc::RequestExit(false);
+        VordelCaptureTools::Quit("Arena-wide capture");
     }
 }

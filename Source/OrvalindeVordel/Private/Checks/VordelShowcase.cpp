@@ -20,7 +20,7 @@
 IMPLEMENT_CLASS(AVordelShowcaseActor)
 IMPLEMENT_CLASS(AVordelTurnaroundActor)
 
-namespace
+namespace VordelCaptureTools
 {
 float WorldSeconds(const AActor& Actor)
 {
@@ -41,7 +41,17 @@ AVordelBoss* FirstBoss(UWorld* World)
     TActorIterator<AVordelBoss> It(World);
     return It ? *It : nullptr;
 }
-} // namespace
+
+void HoldStill(AVordelBoss& Boss)
+{
+    Boss.bAutoAttack = false;
+    Boss.bHopAround = false;
+    Boss.bChasePlayer = false;
+    Boss.bSpeaks = false;
+}
+} // namespace VordelCaptureTools
+
+using namespace VordelCaptureTools;
 
 void SpawnShowcaseCaptures(UWorld& World)
 {
@@ -208,10 +218,7 @@ void AVordelTurnaroundActor::Tick(float DeltaSeconds)
     if (!bStaged)
     {
         bStaged = true;
-        Boss->bAutoAttack = false;
-        Boss->bHopAround = false;
-        Boss->bChasePlayer = false;
-        Boss->bSpeaks = false;
+        HoldStill(*Boss);
         Boss->SetActorTickEnabled(false);
         // Her sprite turn only exists on her own figure; other looks keep theirs.
         if (auto* Visual = Boss->FindComponentByClass<UVordelBossVisual>())

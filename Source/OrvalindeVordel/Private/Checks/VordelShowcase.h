@@ -8,11 +8,23 @@
 
 #include <string>
 
+class AVordelBoss;
 class UWorld;
 
 // Spawns the capture tools the command line names (the showcase, the turnaround and the arena-wide
 // capture) at the world's begin play.
 void SpawnShowcaseCaptures(UWorld& World);
+
+// What the capture tools share.
+namespace VordelCaptureTools
+{
+float WorldSeconds(const AActor& Actor);
+AVordelBoss* FirstBoss(UWorld* World);
+// Logs "<Tool> done" and asks the game to quit, once.
+void Quit(const char* Tool);
+// She stands for her pictures: no attacks, hops, chase or lines of her own.
+void HoldStill(AVordelBoss& Boss);
+} // namespace VordelCaptureTools
 
 class AVordelShowcaseActor : public AActor
 {
