@@ -1,8 +1,10 @@
 // blend postprocess
+// blocks
 // The pixel look: the picture on a grid of PixelSize screen pixels a look pixel, each block one
 // sample; brightness and colour on dithered levels; outlines where the depth jumps and around the
 // player (stencil 1) and Vordel (stencil 2); the four art styles; the flashes, the colour fringe,
-// the radial blur and the splice seam of a cut.
+// the radial blur and the splice seam of a cut. Everything it draws is one colour a block, so while the
+// scene is drawn a block a pixel it runs once a block too.
 // switch Chroma RadialBlur Style
 // param scalar PixelSize 1
 // param scalar Look 0
@@ -78,7 +80,7 @@ void MaterialSurface(inout FSurface S)
 {
     float Size = max(PixelSize, 1.0);
     vec2 Offset = GridOffset.xy * Size;
-    vec2 Frag = gl_FragCoord.xy;
+    vec2 Frag = FragCoord;
 #if SWITCH_Style
     // Tape glitch: rows slip sideways in bands that come and go.
     if (Style > 2.5)

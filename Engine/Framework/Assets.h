@@ -175,6 +175,9 @@ public:
     // False for a material that makes its own haze ("// fog off"), such as a sky: the height fog
     // leaves it alone.
     bool bApplyFog = true;
+    // A post material whose result is one colour a block of a smaller scene ("// blocks"): while the
+    // scene is drawn smaller it runs once a scene pixel and the renderer expands its picture.
+    bool bDrawnInBlocks = false;
     // Scalar parameters that pick a build of the program ("// switch NAME ..."): while one is 0 its
     // code is left out (SWITCH_NAME is 0), since a software rasteriser runs both sides of every branch.
     std::vector<FName> Switches;

@@ -39,6 +39,12 @@ void FPostProcessSettings::OverrideWith(const FPostProcessSettings& Other)
     Take(Other.bOverride_MotionBlurAmount, bOverride_MotionBlurAmount, MotionBlurAmount,
          Other.MotionBlurAmount);
     Take(Other.bOverride_ColorSaturation, bOverride_ColorSaturation, ColorSaturation, Other.ColorSaturation);
+    if (Other.bOverride_ScreenPercentage)
+    {
+        bOverride_ScreenPercentage = true;
+        ScreenPercentage = Other.ScreenPercentage;
+        ScreenPercentageGridOrigin = Other.ScreenPercentageGridOrigin;
+    }
     for (const FWeightedBlendable& Blendable : Other.WeightedBlendables.Array)
     {
         WeightedBlendables.Array.push_back(Blendable);

@@ -39,6 +39,7 @@ struct FPostProcessSettings
     bool bOverride_VignetteIntensity = false;
     bool bOverride_MotionBlurAmount = false;
     bool bOverride_ColorSaturation = false;
+    bool bOverride_ScreenPercentage = false;
 
     EAutoExposureMethod AutoExposureMethod = AEM_Manual;
     // Stops of exposure: the scene is multiplied by 2^bias.
@@ -52,6 +53,15 @@ struct FPostProcessSettings
     float MotionBlurAmount = 0.f;
     // Per channel (times W) how far each colour stands from its own grey: 1 keeps it, 0 is grey.
     FVector4 ColorSaturation = FVector4(1, 1, 1, 1);
+    // Below 100, the scene is drawn smaller (50 halves it, 25 quarters it) and the post materials,
+    // which read it by screen position, expand it to the view, each scene pixel a square of view pixels.
+    // Only while a post material runs: without one nothing would expand it.
+    float ScreenPercentage = 100.f;
+    // Where a corner of that smaller scene's pixels lies, in view pixels from the lower left. A post
+    // material that reads the scene in blocks puts them on its blocks: at a whole number of view pixels
+    // a block, each scene pixel shows what the full-size scene shows at the view pixel nearest its
+    // block's centre. Set with the percentage.
+    FVector2D ScreenPercentageGridOrigin = FVector2D(0, 0);
     // Post-process materials, run in order after tone mapping.
     FWeightedBlendables WeightedBlendables;
 

@@ -263,21 +263,17 @@ int32 ChannelMask(const FLightingChannels& C)
     return (C.bChannel0 ? 1 : 0) | (C.bChannel1 ? 2 : 0) | (C.bChannel2 ? 4 : 0);
 }
 
-// The view's four sides and near plane, to leave out what lies wholly outside.
+// The view's four sides and near plane, to leave out what lies wholly outside. A scene capture's
+// projection may look through a window off to one side: its sides lean by the offsets.
 struct FViewCone
 {
     FVector Camera;
     FViewBasis Basis;
     float XScale = 1.f, YScale = 1.f, Near = 10.f;
-    // Off for a scene capture, whose projection may look through a window off to one side.
-    bool bCull = true;
+    float XOffset = 0.f, YOffset = 0.f;
 
     bool Sees(const FVector& Centre, double Radius) const
     {
-        if (!bCull)
-        {
-            return true;
-        }
         const FVector Rel = Centre - Camera;
         const double X = FVector::DotProduct(Rel, Basis.Right);
         const double Y = FVector::DotProduct(Rel, Basis.Up);
@@ -286,10 +282,85 @@ struct FViewCone
         {
             return false;
         }
-        // A side plane through the camera: beyond it, the sphere's centre is farther out than its radius.
-        auto Inside = [&](double Across, double Scale)
-        { return (std::abs(Across) * Scale - D) / std::sqrt(Scale * Scale + 1.0) <= Radius; };
-        return Inside(X, XScale) && Inside(Y, YScale);
+        // The side planes through the camera, where the screen's edge Scale * across / depth + Offset = +-1
+        // lies: beyond one, the sphere's centre is farther out than its radius.
+        auto Inside = [&](double Across, double Scale, double Offset)
+        {
+            const double Far = 1.0 - Offset, Near = 1.0 + Offset;
+            return (Across * Scale - Far * D) / std::sqrt(Scale * Scale + Far * Far) <= Radius &&
+                   (-Across * Scale - Near * D) / std::sqrt(Scale * Scale + Near * Near) <= Radius;
+        };
+        return Inside(X, XScale, XOffset) && Inside(Y, YScale, YOffset);
+    }
+};
+
+// Where the scene's pixels lie on the view when it is drawn smaller: Divisor view pixels a side each
+// (not always a whole number), as blocks with a corner at (OriginX, OriginY) view pixels from the lower
+// left, folded to lie at or within one block below and left of the view's corner, so the blocks cover
+// the view with at most one to spare on each side. At a whole divisor each scene pixel shows what the
+// full-size scene shows at the view pixel nearest its block's centre (SampleX, SampleY: how far that
+// lies from the centre), so a post material reading one pixel a block sees the picture it always did.
+struct FSceneGrid
+{
+    int32 ViewWidth = 1, ViewHeight = 1;
+    double Divisor = 1.0;
+    int32 Width = 1, Height = 1;
+    double OriginX = 0.0, OriginY = 0.0;
+    double SampleX = 0.0, SampleY = 0.0;
+
+    static FSceneGrid For(int32 W, int32 H, float Percentage, const FVector2D& Origin)
+    {
+        FSceneGrid G;
+        G.ViewWidth = G.Width = W;
+        G.ViewHeight = G.Height = H;
+        if (!(Percentage > 0.f && Percentage < 100.f))
+        {
+            return G;
+        }
+        // A percentage of a third, held in a float, still means three pixels a block.
+        double D = std::min(100.0 / Percentage, 64.0);
+        D = std::abs(D - std::round(D)) < 1e-3 ? std::round(D) : D;
+        auto Fold = [D](double At)
+        {
+            const double Within = At - std::floor(At / D) * D;
+            return Within > 0.0 ? Within - D : 0.0;
+        };
+        auto Nearest = [D](double Corner)
+        { return D == std::round(D) ? std::floor(Corner + D / 2) + 0.5 - (Corner + D / 2) : 0.0; };
+        G.Divisor = D;
+        G.OriginX = Fold(Origin.X);
+        G.OriginY = Fold(Origin.Y);
+        G.SampleX = Nearest(G.OriginX);
+        G.SampleY = Nearest(G.OriginY);
+        G.Width = std::max(1, static_cast<int32>(std::ceil((W - G.OriginX) / D)));
+        G.Height = std::max(1, static_cast<int32>(std::ceil((H - G.OriginY) / D)));
+        return G;
+    }
+    bool IsSmaller() const { return Divisor > 1.0; }
+    // A point of the view in the scene's normalised device coordinates (scale, then add the offset): the
+    // scene's pixel centres land on their sample points.
+    float ScaleX() const { return static_cast<float>(ViewWidth / (Width * Divisor)); }
+    float ScaleY() const { return static_cast<float>(ViewHeight / (Height * Divisor)); }
+    float OffsetX() const
+    {
+        return static_cast<float>((ViewWidth - 2.0 * (OriginX + SampleX)) / (Width * Divisor) - 1.0);
+    }
+    float OffsetY() const
+    {
+        return static_cast<float>((ViewHeight - 2.0 * (OriginY + SampleY)) / (Height * Divisor) - 1.0);
+    }
+    // A view UV in the scene's texture, (scale x, scale y, offset x, offset y): every view pixel of a
+    // block finds its scene pixel.
+    std::array<float, 4> TextureTransform() const
+    {
+        return {ScaleX(), ScaleY(), static_cast<float>(-OriginX / (Width * Divisor)),
+                static_cast<float>(-OriginY / (Height * Divisor))};
+    }
+    // A texture UV of the scene in the view's, the other way.
+    std::array<float, 4> ViewTransform() const
+    {
+        const std::array<float, 4> T = TextureTransform();
+        return {1.f / T[0], 1.f / T[1], -T[2] / T[0], -T[3] / T[1]};
     }
 };
 
@@ -368,14 +439,14 @@ void DeleteTarget(FTarget& T)
 }
 
 // A colour target, with the stencil ID and depth attachments for the scene target.
-FTarget MakeTarget(int32 W, int32 H, GLint Format, bool bScene)
+FTarget MakeTarget(int32 W, int32 H, GLint Format, bool bScene, GLint Filter = GL_LINEAR)
 {
     FTarget T;
     T.Width = W;
     T.Height = H;
     glGenFramebuffers(1, &T.Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, T.Framebuffer);
-    T.Color = MakeTexture(Format, GL_RGBA, GL_FLOAT, W, H, GL_LINEAR);
+    T.Color = MakeTexture(Format, GL_RGBA, GL_FLOAT, W, H, Filter);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, T.Color, 0);
     if (bScene)
     {
@@ -450,7 +521,7 @@ struct FRenderer::FImpl
     // A material's programs, one for each set of its switches that has been drawn.
     std::map<std::pair<const UMaterial*, uint32>, FProgram> Programs;
     std::set<std::string> MissingShaders;
-    GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0;
+    GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0, ExpandProgram = 0;
     // The base-colour view's last pass, and whether the view being drawn is in it (the main view only).
     GLuint BaseColorProgram = 0;
     bool bBaseColorView = false;
@@ -458,6 +529,9 @@ struct FRenderer::FImpl
     GLuint InstanceBuffer = 0;
     FBufferTexture LightBuffer, CellBuffer, ItemBuffer, BoneBuffer;
     FTarget Scene;
+    // The scene drawn smaller for a post material that reads it in blocks, its tone-mapped frame and the
+    // frames of the post materials drawn in blocks, each read pixel by pixel (never a blend of two).
+    FTarget SmallScene, SmallTone, SmallPost[2];
     FTarget Bloom[4];
     FTarget Final[2];
     int32 FinalIndex = 0;
@@ -481,7 +555,8 @@ struct FRenderer::FImpl
         {
             glDeleteProgram(Program.Name);
         }
-        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, BaseColorProgram})
+        for (GLuint P :
+             {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, ExpandProgram, BaseColorProgram})
         {
             glDeleteProgram(P);
         }
@@ -497,6 +572,12 @@ struct FRenderer::FImpl
     void ReleaseTargets()
     {
         DeleteTarget(Scene);
+        DeleteTarget(SmallScene);
+        DeleteTarget(SmallTone);
+        for (FTarget& T : SmallPost)
+        {
+            DeleteTarget(T);
+        }
         for (FTarget& T : Bloom)
         {
             DeleteTarget(T);
@@ -523,6 +604,24 @@ struct FRenderer::FImpl
         for (FTarget& T : Final)
         {
             T = MakeTarget(W, H, GL_RGBA8, false);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void EnsureSmallTargets(int32 W, int32 H)
+    {
+        if (SmallScene.Width == W && SmallScene.Height == H)
+        {
+            return;
+        }
+        DeleteTarget(SmallScene);
+        DeleteTarget(SmallTone);
+        SmallScene = MakeTarget(W, H, GL_RGBA16F, true);
+        SmallTone = MakeTarget(W, H, GL_RGBA8, false, GL_NEAREST);
+        for (FTarget& T : SmallPost)
+        {
+            DeleteTarget(T);
+            T = MakeTarget(W, H, GL_RGBA8, false, GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -1166,8 +1265,10 @@ bool FRenderer::Initialize()
     R.BloomProgram = RenderGL::CompileProgram("Bloom", Full, SceneShaders::BloomDownFragment());
     R.BloomWideProgram = RenderGL::CompileProgram("Bloom wide", Full, SceneShaders::BloomWideFragment());
     R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
+    R.ExpandProgram = RenderGL::CompileProgram("Expand", Full, SceneShaders::ExpandFragment());
     R.BaseColorProgram = RenderGL::CompileProgram("Base colour view", Full, BufferView::BaseColorFragment());
-    if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram || !R.Slate.Initialize())
+    if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram || !R.ExpandProgram ||
+        !R.Slate.Initialize())
     {
         return false;
     }
@@ -1235,6 +1336,80 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
 
     const FMinimalViewInfo& View = Input.View;
     const FVector Camera = View.Location;
+    FPostProcessSettings Post;
+    if (Input.World)
+    {
+        // Volumes and post-process components that reach the camera, lowest priority first.
+        std::vector<std::pair<float, const FPostProcessSettings*>> Applied;
+        for (APostProcessVolume* Volume : Input.World->GetActorsOfClass<APostProcessVolume>())
+        {
+            if (Volume->bEnabled && (Volume->bUnbound || Volume->EncompassesPoint(Camera)))
+            {
+                Applied.push_back({Volume->Priority, &Volume->Settings});
+            }
+        }
+        for (AActor* Actor : Input.World->GetActors())
+        {
+            for (const auto& Owned : Actor->GetComponents())
+            {
+                auto* Component = Cast<UPostProcessComponent>(Owned.Get());
+                if (Component && Component->IsRegistered() && Component->bEnabled &&
+                    (Component->bUnbound || Component->EncompassesPoint(Camera)))
+                {
+                    Applied.push_back({Component->Priority, &Component->Settings});
+                }
+            }
+        }
+        std::stable_sort(Applied.begin(), Applied.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        for (const auto& [Priority, Settings] : Applied)
+        {
+            Post.OverrideWith(*Settings);
+        }
+    }
+    if (View.PostProcessBlendWeight > 0.f)
+    {
+        Post.OverrideWith(View.PostProcessSettings);
+    }
+
+    // The post materials of the frame; the stencil IDs are written only when one of them reads them.
+    std::vector<std::pair<UMaterialInterface*, FProgram*>> PostPasses;
+    bool bNeedIDs = false;
+    for (const FWeightedBlendable& Blendable : Post.WeightedBlendables.Array)
+    {
+        UMaterialInterface* Material = Blendable.Object.Get();
+        UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
+        // The base-colour view shows the surfaces' colours as they are, not as a post material grades them.
+        if (Blendable.Weight <= 0.f || !Base || Base->Template != EMaterialTemplate::PostProcess ||
+            R.bBaseColorView)
+        {
+            continue;
+        }
+        if (FProgram* P = R.ProgramFor(Base, FImpl::SwitchesOf(*Material, *Base)))
+        {
+            PostPasses.emplace_back(Material, P);
+            bNeedIDs = bNeedIDs || P->bReadsIDs;
+        }
+    }
+
+    // A post material that reads the scene in blocks may have it drawn smaller, a scene pixel a block.
+    const FSceneGrid Grid = FSceneGrid::For(
+        W, H,
+        !Capture && !PostPasses.empty() && Post.bOverride_ScreenPercentage ? Post.ScreenPercentage : 100.f,
+        Post.ScreenPercentageGridOrigin);
+    const bool bSmall = Grid.IsSmaller();
+    const int32 SW = Grid.Width, SH = Grid.Height;
+    if (bSmall)
+    {
+        R.EnsureSmallTargets(SW, SH);
+    }
+    FTarget& SceneTarget = bSmall ? R.SmallScene : R.Scene;
+    if (!Capture)
+    {
+        R.Stats.SceneWidth = SW;
+        R.Stats.SceneHeight = SH;
+    }
+
     FViewBasis Basis = BasisOf(View.Rotation);
     float Near = View.NearClipPlane > 0.f ? View.NearClipPlane : DefaultNearClip;
     float XScale = 1.f / std::tan(std::clamp(View.FOV, 1.f, 170.f) * 3.14159265f / 360.f);
@@ -1251,6 +1426,15 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         Basis.Up = -Basis.Up;
         YOffset = -Capture->YOffset;
     }
+    // What the view sees, with a scene pixel to spare each side when the scene is drawn smaller.
+    const float Spare = bSmall ? 2.f * static_cast<float>(Grid.Divisor) : 0.f;
+    const FViewCone Cone{Camera,  Basis,  XScale * W / (W + Spare), YScale * H / (H + Spare), Near,
+                         XOffset, YOffset};
+    // The smaller scene's grid covers the view from its origin on, a little past each edge.
+    XOffset = XOffset * Grid.ScaleX() + Grid.OffsetX();
+    YOffset = YOffset * Grid.ScaleY() + Grid.OffsetY();
+    XScale *= Grid.ScaleX();
+    YScale *= Grid.ScaleY();
     // View rows: right, up and back, relative to the camera; an infinite far plane.
     FMat4 ViewM;
     const FVector Rows[3] = {Basis.Right, Basis.Up, -Basis.Forward};
@@ -1286,39 +1470,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     InverseViewProjection.At(3, 3) = 1.f;
 
     FFrameLights Lights;
-    FPostProcessSettings Post;
     if (Input.World)
     {
         R.GatherLights(Input.World, Lights);
-        R.GatherPrimitives(Input.World, FViewCone{Camera, Basis, XScale, YScale, Near, Capture == nullptr},
-                           Input.ViewOwner);
-        // Volumes and post-process components that reach the camera, lowest priority first.
-        std::vector<std::pair<float, const FPostProcessSettings*>> Applied;
-        for (APostProcessVolume* Volume : Input.World->GetActorsOfClass<APostProcessVolume>())
-        {
-            if (Volume->bEnabled && (Volume->bUnbound || Volume->EncompassesPoint(Camera)))
-            {
-                Applied.push_back({Volume->Priority, &Volume->Settings});
-            }
-        }
-        for (AActor* Actor : Input.World->GetActors())
-        {
-            for (const auto& Owned : Actor->GetComponents())
-            {
-                auto* Component = Cast<UPostProcessComponent>(Owned.Get());
-                if (Component && Component->IsRegistered() && Component->bEnabled &&
-                    (Component->bUnbound || Component->EncompassesPoint(Camera)))
-                {
-                    Applied.push_back({Component->Priority, &Component->Settings});
-                }
-            }
-        }
-        std::stable_sort(Applied.begin(), Applied.end(),
-                         [](const auto& A, const auto& B) { return A.first < B.first; });
-        for (const auto& [Priority, Settings] : Applied)
-        {
-            Post.OverrideWith(*Settings);
-        }
+        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner);
     }
     else
     {
@@ -1326,10 +1481,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.Bones.clear();
         R.Opaque.clear();
         R.Translucent.clear();
-    }
-    if (View.PostProcessBlendWeight > 0.f)
-    {
-        Post.OverrideWith(View.PostProcessSettings);
     }
     R.Stats.Lights = static_cast<int32>(Lights.Radii.size()) + Lights.DirCount;
     std::vector<uint32> Cells, Items;
@@ -1354,25 +1505,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     const float FogParams[4] = {Lights.Fog[4], Lights.Fog[5], Lights.Fog[6], Lights.Fog[7]};
     const double GameTime = Input.World ? Input.World->GetTimeSeconds() : 0.0;
 
-    // The post materials of the frame; the stencil IDs are written only when one of them reads them.
-    std::vector<std::pair<UMaterialInterface*, FProgram*>> PostPasses;
-    bool bNeedIDs = false;
-    for (const FWeightedBlendable& Blendable : Post.WeightedBlendables.Array)
-    {
-        UMaterialInterface* Material = Blendable.Object.Get();
-        UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
-        // The base-colour view shows the surfaces' colours as they are, not as a post material grades them.
-        if (Blendable.Weight <= 0.f || !Base || Base->Template != EMaterialTemplate::PostProcess ||
-            R.bBaseColorView)
-        {
-            continue;
-        }
-        if (FProgram* P = R.ProgramFor(Base, FImpl::SwitchesOf(*Material, *Base)))
-        {
-            PostPasses.emplace_back(Material, P);
-            bNeedIDs = bNeedIDs || P->bReadsIDs;
-        }
-    }
     R.Clock.Mark("uploads");
 
     // The moon's (or sun's) shadow: the casters' depth from the light, before the scene reads it.
@@ -1406,8 +1538,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.Clock.Mark("shadow");
 
     // Scene: opaque, sky, translucent, into the HDR target (with its stencil IDs when they are read).
-    glBindFramebuffer(GL_FRAMEBUFFER, Capture ? Capture->Framebuffer : R.Scene.Framebuffer);
-    glViewport(0, 0, W, H);
+    glBindFramebuffer(GL_FRAMEBUFFER, Capture ? Capture->Framebuffer : SceneTarget.Framebuffer);
+    glViewport(0, 0, SW, SH);
     const GLenum WithIDs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     const GLenum ColorOnly[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
     bNeedIDs = bNeedIDs && !Capture;
@@ -1458,7 +1590,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform3f(P.At("CameraPosition"), static_cast<float>(Camera.X),
                             static_cast<float>(Camera.Y), static_cast<float>(Camera.Z));
                 glUniform3fv(P.At("CameraForward"), 1, ViewForward);
-                glUniform2f(P.At("ViewSize"), static_cast<float>(W), static_cast<float>(H));
+                glUniform2f(P.At("ViewSize"), static_cast<float>(SW), static_cast<float>(SH));
                 glUniform1f(P.At("GameTime"), static_cast<float>(GameTime));
                 glUniform1i(P.At("Template"), static_cast<int32>(P.Template));
                 glUniform1i(P.At("LightData"), LightUnit);
@@ -1564,8 +1696,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         FTarget& Top = R.Bloom[0];
         glBindFramebuffer(GL_FRAMEBUFFER, Top.Framebuffer);
         glViewport(0, 0, Top.Width, Top.Height);
-        glBindTexture(GL_TEXTURE_2D, R.Scene.Color);
-        glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"), 1.f / W, 1.f / H);
+        glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
+        // Its four taps filter a view pixel's neighbours however large the scene's pixels are.
+        glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"),
+                    static_cast<float>(1.0 / (SW * Grid.Divisor)),
+                    static_cast<float>(1.0 / (SH * Grid.Divisor)));
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), Post.BloomThreshold);
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), Exposure);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -1625,11 +1760,14 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // frame, so there is no copy at the end: the tone map without post materials, else the last of them.
     const bool bDirect = Requests.empty();
     R.FinalIndex = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, bDirect && PostPasses.empty() ? 0 : R.Final[0].Framebuffer);
-    glViewport(0, 0, W, H);
+    // A smaller scene is tone mapped at its own size; the first post material expands it.
+    glBindFramebuffer(GL_FRAMEBUFFER, bSmall                          ? R.SmallTone.Framebuffer
+                                      : bDirect && PostPasses.empty() ? 0
+                                                                      : R.Final[0].Framebuffer);
+    glViewport(0, 0, SW, SH);
     glUseProgram(R.TonemapProgram);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, R.Scene.Color);
+    glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
     glActiveTexture(GL_TEXTURE2);
@@ -1642,6 +1780,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomIntensity"), BloomScale * NearWeight);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomWideIntensity"), BloomScale * WideWeight);
     glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Vignette"), Post.VignetteIntensity);
+    const std::array<float, 4> InView = Grid.ViewTransform();
+    glUniform4fv(RenderGL::Uniform(R.TonemapProgram, "ViewTransform"), 1, InView.data());
     glUniform4f(RenderGL::Uniform(R.TonemapProgram, "Fade"), Input.FadeColor.R, Input.FadeColor.G,
                 Input.FadeColor.B, FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
     const FVector4& Saturation = Post.ColorSaturation;
@@ -1657,21 +1797,45 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glDrawArrays(GL_TRIANGLES, 0, 3);
     R.Clock.Mark("tonemap");
 
-    // Post-process materials, each reading the frame before it.
+    // Post-process materials, each reading the frame before it; they read the view by its UVs, which the
+    // transforms take into a smaller scene's textures. While the frame is still at that size, one drawn in
+    // blocks runs once a scene pixel; the first that is not, or the expansion at the end, brings the frame
+    // to the view's size.
+    const std::array<float, 4> Whole = {1.f, 1.f, 0.f, 0.f};
+    const std::array<float, 4> InScene = Grid.TextureTransform();
+    const std::array<float, 4> BlockFrag = {
+        static_cast<float>(Grid.Divisor), static_cast<float>(Grid.Divisor),
+        static_cast<float>(Grid.OriginX + Grid.SampleX), static_cast<float>(Grid.OriginY + Grid.SampleY)};
+    GLuint Frame = bSmall ? R.SmallTone.Color : R.Final[0].Color;
+    bool bFrameSmall = bSmall;
+    int32 SmallNext = 0;
     for (size_t Pass = 0; Pass < PostPasses.size(); ++Pass)
     {
         auto [Material, P] = PostPasses[Pass];
-        const int32 From = R.FinalIndex, To = 1 - R.FinalIndex;
-        const bool bToBack = bDirect && Pass + 1 == PostPasses.size();
-        glBindFramebuffer(GL_FRAMEBUFFER, bToBack ? 0 : R.Final[To].Framebuffer);
+        const bool bBlocks = bFrameSmall && Material->GetBaseMaterial()->bDrawnInBlocks;
+        const int32 To = bFrameSmall ? R.FinalIndex : 1 - R.FinalIndex;
+        if (bBlocks)
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, R.SmallPost[SmallNext].Framebuffer);
+            glViewport(0, 0, SW, SH);
+        }
+        else
+        {
+            const bool bToBack = bDirect && Pass + 1 == PostPasses.size();
+            glBindFramebuffer(GL_FRAMEBUFFER, bToBack ? 0 : R.Final[To].Framebuffer);
+            glViewport(0, 0, W, H);
+        }
         glUseProgram(P->Name);
         R.SetMaterialUniforms(*P, *Material, *Material->GetBaseMaterial());
         glActiveTexture(GL_TEXTURE8);
-        glBindTexture(GL_TEXTURE_2D, R.Final[From].Color);
+        glBindTexture(GL_TEXTURE_2D, Frame);
         glActiveTexture(GL_TEXTURE9);
-        glBindTexture(GL_TEXTURE_2D, R.Scene.Depth);
+        glBindTexture(GL_TEXTURE_2D, SceneTarget.Depth);
         glActiveTexture(GL_TEXTURE10);
-        glBindTexture(GL_TEXTURE_2D, R.Scene.Stencil);
+        glBindTexture(GL_TEXTURE_2D, SceneTarget.Stencil);
+        glUniform4fv(P->At("SceneColorTransform"), 1, bFrameSmall ? InScene.data() : Whole.data());
+        glUniform4fv(P->At("SceneDepthTransform"), 1, InScene.data());
+        glUniform4fv(P->At("FragTransform"), 1, bBlocks ? BlockFrag.data() : Whole.data());
         glUniform1i(P->At("SceneColorTexture"), 8);
         glUniform1i(P->At("SceneDepthTexture"), 9);
         glUniform1i(P->At("CustomStencilTexture"), 10);
@@ -1681,7 +1845,28 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform1i(P->At("Template"), static_cast<int32>(P->Template));
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++R.Stats.DrawCalls;
-        R.FinalIndex = To;
+        if (bBlocks)
+        {
+            Frame = R.SmallPost[SmallNext].Color;
+            SmallNext = 1 - SmallNext;
+        }
+        else
+        {
+            Frame = R.Final[To].Color;
+            bFrameSmall = false;
+            R.FinalIndex = To;
+        }
+    }
+    if (bSmall && bFrameSmall && !PostPasses.empty())
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[R.FinalIndex].Framebuffer);
+        glViewport(0, 0, W, H);
+        glUseProgram(R.ExpandProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Frame);
+        glUniform1i(RenderGL::Uniform(R.ExpandProgram, "Source"), 0);
+        glUniform4fv(RenderGL::Uniform(R.ExpandProgram, "Transform"), 1, InScene.data());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glActiveTexture(GL_TEXTURE0);
     if (!PostPasses.empty())

@@ -46,6 +46,8 @@ struct FRenderStats
     // The last full-screen pass and the widgets went straight into the back buffer, with no copy of the
     // frame at the end.
     bool bStraightToBackBuffer = false;
+    // The size the scene was drawn at: the view's, or smaller for a lowered screen percentage.
+    int32 SceneWidth = 0, SceneHeight = 0;
     // "r.AntiAliasingMethod" as the frame found it.
     int32 AntiAliasingMethod = 0;
 };

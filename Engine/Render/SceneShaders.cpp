@@ -332,21 +332,36 @@ uniform sampler2D SceneColorTexture;
 uniform sampler2D SceneDepthTexture;
 uniform usampler2D CustomStencilTexture;
 uniform float NearPlane;
+// A view UV in each texture (scale, then offset): the scene may have been drawn smaller than the view.
+uniform vec4 SceneColorTransform;
+uniform vec4 SceneDepthTransform;
+// This pixel of the pass in view pixels (scale, then offset): a material drawn in blocks runs once a
+// block, at the view pixel its block reads.
+uniform vec4 FragTransform;
+// The view pixel this pixel of the pass stands for; gl_FragCoord.xy unless drawn in blocks.
+vec2 FragCoord;
 out vec4 OutColor;
 // Display colours of the tone-mapped frame.
-vec4 SampleSceneColor(vec2 UV) { return texture(SceneColorTexture, UV); }
+vec4 SampleSceneColor(vec2 UV) { return texture(SceneColorTexture, UV * SceneColorTransform.xy + SceneColorTransform.zw); }
 // Centimetres from the camera; very large where nothing was drawn.
-float SampleSceneDepth(vec2 UV) { return NearPlane / max(1.0 - texture(SceneDepthTexture, UV).r, 1e-7); }
+float SampleSceneDepth(vec2 UV)
+{
+    return NearPlane / max(1.0 - texture(SceneDepthTexture, UV * SceneDepthTransform.xy + SceneDepthTransform.zw).r, 1e-7);
+}
 // The custom depth stencil value of the surface seen there, 0 for none.
-uint SampleCustomStencil(vec2 UV) { return texture(CustomStencilTexture, UV).r; }
+uint SampleCustomStencil(vec2 UV)
+{
+    return texture(CustomStencilTexture, UV * SceneDepthTransform.xy + SceneDepthTransform.zw).r;
+}
 )";
 
 const char* const PostMain = R"(
 void main()
 {
-    ScreenUV = vUV;
-    TexCoord = vUV;
-    vec4 Scene = SampleSceneColor(vUV);
+    FragCoord = gl_FragCoord.xy * FragTransform.xy + FragTransform.zw;
+    ScreenUV = FragCoord / ViewSize;
+    TexCoord = ScreenUV;
+    vec4 Scene = SampleSceneColor(ScreenUV);
     FSurface S = FSurface(vec3(0.0), Scene.rgb, 1.0, 0.0, 1.0, vec3(0.0, 0.0, 1.0));
     MaterialSurface(S);
     OutColor = vec4(mix(Scene.rgb, S.Emissive, clamp(S.Opacity, 0.0, 1.0)), 1.0);
@@ -512,6 +527,21 @@ void main()
 )";
 }
 
+const char* SceneShaders::ExpandFragment()
+{
+    // Each view pixel takes its block's colour, never a blend of two.
+    return R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D Source;
+uniform vec4 Transform;
+out vec4 OutColor;
+void main()
+{
+    OutColor = vec4(texture(Source, vUV * Transform.xy + Transform.zw).rgb, 1.0);
+}
+)";
+}
+
 const char* SceneShaders::TonemapFragment()
 {
     return R"(#version 330 core
@@ -523,6 +553,8 @@ uniform float Exposure;
 uniform float BloomIntensity;
 uniform float BloomWideIntensity;
 uniform float Vignette;
+// The frame's UV in the view's (scale, then offset): a smaller scene's grid reaches past the view.
+uniform vec4 ViewTransform;
 uniform vec3 Saturation;
 // The camera's fade: its colour and how much of the picture it covers.
 uniform vec4 Fade;
@@ -541,7 +573,7 @@ void main()
     }
     C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
-    vec2 D = vUV - 0.5;
+    vec2 D = vUV * ViewTransform.xy + ViewTransform.zw - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
     C = mix(C, Fade.rgb, Fade.a);
     OutColor = vec4(ToSRGB(C), 1.0);

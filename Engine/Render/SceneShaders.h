@@ -28,4 +28,6 @@ const char* BloomDownFragment();
 // A wide blur of the bloom's threshold image, drawn at half its size.
 const char* BloomWideFragment();
 const char* TonemapFragment();
+// A picture drawn in blocks at a smaller scene's size, spread over the view.
+const char* ExpandFragment();
 } // namespace SceneShaders

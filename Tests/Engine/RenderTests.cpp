@@ -1046,6 +1046,109 @@ TEST_F(FRenderContentTest, TheLastPostMaterialDrawsStraightToTheBackBufferYetASc
     EXPECT_GT(Average(Shot, 0, 0, 0.2, 0.3).G, 240);
 }
 
+// A post material that reads the scene once a block sees the same picture when the scene is drawn at a
+// block a pixel, its grid on the blocks: colour, depth and stencil IDs alike, for even and odd blocks and
+// grids shifted by fractions of a pixel, whether it runs once a view pixel or is drawn in blocks.
+TEST_F(FRenderContentTest, ASceneDrawnABlockAPixelShowsEachBlockWhatTheWholeSceneShowsAtItsCentre)
+{
+    // The same material read once a view pixel, and drawn in blocks (once a scene pixel, then expanded).
+    const std::string Body = "// param scalar Size 4\n"
+                             "// param vector Offset 0 0 0 0\n"
+                             "void MaterialSurface(inout FSurface S)\n"
+                             "{\n"
+                             "    vec2 Cell = floor((FragCoord - Offset.xy) / Size);\n"
+                             "    vec2 Centre = floor((Cell + 0.5) * Size + Offset.xy) + 0.5;\n"
+                             "    vec2 UV = clamp(Centre / ViewSize, vec2(0.0), vec2(1.0));\n"
+                             "    vec3 C = SampleSceneColor(UV).rgb;\n"
+                             "    C.g = fract(SampleSceneDepth(UV) / 150.0);\n"
+                             "    if (SampleCustomStencil(UV) == 7u) C.b = 1.0;\n"
+                             "    S.Emissive = C;\n"
+                             "}\n";
+    WriteShader("M_TestBlocks", "// blend postprocess\n" + Body);
+    WriteShader("M_TestBlocksDrawn", "// blend postprocess\n// blocks\n" + Body);
+    AddBox(FVector(0, -180, 120), FVector(150, 90, 200), FLinearColor(0.8f, 0.2f, 0.05f));
+    AddBox(FVector(300, 120, 200), FVector(120, 220, 120), FLinearColor(0.1f, 0.6f, 0.3f));
+    auto* Marked = AddBox(FVector(-150, 60, 60), FVector(60, 60, 60), FLinearColor(0.9f, 0.9f, 0.2f));
+    Marked->GetStaticMeshComponent()->SetRenderCustomDepth(true);
+    Marked->GetStaticMeshComponent()->SetCustomDepthStencilValue(7);
+    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.5f, 0.5f, 0.5f));
+    AddSun();
+    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
+    World->SpawnActor<ASkyLight>();
+    View.Rotation = FRotator(-12, 8, 0);
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    // At whole sizes each scene pixel shows what the whole scene shows at its block's centre pixel, and
+    // the pictures agree; at uneven sizes it shows the block's true centre, within half a view pixel of
+    // what the block reads, so only blocks on an edge may differ.
+    struct FCase
+    {
+        float Size;
+        double OffsetX, OffsetY;
+    };
+    const FCase Cases[] = {{4.f, 0.0, 0.0}, {4.f, 1.3, 2.7},  {4.f, 3.5, 0.25}, {3.f, 1.6, 0.4},
+                           {5.f, 4.9, 3.1}, {2.7f, 1.9, 0.4}, {3.4f, 0.0, 2.2}};
+    for (const char* Name : {"M_TestBlocks", "M_TestBlocksDrawn"})
+    {
+        UMaterialInstanceDynamic* Blocks = UMaterialInstanceDynamic::Create(
+            LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Name), World);
+        ASSERT_NE(Blocks, nullptr);
+        Volume->Settings.WeightedBlendables.Array.clear();
+        Volume->Settings.AddBlendable(Blocks);
+        for (const FCase& Case : Cases)
+        {
+            Blocks->SetScalarParameterValue("Size", Case.Size);
+            Blocks->SetVectorParameterValue("Offset", FLinearColor(static_cast<float>(Case.OffsetX),
+                                                                   static_cast<float>(Case.OffsetY), 0, 0));
+            Volume->Settings.bOverride_ScreenPercentage = false;
+            const FCapturedFrame Whole = Draw();
+            EXPECT_EQ(Renderer->GetStats().SceneWidth, Width);
+
+            const bool bWhole = Case.Size == std::round(Case.Size);
+            Volume->Settings.bOverride_ScreenPercentage = true;
+            Volume->Settings.ScreenPercentage = 100.f / Case.Size;
+            Volume->Settings.ScreenPercentageGridOrigin = FVector2D(Case.OffsetX, Case.OffsetY);
+            const FCapturedFrame Small = Draw();
+            EXPECT_LE(Renderer->GetStats().SceneWidth, Width / Case.Size + 2) << Case.Size;
+            EXPECT_LE(Renderer->GetStats().SceneHeight, Height / Case.Size + 2) << Case.Size;
+            ASSERT_EQ(Small.Pixels.size(), Whole.Pixels.size());
+
+            // Blocks cut by the view's edge read a clamped point in the whole scene; they are left out.
+            int32 Worst = 0, Marks = 0, Off = 0, Counted = 0;
+            const int32 Margin = static_cast<int32>(Case.Size) + 2;
+            for (int32 Y = Margin; Y < Height - Margin; ++Y)
+            {
+                for (int32 X = Margin; X < Width - Margin; ++X)
+                {
+                    const FColor& A = Whole.Pixels[static_cast<size_t>(Y) * Width + X];
+                    const FColor& B = Small.Pixels[static_cast<size_t>(Y) * Width + X];
+                    const int32 Apart =
+                        std::max({std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
+                    Worst = std::max(Worst, Apart);
+                    // Half a pixel along the floor moves a row across a depth band's edge; the colour and
+                    // the IDs show a wrong block.
+                    Off += std::max(std::abs(A.R - B.R), std::abs(A.B - B.B)) > 24 ? 1 : 0;
+                    ++Counted;
+                    Marks += A.B == 255 ? 1 : 0;
+                }
+            }
+            if (bWhole)
+            {
+                EXPECT_LE(Worst, 2) << Name << " " << Case.Size << " " << Case.OffsetX << " " << Case.OffsetY;
+            }
+            else
+            {
+                EXPECT_LT(Off, Counted / 20)
+                    << Name << " " << Case.Size << " " << Case.OffsetX << " " << Case.OffsetY;
+            }
+            EXPECT_GT(Marks, 50);
+        }
+    }
+    // The expansion of the last material drawn in blocks goes straight to the back buffer, too.
+    FCapturedFrame Shot;
+    EXPECT_LE(CompareBackBufferWithScreenshot(Shot), 1);
+}
+
 TEST_F(FRenderTest, HalfCoverageBlendsAndTextLeavesInk)
 {
     FSlateWindowElementList Elements;

@@ -60,6 +60,12 @@ public:
     static void FadeActor(USceneComponent* Component, float Amount);
     // Screen pixels a look pixel: B within 1..64, snapped to a whole number within 0.02 of one.
     static float SnapPixelSize(float B);
+    // The scene is drawn one pixel a look pixel, which is all the look reads of it, where it can be: the
+    // look fully on, look pixels of 1.5 screen pixels or more, and no sprite kept finer than the grid.
+    // Answers the screen percentage (100 where it cannot) and the corner of that scene's pixels, the
+    // blocks' own. Offset: the grid's shift on the screen, in screen pixels.
+    static float BlockScenePercentage(float PixelSize, float LookAmount, float SpriteKeep, int32 SpriteSub,
+                                      const FVector2D& Offset, FVector2D& OutGridOrigin);
     // Where P lands on a screen of that size seen from the camera; false behind it.
     static bool ProjectToScreen(const UCameraComponent& Camera, const FVector2D& Size, const FVector& P,
                                 FVector2D& OutScreen);

@@ -205,6 +205,19 @@ void UVordelPixelLook::MoveCamera(AVordelPlayerCharacter& Player, float DeltaTim
     Camera.SetWorldRotation(Rotation);
 }
 
+float UVordelPixelLook::BlockScenePercentage(float PixelSize, float LookAmount, float SpriteKeep,
+                                             int32 SpriteSub, const FVector2D& Offset,
+                                             FVector2D& OutGridOrigin)
+{
+    OutGridOrigin = FVector2D(0, 0);
+    if (LookAmount < 0.999f || PixelSize < 1.5f || (SpriteKeep > 0.f && SpriteSub > 1))
+    {
+        return 100.f;
+    }
+    OutGridOrigin = Offset;
+    return 100.f / PixelSize;
+}
+
 float UVordelPixelLook::SnapPixelSize(float B)
 {
     const float C = std::clamp(B, 1.f, 64.f);
@@ -370,7 +383,13 @@ void UVordelPixelLook::WriteLook(AVordelPlayerCharacter& Player, float DeltaTime
                                         PlayerFloor > 0.001f || FlashAmount > 0.001f || Hit > 0.001f ||
                                         Chroma > 0.00001f || RadialBlur > 0.00001f || SpliceAmount > 0.001f);
     PostCamera = &Camera;
-    std::vector<FWeightedBlendable>& Blendables = Camera.PostProcessSettings.WeightedBlendables.Array;
+    FPostProcessSettings& Settings = Camera.PostProcessSettings;
+    const float SpriteKeep = bWebArt ? 0.f : AVordelPlayerCharacter::GetFlatViewAlpha(this);
+    Settings.bOverride_ScreenPercentage = bPostActive;
+    Settings.ScreenPercentage = BlockScenePercentage(
+        PixelSize, LookAmount, SpriteKeep, bSprite ? std::max(Sprite->LookCells, 1) : 2,
+        FVector2D(GridOffset.X * PixelSize, GridOffset.Y * PixelSize), Settings.ScreenPercentageGridOrigin);
+    std::vector<FWeightedBlendable>& Blendables = Settings.WeightedBlendables.Array;
     auto Found =
         std::find_if(Blendables.begin(), Blendables.end(),
                      [this](const FWeightedBlendable& B) { return B.Object.Get() == Material.Get(); });
