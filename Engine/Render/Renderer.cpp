@@ -548,6 +548,11 @@ struct FRenderer::FImpl
     FSceneCaptureRenderer Captures;
     // The scene capture being drawn, if any.
     const FSceneCaptureView* ActiveCapture = nullptr;
+    // How many mip levels finer than its own pixels' the scene pass samples textures at: a scene drawn
+    // a block a pixel reads them as the full-size scene does at each block's centre. Each texture keeps
+    // the bias last set on it.
+    float TextureLodBias = 0.f;
+    std::unordered_map<GLuint, float> TextureBias;
 
     ~FImpl()
     {
@@ -1222,6 +1227,15 @@ struct FRenderer::FImpl
             Texture = ActiveCapture && Texture == ActiveCapture->Texture ? 0 : Texture;
             glActiveTexture(GL_TEXTURE0 + Unit);
             glBindTexture(GL_TEXTURE_2D, Texture ? Texture : Textures.White());
+            if (Texture)
+            {
+                float& Bias = TextureBias[Texture];
+                if (Bias != TextureLodBias)
+                {
+                    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, TextureLodBias);
+                    Bias = TextureLodBias;
+                }
+            }
             glUniform1i(Program.At(*Name), Unit);
             ++Unit;
         }
@@ -1630,6 +1644,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"));
         }
     };
+    R.TextureLodBias = bSmall ? -static_cast<float>(std::log2(Grid.Divisor)) : 0.f;
     R.Clock.StartDraws();
     DrawList(R.Opaque);
     R.Clock.Mark("opaque");
@@ -1667,6 +1682,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // Overlays lie exactly on their primitive's own surface, at the depth it left (LEQUAL, still set).
     R.Clock.StartDraws();
     DrawList(R.Translucent);
+    R.TextureLodBias = 0.f;
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -228,9 +228,10 @@ AVordelPropMirror* AVordelTutorialScene::SpawnTutorialMirror(UWorld* World, cons
     // The lens stands 20 m away and the whole stage is one shot: the reflection never throttles.
     Spawned->MaxCaptureDistance = 100000.f;
     Spawned->FullRateDistance = 100000.f;
-    // Captured every frame, so its picture is kept to what the pixel look can show: at 1024 x 2048 the
-    // reflection cost more than the whole main view on software GL; 512 x 1024 halves it.
-    Spawned->RenderTargetWidth = 512;
+    // Captured every frame, so its picture is kept to what the pixel look can show: from the lens the
+    // glass is about 100 x 200 screen pixels, 40 x 75 look pixels, and at 1024 x 2048 the reflection
+    // cost more than the whole main view on software GL; 256 x 512 still draws it finer than the look.
+    Spawned->RenderTargetWidth = 256;
     World->FinishSpawningActor(Spawned, Transform);
     return Spawned;
 }
