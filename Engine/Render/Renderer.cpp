@@ -1125,8 +1125,10 @@ struct FRenderer::FImpl
                     Part.Program = Program;
                     Part.bInView = bMainPass;
                     // Static meshes drawn as they are hold to their bounds (times the bounds scale), so
-                    // what lies wholly outside the view is left out of it.
-                    if (bMainPass && StaticMesh && !bInstanced && Bounds.bIsValid && !Program->bMovesVertices)
+                    // what lies wholly outside the view is left out of it. One whose material moves its
+                    // vertices holds to them only where its bounds scale says how far they go.
+                    if (bMainPass && StaticMesh && !bInstanced && Bounds.bIsValid &&
+                        (!Program->bMovesVertices || Mesh->BoundsScale > 1.f))
                     {
                         Part.bInView = Cone.Sees(Bounds.GetCenter(), Bounds.GetExtent().Size() *
                                                                          std::max(Mesh->BoundsScale, 0.f));

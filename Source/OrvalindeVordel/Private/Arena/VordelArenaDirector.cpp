@@ -538,10 +538,16 @@ void AVordelArenaDirector::BuildPillarRing(float StartDegrees, USceneComponent* 
             SwagMaterial->SetScalarParameterValue("Glow", 0.7f);
             SwagMaterial->SetVectorParameterValue("SwayDir", AsColor(Out));
         }
-        AddMesh(
+        UStaticMeshComponent* Chain = AddMesh(
             Swag,
             FTransform((N - P).Rotation(), FVector(Mid.X, Mid.Y, 830), FVector((N - P).Size() / 540.0, 1, 1)),
             SwagMaterial, false, Parent);
+        if (Chain)
+        {
+            // Its sway moves the middle 26 cm at most, well inside half again its bounds, so the chains
+            // out of view are left out of it.
+            Chain->SetBoundsScale(1.5f);
+        }
         USceneComponent* Pivot = AddPivot(Parent, FVector(Mid.X, Mid.Y, 720), FRotator::ZeroRotator);
         UStaticMeshComponent* Hung =
             AddMesh(Lantern, FTransform(FRotator::ZeroRotator, FVector(0, 0, -228.6), FVector(6.0)), nullptr,
