@@ -853,6 +853,16 @@ UMaterial* UMaterialInstanceDynamic::GetBaseMaterial()
     return Base ? Base : UMaterial::GetDefaultMaterial();
 }
 
+bool UMaterialInstanceDynamic::IsTwoSided() const
+{
+    if (BasePropertyOverrides.bOverride_TwoSided)
+    {
+        return BasePropertyOverrides.TwoSided;
+    }
+    const UMaterialInterface* P = Parent.Get();
+    return P && P->IsTwoSided();
+}
+
 bool UMaterialInstanceDynamic::FindScalarParameter(FName Name, float& OutValue) const
 {
     if (const float* Found = ScalarParameterValues.Find(Name))

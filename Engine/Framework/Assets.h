@@ -141,6 +141,8 @@ class UMaterialInterface : public UObject
 public:
     // The material whose shader program draws this one.
     virtual UMaterial* GetBaseMaterial() { return nullptr; }
+    // Drawn from both sides, a back face lit as a front one: a leaf blade is one face, not two.
+    virtual bool IsTwoSided() const { return false; }
 
     // False when nothing in the chain holds the parameter.
     bool GetScalarParameterValue(FName Name, float& OutValue) const;
@@ -164,6 +166,7 @@ class UMaterial : public UMaterialInterface
     DECLARE_CLASS(UMaterial, UMaterialInterface)
 public:
     UMaterial* GetBaseMaterial() override { return this; }
+    bool IsTwoSided() const override { return TwoSided; }
     // What primitives without a material are drawn with: the basic shape material.
     static UMaterial* GetDefaultMaterial();
     // The full path of the shader program's file.
@@ -178,6 +181,7 @@ public:
     // A post material whose result is one colour a block of a smaller scene ("// blocks"): while the
     // scene is drawn smaller it runs once a scene pixel and the renderer expands its picture.
     bool bDrawnInBlocks = false;
+    bool TwoSided = false;
     // Scalar parameters that pick a build of the program ("// switch NAME ..."): while one is 0 its
     // code is left out (SWITCH_NAME is 0), since a software rasteriser runs both sides of every branch.
     std::vector<FName> Switches;
@@ -211,8 +215,15 @@ public:
 
     // The parent's base material, or the default material once the parent is gone.
     UMaterial* GetBaseMaterial() override;
+    bool IsTwoSided() const override;
 
     TObjectPtr<UMaterialInterface> Parent;
+    // What the instance says of its own drawing, over the parent's.
+    struct FBasePropertyOverrides
+    {
+        bool bOverride_TwoSided = false;
+        bool TwoSided = false;
+    } BasePropertyOverrides;
 
 protected:
     bool FindScalarParameter(FName Name, float& OutValue) const override;

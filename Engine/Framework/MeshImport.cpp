@@ -414,7 +414,7 @@ UTexture2D* ImportedTexture(const tinygltf::Model& Model, int TextureIndex, cons
 }
 
 // A slot's material: an instance of the imported material with the file material's base colour,
-// picture, roughness and metalness; the plain basic-shape material when the file gives none.
+// picture, roughness, metalness and sides; the plain basic-shape material when the file gives none.
 UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialIndex, UObject& Mesh,
                                      const std::string& File)
 {
@@ -427,6 +427,8 @@ UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialI
     const std::vector<double>& Factor = Pbr.baseColorFactor;
     UMaterial* Imported = LoadObject<UMaterial>(nullptr, ImportedMaterialPath);
     UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Imported ? Imported : Basic, &Mesh);
+    Instance->BasePropertyOverrides.bOverride_TwoSided = true;
+    Instance->BasePropertyOverrides.TwoSided = Model.materials[MaterialIndex].doubleSided;
     if (Factor.size() == 4)
     {
         Instance->SetVectorParameterValue(

@@ -1586,11 +1586,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     bool bAdding = false;
     auto DrawList = [&](std::vector<FDraw>& Draws)
     {
+        // Where the list culls back faces, a two-sided material still draws them.
+        const bool bListCulls = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+        bool bCulling = bListCulls;
         for (FDraw& Draw : Draws)
         {
             if (!Draw.bInView)
             {
                 continue;
+            }
+            if (const bool bCull = bListCulls && !Draw.Material->IsTwoSided(); bCull != bCulling)
+            {
+                bCulling = bCull;
+                bCull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             }
             FProgram& P = *Draw.Program;
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
@@ -1644,6 +1652,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
             R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"));
+        }
+        if (bCulling != bListCulls)
+        {
+            bListCulls ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         }
     };
     R.TextureLodBias = bSmall ? -static_cast<float>(std::log2(Grid.Divisor)) : 0.f;

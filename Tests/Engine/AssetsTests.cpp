@@ -315,13 +315,14 @@ TEST_F(AssetContentTest, AGltfMeshIsTintedWithItsBaseColour)
 }
 
 // Primitives of one material share a section however they lie in the file; each material is a slot
-// named after it, tinted with its own colour.
+// named after it, tinted with its own colour and drawn from both sides where the file says so.
 TEST_F(AssetContentTest, AGltfMeshKeepsASectionPerMaterialEachASlotNamedAfterIt)
 {
-    std::string Text = TriangleGltf("\"materials\": [{\"name\": \"glass\", \"pbrMetallicRoughness\": "
-                                    "{\"baseColorFactor\": [1, 0.5, 0, 1]}},"
-                                    "{\"pbrMetallicRoughness\": {\"baseColorFactor\": [0, 0, 1, 1]}}],",
-                                    true);
+    std::string Text =
+        TriangleGltf("\"materials\": [{\"name\": \"glass\", \"doubleSided\": true, \"pbrMetallicRoughness\": "
+                     "{\"baseColorFactor\": [1, 0.5, 0, 1]}},"
+                     "{\"pbrMetallicRoughness\": {\"baseColorFactor\": [0, 0, 1, 1]}}],",
+                     true);
     const std::string One = "{\"attributes\": {\"POSITION\": 0, \"NORMAL\": 1}, \"indices\": 2}";
     auto WithMaterial = [&](int32 Material)
     { return One.substr(0, One.size() - 1) + ", \"material\": " + std::to_string(Material) + "}"; };
@@ -346,6 +347,8 @@ TEST_F(AssetContentTest, AGltfMeshKeepsASectionPerMaterialEachASlotNamedAfterIt)
     ASSERT_TRUE(Mesh->GetMaterial(1)->GetVectorParameterValue("Color", Other));
     EXPECT_EQ(Glass, FLinearColor(1, 0.5f, 0, 1));
     EXPECT_EQ(Other, FLinearColor(0, 0, 1, 1));
+    EXPECT_TRUE(Mesh->GetMaterial(0)->IsTwoSided());
+    EXPECT_FALSE(Mesh->GetMaterial(1)->IsTwoSided());
 
     // Sections that do not fit the indices are refused, leaving one section over everything.
     Mesh->SetSections({FStaticMeshSection{0, 12, 0}});

@@ -1149,6 +1149,42 @@ TEST_F(FRenderContentTest, ASceneDrawnABlockAPixelShowsEachBlockWhatTheWholeScen
     EXPECT_LE(CompareBackBufferWithScreenshot(Shot), 1);
 }
 
+// A face seen from behind is left out, unless its material is two-sided.
+TEST_F(FRenderContentTest, ATwoSidedMaterialDrawsAFaceSeenFromBehind)
+{
+    WriteShader("M_TestRed",
+                "// blend unlit\n"
+                "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(1.0, 0.0, 0.0); }\n");
+    auto* Sheet = World->SpawnActor<AStaticMeshActor>(FVector(0, 0, 150));
+    UStaticMeshComponent* Mesh = Sheet->GetStaticMeshComponent();
+    Mesh->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane"));
+    Sheet->SetActorScale3D(FVector(4, 4, 1));
+    UMaterialInstanceDynamic* Red = UMaterialInstanceDynamic::Create(
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestRed"), World);
+    ASSERT_NE(Red, nullptr);
+    Mesh->SetMaterial(0, Red);
+    // From above the plane faces the view; from below its back does.
+    for (const bool bTwoSided : {false, true})
+    {
+        Red->BasePropertyOverrides.bOverride_TwoSided = true;
+        Red->BasePropertyOverrides.TwoSided = bTwoSided;
+        View.Location = FVector(0, 0, 450);
+        View.Rotation = FRotator(-90, 0, 0);
+        EXPECT_GT(Average(Draw(), 0.4, 0.4, 0.6, 0.6).R, 200) << bTwoSided;
+        View.Location = FVector(0, 0, -150);
+        View.Rotation = FRotator(90, 0, 0);
+        const FRGB Below = Average(Draw(), 0.4, 0.4, 0.6, 0.6);
+        if (bTwoSided)
+        {
+            EXPECT_GT(Below.R, 200);
+        }
+        else
+        {
+            EXPECT_LT(Below.R, 60);
+        }
+    }
+}
+
 TEST_F(FRenderTest, HalfCoverageBlendsAndTextLeavesInk)
 {
     FSlateWindowElementList Elements;

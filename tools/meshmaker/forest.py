@@ -20,9 +20,11 @@ BARK_DEEP = ("BarkDeep", (0.028, 0.018, 0.011, 1.0), 1.0, 0.0)
 LICHEN = ("Lichen", (0.085, 0.095, 0.065, 1.0), 0.95, 0.0)
 MOSS = ("Moss", (0.05, 0.1, 0.03, 1.0), 0.95, 0.0)
 SHADE = ("Shade", (0.012, 0.035, 0.012, 1.0), 0.95, 0.0)
-LEAF = ("Leaf", (0.04, 0.13, 0.03, 1.0), 0.8, 0.0)
-LEAF_LIGHT = ("LeafLight", (0.1, 0.24, 0.05, 1.0), 0.75, 0.0)
-LEAF_DARK = ("LeafDark", (0.022, 0.075, 0.02, 1.0), 0.85, 0.0)
+# A blade is one face drawn from both sides: a bush of a few hundred of them is most of the forest's
+# triangles, and a second face for the underside would double them.
+LEAF = ("Leaf", (0.04, 0.13, 0.03, 1.0), 0.8, 0.0, True)
+LEAF_LIGHT = ("LeafLight", (0.1, 0.24, 0.05, 1.0), 0.75, 0.0, True)
+LEAF_DARK = ("LeafDark", (0.022, 0.075, 0.02, 1.0), 0.85, 0.0, True)
 STEM = ("Stem", (0.07, 0.055, 0.025, 1.0), 0.85, 0.0)
 MUSH_STEM = ("MushroomStem", (0.78, 0.72, 0.6, 1.0), 0.8, 0.0)
 CAP = ("Cap", (0.62, 0.09, 0.03, 1.0), 0.45, 0.0)
@@ -97,8 +99,8 @@ def fit(mesh, size, base_at_zero=True):
 
 
 def leaf(m, base, direction, normal, length, width, section, fold=0.25):
-    """One two-sided leaf blade: a midrib from base along direction, its halves folded down along
-    normal, pointed at the tip."""
+    """One leaf blade, seen from both sides (its materials are two-sided): a midrib from base along
+    direction, its halves folded down along normal, pointed at the tip."""
     d = normalize(direction)
     n = normalize(sub(normal, scale(d, dot(normal, d))))
     side = cross(n, d)
@@ -112,8 +114,6 @@ def leaf(m, base, direction, normal, length, width, section, fold=0.25):
         face = normalize(cross(sub(b, a), sub(c, a)))
         up = face if dot(face, n) >= 0 else scale(face, -1.0)
         m.triangle((a, b, c), (up, up, up), section=section)
-        down = scale(up, -1.0)
-        m.triangle((a, c, b), (down, down, down), section=section)
 
 
 # ---------------------------------------------------------------------------------------------

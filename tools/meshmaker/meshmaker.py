@@ -493,8 +493,9 @@ def projected_uv(p, n):
 
 def write_gltf(folder, name, mesh, sections, with_uvs=True):
     """Writes <name>.gltf and <name>.bin: one primitive per section (a list of (slot name, base
-    colour, roughness, metallic), drawn in that order), all sharing one vertex buffer; corners
-    shared by position, normal and UV are stored once."""
+    colour, roughness, metallic) and, for a surface seen from both sides such as a leaf blade, True
+    after them), drawn in that order, all sharing one vertex buffer; corners shared by position,
+    normal and UV are stored once."""
     positions, normals, uvs, seen = [], [], [], {}
     slot_of = {slot[0]: i for i, slot in enumerate(sections)}
     section_indices = [[] for _ in sections]
@@ -546,17 +547,18 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
             {"bufferView": view, "componentType": 5125, "count": len(section_indices[i]), "type": "SCALAR"})
     materials = []
     for i in used:
-        slot, color, roughness, metallic = sections[i]
-        materials.append(
-            {
-                "name": slot,
-                "pbrMetallicRoughness": {
-                    "baseColorFactor": list(color),
-                    "metallicFactor": metallic,
-                    "roughnessFactor": roughness,
-                },
-            }
-        )
+        slot, color, roughness, metallic, *sides = sections[i]
+        material = {
+            "name": slot,
+            "pbrMetallicRoughness": {
+                "baseColorFactor": list(color),
+                "metallicFactor": metallic,
+                "roughnessFactor": roughness,
+            },
+        }
+        if sides and sides[0]:
+            material["doubleSided"] = True
+        materials.append(material)
     views, offset = [], 0
     for k, blob in enumerate(blobs):
         views.append({"buffer": 0, "byteOffset": offset, "byteLength": len(blob),
