@@ -150,22 +150,23 @@ TEST(FigureVisualTest, TheSceneIsDrawnALookPixelAPixelOnlyWhereNothingFinerShows
     struct FCase
     {
         float Size, Look, SpriteKeep;
-        int32 SpriteSub;
+        bool bFinerArt;
         float Percentage;
     };
     const FCase Cases[] = {
-        {4.f, 1.f, 1.f, 1, 25.f},          {4.f, 1.f, 0.f, 2, 25.f},
-        {2.7f, 1.f, 1.f, 1, 100.f / 2.7f}, // blocks of 2 and 3 pixels
-        {4.f, 1.f, 1.f, 2, 100.f},         // a sprite finer than the grid
-        {4.f, 0.5f, 0.f, 1, 100.f},        // the look half on
-        {1.3f, 1.f, 0.f, 1, 100.f},        // too little to gain
+        {4.f, 1.f, 1.f, false, 25.f},
+        {4.f, 1.f, 0.f, true, 25.f},           // finer art, but the view does not keep its pixels
+        {2.7f, 1.f, 1.f, false, 100.f / 2.7f}, // blocks of 2 and 3 pixels
+        {4.f, 1.f, 1.f, true, 100.f},          // art kept finer than the grid
+        {4.f, 0.5f, 0.f, false, 100.f},        // the look half on
+        {1.3f, 1.f, 0.f, false, 100.f},        // too little to gain
     };
     const FVector2D Offset(1.3, 3.9);
     for (const FCase& Case : Cases)
     {
         FVector2D Origin(-1, -1);
         EXPECT_FLOAT_EQ(UVordelPixelLook::BlockScenePercentage(Case.Size, Case.Look, Case.SpriteKeep,
-                                                               Case.SpriteSub, Offset, Origin),
+                                                               Case.bFinerArt, Offset, Origin),
                         Case.Percentage)
             << Case.Size;
         EXPECT_EQ(Origin, Case.Percentage < 100.f ? Offset : FVector2D(0, 0)) << Case.Size;

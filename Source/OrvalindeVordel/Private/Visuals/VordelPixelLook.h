@@ -58,13 +58,16 @@ public:
     // Fades the meshes at and below Component between their own materials (at 0 or 1) and the fade
     // material showing Amount of them.
     static void FadeActor(USceneComponent* Component, float Amount);
+    // Marks art that is already pixel art (stencil 7): while the side view keeps such art's own pixels,
+    // which may be finer than the grid (the dream's signs and level), the scene is drawn at full size.
+    static void KeepOwnPixels(UPrimitiveComponent& Component);
     // Screen pixels a look pixel: B within 1..64, snapped to a whole number within 0.02 of one.
     static float SnapPixelSize(float B);
     // The scene is drawn one pixel a look pixel, which is all the look reads of it, where it can be: the
-    // look fully on, look pixels of 1.5 screen pixels or more, and no sprite kept finer than the grid.
-    // Answers the screen percentage (100 where it cannot) and the corner of that scene's pixels, the
-    // blocks' own. Offset: the grid's shift on the screen, in screen pixels.
-    static float BlockScenePercentage(float PixelSize, float LookAmount, float SpriteKeep, int32 SpriteSub,
+    // look fully on, look pixels of 1.5 screen pixels or more, and no art kept at its own pixels finer
+    // than the grid (bFinerArt). Answers the screen percentage (100 where it cannot) and the corner of
+    // that scene's pixels, the blocks' own. Offset: the grid's shift on the screen, in screen pixels.
+    static float BlockScenePercentage(float PixelSize, float LookAmount, float SpriteKeep, bool bFinerArt,
                                       const FVector2D& Offset, FVector2D& OutGridOrigin);
     // Where P lands on a screen of that size seen from the camera; false behind it.
     static bool ProjectToScreen(const UCameraComponent& Camera, const FVector2D& Size, const FVector& P,
@@ -75,6 +78,7 @@ public:
 
     TObjectPtr<UMaterialInstanceDynamic> Material;
     std::vector<FVordelDissolvePart> DissolveParts;
+    std::vector<TWeakObjectPtr<UPrimitiveComponent>> OwnPixelArt;
     TWeakObjectPtr<AVordelPlayerCharacter> BoundPlayer;
     TWeakObjectPtr<UCameraComponent> PostCamera;
     bool bWarnedMissing = false;

@@ -205,12 +205,23 @@ void UVordelPixelLook::MoveCamera(AVordelPlayerCharacter& Player, float DeltaTim
     Camera.SetWorldRotation(Rotation);
 }
 
+void UVordelPixelLook::KeepOwnPixels(UPrimitiveComponent& Component)
+{
+    Component.SetRenderCustomDepth(true);
+    Component.SetCustomDepthStencilValue(7);
+    if (UVordelPixelLook* Look = Get(&Component))
+    {
+        std::erase_if(Look->OwnPixelArt, [](const auto& Art) { return !Art.Get(); });
+        Look->OwnPixelArt.push_back(&Component);
+    }
+}
+
 float UVordelPixelLook::BlockScenePercentage(float PixelSize, float LookAmount, float SpriteKeep,
-                                             int32 SpriteSub, const FVector2D& Offset,
+                                             bool bFinerArt, const FVector2D& Offset,
                                              FVector2D& OutGridOrigin)
 {
     OutGridOrigin = FVector2D(0, 0);
-    if (LookAmount < 0.999f || PixelSize < 1.5f || (SpriteKeep > 0.f && SpriteSub > 1))
+    if (LookAmount < 0.999f || PixelSize < 1.5f || (SpriteKeep > 0.f && bFinerArt))
     {
         return 100.f;
     }
@@ -386,8 +397,12 @@ void UVordelPixelLook::WriteLook(AVordelPlayerCharacter& Player, float DeltaTime
     FPostProcessSettings& Settings = Camera.PostProcessSettings;
     const float SpriteKeep = bWebArt ? 0.f : AVordelPlayerCharacter::GetFlatViewAlpha(this);
     Settings.bOverride_ScreenPercentage = bPostActive;
+    const bool bFinerArt =
+        (bSprite && Sprite->LookCells > 1) || std::any_of(OwnPixelArt.begin(), OwnPixelArt.end(),
+                                                          [](const TWeakObjectPtr<UPrimitiveComponent>& Art)
+                                                          { return Art.Get() && Art->IsVisible(); });
     Settings.ScreenPercentage = BlockScenePercentage(
-        PixelSize, LookAmount, SpriteKeep, bSprite ? std::max(Sprite->LookCells, 1) : 2,
+        PixelSize, LookAmount, SpriteKeep, bFinerArt,
         FVector2D(GridOffset.X * PixelSize, GridOffset.Y * PixelSize), Settings.ScreenPercentageGridOrigin);
     std::vector<FWeightedBlendable>& Blendables = Settings.WeightedBlendables.Array;
     auto Found =

@@ -5,6 +5,7 @@
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "OrvalindeVordel.h"
+#include "Visuals/VordelPixelLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,8 +109,7 @@ UStaticMeshComponent* VordelDreamPixels::AddArtCard(AActor& Owner, USceneCompone
     Card->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     Card->SetCanEverAffectNavigation(false);
     Card->SetCastShadow(false);
-    Card->SetRenderCustomDepth(true);
-    Card->SetCustomDepthStencilValue(7);
+    UVordelPixelLook::KeepOwnPixels(*Card);
     Card->SetLightingChannels(false, false, true);
     Card->RegisterComponent();
     return Card;

@@ -20,6 +20,7 @@
 #include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
 #include "Visuals/VordelBasicShapes.h"
+#include "Visuals/VordelPixelLook.h"
 #include "Json/Json.h"
 
 IMPLEMENT_CLASS(AVordelDreamScene)
@@ -67,8 +68,7 @@ void SideViewOnly(UStaticMeshComponent* Part)
     if (Part)
     {
         Part->SetLightingChannels(false, false, true);
-        Part->SetRenderCustomDepth(true);
-        Part->SetCustomDepthStencilValue(7);
+        UVordelPixelLook::KeepOwnPixels(*Part);
     }
 }
 } // namespace

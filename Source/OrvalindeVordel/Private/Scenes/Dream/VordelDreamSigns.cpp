@@ -15,6 +15,7 @@
 #include "Scenes/Dream/VordelDreamLeafCrab.h"
 #include "Scenes/Dream/VordelDreamProps.h"
 #include "Scenes/Dream/VordelDreamScene.h"
+#include "Visuals/VordelPixelLook.h"
 #include "Json/Json.h"
 
 #include <algorithm>
@@ -638,8 +639,7 @@ UStaticMeshComponent* AVordelDreamSigns::MakePlane(const FDreamSignsCanvas& Pict
     Plane->SetCastShadow(false);
     if (bCustomDepth)
     {
-        Plane->SetRenderCustomDepth(true);
-        Plane->SetCustomDepthStencilValue(7);
+        UVordelPixelLook::KeepOwnPixels(*Plane);
     }
     Plane->SetLightingChannels(false, false, true);
     Plane->RegisterComponent();
