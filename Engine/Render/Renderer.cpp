@@ -1887,7 +1887,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             R.FinalIndex = To;
         }
     }
-    if (bSmall && bFrameSmall && !PostPasses.empty())
+    if (bFrameSmall)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[R.FinalIndex].Framebuffer);
         glViewport(0, 0, W, H);

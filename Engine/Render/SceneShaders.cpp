@@ -343,16 +343,11 @@ vec2 FragCoord;
 out vec4 OutColor;
 // Display colours of the tone-mapped frame.
 vec4 SampleSceneColor(vec2 UV) { return texture(SceneColorTexture, UV * SceneColorTransform.xy + SceneColorTransform.zw); }
+vec2 SceneDepthUV(vec2 UV) { return UV * SceneDepthTransform.xy + SceneDepthTransform.zw; }
 // Centimetres from the camera; very large where nothing was drawn.
-float SampleSceneDepth(vec2 UV)
-{
-    return NearPlane / max(1.0 - texture(SceneDepthTexture, UV * SceneDepthTransform.xy + SceneDepthTransform.zw).r, 1e-7);
-}
+float SampleSceneDepth(vec2 UV) { return NearPlane / max(1.0 - texture(SceneDepthTexture, SceneDepthUV(UV)).r, 1e-7); }
 // The custom depth stencil value of the surface seen there, 0 for none.
-uint SampleCustomStencil(vec2 UV)
-{
-    return texture(CustomStencilTexture, UV * SceneDepthTransform.xy + SceneDepthTransform.zw).r;
-}
+uint SampleCustomStencil(vec2 UV) { return texture(CustomStencilTexture, SceneDepthUV(UV)).r; }
 )";
 
 const char* const PostMain = R"(

@@ -342,6 +342,7 @@ void UVordelPixelLook::WriteLook(AVordelPlayerCharacter& Player, float DeltaTime
     }
     const int32 Style = GetStyle();
     const bool bWebArt = VordelCVars::PixelLookOnWebArt.GetValueOnGameThread() != 0;
+    const float SpriteKeep = bWebArt ? 0.f : AVordelPlayerCharacter::GetFlatViewAlpha(this);
     const float Chroma = Cut * Tuning.CutChroma * Calm + ChromaAmount;
     const float RadialBlur = Cut * Tuning.CutRadialBlur * Calm;
     const float PlayerFloor =
@@ -368,7 +369,7 @@ void UVordelPixelLook::WriteLook(AVordelPlayerCharacter& Player, float DeltaTime
         {"SpliceWidth", 0.06f},
         {"SpliceAmount", SpliceAmount},
         {"PlayerFloor", PlayerFloor},
-        {"SpriteKeep", bWebArt ? 0.f : AVordelPlayerCharacter::GetFlatViewAlpha(this)},
+        {"SpriteKeep", SpriteKeep},
         {"SpriteSub", bSprite ? static_cast<float>(std::max(Sprite->LookCells, 1)) : 2.f},
         {"SpriteLight", Tuning.SpriteLight},
         {"WebArtScene", Tuning.WebArtScene},
@@ -395,12 +396,12 @@ void UVordelPixelLook::WriteLook(AVordelPlayerCharacter& Player, float DeltaTime
                                         Chroma > 0.00001f || RadialBlur > 0.00001f || SpliceAmount > 0.001f);
     PostCamera = &Camera;
     FPostProcessSettings& Settings = Camera.PostProcessSettings;
-    const float SpriteKeep = bWebArt ? 0.f : AVordelPlayerCharacter::GetFlatViewAlpha(this);
     Settings.bOverride_ScreenPercentage = bPostActive;
-    const bool bFinerArt =
-        (bSprite && Sprite->LookCells > 1) || std::any_of(OwnPixelArt.begin(), OwnPixelArt.end(),
-                                                          [](const TWeakObjectPtr<UPrimitiveComponent>& Art)
-                                                          { return Art.Get() && Art->IsVisible(); });
+    // Only art whose own pixels the view keeps can be finer than the grid.
+    const bool bFinerArt = SpriteKeep > 0.f && ((bSprite && Sprite->LookCells > 1) ||
+                                                std::any_of(OwnPixelArt.begin(), OwnPixelArt.end(),
+                                                            [](const TWeakObjectPtr<UPrimitiveComponent>& Art)
+                                                            { return Art.Get() && Art->IsVisible(); }));
     Settings.ScreenPercentage = BlockScenePercentage(
         PixelSize, LookAmount, SpriteKeep, bFinerArt,
         FVector2D(GridOffset.X * PixelSize, GridOffset.Y * PixelSize), Settings.ScreenPercentageGridOrigin);
