@@ -1,6 +1,7 @@
 // Violet banners on gold bars. The cloth hangs from its bar (UV v 0) and waves more toward its tip
 // (v 1): ripples run across it and Gust blows it along WaveDir (toward the deck's middle). A gold
 // border, a gold crest and GoldGlow's lantern sheen on the gold.
+// two-sided
 // param vector WaveDir 1 0 0 0
 // param scalar Phase 0
 // param scalar Gust 0

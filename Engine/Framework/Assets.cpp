@@ -444,8 +444,9 @@ bool ParseNumbers(const std::vector<std::string>& Words, size_t First, std::vect
     return true;
 }
 
-// One "// param ...", "// blend ...", "// switch ...", "// fog on|off" or "// blocks" line; false when
-// the line is a declaration that does not parse. Other comments describe the program and are skipped.
+// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks" or "// two-sided" line;
+// false when the line is a declaration that does not parse. Other comments describe the program and are
+// skipped.
 bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, const std::string& File)
 {
     const std::vector<std::string> Words = Str::Split(Str::Replace(Comment, "\t", " "), " ");
@@ -472,6 +473,11 @@ bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, c
     if (Str::EqualsIgnoreCase(Words[0], "blocks") && Words.size() == 1)
     {
         Material->bDrawnInBlocks = true;
+        return true;
+    }
+    if (Str::EqualsIgnoreCase(Words[0], "two-sided") && Words.size() == 1)
+    {
+        Material->TwoSided = true;
         return true;
     }
     if (Str::EqualsIgnoreCase(Words[0], "switch"))

@@ -166,6 +166,7 @@ class UMaterial : public UMaterialInterface
     DECLARE_CLASS(UMaterial, UMaterialInterface)
 public:
     UMaterial* GetBaseMaterial() override { return this; }
+    bool IsTwoSided() const override { return TwoSided; }
     // What primitives without a material are drawn with: the basic shape material.
     static UMaterial* GetDefaultMaterial();
     // The full path of the shader program's file.
@@ -180,6 +181,8 @@ public:
     // A post material whose result is one colour a block of a smaller scene ("// blocks"): while the
     // scene is drawn smaller it runs once a scene pixel and the renderer expands its picture.
     bool bDrawnInBlocks = false;
+    // Drawn from both sides ("// two-sided"), as cloth is that both sides of the deck see.
+    bool TwoSided = false;
     // Scalar parameters that pick a build of the program ("// switch NAME ..."): while one is 0 its
     // code is left out (SWITCH_NAME is 0), since a software rasteriser runs both sides of every branch.
     std::vector<FName> Switches;

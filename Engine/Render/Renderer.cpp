@@ -24,6 +24,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <set>
 #include <tuple>
@@ -76,6 +77,12 @@ const std::array<float, 16>& BloomWideWeights()
 TAutoConsoleVariable<int32> CVarBloomQuality(
     "r.BloomQuality", 1,
     "Bloom: 0 off, 1 a quarter-resolution threshold and one wide blur, 2 or more the four-level chain");
+// A software rasteriser shades nothing of a pass until it is flushed, and meanwhile the calling thread
+// does all the vertex work: flushed every so many triangles, the shading of one piece runs beside the
+// vertex work of the next.
+TAutoConsoleVariable<int32> CVarFlushTriangles(
+    "r.FlushTriangles", 12000,
+    "Scene and shadow passes are flushed to the GPU after about this many triangles (0: once a pass)");
 TAutoConsoleVariable<int32>
     CVarPassTiming("r.PassTiming", 0,
                    "1: wait for the GPU after each render pass and log what each pass costs, once a second; "
@@ -97,6 +104,7 @@ public:
         {
             glFinish();
             Last = Now();
+            LastCpu = ThreadCpu();
             if (WindowStart == 0)
             {
                 WindowStart = Last;
@@ -109,31 +117,38 @@ public:
         {
             return;
         }
+        const double Cpu = ThreadCpu();
         glFinish();
         const double Time = Now();
         auto It =
-            std::find_if(Totals.begin(), Totals.end(), [Pass](const auto& T) { return T.first == Pass; });
+            std::find_if(Totals.begin(), Totals.end(), [Pass](const auto& T) { return T.Pass == Pass; });
         if (It == Totals.end())
         {
-            Totals.emplace_back(Pass, 0.0);
+            Totals.push_back({Pass});
             It = Totals.end() - 1;
         }
-        It->second += Time - Last;
+        It->Seconds += Time - Last;
+        It->CpuSeconds += Cpu - LastCpu;
         Last = Time;
+        LastCpu = ThreadCpu();
     }
     // One scene draw, charged to its material; the pass it belongs to still gets the time too.
-    void MarkDraw(const std::string& Material)
+    void MarkDraw(const std::string& Material, int64 Triangles)
     {
         if (!bDraws || bHeld)
         {
             return;
         }
+        const double Cpu = ThreadCpu();
         glFinish();
         const double Time = Now();
-        auto& [Seconds, Count] = DrawTotals[Material];
-        Seconds += Time - DrawLast;
-        ++Count;
+        FDrawCost& Cost = DrawTotals[Material];
+        Cost.Seconds += Time - DrawLast;
+        Cost.CpuSeconds += Cpu - DrawLastCpu;
+        ++Cost.Draws;
+        Cost.Triangles += Triangles;
         DrawLast = Time;
+        DrawLastCpu = ThreadCpu();
     }
     // Where the draws of a pass start, so the first one is not charged for what came before it.
     void StartDraws()
@@ -142,6 +157,7 @@ public:
         {
             glFinish();
             DrawLast = Now();
+            DrawLastCpu = ThreadCpu();
         }
     }
     void EndFrame()
@@ -156,23 +172,27 @@ public:
             return;
         }
         std::string Line;
-        for (const auto& [Pass, Seconds] : Totals)
+        for (const FPassCost& Cost : Totals)
         {
-            Line += Str::Printf("%s%s %.2f", Line.empty() ? "" : ", ", Pass, Seconds * 1000.0 / Frames);
+            Line += Str::Printf("%s%s %.2f (%.2f)", Line.empty() ? "" : ", ", Cost.Pass,
+                                Cost.Seconds * 1000.0 / Frames, Cost.CpuSeconds * 1000.0 / Frames);
         }
-        UE_LOG(LogRender, Log, "Render passes (ms a frame over %d frames): %s", Frames, Line.c_str());
+        UE_LOG(LogRender, Log,
+               "Render passes (ms a frame over %d frames, in brackets the calling thread's own): %s", Frames,
+               Line.c_str());
         if (bDraws)
         {
-            std::vector<std::pair<std::string, std::pair<double, int32>>> Costliest(DrawTotals.begin(),
-                                                                                    DrawTotals.end());
+            std::vector<std::pair<std::string, FDrawCost>> Costliest(DrawTotals.begin(), DrawTotals.end());
             std::sort(Costliest.begin(), Costliest.end(),
-                      [](const auto& A, const auto& B) { return A.second.first > B.second.first; });
+                      [](const auto& A, const auto& B) { return A.second.Seconds > B.second.Seconds; });
             Costliest.resize(std::min<size_t>(Costliest.size(), 12));
             std::string Draws;
             for (const auto& [Material, Cost] : Costliest)
             {
-                Draws += Str::Printf("%s%s %.2f (%d draws)", Draws.empty() ? "" : ", ", Material.c_str(),
-                                     Cost.first * 1000.0 / Frames, Cost.second / Frames);
+                Draws += Str::Printf("%s%s %.2f (%.2f; %d draws, %lld triangles)", Draws.empty() ? "" : ", ",
+                                     Material.c_str(), Cost.Seconds * 1000.0 / Frames,
+                                     Cost.CpuSeconds * 1000.0 / Frames, Cost.Draws / Frames,
+                                     static_cast<long long>(Cost.Triangles / Frames));
             }
             UE_LOG(LogRender, Log, "Render draws by material (ms a frame): %s", Draws.c_str());
             DrawTotals.clear();
@@ -187,12 +207,30 @@ private:
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
+    // The calling thread's own CPU time: what the driver spends on it (vertices, binning) rather than
+    // waiting for its rasterizer threads.
+    static double ThreadCpu()
+    {
+        timespec T{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+        return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+    }
+    struct FPassCost
+    {
+        const char* Pass = nullptr;
+        double Seconds = 0, CpuSeconds = 0;
+    };
     bool bOn = false, bDraws = false;
-    double Last = 0, WindowStart = 0, DrawLast = 0;
-    // Seconds and draws by material.
-    std::map<std::string, std::pair<double, int32>> DrawTotals;
+    double Last = 0, LastCpu = 0, WindowStart = 0, DrawLast = 0, DrawLastCpu = 0;
+    struct FDrawCost
+    {
+        double Seconds = 0, CpuSeconds = 0;
+        int32 Draws = 0;
+        int64 Triangles = 0;
+    };
+    std::map<std::string, FDrawCost> DrawTotals;
     int32 Frames = 0;
-    std::vector<std::pair<const char*, double>> Totals;
+    std::vector<FPassCost> Totals;
 };
 
 // One drawn copy of a mesh: the rows of its camera-relative model matrix, custom data, and the
@@ -274,23 +312,42 @@ struct FViewCone
 
     bool Sees(const FVector& Centre, double Radius) const
     {
-        const FVector Rel = Centre - Camera;
+        const std::array<double, 5> Out = Outside(Centre);
+        return std::all_of(Out.begin(), Out.end(), [Radius](double Distance) { return Distance <= Radius; });
+    }
+    // Whether a sphere moved along Sweep passes through the view anywhere on its way (as a caster's
+    // shadow does, away from its light). Beyond one plane at both ends, it is beyond it all the way.
+    bool SeesSwept(const FVector& Centre, double Radius, const FVector& Sweep) const
+    {
+        const std::array<double, 5> From = Outside(Centre), To = Outside(Centre + Sweep);
+        for (int32 Plane = 0; Plane < 5; ++Plane)
+        {
+            if (From[Plane] > Radius && To[Plane] > Radius)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // How far a point lies beyond each of the view's planes (negative inside): the near plane, then the
+    // side planes through the camera, where the screen's edge Scale * across / depth + Offset = +-1 lies.
+    std::array<double, 5> Outside(const FVector& Point) const
+    {
+        const FVector Rel = Point - Camera;
         const double X = FVector::DotProduct(Rel, Basis.Right);
         const double Y = FVector::DotProduct(Rel, Basis.Up);
         const double D = FVector::DotProduct(Rel, Basis.Forward);
-        if (D + Radius < Near)
+        auto Sides = [D](double Across, double Scale, double Offset)
         {
-            return false;
-        }
-        // The side planes through the camera, where the screen's edge Scale * across / depth + Offset = +-1
-        // lies: beyond one, the sphere's centre is farther out than its radius.
-        auto Inside = [&](double Across, double Scale, double Offset)
-        {
-            const double Far = 1.0 - Offset, Near = 1.0 + Offset;
-            return (Across * Scale - Far * D) / std::sqrt(Scale * Scale + Far * Far) <= Radius &&
-                   (-Across * Scale - Near * D) / std::sqrt(Scale * Scale + Near * Near) <= Radius;
+            const double Far = 1.0 - Offset, Close = 1.0 + Offset;
+            return std::make_pair((Across * Scale - Far * D) / std::sqrt(Scale * Scale + Far * Far),
+                                  (-Across * Scale - Close * D) / std::sqrt(Scale * Scale + Close * Close));
         };
-        return Inside(X, XScale, XOffset) && Inside(Y, YScale, YOffset);
+        const auto [Right, Left] = Sides(X, XScale, XOffset);
+        const auto [Top, Bottom] = Sides(Y, YScale, YOffset);
+        return {Near - D, Right, Left, Top, Bottom};
     }
 };
 
@@ -1007,7 +1064,24 @@ struct FRenderer::FImpl
         return First;
     }
 
-    void GatherPrimitives(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner)
+    // Counts a draw's triangles toward the next flush; see r.FlushTriangles.
+    void HandOn(const FDraw& Draw)
+    {
+        const int32 Every = CVarFlushTriangles.GetValueOnGameThread();
+        TrianglesSinceFlush +=
+            static_cast<int64>(Draw.IndexCount / 3) * static_cast<int64>(Draw.InstanceCount);
+        if (Every > 0 && TrianglesSinceFlush >= Every)
+        {
+            glFlush();
+            TrianglesSinceFlush = 0;
+        }
+    }
+    int64 TrianglesSinceFlush = 0;
+
+    // ShadowSweep: how far and which way from the light a caster's shadow may fall (zero without a
+    // shadow); a caster out of view is kept for the shadow map only while that shadow may reach the view.
+    void GatherPrimitives(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner,
+                          const FVector& ShadowSweep)
     {
         const FVector& Camera = Cone.Camera;
         Instances.clear();
@@ -1092,6 +1166,15 @@ struct FRenderer::FImpl
                                  : Draw.Distance;
                 Draw.SortPriority = Mesh->TranslucencySortPriority;
                 Draw.bCastShadow = Mesh->CastShadow && (Mesh->bRenderInDepthPass || !bMainPass);
+                // What is seen is within its own shadow's reach, so this leaves out only casters out of
+                // view whose shadow falls away from it.
+                if (Draw.bCastShadow && Bounds.bIsValid &&
+                    !Cone.SeesSwept(Bounds.GetCenter(),
+                                    Bounds.GetExtent().Size() * std::max(Mesh->BoundsScale, 1.f),
+                                    ShadowSweep))
+                {
+                    Draw.bCastShadow = false;
+                }
                 if (Draw.bCastShadow)
                 {
                     if (Bounds.bIsValid && (Bounds.GetCenter() - Camera).Size() <= ShadowReach)
@@ -1489,7 +1572,15 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     if (Input.World)
     {
         R.GatherLights(Input.World, Lights);
-        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner);
+        // A shadow reaches no farther from its caster than the map's reach from the view.
+        FVector ShadowSweep = FVector::ZeroVector;
+        if (Lights.ShadowDir >= 0)
+        {
+            const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
+            ShadowSweep = FVector(D[0], D[1], D[2]).GetSafeNormal() *
+                          -static_cast<double>(FShadowMap::DistanceSetting());
+        }
+        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner, ShadowSweep);
     }
     else
     {
@@ -1536,6 +1627,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                     GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
                     reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
                     static_cast<GLsizei>(Draw.InstanceCount));
+                ++R.Stats.ShadowDraws;
+                R.HandOn(Draw);
             }
         }
     };
@@ -1651,7 +1744,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
                 static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
-            R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"));
+            R.HandOn(Draw);
+            R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"),
+                             static_cast<int64>(Draw.IndexCount / 3) * Draw.InstanceCount);
         }
         if (bCulling != bListCulls)
         {

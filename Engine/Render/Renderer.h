@@ -39,6 +39,8 @@ struct FRenderFrameInput
 struct FRenderStats
 {
     int32 DrawCalls = 0;
+    // Draws into the shadow map.
+    int32 ShadowDraws = 0;
     int32 Primitives = 0;
     int32 Instances = 0;
     int32 Lights = 0;

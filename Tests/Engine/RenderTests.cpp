@@ -282,6 +282,27 @@ TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
     EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
 }
 
+// A tower behind the camera casts into the shadow map while the low sun behind it throws its shadow
+// across the floor in view, and is left out of the map once the sun is in front.
+TEST_F(FRenderTest, ACasterOutOfViewCastsOnlyWhileItsShadowFallsIntoTheView)
+{
+    AddBox(FVector(0, 0, -10), FVector(8000, 8000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+    AddBox(FVector(-2600, 0, 1500), FVector(400, 400, 3000), FLinearColor(0.8f, 0.8f, 0.8f));
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-30, 0, 0));
+    Sun->GetComponent()->SetIntensity(5.f);
+    View.Location = FVector(-800, 0, 800);
+    View.Rotation = FRotator(-45, 0, 0);
+    const FCapturedFrame Behind = Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 2);
+    const FRGB Shaded = Average(Behind, 0.48, 0.48, 0.52, 0.52);
+    const FRGB Beside = Average(Behind, 0.2, 0.48, 0.24, 0.52);
+    EXPECT_LT(Shaded.G, Beside.G / 2) << "the tower's shadow reaches the middle of the view";
+    Sun->SetActorRotation(FRotator(-30, 180, 0));
+    const FCapturedFrame InFront = Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 1) << "only the floor casts";
+    EXPECT_GT(Average(InFront, 0.48, 0.48, 0.52, 0.52).G, 40);
+}
+
 // A mesh wholly outside the view costs no draw; one partly inside, or brought in by its bounds
 // scale, is drawn.
 TEST_F(FRenderTest, MeshesWhollyOutsideTheViewAreLeftOut)
@@ -1149,39 +1170,44 @@ TEST_F(FRenderContentTest, ASceneDrawnABlockAPixelShowsEachBlockWhatTheWholeScen
     EXPECT_LE(CompareBackBufferWithScreenshot(Shot), 1);
 }
 
-// A face seen from behind is left out, unless its material is two-sided.
+// A face seen from behind is left out, unless its material is two-sided: declared so, or an instance
+// overriding its material's choice.
 TEST_F(FRenderContentTest, ATwoSidedMaterialDrawsAFaceSeenFromBehind)
 {
-    WriteShader("M_TestRed",
-                "// blend unlit\n"
-                "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(1.0, 0.0, 0.0); }\n");
+    const std::string Red = "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(1.0, 0.0, 0.0); }\n";
+    WriteShader("M_TestRed", "// blend unlit\n" + Red);
+    WriteShader("M_TestRedCloth", "// blend unlit\n// two-sided\n" + Red);
     auto* Sheet = World->SpawnActor<AStaticMeshActor>(FVector(0, 0, 150));
     UStaticMeshComponent* Mesh = Sheet->GetStaticMeshComponent();
     Mesh->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane"));
     Sheet->SetActorScale3D(FVector(4, 4, 1));
-    UMaterialInstanceDynamic* Red = UMaterialInstanceDynamic::Create(
-        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestRed"), World);
-    ASSERT_NE(Red, nullptr);
-    Mesh->SetMaterial(0, Red);
-    // From above the plane faces the view; from below its back does.
-    for (const bool bTwoSided : {false, true})
+    struct FCase
     {
-        Red->BasePropertyOverrides.bOverride_TwoSided = true;
-        Red->BasePropertyOverrides.TwoSided = bTwoSided;
+        const char* Material;
+        int32 Override; // -1 none, else the instance's TwoSided
+        bool bTwoSided;
+    };
+    const FCase Cases[] = {{"M_TestRed", -1, false},
+                           {"M_TestRed", 1, true},
+                           {"M_TestRedCloth", -1, true},
+                           {"M_TestRedCloth", 0, false}};
+    for (const FCase& Case : Cases)
+    {
+        UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(
+            LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Case.Material), World);
+        ASSERT_NE(Instance, nullptr);
+        Instance->BasePropertyOverrides.bOverride_TwoSided = Case.Override >= 0;
+        Instance->BasePropertyOverrides.TwoSided = Case.Override == 1;
+        Mesh->SetMaterial(0, Instance);
+        // From above the plane faces the view; from below its back does.
         View.Location = FVector(0, 0, 450);
         View.Rotation = FRotator(-90, 0, 0);
-        EXPECT_GT(Average(Draw(), 0.4, 0.4, 0.6, 0.6).R, 200) << bTwoSided;
+        EXPECT_GT(Average(Draw(), 0.4, 0.4, 0.6, 0.6).R, 200) << Case.Material << Case.Override;
         View.Location = FVector(0, 0, -150);
         View.Rotation = FRotator(90, 0, 0);
         const FRGB Below = Average(Draw(), 0.4, 0.4, 0.6, 0.6);
-        if (bTwoSided)
-        {
-            EXPECT_GT(Below.R, 200);
-        }
-        else
-        {
-            EXPECT_LT(Below.R, 60);
-        }
+        EXPECT_EQ(Below.R > 200, Case.bTwoSided) << Case.Material << Case.Override;
+        EXPECT_EQ(Below.R < 60, !Case.bTwoSided) << Case.Material << Case.Override;
     }
 }
 

@@ -130,21 +130,23 @@ def pillar():
     m.merge(box((84.0, 84.0, 20.0), bevel=3.0), offset=(0, 0, 10.0))
     m.merge(box((72.0, 72.0, 12.0), bevel=2.0), offset=(0, 0, 26.0))
     m.merge(box((58.0, 58.0, 660.0), bevel=4.0), offset=(0, 0, 362.0))
-    # Fluting: a shallow rib down the middle of each face.
+    # Fluting: a shallow rib down the middle of each face, square-edged: a bevel on it would be under a
+    # pixel even beside the pillar.
     for yaw in (0.0, 90.0, 180.0, 270.0):
-        m.merge(box((6.0, 14.0, 600.0), bevel=2.0), rotation(yaw=yaw), add((0, 0, 362.0), scale((math.cos(math.radians(yaw)), math.sin(math.radians(yaw)), 0.0), 30.0)))
+        m.merge(box((6.0, 14.0, 600.0)), rotation(yaw=yaw), add((0, 0, 362.0), scale((math.cos(math.radians(yaw)), math.sin(math.radians(yaw)), 0.0), 30.0)))
     m.merge(box((78.0, 78.0, 16.0), bevel=3.0), offset=(0, 0, 700.0))
     m.merge(box((92.0, 92.0, 26.0), bevel=4.0), offset=(0, 0, 721.0))
-    m.merge(cylinder(20.0, 22.0, segments=16, bevel=3.0, top_radius=14.0), offset=(0, 0, 734.0))
+    m.merge(cylinder(20.0, 22.0, segments=10, bevel=3.0, top_radius=14.0), offset=(0, 0, 734.0))
     return m, [STONE]
 
 
 def pillar_gold():
     """The pillar's gold: bands at foot, middle and neck, and an orb on top."""
     m = Mesh()
+    # The bands are square-edged and the orb coarse: from the deck they are a few pixels across.
     for z, size in ((33.5, 62.0), (330.0, 61.0), (690.0, 61.0)):
-        m.merge(box((size, size, 5.0), bevel=1.2), offset=(0, 0, z))
-    m.merge(ellipsoid(16.0, 16.0, 16.0, rings=8, segments=16), offset=(0, 0, 770.0))
+        m.merge(box((size, size, 5.0)), offset=(0, 0, z))
+    m.merge(ellipsoid(16.0, 16.0, 16.0, rings=6, segments=12), offset=(0, 0, 770.0))
     m.merge(cylinder(2.0, 22.0, segments=8, top_radius=0.0), offset=(0, 0, 784.0))
     return m, [GOLD]
 
@@ -152,9 +154,10 @@ def pillar_gold():
 def banner_bar():
     """The gold rod a banner hangs from, 170 long across X, with knobs at its ends."""
     m = Mesh()
-    m.merge(cylinder(3.5, 170.0, segments=10), aim((1, 0, 0)), (-85.0, 0, 0))
+    m.merge(cylinder(3.5, 170.0, segments=8), aim((1, 0, 0)), (-85.0, 0, 0))
+    # Knobs a pixel or two across from the deck: a coarse ball reads as a round one.
     for side in (-1.0, 1.0):
-        m.merge(ellipsoid(6.0, 6.0, 6.0, rings=6, segments=10), offset=(side * 88.0, 0, 0))
+        m.merge(ellipsoid(6.0, 6.0, 6.0, rings=4, segments=6), offset=(side * 88.0, 0, 0))
     return m, [GOLD]
 
 
@@ -171,8 +174,8 @@ def banner_cloth():
             points = [(x, 0.0, t * foot(x)) for x, t in corners]
             uvs = [(x / 140.0 + 0.5, t) for x, t in corners]
             m.quad(points, [(0.0, 1.0, 0.0)] * 4, uvs, "Banner")
-            m.quad(points[::-1], [(0.0, -1.0, 0.0)] * 4, uvs[::-1], "Banner")
-    return m, [CLOTH]
+    # One face, drawn from both sides: the back is lit as a front.
+    return m, [CLOTH + (True,)]
 
 
 def chain_swag():
@@ -185,7 +188,9 @@ def chain_swag():
     for k in range(links):
         x = -270.0 + 540.0 * (k + 0.5) / links
         slope = math.degrees(math.atan(2.0 * sag * x / (270.0 * 270.0)))
-        link = ring(4.0, 1.6, sx=2.2, sides=3, segments=8)
+        # At the fight's distance a link is a pixel or two across: a diamond of coarse bar reads as
+        # well as a round one at under half the triangles.
+        link = ring(4.0, 1.6, sx=2.2, sides=2, segments=4)
         m.merge(link, rotation(pitch=slope, roll=90.0 * (k % 2)), (x, 0.0, height(x)))
     return with_uvs(m, lambda p: ((p[0] + 270.0) / 540.0, 0.0)), [GOLD]
 
@@ -202,13 +207,18 @@ def sky_dome():
 def sea_grid():
     """The sea's surface to the horizon: finest where it is seen beside and under the deck, its
     rings spreading out toward the horizon. UVs are in kilometres."""
+    # Each ring a little farther out than the last, so a cell keeps about its size on screen: the
+    # shortest waves still have five cells to a crest at the rim, and farther out only the longer
+    # waves the material keeps are left to follow.
     radii = [0.0, 700.0, 1400.0, 2000.0]
-    radii += even(2000.0, 12000.0, 80)[1:]
-    r = 12000.0
+    r = 2000.0
+    while r < 12000.0:
+        r = min(r * 1.045, 12000.0)
+        radii.append(r)
     while r < 140000.0:
         r = min(r * 1.12, 140000.0)
         radii.append(r)
-    return polar_grid(radii, 192, uv_metres=1000.0, section="Sea"), [SEA]
+    return polar_grid(radii, 160, uv_metres=1000.0, section="Sea"), [SEA]
 
 
 def water_sheet():
@@ -254,8 +264,9 @@ def hanging_lantern():
         m.merge(box((1.0, 1.0, 14.0)), rotation(yaw=60.0 * k), (5.6 * math.cos(a), 5.6 * math.sin(a), 10.0), section="brass")
     m.merge(cylinder(7.6, 7.0, segments=6, top_radius=2.0), offset=(0, 0, 17.0), section="brass")
     m.merge(cylinder(1.8, 7.0, segments=8), offset=(0, 0, 24.0), section="brass")
-    m.merge(ring(2.6, 1.0, sides=4, segments=12), rotation(pitch=90.0), (0, 0, 35.0), section="brass")
-    m.merge(ellipsoid(1.4, 1.4, 2.8, rings=6, segments=8), offset=(0, 0, 7.7), section="flame")
+    # The hook and the flame are a pixel or two in the fight: coarse shapes, the same outline.
+    m.merge(ring(2.6, 1.0, sides=2, segments=8), rotation(pitch=90.0), (0, 0, 35.0), section="brass")
+    m.merge(ellipsoid(1.4, 1.4, 2.8, rings=4, segments=6), offset=(0, 0, 7.7), section="flame")
     return m, [BRASS, LANTERN_GLASS, FLAME]
 
 
@@ -269,12 +280,13 @@ def banner_wall():
     m.merge(box((116.0, 8.0, 6.0), bevel=1.5), offset=(0, 0, 273.0), section="Metal")
     m.merge(box((110.0, 8.0, 6.0), bevel=1.5), offset=(0, 0, 3.0), section="Metal")
     for side in (-1.0, 1.0):
-        m.merge(box((4.0, 7.0, 264.0), bevel=1.0), offset=(side * 50.0, 0, 138.0), section="Metal")
+        m.merge(box((4.0, 7.0, 264.0)), offset=(side * 50.0, 0, 138.0), section="Metal")
         m.merge(cylinder(0.9, 8.7, segments=6), offset=(side * 44.0, 0, 276.0), section="Metal")
-    # An emblem on both faces: a diamond over a bar.
+    # An emblem on both faces: a diamond over a bar. Its edges and the side bars' are left square: from
+    # the deck a bevel of a centimetre is far under a pixel.
     for face in (-1.0, 1.0):
-        m.merge(box((30.0, 2.0, 30.0), bevel=0.8), rotation(pitch=45.0), (0, face * 3.0, 170.0), section="Metal")
-        m.merge(box((60.0, 2.0, 4.0), bevel=0.6), offset=(0, face * 3.0, 128.0), section="Metal")
+        m.merge(box((30.0, 2.0, 30.0)), rotation(pitch=45.0), (0, face * 3.0, 170.0), section="Metal")
+        m.merge(box((60.0, 2.0, 4.0)), offset=(0, face * 3.0, 128.0), section="Metal")
     return m, [main, metal]
 
 
@@ -288,7 +300,7 @@ def standing_lantern():
         for sy in (-1.0, 1.0):
             m.merge(box((1.2, 1.2, 13.0)), offset=(sx * 4.8, sy * 4.8, 13.5), section="iron")
     m.merge(cylinder(8.0, 6.0, segments=4, top_radius=1.0), rotation(yaw=45.0), (0, 0, 20.0), section="iron")
-    m.merge(ring(1.6, 0.7, sides=4, segments=10), rotation(pitch=90.0), (0, 0, 28.0), section="iron")
+    m.merge(ring(1.6, 0.7, sides=2, segments=6), rotation(pitch=90.0), (0, 0, 28.0), section="iron")
     return m, [IRON, LANTERN_GLASS]
 
 
