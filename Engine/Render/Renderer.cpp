@@ -547,7 +547,7 @@ struct FBufferTexture
 // The lights and atmosphere of the frame, read from the world.
 struct FFrameLights
 {
-    std::vector<float> Data; // four RGBA texels per point or spot light
+    std::vector<float> Data; // three RGBA texels per point or spot light
     std::vector<FVector> Centres;
     std::vector<float> Radii;
     float DirDirection[MaxDirectionalLights * 4] = {};
@@ -880,8 +880,20 @@ struct FRenderer::FImpl
                                   static_cast<float>(F.Z) * Scale,
                                   Bias};
         Out.Data.insert(Out.Data.end(), Texels, Texels + 12);
-        Out.Centres.push_back(P);
-        Out.Radii.push_back(Point->AttenuationRadius);
+        // A narrow spot reaches only the cone along its axis: the smallest sphere round that cone (through
+        // its apex and its rim) is what the cells test it by, where a point light's is its reach.
+        const float CosHalf = Spot ? std::cos(std::clamp(Spot->OuterConeAngle, 0.f, 89.f) * DegToRad) : 0.f;
+        if (CosHalf > 0.70710678f)
+        {
+            const float Half = Radius / (2.f * CosHalf);
+            Out.Centres.push_back(P + F * Half);
+            Out.Radii.push_back(Half);
+        }
+        else
+        {
+            Out.Centres.push_back(P);
+            Out.Radii.push_back(Radius);
+        }
     }
 
     // Sorts every point and spot light into the froxels its sphere may reach, so a pixel walks only
