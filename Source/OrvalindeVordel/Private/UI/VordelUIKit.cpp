@@ -923,29 +923,75 @@ void DrawCornerPicture(FVordelKitPainter& Painter, FName Name, float Alpha)
     const int32 HY = PH / 2;
     const FLinearColor Tint(1, 1, 1, Alpha);
     const int32 Start = Painter.Context->LayerId;
+    // A frame picture is clear over most of its middle, and every clear texel drawn still costs the
+    // screen a pixel's blend: only the rows and columns of it that show anything are drawn.
+    const bool bKnowsAlpha = Picture->Alpha.size() == static_cast<size_t>(PW) * PH;
+    const auto Shows = [&](int32 X, int32 Y) { return !bKnowsAlpha || Picture->Alpha[Y * PW + X] > 0; };
+    // The region cut down to the rows (or, across, the columns) where anything shows; empty if none.
+    const auto Trimmed = [&](FVordelKitRegion Region, bool bAcross)
+    {
+        int32 Lo = bAcross ? Region.X1 : Region.Y1, Hi = bAcross ? Region.X0 : Region.Y0;
+        for (int32 Y = Region.Y0; Y < Region.Y1; ++Y)
+        {
+            for (int32 X = Region.X0; X < Region.X1; ++X)
+            {
+                if (Shows(X, Y))
+                {
+                    Lo = std::min(Lo, bAcross ? X : Y);
+                    Hi = std::max(Hi, (bAcross ? X : Y) + 1);
+                }
+            }
+        }
+        if (Lo >= Hi)
+        {
+            return FVordelKitRegion{Region.X0, Region.Y0, Region.X0, Region.Y0};
+        }
+        return bAcross ? FVordelKitRegion{Lo, Region.Y0, Hi, Region.Y1}
+                       : FVordelKitRegion{Region.X0, Lo, Region.X1, Hi};
+    };
+    // A corner in bands of eight rows, each drawn across only where it shows.
     const auto Quarter = [&](FVordelKitRegion Region, int32 QX, int32 QY)
     {
-        DrawBrush(Painter, BrushOf(Painter, Name, Region), QX, QY, Region.X1 - Region.X0,
-                  Region.Y1 - Region.Y0, Tint);
+        for (int32 Y = Region.Y0; Y < Region.Y1; Y += 8)
+        {
+            const FVordelKitRegion Band =
+                Trimmed({Region.X0, Y, Region.X1, std::min(Y + 8, Region.Y1)}, true);
+            if (Band.X1 > Band.X0)
+            {
+                DrawBrush(Painter, BrushOf(Painter, Name, Band), QX + Band.X0 - Region.X0, QY + Y - Region.Y0,
+                          Band.X1 - Band.X0, Band.Y1 - Band.Y0, Tint);
+            }
+        }
     };
     Quarter({0, 0, HX, HY}, 0, 0);
     Quarter({HX, 0, PW, HY}, CW - HX, 0);
     Quarter({0, HY, HX, PH}, 0, CH - HY);
     Quarter({HX, HY, PW, PH}, CW - HX, CH - HY);
-    const auto Strip = [&](FVordelKitRegion Region, int32 SX, int32 SY, int32 SW, int32 SH)
+    // An edge's strip is its column (or row) of texels repeated along it, trimmed across its depth.
+    const auto Strip = [&](FVordelKitRegion Region, bool bAlongX, int32 SX, int32 SY, int32 SW, int32 SH)
     {
-        TileBrushRegion(Painter, Name, Region, SX, SY, SW, SH, Tint);
+        const FVordelKitRegion Shown = Trimmed(Region, !bAlongX);
+        if (bAlongX && Shown.Y1 > Shown.Y0)
+        {
+            TileBrushRegion(Painter, Name, Shown, SX, SY + Shown.Y0 - Region.Y0, SW, Shown.Y1 - Shown.Y0,
+                            Tint);
+        }
+        else if (!bAlongX && Shown.X1 > Shown.X0)
+        {
+            TileBrushRegion(Painter, Name, Shown, SX + Shown.X0 - Region.X0, SY, Shown.X1 - Shown.X0, SH,
+                            Tint);
+        }
         Painter.Context->LayerId = Start;
     };
     if (CW - PW >= 1)
     {
-        Strip({HX - 4, 0, HX, HY}, HX, 0, CW - PW, HY);
-        Strip({HX - 4, HY, HX, PH}, HX, CH - HY, CW - PW, HY);
+        Strip({HX - 4, 0, HX, HY}, true, HX, 0, CW - PW, HY);
+        Strip({HX - 4, HY, HX, PH}, true, HX, CH - HY, CW - PW, HY);
     }
     if (CH - PH >= 1)
     {
-        Strip({0, HY - 4, HX, HY}, 0, HY, HX, CH - PH);
-        Strip({HX, HY - 4, PW, HY}, CW - HX, HY, HX, CH - PH);
+        Strip({0, HY - 4, HX, HY}, false, 0, HY, HX, CH - PH);
+        Strip({HX, HY - 4, PW, HY}, false, CW - HX, HY, HX, CH - PH);
     }
     Painter.Context->LayerId = Start + 1;
 }
