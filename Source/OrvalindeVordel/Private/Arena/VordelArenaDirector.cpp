@@ -926,6 +926,7 @@ void AVordelArenaDirector::AddSprayer(const FVector& Location, float Size, bool 
 void AVordelArenaDirector::BuildRain()
 {
     UStaticMesh* Dense = LoadArenaMesh("SM_VordelArena_ParticlesDense");
+    UStaticMesh* Medium = LoadArenaMesh("SM_VordelArena_ParticlesMedium");
     struct FLayer
     {
         FVector Box;
@@ -933,10 +934,14 @@ void AVordelArenaDirector::BuildRain()
         float Weight;
         float Pixels;
         float Anchored;
+        UStaticMesh* Drops;
     };
-    const FLayer Layers[3] = {{FVector(4400, 4400, 2600), FVector2D(1.6, 42), 1.6f, 1.9f, 0.f},
-                              {FVector(9000, 9000, 4500), FVector2D(4, 150), 0.6f, 2.6f, 0.f},
-                              {FVector(7600, 7600, 3000), FVector2D(2.4, 90), 0.75f, 2.6f, 1.f}};
+    // The weight picks the share of a layer's cards that fall (0.6 of it); the far and anchored
+    // layers show about a thousand drops each, so they are cut from half as many cards, most of them
+    // falling, where a card left out would still cost its vertices.
+    const FLayer Layers[3] = {{FVector(4400, 4400, 2600), FVector2D(1.6, 42), 1.6f, 1.9f, 0.f, Dense},
+                              {FVector(9000, 9000, 4500), FVector2D(4, 150), 1.2f, 2.6f, 0.f, Medium},
+                              {FVector(7600, 7600, 3000), FVector2D(2.4, 90), 1.5f, 2.6f, 1.f, Medium}};
     for (int32 I = 0; I < 3; ++I)
     {
         const FLayer& L = Layers[I];
@@ -954,7 +959,7 @@ void AVordelArenaDirector::BuildRain()
         Rain->SetScalarParameterValue("Anchored", L.Anchored);
         Rain->SetVectorParameterValue("Anchor", FLinearColor(0, 0, 1300, 1));
         FlashMaterials.push_back(Rain);
-        AddEffectMesh(Dense, FTransform(FRotator::ZeroRotator, FVector(0, 0, 10.0 * I)), Rain);
+        AddEffectMesh(L.Drops, FTransform(FRotator::ZeroRotator, FVector(0, 0, 10.0 * I)), Rain);
     }
     UMaterialInstanceDynamic* Motes = MakeArenaMaterial("M_VordelArena_Motes");
     if (Motes)
