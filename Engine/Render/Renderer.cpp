@@ -2003,7 +2003,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glBindTexture(GL_TEXTURE_2D, Frame);
         glUniform1i(RenderGL::Uniform(R.ExpandProgram, "Source"), 0);
         glUniform4fv(RenderGL::Uniform(R.ExpandProgram, "Transform"), 1, InScene.data());
+        R.Clock.Mark("post");
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        R.Clock.Mark("expand");
     }
     glActiveTexture(GL_TEXTURE0);
     if (!PostPasses.empty())
