@@ -12,10 +12,12 @@ DEFINE_LOG_CATEGORY(LogRender, Log);
 
 namespace
 {
-// Mesa's software rasteriser splits each pass over its threads. Measured alone on 15 cores, a frame of
-// the Boss scene at 1280 x 720 took 12.8 ms with 15 threads, 14.7 with 12, 18.1 with 8 and 21.7 with 6
-// (the gray-box room alike), so it gets one thread a core. Under heavy load from other processes
-// fewer threads did better; a player's machine runs the game alone.
+// Mesa's software rasteriser splits each pass over its threads, by tiles of 64 x 64 pixels, while the
+// calling thread does all the vertex work. With the scene drawn at the pixel look's size a pass has
+// few tiles, and the game thread is what bounds the frame: measured on 15 cores, 8 threads drew the
+// Boss scene offscreen a little faster than 15, 12 or 10 (24.3 against 25.5 ms) and kept 15 % more
+// frames a second in a window, where the display server wants a core too; 6 were slower. So a core
+// is left to the game thread, and no more than 8 are used.
 bool bChoseLlvmpipeThreads = false;
 
 // Only llvmpipe reads it, once, when its screen is made: so before SDL loads GL. A value the user set
@@ -24,7 +26,7 @@ bool ChooseLlvmpipeThreads()
 {
     if (!bChoseLlvmpipeThreads && !std::getenv("LP_NUM_THREADS"))
     {
-        const int32 Count = std::max(SDL_GetCPUCount(), 1);
+        const int32 Count = std::clamp(SDL_GetCPUCount() - 1, 1, 8);
         bChoseLlvmpipeThreads = setenv("LP_NUM_THREADS", std::to_string(Count).c_str(), 0) == 0;
     }
     return bChoseLlvmpipeThreads;
