@@ -910,7 +910,7 @@ void TileBrushRegion(FVordelKitPainter& Painter, FName Name, const FVordelKitReg
 
 void DrawCornerPicture(FVordelKitPainter& Painter, FName Name, float Alpha)
 {
-    const FVordelKitPicture* Picture = PictureOf(Painter, Name);
+    FVordelKitPicture* Picture = PictureOf(Painter, Name);
     if (!Picture || Picture->Width <= 0 || Alpha <= 0.f || !Painter.Context)
     {
         return;
@@ -930,6 +930,11 @@ void DrawCornerPicture(FVordelKitPainter& Painter, FName Name, float Alpha)
     // The region cut down to the rows (or, across, the columns) where anything shows; empty if none.
     const auto Trimmed = [&](FVordelKitRegion Region, bool bAcross)
     {
+        const auto [It, bNew] = Picture->ShownParts.try_emplace({Region, bAcross});
+        if (!bNew)
+        {
+            return It->second;
+        }
         int32 Lo = bAcross ? Region.X1 : Region.Y1, Hi = bAcross ? Region.X0 : Region.Y0;
         for (int32 Y = Region.Y0; Y < Region.Y1; ++Y)
         {
@@ -942,12 +947,10 @@ void DrawCornerPicture(FVordelKitPainter& Painter, FName Name, float Alpha)
                 }
             }
         }
-        if (Lo >= Hi)
-        {
-            return FVordelKitRegion{Region.X0, Region.Y0, Region.X0, Region.Y0};
-        }
-        return bAcross ? FVordelKitRegion{Lo, Region.Y0, Hi, Region.Y1}
-                       : FVordelKitRegion{Region.X0, Lo, Region.X1, Hi};
+        It->second = Lo >= Hi  ? FVordelKitRegion{Region.X0, Region.Y0, Region.X0, Region.Y0}
+                     : bAcross ? FVordelKitRegion{Lo, Region.Y0, Hi, Region.Y1}
+                               : FVordelKitRegion{Region.X0, Lo, Region.X1, Hi};
+        return It->second;
     };
     // A corner in bands of eight rows, each drawn across only where it shows.
     const auto Quarter = [&](FVordelKitRegion Region, int32 QX, int32 QY)

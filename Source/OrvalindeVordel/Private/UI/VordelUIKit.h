@@ -76,6 +76,9 @@ struct FVordelKitPicture
     // One byte per texel, row by row: kept with the picture so a font page can measure its glyphs
     // whichever draw loaded the picture first.
     std::vector<uint8> Alpha;
+    // What of a region shows anything, trimmed down its rows (false) or across its columns (true):
+    // found once, as a frame picture is drawn every frame.
+    std::map<std::pair<FVordelKitRegion, bool>, FVordelKitRegion> ShownParts;
 };
 
 // Where a key's 48 x 32 cap lies in the key-cap atlas, by its top-left texel.
