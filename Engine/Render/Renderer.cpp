@@ -463,6 +463,8 @@ struct FDraw
     bool bCastShadow = false;
     // In the view; a draw outside it is kept only for the shadow map.
     bool bInView = true;
+
+    int64 Triangles() const { return static_cast<int64>(IndexCount / 3) * static_cast<int64>(InstanceCount); }
 };
 
 struct FTarget
@@ -1080,8 +1082,7 @@ struct FRenderer::FImpl
     void HandOn(const FDraw& Draw)
     {
         const int32 Every = CVarFlushTriangles.GetValueOnGameThread();
-        TrianglesSinceFlush +=
-            static_cast<int64>(Draw.IndexCount / 3) * static_cast<int64>(Draw.InstanceCount);
+        TrianglesSinceFlush += Draw.Triangles();
         if (Every > 0 && TrianglesSinceFlush >= Every)
         {
             glFlush();
@@ -1757,8 +1758,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
             R.HandOn(Draw);
-            R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"),
-                             static_cast<int64>(Draw.IndexCount / 3) * Draw.InstanceCount);
+            R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"), Draw.Triangles());
         }
         if (bCulling != bListCulls)
         {
@@ -1994,6 +1994,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             R.FinalIndex = To;
         }
     }
+    if (!PostPasses.empty())
+    {
+        R.Clock.Mark("post");
+    }
     if (bFrameSmall)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[R.FinalIndex].Framebuffer);
@@ -2003,15 +2007,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glBindTexture(GL_TEXTURE_2D, Frame);
         glUniform1i(RenderGL::Uniform(R.ExpandProgram, "Source"), 0);
         glUniform4fv(RenderGL::Uniform(R.ExpandProgram, "Transform"), 1, InScene.data());
-        R.Clock.Mark("post");
         glDrawArrays(GL_TRIANGLES, 0, 3);
         R.Clock.Mark("expand");
     }
     glActiveTexture(GL_TEXTURE0);
-    if (!PostPasses.empty())
-    {
-        R.Clock.Mark("post");
-    }
 
     R.Stats.bStraightToBackBuffer = bDirect;
     if (bDirect)
