@@ -461,6 +461,8 @@ struct FDraw
     int32 FirstIndex = 0;
     int32 IndexCount = 0;
     bool bCastShadow = false;
+    // A caster where it stood the frame before: the shadow map may keep its depth.
+    bool bStillShadow = false;
     // In the view; a draw outside it is kept only for the shadow map.
     bool bInView = true;
 
@@ -604,6 +606,10 @@ struct FRenderer::FImpl
     FShadowMap Shadow;
     // The world bounds of the frame's shadow casters within reach of the camera.
     FBox ShadowCasters;
+    // What each caster of the view's last frame was and where it stood, and the numbers of this frame's
+    // still casters in draw order (see FShadowMap::Render).
+    std::unordered_map<const UPrimitiveComponent*, std::array<double, 12>> LastCasters, Casters;
+    std::vector<double> StillCasters;
     FSceneCaptureRenderer Captures;
     // The scene capture being drawn, if any.
     const FSceneCaptureView* ActiveCapture = nullptr;
@@ -1093,8 +1099,9 @@ struct FRenderer::FImpl
 
     // ShadowSweep: how far and which way from the light a caster's shadow may fall (zero without a
     // shadow); a caster out of view is kept for the shadow map only while that shadow may reach the view.
+    // bKeepShadow: the view's own frame, whose still casters the shadow map may keep for the next one.
     void GatherPrimitives(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner,
-                          const FVector& ShadowSweep)
+                          const FVector& ShadowSweep, bool bKeepShadow)
     {
         const FVector& Camera = Cone.Camera;
         Instances.clear();
@@ -1102,9 +1109,12 @@ struct FRenderer::FImpl
         Opaque.clear();
         Translucent.clear();
         ShadowCasters = FBox();
+        Casters.clear();
+        StillCasters.clear();
         const double ShadowReach = FShadowMap::DistanceSetting();
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
-        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, bool, bool>, size_t> GroupOf;
+        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, bool, bool, bool>, size_t>
+            GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
         for (AActor* Actor : World->GetActors())
@@ -1199,6 +1209,33 @@ struct FRenderer::FImpl
                         Draw.bCastShadow = bInstanced && Draw.Distance <= ShadowReach;
                     }
                 }
+                // Only a plain mesh can be told still from its transform alone: a skinned one moves
+                // under it, and instances move on their own. The addresses (which fit a double) say
+                // which mesh stands there.
+                if (Draw.bCastShadow && bKeepShadow && StaticMesh && !bInstanced)
+                {
+                    const FQuat& Q = T.Rotation;
+                    const std::array<double, 12> Now = {
+                        static_cast<double>(reinterpret_cast<uintptr_t>(Gpu)),
+                        T.Translation.X,
+                        T.Translation.Y,
+                        T.Translation.Z,
+                        Q.X,
+                        Q.Y,
+                        Q.Z,
+                        Q.W,
+                        T.Scale3D.X,
+                        T.Scale3D.Y,
+                        T.Scale3D.Z,
+                        static_cast<double>(reinterpret_cast<uintptr_t>(Mesh))};
+                    const auto Last = LastCasters.find(Mesh);
+                    Draw.bStillShadow = Last != LastCasters.end() && Last->second == Now;
+                    Casters.emplace(Mesh, Now);
+                    if (Draw.bStillShadow)
+                    {
+                        StillCasters.insert(StillCasters.end(), Now.begin(), Now.end());
+                    }
+                }
                 const std::vector<FStaticMeshSection> Sections =
                     StaticMesh ? StaticMesh->GetSections() : Skinned->GetSkinnedAsset()->GetSections();
                 // Each section draws with its own slot's material.
@@ -1250,7 +1287,7 @@ struct FRenderer::FImpl
                     }
                     // Opaque copies of one section in one material become one instanced draw.
                     const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex,
-                                                     Draw.bCastShadow, Part.bInView);
+                                                     Draw.bCastShadow, Part.bInView, Draw.bStillShadow);
                     auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
                     if (bNew)
                     {
@@ -1275,6 +1312,10 @@ struct FRenderer::FImpl
                     Overlays.push_back({OverlayDraw, Scratch});
                 }
             }
+        }
+        if (bKeepShadow)
+        {
+            LastCasters.swap(Casters);
         }
         for (auto& [Draw, Group] : Grouped)
         {
@@ -1593,7 +1634,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             ShadowSweep = FVector(D[0], D[1], D[2]).GetSafeNormal() *
                           -static_cast<double>(FShadowMap::DistanceSetting());
         }
-        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner, ShadowSweep);
+        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner, ShadowSweep, !Capture);
     }
     else
     {
@@ -1628,11 +1669,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.Clock.Mark("uploads");
 
     // The moon's (or sun's) shadow: the casters' depth from the light, before the scene reads it.
-    auto DrawCasters = [&]()
+    auto DrawCasters = [&](bool bStill)
     {
         for (const FDraw& Draw : R.Opaque)
         {
-            if (Draw.bCastShadow)
+            if (Draw.bCastShadow && Draw.bStillShadow == bStill)
             {
                 glBindVertexArray(Draw.Mesh->VertexArray);
                 R.BindInstances(Draw.FirstInstance);
@@ -1650,13 +1691,17 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     if (Lights.ShadowDir >= 0)
     {
         const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
-        R.Shadow.Render(FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, DrawCasters);
+        R.Shadow.Render(
+            FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
+            [&] { DrawCasters(true); }, [&] { DrawCasters(false); });
     }
     else
     {
-        R.Shadow.Render(FVector::ZeroVector, FBox(), Camera, BoneUnit, DrawCasters);
+        R.Shadow.Render(
+            FVector::ZeroVector, FBox(), Camera, BoneUnit, {}, [] {}, [] {});
     }
     R.Shadow.BindTexture(ShadowUnit);
+
     R.Clock.Mark("shadow");
 
     // Scene: opaque, sky, translucent, into the HDR target (with its stencil IDs when they are read).

@@ -17,6 +17,9 @@ TAutoConsoleVariable<int32> CVarShadowDistance(
     "r.ShadowDistance", 9000,
     "Meshes whose bounds lie farther than this from the camera (centimetres) cast no shadow");
 
+// The grid the map's edges snap to, in centimetres.
+constexpr double FrameStep = 200.0;
+
 // Depth is all the map keeps.
 const char* const DepthFragment = "#version 330 core\nvoid main() {}\n";
 } // namespace
@@ -47,14 +50,18 @@ void FShadowMap::Release()
 {
     glDeleteFramebuffers(1, &Framebuffer);
     glDeleteTextures(1, &Depth);
-    Framebuffer = Depth = 0;
+    glDeleteTextures(1, &StillDepth);
+    Framebuffer = Depth = StillDepth = 0;
+    StillKey.clear();
     Size = 0;
 }
 
 bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
-                        const std::function<void()>& DrawCasters)
+                        const std::vector<double>& Still, const std::function<void()>& DrawStill,
+                        const std::function<void()>& DrawMoving)
 {
     bOn = false;
+    bKeptStill = false;
     const int32 Wanted = ResolutionSetting();
     if (!Program || Wanted <= 0 || !Casters.bIsValid || ToLight.SizeSquared() < 1e-6)
     {
@@ -63,6 +70,13 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     if (Wanted != Size)
     {
         Release();
+        glGenTextures(1, &StillDepth);
+        glBindTexture(GL_TEXTURE_2D, StillDepth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Wanted, Wanted, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        // A copy needs a complete texture: one level, filtered without mips.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glGenTextures(1, &Depth);
         glBindTexture(GL_TEXTURE_2D, Depth);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Wanted, Wanted, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
@@ -97,6 +111,8 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     const FVector Right = FVector::CrossProduct(Forward, Reference).GetSafeNormal();
     const FVector Up = FVector::CrossProduct(Right, Forward);
     const FVector Axes[3] = {Right, Up, Forward};
+    // The map's frame is found in the world, so that it stays the same however the camera moves, and
+    // only then taken relative to the camera.
     double Lo[3] = {1e30, 1e30, 1e30}, Hi[3] = {-1e30, -1e30, -1e30};
     for (int32 Corner = 0; Corner < 8; ++Corner)
     {
@@ -105,17 +121,28 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
                         Corner & 4 ? Casters.Max.Z : Casters.Min.Z);
         for (int32 A = 0; A < 3; ++A)
         {
-            const double D = FVector::DotProduct(P - Camera, Axes[A]);
+            const double D = FVector::DotProduct(P, Axes[A]);
             Lo[A] = std::min(Lo[A], D);
             Hi[A] = std::max(Hi[A], D);
         }
     }
-    // A little room round the edges so the outermost casters keep their filtered rims.
+    // A little room round the edges so the outermost casters keep their filtered rims; the edges then
+    // snap outward to a coarse grid, so that a figure moving about inside leaves the frame, and with it
+    // the texels' place and the kept depth, as they were.
     for (int32 A = 0; A < 3; ++A)
     {
         const double Pad = (Hi[A] - Lo[A]) * 0.02 + 10.0;
-        Lo[A] -= Pad;
-        Hi[A] += Pad;
+        Lo[A] = std::floor((Lo[A] - Pad) / FrameStep) * FrameStep;
+        Hi[A] = std::ceil((Hi[A] + Pad) / FrameStep) * FrameStep;
+    }
+    std::vector<double> Key = {
+        ToLight.X, ToLight.Y, ToLight.Z, static_cast<double>(Size), Lo[0], Lo[1], Lo[2], Hi[0], Hi[1], Hi[2]};
+    Key.insert(Key.end(), Still.begin(), Still.end());
+    for (int32 A = 0; A < 3; ++A)
+    {
+        const double Offset = FVector::DotProduct(Camera, Axes[A]);
+        Lo[A] -= Offset;
+        Hi[A] -= Offset;
     }
     // Column-major, as GL reads it: x and y across the map, z from the light's side of the casters.
     std::fill(std::begin(Matrix), std::end(Matrix), 0.f);
@@ -130,12 +157,20 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     Matrix[15] = 1.f;
     TexelWorld = static_cast<float>(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]) / Size);
 
+    // Copying the kept depth is a fraction of drawing the still casters again.
+    const bool bKeep = !Still.empty();
+    bKeptStill = bKeep && Key == StillKey;
+
+    if (bKeptStill)
+    {
+        glCopyImageSubData(StillDepth, GL_TEXTURE_2D, 0, 0, 0, 0, Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
+                           Size, 1);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
     glViewport(0, 0, Size, Size);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Both faces, so thin and open meshes cast too; the offset keeps lit faces off their own depth.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -145,7 +180,22 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     glUniform1i(RenderGL::Uniform(Program, "BonePalette"), BoneUnit);
     glUniform3f(RenderGL::Uniform(Program, "CameraForward"), static_cast<float>(Forward.X),
                 static_cast<float>(Forward.Y), static_cast<float>(Forward.Z));
-    DrawCasters();
+    if (!bKeptStill)
+    {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawStill();
+        if (bKeep)
+        {
+            glCopyImageSubData(Depth, GL_TEXTURE_2D, 0, 0, 0, 0, StillDepth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
+                               Size, 1);
+        }
+        // A map drawn without keeping leaves the kept depth as it was, for the view's next frame.
+        if (bKeep)
+        {
+            StillKey = std::move(Key);
+        }
+    }
+    DrawMoving();
     glDisable(GL_POLYGON_OFFSET_FILL);
     bOn = true;
     return true;

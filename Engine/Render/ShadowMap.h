@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <functional>
+#include <vector>
 
 class FShadowMap
 {
@@ -19,14 +20,22 @@ public:
     // is already set; positions are relative to Camera, as in the frame, and skinned casters read their
     // bones on BoneUnit. False when there is nothing to shade: no light that casts, no caster, or
     // shadows switched off.
+    //
+    // Casters that have not moved are drawn by DrawStill, the rest by DrawMoving. Still (numbers that say
+    // which casters DrawStill draws, and where) lets the map keep their depth from one frame to the next:
+    // while it, the light and the map's frame are unchanged, only the moving casters are drawn, over a
+    // copy of the still ones. An empty Still keeps nothing.
     bool Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
-                const std::function<void()>& DrawCasters);
+                const std::vector<double>& Still, const std::function<void()>& DrawStill,
+                const std::function<void()>& DrawMoving);
     // Hands the map to a lit program: "ShadowParams" (on, light index, normal offset), "ShadowMatrix" and
     // "ShadowDepth" on Unit.
     // Without a map drawn this frame the program is told to shade without one.
     void Apply(GLuint Program, int32 LightIndex, GLint Unit) const;
     void BindTexture(GLint Unit) const;
     bool IsOn() const { return bOn; }
+    // Whether the last map drawn took its still casters' depth from the frame before.
+    bool KeptStill() const { return bKeptStill; }
     int32 GetSize() const { return Size; }
 
     // The casting meshes' reach from the camera (centimetres) and the map's side, in texels.
@@ -36,8 +45,13 @@ public:
 private:
     void Release();
     GLuint Framebuffer = 0, Depth = 0, Program = 0;
+    // The still casters' depth alone, and what it was drawn for: the light, the map's side and its frame
+    // in the world, then the still casters' own numbers.
+    GLuint StillDepth = 0;
+    std::vector<double> StillKey;
     int32 Size = 0;
     bool bOn = false;
+    bool bKeptStill = false;
     float Matrix[16] = {};
     // How wide one texel of the map is in the world, for the lookup's offset along the normal.
     float TexelWorld = 0.f;

@@ -303,6 +303,53 @@ TEST_F(FRenderTest, ACasterOutOfViewCastsOnlyWhileItsShadowFallsIntoTheView)
     EXPECT_GT(Average(InFront, 0.48, 0.48, 0.52, 0.52).G, 40);
 }
 
+// Casters that stood still since the frame before keep their depth in the shadow map, so only what
+// moved is drawn into it; a caster that moves takes its shadow along at once, and none stays behind.
+TEST_F(FRenderTest, TheShadowMapKeepsStillCastersAndRedrawsOnesThatMove)
+{
+    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+    AStaticMeshActor* Box =
+        AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
+    Sun->GetComponent()->SetIntensity(5.f);
+    View.Location = FVector(-800, 0, 800);
+    View.Rotation = FRotator(-45, 0, 0);
+    // Across the middle of the picture, a metre of the floor is about 0.05 of its width.
+    auto Shade = [](const FCapturedFrame& Frame, double X)
+    { return Average(Frame, X - 0.02, 0.48, X + 0.02, 0.52).G; };
+    Draw();
+    const FCapturedFrame Drawn = Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 2) << "both stood still once: drawn, then kept";
+    const FCapturedFrame Kept = Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 0);
+    EXPECT_EQ(Kept.Pixels, Drawn.Pixels) << "the kept depth shades as the drawn one did";
+    EXPECT_LT(Shade(Kept, 0.5), Shade(Kept, 0.3) / 2);
+    // The kept depth belongs to the world, not to the camera.
+    View.Location = FVector(-800, 150, 800);
+    const FCapturedFrame Panned = Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 0);
+    EXPECT_LT(Shade(Panned, 0.425), Shade(Panned, 0.2) / 2) << "the shadow stays under the box";
+    EXPECT_GT(Shade(Panned, 0.6), Shade(Panned, 0.2) * 9 / 10);
+    View.Location = FVector(-800, 0, 800);
+
+    // The box steps right a metre a frame: its shadow follows in the very frame it moves.
+    for (int32 Step = 1; Step <= 3; ++Step)
+    {
+        Box->SetActorLocation(FVector(0, 100.0 * Step, 400));
+        const FCapturedFrame Moved = Draw();
+        EXPECT_EQ(Renderer->GetStats().ShadowDraws, Step == 1 ? 2 : 1)
+            << "the floor anew once the box has left the still ones, then the box alone, at step " << Step;
+        EXPECT_LT(Shade(Moved, 0.5 + 0.05 * Step), Shade(Moved, 0.3) / 2) << "step " << Step;
+        EXPECT_GT(Shade(Moved, 0.5 + 0.05 * (Step - 2)), Shade(Moved, 0.3) * 9 / 10)
+            << "no shadow is left where it stood, at step " << Step;
+    }
+    Draw();
+    const FCapturedFrame Settled = Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 0) << "the box stands still again";
+    EXPECT_LT(Shade(Settled, 0.65), Shade(Settled, 0.3) / 2);
+    EXPECT_GT(Shade(Settled, 0.5), Shade(Settled, 0.3) * 9 / 10);
+}
+
 // A mesh wholly outside the view costs no draw; one partly inside, or brought in by its bounds
 // scale, is drawn.
 TEST_F(FRenderTest, MeshesWhollyOutsideTheViewAreLeftOut)
