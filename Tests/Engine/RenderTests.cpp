@@ -75,6 +75,19 @@ protected:
         Mesh->CreateDynamicMaterialInstance(0, ShapeMaterial)->SetVectorParameterValue("Color", Color);
         return Box;
     }
+    // A red box floating 4 m over a wide gray floor under a sun straight above, seen from aside and
+    // above: its shadow lies in the middle of the picture.
+    AStaticMeshActor* AddBoxInTheSun()
+    {
+        AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+        AStaticMeshActor* Box =
+            AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+        auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
+        Sun->GetComponent()->SetIntensity(5.f);
+        View.Location = FVector(-800, 0, 800);
+        View.Rotation = FRotator(-45, 0, 0);
+        return Box;
+    }
     void AddSun(float Intensity = 5.f)
     {
         auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-50, 30, 0));
@@ -250,13 +263,7 @@ TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
 // either way.
 TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
 {
-    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
-    AStaticMeshActor* Box =
-        AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
-    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
-    Sun->GetComponent()->SetIntensity(5.f);
-    View.Location = FVector(-800, 0, 800);
-    View.Rotation = FRotator(-45, 0, 0);
+    AStaticMeshActor* Box = AddBoxInTheSun();
     // The floor's middle lies under the box; three metres to the side it is in the open.
     const FCapturedFrame Cast = Draw();
     const FRGB Under = Average(Cast, 0.48, 0.48, 0.52, 0.52);
@@ -307,13 +314,7 @@ TEST_F(FRenderTest, ACasterOutOfViewCastsOnlyWhileItsShadowFallsIntoTheView)
 // moved is drawn into it; a caster that moves takes its shadow along at once, and none stays behind.
 TEST_F(FRenderTest, TheShadowMapKeepsStillCastersAndRedrawsOnesThatMove)
 {
-    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
-    AStaticMeshActor* Box =
-        AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
-    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
-    Sun->GetComponent()->SetIntensity(5.f);
-    View.Location = FVector(-800, 0, 800);
-    View.Rotation = FRotator(-45, 0, 0);
+    AStaticMeshActor* Box = AddBoxInTheSun();
     // Across the middle of the picture, a metre of the floor is about 0.05 of its width.
     auto Shade = [](const FCapturedFrame& Frame, double X)
     { return Average(Frame, X - 0.02, 0.48, X + 0.02, 0.52).G; };
