@@ -61,7 +61,6 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
                         const std::function<void()>& DrawMoving)
 {
     bOn = false;
-    bKeptStill = false;
     const int32 Wanted = ResolutionSetting();
     if (!Program || Wanted <= 0 || !Casters.bIsValid || ToLight.SizeSquared() < 1e-6)
     {
@@ -159,7 +158,7 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
 
     // Copying the kept depth is a fraction of drawing the still casters again.
     const bool bKeep = !Still.empty();
-    bKeptStill = bKeep && Key == StillKey;
+    const bool bKeptStill = bKeep && Key == StillKey;
 
     if (bKeptStill)
     {
@@ -184,14 +183,11 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     {
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawStill();
+        // A map drawn without keeping leaves the kept depth as it was, for the view's next frame.
         if (bKeep)
         {
             glCopyImageSubData(Depth, GL_TEXTURE_2D, 0, 0, 0, 0, StillDepth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
                                Size, 1);
-        }
-        // A map drawn without keeping leaves the kept depth as it was, for the view's next frame.
-        if (bKeep)
-        {
             StillKey = std::move(Key);
         }
     }

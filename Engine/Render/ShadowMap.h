@@ -34,8 +34,6 @@ public:
     void Apply(GLuint Program, int32 LightIndex, GLint Unit) const;
     void BindTexture(GLint Unit) const;
     bool IsOn() const { return bOn; }
-    // Whether the last map drawn took its still casters' depth from the frame before.
-    bool KeptStill() const { return bKeptStill; }
     int32 GetSize() const { return Size; }
 
     // The casting meshes' reach from the camera (centimetres) and the map's side, in texels.
@@ -51,7 +49,6 @@ private:
     std::vector<double> StillKey;
     int32 Size = 0;
     bool bOn = false;
-    bool bKeptStill = false;
     float Matrix[16] = {};
     // How wide one texel of the map is in the world, for the lookup's offset along the normal.
     float TexelWorld = 0.f;
