@@ -218,7 +218,7 @@ def sea_grid():
     while r < 140000.0:
         r = min(r * 1.12, 140000.0)
         radii.append(r)
-    return polar_grid(radii, 160, uv_metres=1000.0, section="Sea"), [SEA]
+    return polar_grid(radii, 160, uv_metres=1000.0, section="Sea", wedge=8), [SEA]
 
 
 def water_sheet():

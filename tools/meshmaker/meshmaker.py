@@ -321,21 +321,26 @@ def even(low, high, cells):
     return [low + (high - low) * k / cells for k in range(cells + 1)]
 
 
-def polar_grid(radii, segments, uv_metres=1.0, section=None):
+def polar_grid(radii, segments, uv_metres=1.0, section=None, wedge=0):
     """A round sheet facing +Z: rings at the given radii (ascending, the first may be 0) cut into
-    segments; UVs are the position in units of uv_metres."""
+    segments; UVs are the position in units of uv_metres. With a wedge of n segments the cells go
+    out from the middle one wedge at a time rather than ring by ring: a software rasteriser shades
+    the vertices of each run of about 340 triangles afresh, and a narrow wedge's run shares most of
+    its corners where a whole ring's shares only one edge."""
     mesh = Mesh()
     up = (0.0, 0.0, 1.0)
     at = lambda r, k: (r * math.cos(2.0 * math.pi * k / segments), r * math.sin(2.0 * math.pi * k / segments), 0.0)
     uv = lambda p: (p[0] / (100.0 * uv_metres), p[1] / (100.0 * uv_metres))
-    for r0, r1 in zip(radii, radii[1:]):
-        for k in range(segments):
-            if r0 <= 1e-9:
-                points = [at(0.0, 0), at(r1, k), at(r1, k + 1)]
-                mesh.triangle(points, [up] * 3, [uv(p) for p in points], section)
-                continue
-            points = [at(r0, k), at(r1, k), at(r1, k + 1), at(r0, k + 1)]
-            mesh.quad(points, [up] * 4, [uv(p) for p in points], section)
+    width = wedge or segments
+    for first in range(0, segments, width):
+        for r0, r1 in zip(radii, radii[1:]):
+            for k in range(first, min(first + width, segments)):
+                if r0 <= 1e-9:
+                    points = [at(0.0, 0), at(r1, k), at(r1, k + 1)]
+                    mesh.triangle(points, [up] * 3, [uv(p) for p in points], section)
+                    continue
+                points = [at(r0, k), at(r1, k), at(r1, k + 1), at(r0, k + 1)]
+                mesh.quad(points, [up] * 4, [uv(p) for p in points], section)
     return mesh
 
 
