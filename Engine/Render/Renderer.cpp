@@ -430,6 +430,8 @@ struct FProgram
     bool bReadsIDs = false;
     // Its vertex function may move vertices anywhere, so the mesh's bounds do not hold what it draws.
     bool bMovesVertices = false;
+    // The build for skinned meshes, whose vertices follow their bones.
+    bool bSkinned = false;
     std::unordered_map<std::string, GLint> Locations;
 
     GLint At(const char* Uniform)
@@ -707,13 +709,16 @@ struct FRenderer::FImpl
         return On;
     }
 
-    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0)
+    // bSkinned: the build for skinned meshes, which alone reads the bone palette.
+    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0, bool bSkinned = false)
     {
         // The base-colour view's surfaces are builds of their own, so the lit ones pay nothing for it.
         const bool bBaseColor = bBaseColorView && Material->Template != EMaterialTemplate::PostProcess;
-        constexpr uint32 BaseColorBuild = 1u << 31;
-        const auto Key = std::make_pair(static_cast<const UMaterial*>(Material),
-                                        Switches | (bBaseColor ? BaseColorBuild : 0u));
+        bSkinned = bSkinned && Material->Template != EMaterialTemplate::PostProcess;
+        constexpr uint32 BaseColorBuild = 1u << 31, SkinnedBuild = 1u << 29;
+        const auto Key =
+            std::make_pair(static_cast<const UMaterial*>(Material),
+                           Switches | (bBaseColor ? BaseColorBuild : 0u) | (bSkinned ? SkinnedBuild : 0u));
         auto It = Programs.find(Key);
         if (It != Programs.end() && It->second.Material.Get() == Material)
         {
@@ -727,6 +732,7 @@ struct FRenderer::FImpl
         FProgram Program;
         Program.Material = Material;
         Program.Template = Material->Template;
+        Program.bSkinned = bSkinned;
         std::string Code;
         const std::string File = Material->GetShaderFilePath();
         if (!FFileHelper::LoadFileToString(Code, File))
@@ -753,7 +759,7 @@ struct FRenderer::FImpl
         auto Vertex = [&](const std::string& Body)
         {
             return bPost ? std::string(RenderGL::FullScreenVertexShader())
-                         : SceneShaders::MeshVertex(*Material, Body);
+                         : SceneShaders::MeshVertex(*Material, Body, bSkinned);
         };
         auto Fragment = [&](const std::string& Body)
         {
@@ -1247,7 +1253,8 @@ struct FRenderer::FImpl
                         Material = UMaterial::GetDefaultMaterial();
                     }
                     UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
-                    FProgram* Program = Base ? ProgramFor(Base, SwitchesOf(*Material, *Base)) : nullptr;
+                    FProgram* Program =
+                        Base ? ProgramFor(Base, SwitchesOf(*Material, *Base), Skinned != nullptr) : nullptr;
                     if (!Program || Program->Template == EMaterialTemplate::PostProcess ||
                         Section.NumIndices <= 0)
                     {
@@ -1302,7 +1309,9 @@ struct FRenderer::FImpl
                 UMaterialInterface* Overlay = Mesh->GetOverlayMaterial();
                 UMaterial* OverlayBase = Overlay ? Overlay->GetBaseMaterial() : nullptr;
                 FProgram* OverlayProgram =
-                    OverlayBase ? ProgramFor(OverlayBase, SwitchesOf(*Overlay, *OverlayBase)) : nullptr;
+                    OverlayBase
+                        ? ProgramFor(OverlayBase, SwitchesOf(*Overlay, *OverlayBase), Skinned != nullptr)
+                        : nullptr;
                 if (bMainPass && OverlayProgram && OverlayProgram->Template != EMaterialTemplate::PostProcess)
                 {
                     FDraw OverlayDraw = Draw;
@@ -1671,10 +1680,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // The moon's (or sun's) shadow: the casters' depth from the light, before the scene reads it.
     auto DrawCasters = [&](bool bStill)
     {
+        bool bSkinned = false;
         for (const FDraw& Draw : R.Opaque)
         {
             if (Draw.bCastShadow && Draw.bStillShadow == bStill)
             {
+                if (Draw.Program->bSkinned != bSkinned)
+                {
+                    bSkinned = Draw.Program->bSkinned;
+                    R.Shadow.UseCasterProgram(bSkinned);
+                }
                 glBindVertexArray(Draw.Mesh->VertexArray);
                 R.BindInstances(Draw.FirstInstance);
                 glDrawElementsInstanced(
@@ -1684,6 +1699,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 ++R.Stats.ShadowDraws;
                 R.HandOn(Draw);
             }
+        }
+        if (bSkinned)
+        {
+            R.Shadow.UseCasterProgram(false);
         }
     };
     glActiveTexture(GL_TEXTURE0 + BoneUnit);

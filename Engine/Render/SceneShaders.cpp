@@ -20,9 +20,12 @@ layout(location = 10) in vec4 InWeights;
 uniform vec3 CameraForward;
 // Three texels a bone: the rows of the matrix from the reference pose to the current one, in the
 // primitive's own space. A skinned instance's first bone sits at InMisc.z - 1; 0 is not skinned.
+// Only the skinned build reads them: a software rasteriser would run the lookups of every vertex of
+// every mesh, skinned or not, whatever the test before them decides.
 uniform samplerBuffer BonePalette;
 void SkinVertex(inout vec3 Position, inout vec3 Normal)
 {
+#if SKINNED
     int First = int(InMisc.z + 0.5) - 1;
     if (First < 0)
     {
@@ -43,6 +46,7 @@ void SkinVertex(inout vec3 Position, inout vec3 Normal)
     vec4 P = vec4(Position, 1.0);
     Position = vec3(dot(R0, P), dot(R1, P), dot(R2, P));
     Normal = vec3(dot(R0.xyz, Normal), dot(R1.xyz, Normal), dot(R2.xyz, Normal));
+#endif
 }
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -369,22 +373,27 @@ bool SceneShaders::HasVertexFunction(const std::string& MaterialCode)
     return MaterialCode.find("MaterialVertex") != std::string::npos;
 }
 
-const std::string& SceneShaders::PlainMeshVertex()
+const std::string& SceneShaders::PlainMeshVertex(bool bSkinned)
 {
-    static const std::string Plain = std::string("#version 330 core") + MeshVertexInterface + PlainVertexMain;
-    return Plain;
+    static const std::string Plain =
+        std::string("#version 330 core\n#define SKINNED 0") + MeshVertexInterface + PlainVertexMain;
+    static const std::string Skinned =
+        std::string("#version 330 core\n#define SKINNED 1") + MeshVertexInterface + PlainVertexMain;
+    return bSkinned ? Skinned : Plain;
 }
 
-std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::string& MaterialCode)
+std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::string& MaterialCode,
+                                     bool bSkinned)
 {
     if (!HasVertexFunction(MaterialCode))
     {
-        return PlainMeshVertex();
+        return PlainMeshVertex(bSkinned);
     }
     // The whole material file is compiled here too, so its surface code must not use what only
     // fragments have; VERTEX_STAGE lets it leave such lines out.
     std::string Head = CommonHead;
-    Head.insert(Head.find('\n') + 1, "#define VERTEX_STAGE 1\n");
+    Head.insert(Head.find('\n') + 1,
+                Str::Printf("#define VERTEX_STAGE 1\n#define SKINNED %d\n", bSkinned ? 1 : 0));
     return Head + MeshVertexInterface + ParameterUniforms(Material) + "#line 1\n" + MaterialCode + "\n" +
            HookedVertexMain;
 }

@@ -11,9 +11,10 @@ namespace SceneShaders
 // A material file defines a vertex function when it names MaterialVertex (void MaterialVertex(inout
 // FVertex V)); its vertex program then runs it. Others share the plain mesh vertex program.
 bool HasVertexFunction(const std::string& MaterialCode);
-std::string MeshVertex(const UMaterial& Material, const std::string& MaterialCode);
+// bSkinned builds the program that moves vertices by their bones; the others leave skinning out.
+std::string MeshVertex(const UMaterial& Material, const std::string& MaterialCode, bool bSkinned = false);
 // The mesh vertex program without a vertex function (the shadow map draws its casters with it).
-const std::string& PlainMeshVertex();
+const std::string& PlainMeshVertex(bool bSkinned = false);
 // The fragment program of a mesh material: the template's head, the uniforms of the material's
 // parameters, the material's code (which defines MaterialSurface), then the template's main. The
 // base-colour build writes what the surface is, unlit and without fog (see BufferView.h).

@@ -28,12 +28,25 @@ FShadowMap::~FShadowMap()
 {
     Release();
     glDeleteProgram(Program);
+    glDeleteProgram(SkinnedProgram);
 }
 
 bool FShadowMap::Initialize()
 {
     Program = RenderGL::CompileProgram("Shadow depth", SceneShaders::PlainMeshVertex(), DepthFragment);
+    SkinnedProgram =
+        RenderGL::CompileProgram("Shadow depth, skinned", SceneShaders::PlainMeshVertex(true), DepthFragment);
+    if (!SkinnedProgram)
+    {
+        glDeleteProgram(Program);
+        Program = 0;
+    }
     return Program != 0;
+}
+
+void FShadowMap::UseCasterProgram(bool bSkinned) const
+{
+    glUseProgram(bSkinned ? SkinnedProgram : Program);
 }
 
 int32 FShadowMap::DistanceSetting()
@@ -98,7 +111,8 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
                    "Shadow map: its depth target cannot be drawn; shading without shadows");
             Release();
             glDeleteProgram(Program);
-            Program = 0;
+            glDeleteProgram(SkinnedProgram);
+            Program = SkinnedProgram = 0;
             return false;
         }
         Size = Wanted;
@@ -174,11 +188,14 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 4.f);
-    glUseProgram(Program);
-    glUniformMatrix4fv(RenderGL::Uniform(Program, "ViewProjection"), 1, GL_FALSE, Matrix);
-    glUniform1i(RenderGL::Uniform(Program, "BonePalette"), BoneUnit);
-    glUniform3f(RenderGL::Uniform(Program, "CameraForward"), static_cast<float>(Forward.X),
-                static_cast<float>(Forward.Y), static_cast<float>(Forward.Z));
+    for (const GLuint Each : {SkinnedProgram, Program})
+    {
+        glUseProgram(Each);
+        glUniformMatrix4fv(RenderGL::Uniform(Each, "ViewProjection"), 1, GL_FALSE, Matrix);
+        glUniform1i(RenderGL::Uniform(Each, "BonePalette"), BoneUnit);
+        glUniform3f(RenderGL::Uniform(Each, "CameraForward"), static_cast<float>(Forward.X),
+                    static_cast<float>(Forward.Y), static_cast<float>(Forward.Z));
+    }
     if (!bKeptStill)
     {
         glClear(GL_DEPTH_BUFFER_BIT);

@@ -17,9 +17,9 @@ public:
 
     // Draws the map for a light shining toward -ToLight over Casters (world bounds of what casts within
     // reach of the view). DrawCasters draws every caster with the bound program, whose "ViewProjection"
-    // is already set; positions are relative to Camera, as in the frame, and skinned casters read their
-    // bones on BoneUnit. False when there is nothing to shade: no light that casts, no caster, or
-    // shadows switched off.
+    // is already set; positions are relative to Camera, as in the frame. Skinned casters are drawn
+    // after UseCasterProgram(true), and read their bones on BoneUnit. False when there is nothing to shade:
+    // no light that casts, no caster, or shadows switched off.
     //
     // Casters that have not moved are drawn by DrawStill, the rest by DrawMoving. Still (numbers that say
     // which casters DrawStill draws, and where) lets the map keep their depth from one frame to the next:
@@ -32,6 +32,8 @@ public:
     // "ShadowDepth" on Unit.
     // Without a map drawn this frame the program is told to shade without one.
     void Apply(GLuint Program, int32 LightIndex, GLint Unit) const;
+    // Inside Render's draw functions: binds the casters' program for skinned meshes or for the rest.
+    void UseCasterProgram(bool bSkinned) const;
     void BindTexture(GLint Unit) const;
     bool IsOn() const { return bOn; }
     int32 GetSize() const { return Size; }
@@ -42,7 +44,7 @@ public:
 
 private:
     void Release();
-    GLuint Framebuffer = 0, Depth = 0, Program = 0;
+    GLuint Framebuffer = 0, Depth = 0, Program = 0, SkinnedProgram = 0;
     // The still casters' depth alone, and what it was drawn for: the light, the map's side and its frame
     // in the world, then the still casters' own numbers.
     GLuint StillDepth = 0;

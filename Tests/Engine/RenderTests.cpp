@@ -864,6 +864,46 @@ TEST_F(FRenderContentTest, EachSectionOfASkinnedMeshDrawsWithItsSlotsMaterialAnd
     EXPECT_LT(Middle.G, 40);
 }
 
+// The shadow map draws skinned casters with a program of their own: a flat square held 4 m over the
+// floor by its one bone shades the floor under it, and once the bone carries it 3 m aside, its shadow
+// goes along.
+TEST_F(FRenderContentTest, ASkinnedCastersShadowFollowsItsBones)
+{
+    AStaticMeshActor* Box = AddBoxInTheSun();
+    Box->GetStaticMeshComponent()->SetCastShadow(false);
+    Box->GetStaticMeshComponent()->SetHiddenInGame(true);
+    USkeletalMesh* Square = NewObject<USkeletalMesh>();
+    Square->RefSkeleton.Bones = {{FName("Root"), -1}, {FName("Arm"), 0}};
+    Square->RefSkeleton.RefPose = {FTransform::Identity, FTransform(FVector(0, 0, 400))};
+    Square->Positions = {FVector(-100, -100, 400), FVector(100, -100, 400), FVector(-100, 100, 400),
+                         FVector(100, 100, 400)};
+    Square->Normals.assign(4, FVector(0, 0, 1));
+    Square->UVs.assign(4, FVector2D(0, 0));
+    Square->Indices = {0, 1, 2, 1, 3, 2};
+    Square->BoneIndices.assign(4, {1, 0, 0, 0});
+    Square->BoneWeights.assign(4, {1.f, 0.f, 0.f, 0.f});
+    Square->Materials = {UMaterial::GetDefaultMaterial()};
+    Square->FinishImport();
+    auto* Actor = World->SpawnActor<AActor>(FVector::ZeroVector);
+    UPoseableMeshComponent* Figure = NewObject<UPoseableMeshComponent>(Actor);
+    Actor->AddInstanceComponent(Figure);
+    Actor->SetRootComponent(Figure);
+    Figure->RegisterComponent();
+    Figure->SetSkinnedAssetAndUpdate(Square);
+    World->Tick(0.f);
+    // The floor 3 m aside lies at about 0.63 across the picture.
+    const FCapturedFrame Over = Draw();
+    const FRGB Aside = Average(Over, 0.62, 0.48, 0.65, 0.52);
+    EXPECT_GT(Aside.G, 60);
+    EXPECT_LT(Average(Over, 0.48, 0.48, 0.52, 0.52).G, Aside.G / 2);
+
+    Figure->SetBoneLocationByName("Arm", FVector(0, 300, 400), EBoneSpaces::ComponentSpace);
+    World->Tick(0.f);
+    const FCapturedFrame Moved = Draw();
+    EXPECT_GT(Average(Moved, 0.48, 0.48, 0.52, 0.52).G, Aside.G * 9 / 10);
+    EXPECT_LT(Average(Moved, 0.62, 0.48, 0.65, 0.52).G, Aside.G / 2);
+}
+
 // Translucent surfaces draw far to near, except that a higher sort priority draws later, on top.
 TEST_F(FRenderContentTest, TranslucencySortPriorityDrawsOverNearerSurfaces)
 {
