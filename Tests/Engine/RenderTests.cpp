@@ -737,15 +737,15 @@ TEST_F(FRenderContentTest, EachSectionDrawsWithItsSlotsMaterialAndAVertexFunctio
     EXPECT_EQ(Log.Count("does not build"), 0);
 }
 
-// A square 100 across facing the camera, centred at (0, 0, 150) and weighted wholly to "Arm", a
-// bone standing at that centre under "Root".
-USkeletalMesh* SkinnedSquare()
+// A quad over four corners, the first and the last opposite, weighted wholly to "Arm", a bone
+// standing at Centre under "Root".
+USkeletalMesh* SkinnedQuad(const std::vector<FVector>& Corners, const FVector& Normal, const FVector& Centre)
 {
     USkeletalMesh* Mesh = NewObject<USkeletalMesh>();
     Mesh->RefSkeleton.Bones = {{FName("Root"), -1}, {FName("Arm"), 0}};
-    Mesh->RefSkeleton.RefPose = {FTransform::Identity, FTransform(FVector(0, 0, 150))};
-    Mesh->Positions = {FVector(0, -50, 100), FVector(0, -50, 200), FVector(0, 50, 100), FVector(0, 50, 200)};
-    Mesh->Normals.assign(4, FVector(-1, 0, 0));
+    Mesh->RefSkeleton.RefPose = {FTransform::Identity, FTransform(Centre)};
+    Mesh->Positions = Corners;
+    Mesh->Normals.assign(4, Normal);
     Mesh->UVs.assign(4, FVector2D(0, 0));
     Mesh->Indices = {0, 1, 2, 1, 3, 2};
     Mesh->BoneIndices.assign(4, {1, 0, 0, 0});
@@ -753,6 +753,13 @@ USkeletalMesh* SkinnedSquare()
     Mesh->Materials = {UMaterial::GetDefaultMaterial()};
     Mesh->FinishImport();
     return Mesh;
+}
+
+// A square 100 across facing the camera, centred at (0, 0, 150), its bone there.
+USkeletalMesh* SkinnedSquare()
+{
+    return SkinnedQuad({FVector(0, -50, 100), FVector(0, -50, 200), FVector(0, 50, 100), FVector(0, 50, 200)},
+                       FVector(-1, 0, 0), FVector(0, 0, 150));
 }
 
 // Skinning runs on the GPU from each component's own pose, also when two figures share one draw.
@@ -872,18 +879,9 @@ TEST_F(FRenderContentTest, ASkinnedCastersShadowFollowsItsBones)
     AStaticMeshActor* Box = AddBoxInTheSun();
     Box->GetStaticMeshComponent()->SetCastShadow(false);
     Box->GetStaticMeshComponent()->SetHiddenInGame(true);
-    USkeletalMesh* Square = NewObject<USkeletalMesh>();
-    Square->RefSkeleton.Bones = {{FName("Root"), -1}, {FName("Arm"), 0}};
-    Square->RefSkeleton.RefPose = {FTransform::Identity, FTransform(FVector(0, 0, 400))};
-    Square->Positions = {FVector(-100, -100, 400), FVector(100, -100, 400), FVector(-100, 100, 400),
-                         FVector(100, 100, 400)};
-    Square->Normals.assign(4, FVector(0, 0, 1));
-    Square->UVs.assign(4, FVector2D(0, 0));
-    Square->Indices = {0, 1, 2, 1, 3, 2};
-    Square->BoneIndices.assign(4, {1, 0, 0, 0});
-    Square->BoneWeights.assign(4, {1.f, 0.f, 0.f, 0.f});
-    Square->Materials = {UMaterial::GetDefaultMaterial()};
-    Square->FinishImport();
+    USkeletalMesh* Square = SkinnedQuad(
+        {FVector(-100, -100, 400), FVector(100, -100, 400), FVector(-100, 100, 400), FVector(100, 100, 400)},
+        FVector(0, 0, 1), FVector(0, 0, 400));
     auto* Actor = World->SpawnActor<AActor>(FVector::ZeroVector);
     UPoseableMeshComponent* Figure = NewObject<UPoseableMeshComponent>(Actor);
     Actor->AddInstanceComponent(Figure);
