@@ -17,7 +17,6 @@ layout(location = 7) in vec4 InCustom1;
 layout(location = 8) in vec4 InMisc;
 layout(location = 9) in vec4 InBones;
 layout(location = 10) in vec4 InWeights;
-uniform vec3 CameraForward;
 // Three texels a bone: the rows of the matrix from the reference pose to the current one, in the
 // primitive's own space. A skinned instance's first bone sits at InMisc.z - 1; 0 is not skinned.
 // Only the skinned build reads them: a software rasteriser would run the lookups of every vertex of
@@ -48,14 +47,15 @@ void SkinVertex(inout vec3 Position, inout vec3 Normal)
     Normal = vec3(dot(R0.xyz, Normal), dot(R1.xyz, Normal), dot(R2.xyz, Normal));
 #endif
 }
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vCustom0;
-out vec4 vCustom1;
-out float vViewDepth;
-flat out uint vStencil;
-flat out int vChannels;
+// Packed four to a slot: a software rasteriser sets up and interpolates every slot of every
+// triangle, whatever it holds. Custom data is the instance's own, so flat, unless a vertex function
+// may vary it.
+out vec4 vWorldU;
+out vec4 vNormalV;
+CUSTOM_INTERP out vec4 vCustom0;
+CUSTOM_INTERP out vec4 vCustom1;
+// Stencil value, lighting channels.
+flat out ivec2 vStencilChannels;
 )";
 
 const char* const PlainVertexMain = R"(
@@ -70,14 +70,11 @@ void main()
     // Rows of the model matrix, already relative to the camera so that far props keep precision.
     vec3 Rel = vec3(dot(InRow0, P), dot(InRow1, P), dot(InRow2, P));
     mat3 LinearT = mat3(InRow0.xyz, InRow1.xyz, InRow2.xyz);
-    vNormal = inverse(LinearT) * Normal;
-    vWorldPos = Rel + CameraPosition;
-    vUV = InUV;
+    vNormalV = vec4(inverse(LinearT) * Normal, InUV.y);
+    vWorldU = vec4(Rel + CameraPosition, InUV.x);
     vCustom0 = InCustom0;
     vCustom1 = InCustom1;
-    vViewDepth = dot(Rel, CameraForward);
-    vStencil = uint(InMisc.x);
-    vChannels = int(InMisc.y);
+    vStencilChannels = ivec2(InMisc.xy);
     gl_Position = ViewProjection * vec4(Rel, 1.0);
 }
 )";
@@ -148,16 +145,12 @@ void main()
     V.Position = vec3(dot(InRow0, P), dot(InRow1, P), dot(InRow2, P)) + CameraPosition;
     V.Normal = inverse(LinearT) * Normal;
     MaterialVertex(V);
-    vec3 Rel = V.Position - CameraPosition;
-    vNormal = V.Normal;
-    vWorldPos = V.Position;
-    vUV = TexCoord;
+    vNormalV = vec4(V.Normal, TexCoord.y);
+    vWorldU = vec4(V.Position, TexCoord.x);
     vCustom0 = CustomData0;
     vCustom1 = CustomData1;
-    vViewDepth = dot(Rel, CameraForward);
-    vStencil = uint(InMisc.x);
-    vChannels = int(InMisc.y);
-    gl_Position = ViewProjection * vec4(Rel, 1.0);
+    vStencilChannels = ivec2(InMisc.xy);
+    gl_Position = ViewProjection * vec4(V.Position - CameraPosition, 1.0);
 }
 )";
 
@@ -293,21 +286,19 @@ std::string ParameterUniforms(const UMaterial& Material)
 }
 
 const char* const MeshMain = R"(
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vCustom0;
-in vec4 vCustom1;
-in float vViewDepth;
-flat in uint vStencil;
-flat in int vChannels;
+in vec4 vWorldU;
+in vec4 vNormalV;
+CUSTOM_INTERP in vec4 vCustom0;
+CUSTOM_INTERP in vec4 vCustom1;
+flat in ivec2 vStencilChannels;
+uniform vec3 CameraForward;
 layout(location = 0) out vec4 OutColor;
 layout(location = 1) out uint OutStencil;
 void main()
 {
-    WorldPosition = vWorldPos;
-    WorldNormal = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    TexCoord = vUV;
+    WorldPosition = vWorldU.xyz;
+    WorldNormal = normalize(gl_FrontFacing ? vNormalV.xyz : -vNormalV.xyz);
+    TexCoord = vec2(vWorldU.w, vNormalV.w);
     CustomData0 = vCustom0;
     CustomData1 = vCustom1;
     ScreenUV = gl_FragCoord.xy / ViewSize;
@@ -318,7 +309,7 @@ void main()
 #if MATERIAL_BASECOLOR && MATERIAL_LIT
     vec3 C = S.BaseColor;
 #elif MATERIAL_LIT
-    vec3 C = Shade(S, vChannels, vViewDepth);
+    vec3 C = Shade(S, vStencilChannels.y, dot(WorldPosition - CameraPosition, CameraForward));
 #else
     vec3 C = S.Emissive;
 #endif
@@ -326,7 +317,7 @@ void main()
     C = ApplyFog(C, WorldPosition);
 #endif
     OutColor = vec4(C, Template == 1 || Template == 4 ? clamp(S.Opacity, 0.0, 1.0) : 1.0);
-    OutStencil = vStencil;
+    OutStencil = uint(vStencilChannels.x);
 }
 )";
 
@@ -376,9 +367,11 @@ bool SceneShaders::HasVertexFunction(const std::string& MaterialCode)
 const std::string& SceneShaders::PlainMeshVertex(bool bSkinned)
 {
     static const std::string Plain =
-        std::string("#version 330 core\n#define SKINNED 0") + MeshVertexInterface + PlainVertexMain;
+        std::string("#version 330 core\n#define SKINNED 0\n#define CUSTOM_INTERP flat") +
+        MeshVertexInterface + PlainVertexMain;
     static const std::string Skinned =
-        std::string("#version 330 core\n#define SKINNED 1") + MeshVertexInterface + PlainVertexMain;
+        std::string("#version 330 core\n#define SKINNED 1\n#define CUSTOM_INTERP flat") +
+        MeshVertexInterface + PlainVertexMain;
     return bSkinned ? Skinned : Plain;
 }
 
@@ -392,8 +385,9 @@ std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::strin
     // The whole material file is compiled here too, so its surface code must not use what only
     // fragments have; VERTEX_STAGE lets it leave such lines out.
     std::string Head = CommonHead;
-    Head.insert(Head.find('\n') + 1,
-                Str::Printf("#define VERTEX_STAGE 1\n#define SKINNED %d\n", bSkinned ? 1 : 0));
+    Head.insert(
+        Head.find('\n') + 1,
+        Str::Printf("#define VERTEX_STAGE 1\n#define SKINNED %d\n#define CUSTOM_INTERP\n", bSkinned ? 1 : 0));
     return Head + MeshVertexInterface + ParameterUniforms(Material) + "#line 1\n" + MaterialCode + "\n" +
            HookedVertexMain;
 }
@@ -404,9 +398,11 @@ std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::str
     std::string Head = CommonHead;
     Head.insert(
         Head.find('\n') + 1,
-        Str::Printf("#define MATERIAL_LIT %d\n#define MATERIAL_FOG %d\n#define MATERIAL_BASECOLOR %d\n",
+        Str::Printf("#define MATERIAL_LIT %d\n#define MATERIAL_FOG %d\n#define MATERIAL_BASECOLOR %d\n"
+                    "#define CUSTOM_INTERP %s\n",
                     Material.Template == EMaterialTemplate::OpaqueLit ? 1 : 0,
-                    Material.bApplyFog && !bBaseColor ? 1 : 0, bBaseColor ? 1 : 0));
+                    Material.bApplyFog && !bBaseColor ? 1 : 0, bBaseColor ? 1 : 0,
+                    HasVertexFunction(MaterialCode) ? "" : "flat"));
     return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" + MeshMain;
 }
 

@@ -193,8 +193,6 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
         glUseProgram(Each);
         glUniformMatrix4fv(RenderGL::Uniform(Each, "ViewProjection"), 1, GL_FALSE, Matrix);
         glUniform1i(RenderGL::Uniform(Each, "BonePalette"), BoneUnit);
-        glUniform3f(RenderGL::Uniform(Each, "CameraForward"), static_cast<float>(Forward.X),
-                    static_cast<float>(Forward.Y), static_cast<float>(Forward.Z));
     }
     if (!bKeptStill)
     {
