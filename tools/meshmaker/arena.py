@@ -188,9 +188,10 @@ def chain_swag():
     for k in range(links):
         x = -270.0 + 540.0 * (k + 0.5) / links
         slope = math.degrees(math.atan(2.0 * sag * x / (270.0 * 270.0)))
-        # At the fight's distance a link is a pixel or two across: a diamond of coarse bar reads as
-        # well as a round one at under half the triangles.
-        link = ring(4.0, 1.6, sx=2.2, sides=2, segments=4)
+        # At the fight's distance a link is a pixel or two across: a diamond of three-sided bar
+        # reads as well as a round one at a fraction of the triangles.
+        bar = [(3.6, -0.8), (4.8, 0.0), (3.6, 0.8), (3.6, -0.8)]
+        link = lathe(bar, 4, sx=2.2)
         m.merge(link, rotation(pitch=slope, roll=90.0 * (k % 2)), (x, 0.0, height(x)))
     return with_uvs(m, lambda p: ((p[0] + 270.0) / 540.0, 0.0)), [GOLD]
 
