@@ -27,6 +27,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -432,11 +433,18 @@ struct FProgram
     bool bMovesVertices = false;
     // The build for skinned meshes, whose vertices follow their bones.
     bool bSkinned = false;
-    std::unordered_map<std::string, GLint> Locations;
+    // Looked up by the caller's characters: a draw sets dozens of uniforms, and a key made for each
+    // would allocate wherever the name is long.
+    struct FNameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view Name) const { return std::hash<std::string_view>()(Name); }
+    };
+    std::unordered_map<std::string, GLint, FNameHash, std::equal_to<>> Locations;
 
     GLint At(const char* Uniform)
     {
-        auto It = Locations.find(Uniform);
+        auto It = Locations.find(std::string_view(Uniform));
         if (It == Locations.end())
         {
             It = Locations.emplace(Uniform, glGetUniformLocation(Name, Uniform)).first;
