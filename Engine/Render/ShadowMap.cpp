@@ -188,12 +188,11 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 4.f);
-    for (const GLuint Each : {SkinnedProgram, Program})
-    {
-        glUseProgram(Each);
-        glUniformMatrix4fv(RenderGL::Uniform(Each, "ViewProjection"), 1, GL_FALSE, Matrix);
-        glUniform1i(RenderGL::Uniform(Each, "BonePalette"), BoneUnit);
-    }
+    glUseProgram(SkinnedProgram);
+    glUniformMatrix4fv(RenderGL::Uniform(SkinnedProgram, "ViewProjection"), 1, GL_FALSE, Matrix);
+    glUniform1i(RenderGL::Uniform(SkinnedProgram, "BonePalette"), BoneUnit);
+    glUseProgram(Program);
+    glUniformMatrix4fv(RenderGL::Uniform(Program, "ViewProjection"), 1, GL_FALSE, Matrix);
     if (!bKeptStill)
     {
         glClear(GL_DEPTH_BUFFER_BIT);
