@@ -573,6 +573,20 @@ double Wrap(double V, double Lo, double Hi)
     return Lo + Offset;
 }
 
+bool SphereConeIntersection(const FVector& SphereCenter, double SphereRadius, const FVector& ConeAxis,
+                            double ConeAngleSin, double ConeAngleCos)
+{
+    // The centre's distance along the axis and off it: the sphere misses where it lies wholly behind
+    // the tip, or farther from the cone's slanted side than its radius.
+    const double Along = FVector::DotProduct(SphereCenter, ConeAxis);
+    if (Along < -SphereRadius)
+    {
+        return false;
+    }
+    const double Off = std::sqrt(std::max(SphereCenter.SizeSquared() - Along * Along, 0.0));
+    return ConeAngleCos * Off - ConeAngleSin * Along <= SphereRadius;
+}
+
 int32 Rand()
 {
     RandState = RandState * 1103515245u + 12345u;

@@ -346,6 +346,10 @@ FRotator RInterpTo(const FRotator& Current, const FRotator& Target, double Delta
 double FInterpConstantTo(double Current, double Target, double DeltaTime, double InterpSpeed);
 float Fmod(float X, float Y);
 double Wrap(double V, double Lo, double Hi);
+// Whether a sphere touches the infinite cone with its tip at the origin round the unit ConeAxis, of
+// half angle whose sine and cosine are given (under 90 degrees); SphereCenter is relative to the tip.
+bool SphereConeIntersection(const FVector& SphereCenter, double SphereRadius, const FVector& ConeAxis,
+                            double ConeAngleSin, double ConeAngleCos);
 
 // The engine's portable random generator, 0..32767, seeded by -RandomSeed= (fixed default).
 inline constexpr int32 DefaultRandomSeed = 1;

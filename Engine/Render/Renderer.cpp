@@ -33,7 +33,7 @@
 
 namespace
 {
-constexpr int32 ClusterX = 16, ClusterY = 9, ClusterZ = 24;
+constexpr int32 ClusterX = 16, ClusterY = 9, ClusterZ = 48;
 constexpr float ClusterFar = 200000.f;
 constexpr float DefaultNearClip = 10.f;
 constexpr int32 MaxDirectionalLights = 4;
@@ -559,11 +559,20 @@ struct FBufferTexture
 };
 
 // The lights and atmosphere of the frame, read from the world.
+// A point or spot light's cone beside its sphere: a spot lights nothing outside it, so a cell its
+// sphere reaches but its cone misses leaves it out. A point light's has no angle (Cos 0).
+struct FLightCone
+{
+    FVector Apex, Axis;
+    float Sin = 1.f, Cos = 0.f;
+};
+
 struct FFrameLights
 {
     std::vector<float> Data; // three RGBA texels per point or spot light
     std::vector<FVector> Centres;
     std::vector<float> Radii;
+    std::vector<FLightCone> Cones;
     float DirDirection[MaxDirectionalLights * 4] = {};
     float DirColor[MaxDirectionalLights * 4] = {};
     int32 DirCount = 0;
@@ -905,6 +914,7 @@ struct FRenderer::FImpl
         // A narrow spot reaches only the cone along its axis: the smallest sphere round that cone (through
         // its apex and its rim) is what the cells test it by, where a point light's is its reach.
         const float CosHalf = Spot ? std::cos(std::clamp(Spot->OuterConeAngle, 0.f, 89.f) * DegToRad) : 0.f;
+        Out.Cones.push_back({P, F, std::sqrt(std::max(1.f - CosHalf * CosHalf, 0.f)), CosHalf});
         if (CosHalf > 0.70710678f)
         {
             const float Half = Radius / (2.f * CosHalf);
@@ -959,6 +969,17 @@ struct FRenderer::FImpl
             const float Min = std::min(Lo * Z0, Lo * Z1), Max = std::max(Hi * Z0, Hi * Z1);
             return C < Min ? Min - C : (C > Max ? C - Max : 0.f);
         };
+        // Whether a cell's box (its tile's edges at Lo * depth and Hi * depth, between depths Z0 and Z1)
+        // may hold a point of the cone: by the sphere round the box.
+        auto CellTouchesCone = [](float XLo, float XHi, float YLo, float YHi, float Z0, float Z1,
+                                  const FVector& Apex, const FVector& Axis, const FLightCone& Cone)
+        {
+            const float XMin = std::min(XLo * Z0, XLo * Z1), XMax = std::max(XHi * Z0, XHi * Z1);
+            const float YMin = std::min(YLo * Z0, YLo * Z1), YMax = std::max(YHi * Z0, YHi * Z1);
+            const FVector Half(0.5 * (XMax - XMin), 0.5 * (YMax - YMin), 0.5 * (Z1 - Z0));
+            const FVector Middle(0.5 * (XMax + XMin), 0.5 * (YMax + YMin), 0.5 * (Z1 + Z0));
+            return FMath::SphereConeIntersection(Middle - Apex, Half.Size(), Axis, Cone.Sin, Cone.Cos);
+        };
         std::vector<std::pair<uint32, uint32>> Pairs;
         std::vector<uint32> Counts(CellCount, 0);
         for (size_t L = 0; L < Lights.Radii.size(); ++L)
@@ -969,6 +990,16 @@ struct FRenderer::FImpl
             const float Y = static_cast<float>(FVector::DotProduct(Rel, Basis.Up));
             const float D = static_cast<float>(FVector::DotProduct(Rel, Basis.Forward));
             FRange Range{0, ClusterX - 1, 0, ClusterY - 1, SliceOf(D - R), SliceOf(D + R)};
+            // The cone in the same view axes, its tip and its axis.
+            const FLightCone& Cone = Lights.Cones[L];
+            const bool bCone = Cone.Cos > 0.f;
+            const FVector ApexRel = Cone.Apex - Camera;
+            const FVector Apex(FVector::DotProduct(ApexRel, Basis.Right),
+                               FVector::DotProduct(ApexRel, Basis.Up),
+                               FVector::DotProduct(ApexRel, Basis.Forward));
+            const FVector Axis(FVector::DotProduct(Cone.Axis, Basis.Right),
+                               FVector::DotProduct(Cone.Axis, Basis.Up),
+                               FVector::DotProduct(Cone.Axis, Basis.Forward));
             if (D + R < Near)
             {
                 continue;
@@ -1016,7 +1047,9 @@ struct FRenderer::FImpl
                     for (int32 X0 = Range.X0; X0 <= Range.X1; ++X0)
                     {
                         const float DX = AxisGap(X, XEdges[X0], XEdges[X0 + 1], Z0, Z1);
-                        if (DX * DX + DY * DY < Reach2)
+                        if (DX * DX + DY * DY < Reach2 &&
+                            (!bCone || CellTouchesCone(XEdges[X0], XEdges[X0 + 1], YEdges[Y0], YEdges[Y0 + 1],
+                                                       Z0, Z1, Apex, Axis, Cone)))
                         {
                             const uint32 C = static_cast<uint32>((Z * ClusterY + Y0) * ClusterX + X0);
                             ++Counts[C];

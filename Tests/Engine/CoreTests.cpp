@@ -335,6 +335,28 @@ TEST(Math, RotationsFromAxesAndBetweenDirections)
     }
 }
 
+// A 30-degree cone along +X from the origin, against spheres of radius 10.
+TEST(Math, ASphereTouchesAConeOnlyWithinItsSlantAndAheadOfItsTip)
+{
+    const double Sin = 0.5, Cos = std::sqrt(0.75);
+    struct FCase
+    {
+        FVector Centre;
+        bool bTouches;
+    };
+    // 100 along the axis the slant lies 57.7 off it; behind the tip only the tip itself can be reached.
+    const FCase Cases[] = {
+        {{100, 0, 0}, true},    {{100, 0, 57}, true}, {{100, 0, 66}, true},   {{100, 0, 80}, false},
+        {{100, -80, 0}, false}, {{-5, 0, 0}, true},   {{-11, 0, 0}, false},   {{-5, 8, 0}, true},
+        {{-5, 9, 0}, false},    {{0, 11, 0}, true},   {{1000, 560, 0}, true}, {{1000, 600, 0}, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(FMath::SphereConeIntersection(Case.Centre, 10.0, FVector(1, 0, 0), Sin, Cos), Case.bTouches)
+            << Case.Centre.ToString();
+    }
+}
+
 TEST(Math, TransformsScaleThenRotateThenTranslate)
 {
     const FTransform Parent(FRotator(0, 90, 0), FVector(0, 0, 50), FVector(2));

@@ -449,6 +449,29 @@ TEST_F(FRenderTest, ASpotStopsAtItsConeWhereAPointLightReachesOn)
     EXPECT_GT(PastLampFoot.R, 20);
 }
 
+// Seen from aside, a spot slanting across the view lights the floor where its cone meets it, in the
+// middle of the picture, and only there: the cells the cone passes through keep it, those beside it do not.
+TEST_F(FRenderTest, ASpotSlantingAcrossTheViewLightsTheFloorAtItsFoot)
+{
+    AddBox(FVector(0, 0, -10), FVector(6000, 6000, 20), FLinearColor::White);
+    View.Location = FVector(-1500, 0, 600);
+    View.Rotation = FRotator(-20, 0, 0);
+    const FVector From(100, -900, 700), Foot(300, 0, 0);
+    auto* Spot = World->SpawnActor<ASpotLight>(From, (Foot - From).Rotation());
+    Spot->GetComponent()->SetIntensity(400.f);
+    Spot->GetComponent()->SetAttenuationRadius(2500.f);
+    Spot->GetComponent()->SetInnerConeAngle(8.f);
+    Spot->GetComponent()->SetOuterConeAngle(14.f);
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    Volume->Settings.bOverride_BloomIntensity = true;
+    Volume->Settings.BloomIntensity = 0.f;
+    const FCapturedFrame Frame = Draw();
+    EXPECT_GT(Average(Frame, 0.44, 0.4, 0.56, 0.5).R, 60);
+    EXPECT_LT(Average(Frame, 0.1, 0.6, 0.25, 0.9).R, 5);
+    EXPECT_LT(Average(Frame, 0.75, 0.2, 0.95, 0.5).R, 5);
+}
+
 // A light whose centre lies outside the picture still lights the floor it reaches at the picture's
 // edge: the lights are sorted into screen cells by their reach, not by where their centres are.
 TEST_F(FRenderTest, ALightBeyondTheEdgeOfThePictureLightsTheFloorItReaches)
