@@ -88,6 +88,14 @@ protected:
         View.Rotation = FRotator(-45, 0, 0);
         return Box;
     }
+    // An unbound volume that turns the bloom off, so no glow of a bright spot spills over its edge.
+    void TurnOffBloom()
+    {
+        auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+        Volume->bUnbound = true;
+        Volume->Settings.bOverride_BloomIntensity = true;
+        Volume->Settings.BloomIntensity = 0.f;
+    }
     void AddSun(float Intensity = 5.f)
     {
         auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-50, 30, 0));
@@ -247,10 +255,7 @@ TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
     Lamp->GetComponent()->SetIntensity(40.f);
     Lamp->GetComponent()->SetAttenuationRadius(800.f);
     // Without bloom, so no glow of the lit box spills over the other.
-    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
-    Volume->bUnbound = true;
-    Volume->Settings.bOverride_BloomIntensity = true;
-    Volume->Settings.BloomIntensity = 0.f;
+    TurnOffBloom();
     const FCapturedFrame Frame = Draw();
     const FRGB Unlit = Average(Frame, 0.37, 0.45, 0.42, 0.55);
     const FRGB Lit = Average(Frame, 0.58, 0.45, 0.63, 0.55);
@@ -434,10 +439,7 @@ TEST_F(FRenderTest, ASpotStopsAtItsConeWhereAPointLightReachesOn)
     Lamp->GetComponent()->SetIntensity(150.f);
     Lamp->GetComponent()->SetAttenuationRadius(1000.f);
     // Without bloom, so the bright foot's glow does not spill past the cone.
-    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
-    Volume->bUnbound = true;
-    Volume->Settings.bOverride_BloomIntensity = true;
-    Volume->Settings.BloomIntensity = 0.f;
+    TurnOffBloom();
     const FCapturedFrame Frame = Draw();
     // Across the picture 1500 cm either side: the spot's foot at 0.3 (its outer cone meets the floor
     // 184 cm round it), 400 cm from it at 0.433; the point light's foot at 0.8, 400 cm from it at 0.667.
@@ -462,10 +464,7 @@ TEST_F(FRenderTest, ASpotSlantingAcrossTheViewLightsTheFloorAtItsFoot)
     Spot->GetComponent()->SetAttenuationRadius(2500.f);
     Spot->GetComponent()->SetInnerConeAngle(8.f);
     Spot->GetComponent()->SetOuterConeAngle(14.f);
-    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
-    Volume->bUnbound = true;
-    Volume->Settings.bOverride_BloomIntensity = true;
-    Volume->Settings.BloomIntensity = 0.f;
+    TurnOffBloom();
     const FCapturedFrame Frame = Draw();
     EXPECT_GT(Average(Frame, 0.44, 0.4, 0.56, 0.5).R, 60);
     EXPECT_LT(Average(Frame, 0.1, 0.6, 0.25, 0.9).R, 5);
