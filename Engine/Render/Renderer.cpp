@@ -558,7 +558,6 @@ struct FBufferTexture
     }
 };
 
-// The lights and atmosphere of the frame, read from the world.
 // A point or spot light's cone beside its sphere: a spot lights nothing outside it, so a cell its
 // sphere reaches but its cone misses leaves it out. A point light's has no angle (Cos 0).
 struct FLightCone
@@ -567,6 +566,7 @@ struct FLightCone
     float Sin = 1.f, Cos = 0.f;
 };
 
+// The lights and atmosphere of the frame, read from the world.
 struct FFrameLights
 {
     std::vector<float> Data; // three RGBA texels per point or spot light
@@ -914,7 +914,10 @@ struct FRenderer::FImpl
         // A narrow spot reaches only the cone along its axis: the smallest sphere round that cone (through
         // its apex and its rim) is what the cells test it by, where a point light's is its reach.
         const float CosHalf = Spot ? std::cos(std::clamp(Spot->OuterConeAngle, 0.f, 89.f) * DegToRad) : 0.f;
-        Out.Cones.push_back({P, F, std::sqrt(std::max(1.f - CosHalf * CosHalf, 0.f)), CosHalf});
+        // The cells go by the very cone the shader draws, while it is narrower than a half space.
+        const float CosCone = Spot ? std::cos(Spot->OuterConeAngle * DegToRad) : 0.f;
+        Out.Cones.push_back(
+            {P, F, std::sqrt(std::max(1.f - CosCone * CosCone, 0.f)), CosCone > 0.0175f ? CosCone : 0.f});
         if (CosHalf > 0.70710678f)
         {
             const float Half = Radius / (2.f * CosHalf);
