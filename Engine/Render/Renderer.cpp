@@ -890,9 +890,9 @@ struct FRenderer::FImpl
         // smoothstep's ramp folded into the axis (Scale) and a bias, so a point light (axis 0, bias 1)
         // takes the same path as a spot, with no branch.
         float Scale = 0.f, Bias = 1.f;
+        const float CosOuter = Spot ? std::cos(Spot->OuterConeAngle * DegToRad) : 0.f;
         if (Spot)
         {
-            const float CosOuter = std::cos(Spot->OuterConeAngle * DegToRad);
             const float CosInner = std::max(std::cos(Spot->InnerConeAngle * DegToRad), CosOuter + 1e-4f);
             Scale = 1.f / (CosInner - CosOuter);
             Bias = -CosOuter * Scale;
@@ -915,9 +915,8 @@ struct FRenderer::FImpl
         // its apex and its rim) is what the cells test it by, where a point light's is its reach.
         const float CosHalf = Spot ? std::cos(std::clamp(Spot->OuterConeAngle, 0.f, 89.f) * DegToRad) : 0.f;
         // The cells go by the very cone the shader draws, while it is narrower than a half space.
-        const float CosCone = Spot ? std::cos(Spot->OuterConeAngle * DegToRad) : 0.f;
         Out.Cones.push_back(
-            {P, F, std::sqrt(std::max(1.f - CosCone * CosCone, 0.f)), CosCone > 0.0175f ? CosCone : 0.f});
+            {P, F, std::sqrt(std::max(1.f - CosOuter * CosOuter, 0.f)), CosOuter > 0.0175f ? CosOuter : 0.f});
         if (CosHalf > 0.70710678f)
         {
             const float Half = Radius / (2.f * CosHalf);
