@@ -5,8 +5,8 @@
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // the row's own clock and keeps the outcomes it is told, and a target the sword can strike.
 #pragma once
 
-#include "Boss/VordelAttackData.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/GameFramework.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"

@@ -8,9 +8,9 @@
 // once a condition holds.
 #pragma once
 
-#include "Checks/VordelCheckReport.h"
 #include "Framework/Actor.h"
 #include "Input/Keys.h"
+#include "VordelCheckReport.h"
 
 #include <functional>
 #include <string>

@@ -24,6 +24,20 @@ class ISwordHittable
 public:
     virtual ~ISwordHittable() = default;
     virtual void ReceiveSwordHit(AActor* Hitter, float Damage) = 0;
+    // Vordel herself: the dash strikes only her, and a blow on her holds the blade a while.
+    virtual bool IsBossBody() const { return false; }
+    // Whether a down-swing that struck it bounces the player up (a dream enemy that dodged does not).
+    virtual bool BouncesDownSwing() const { return true; }
+    // Whether the super's shot strikes it on its way (the Cut's seam lets the shot pass).
+    virtual bool TakesSuperShot() const { return true; }
+};
+
+// What a down-swing bounces off without striking (the dream's shells, once armed).
+class IVordelPogoSurface
+{
+public:
+    virtual ~IVordelPogoSurface() = default;
+    virtual bool IsPogoArmed() const = 0;
 };
 
 // Everything that attacks the player and wants to hear how the attack was defended.
@@ -38,4 +52,9 @@ public:
 inline ISwordHittable* AsSwordHittable(AActor* Actor)
 {
     return dynamic_cast<ISwordHittable*>(Actor);
+}
+
+inline IVordelPogoSurface* AsPogoSurface(AActor* Actor)
+{
+    return dynamic_cast<IVordelPogoSurface*>(Actor);
 }

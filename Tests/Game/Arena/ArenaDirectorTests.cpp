@@ -8,9 +8,9 @@
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelVisuals.h"
 #include "Render/Renderer.h"
 #include "Render/Window.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Physics/CharacterMovementComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 
 #include <gtest/gtest.h>
 

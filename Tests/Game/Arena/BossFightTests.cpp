@@ -8,9 +8,9 @@
 #include "Boss/VordelBoss.h"
 #include "Core/Paths.h"
 #include "Flow/VordelFlowSubsystem.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
+#include "Game/VordelGameMode.h"
 #include "Player/VordelPlayerCharacter.h"
 
 #include <gtest/gtest.h>

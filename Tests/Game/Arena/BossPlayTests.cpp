@@ -5,8 +5,8 @@
 
 #include "Arena/VordelBossFight.h"
 #include "Audio/VordelAudio.h"
-#include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
+#include "Fight/VordelAttackData.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
 #include "Input/Keys.h"
@@ -218,7 +218,8 @@ protected:
         }
         const UCombatComponent* Combat = Hero->Combat.Get();
         if (Boss->GetState() == EBossState::Staggered && LastState != EBossState::Staggered && Combat &&
-            Combat->GetLastOutcome() == EDefenseOutcome::Perfect && Now() - Combat->GetLastOutcomeTime() < 0.1f)
+            Combat->GetLastOutcome() == EDefenseOutcome::Perfect &&
+            Now() - Combat->GetLastOutcomeTime() < 0.1f)
         {
             ++ParryStaggers;
         }

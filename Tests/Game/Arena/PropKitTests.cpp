@@ -2,16 +2,16 @@
 // materials, pictures, mipmaps and glow motes; visual slots; and the gray-box room drawn offscreen.
 #include "TestSupport.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/SkeletalMeshComponent.h"
+#include "Kit/VordelPropKit.h"
+#include "Kit/VordelVisuals.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/Screenshots.h"
 #include "Render/TextureMips.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "TestSupport.h"
 
 #include "Arena/VordelBossFight.h"
-#include "Boss/VordelAttackData.h"
 #include "Boss/VordelAttackShapes.h"
 #include "Boss/VordelBoss.h"
+#include "Fight/VordelAttackData.h"
 #include "Input/InputSystem.h"
 #include "Input/Keys.h"
 #include "Player/GhostHealthComponent.h"

@@ -5,10 +5,10 @@
 #include "Audio/AudioComponent.h"
 #include "Audio/Sound.h"
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
 #include "Framework/GameplayStatics.h"
-#include "UI/VordelDialogue.h"
 #include "Json/Json.h"
 
 #include <gtest/gtest.h>

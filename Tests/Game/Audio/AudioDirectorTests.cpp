@@ -7,14 +7,14 @@
 #include "Game/Boss/BossTestAccess.h"
 #include "Game/PlayerTestAccess.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Audio/AudioComponent.h"
 #include "Audio/AudioDevice.h"
 #include "Audio/VordelAudio.h"
-#include "Audio/VordelAudioDirector.h"
 #include "Boss/VordelBoss.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
+#include "Game/VordelAudioDirector.h"
+#include "Game/VordelGameMode.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "Player/VordelPlayerCharacter.h"
 

@@ -1,9 +1,9 @@
 // The attack table: reading the file, completing rows, sequences, phases and reloads.
 #include "TestSupport.h"
 
-#include "Boss/VordelAttackData.h"
 #include "Core/Paths.h"
 #include "Core/Time.h"
+#include "Fight/VordelAttackData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The shipped attack table as the fight plays it: its rows, phases, audio and fight settings.
 #include "TestSupport.h"
 
-#include "Boss/VordelAttackData.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
+#include "Fight/VordelAttackData.h"
 #include "Json/Json.h"
 
 #include <gtest/gtest.h>

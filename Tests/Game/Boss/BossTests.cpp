@@ -7,7 +7,7 @@
 
 #include "Boss/VordelBoss.h"
 #include "Core/Paths.h"
-#include "Flow/VordelGameMode.h"
+#include "Game/VordelGameMode.h"
 #include "Player/VordelPlayerCharacter.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "Boss/VordelBoss.h"
 #include "Boss/VordelDummyVisual.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
+#include "Game/VordelGameMode.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "Boss/VordelBoss.h"
 #include "Boss/VordelDummyVisual.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/MeshComponents.h"
-#include "Visuals/VordelVisuals.h"
+#include "Game/VordelGameMode.h"
+#include "Kit/VordelVisuals.h"
 
 #include <gtest/gtest.h>
 

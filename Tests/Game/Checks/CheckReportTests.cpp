@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 
 #include "Checks/VordelAutoTest.h"
-#include "Checks/VordelCheckReport.h"
 #include "Core/Paths.h"
+#include "VordelCheckReport.h"
 
 #include <gtest/gtest.h>
 

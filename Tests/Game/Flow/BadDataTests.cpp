@@ -2,14 +2,14 @@
 // and what is wrong, keeps its current values where the file cannot be used, and lets no NaN or
 // infinity in.
 #include "Audio/VordelAudio.h"
-#include "Boss/VordelAttackData.h"
+#include "Audio/VordelDialogue.h"
 #include "Core/Paths.h"
+#include "Fight/VordelAttackData.h"
 #include "Flow/VordelScenePreload.h"
 #include "Framework/World.h"
+#include "Kit/VordelVisuals.h"
 #include "Player/VordelMovementProfile.h"
 #include "TestSupport.h"
-#include "UI/VordelDialogue.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <gtest/gtest.h>
 

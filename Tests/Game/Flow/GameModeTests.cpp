@@ -3,23 +3,45 @@
 
 #include "Boss/VordelBoss.h"
 #include "Flow/VordelFlowSubsystem.h"
-#include "Flow/VordelGameMode.h"
-#include "Flow/VordelTutorialTravel.h"
-#include "Flow/VordelUIMenuScene.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Game/VordelGameMode.h"
+#include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/CutSeam.h"
+#include "Scenes/Tutorial/VordelTutorialTravel.h"
 #include "UI/VordelUIDirector.h"
+#include "UI/VordelUIMenuScene.h"
+#include "VordelCheckRegistry.h"
+#include "VordelSceneBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+// A scene and a check that the game learns of only by their registration lines.
+class AFixtureRegisteredScene : public AVordelSceneBuilder
+{
+    DECLARE_CLASS(AFixtureRegisteredScene, AVordelSceneBuilder)
+public:
+    FName GetSceneName() const override { return FName("FixtureRoom"); }
+    FTransform BuildScene() override { return FTransform(FVector(0, 0, 100)); }
+};
+IMPLEMENT_CLASS(AFixtureRegisteredScene)
+
+class AFixtureRegisteredCheck : public AActor
+{
+    DECLARE_CLASS(AFixtureRegisteredCheck, AActor)
+};
+IMPLEMENT_CLASS(AFixtureRegisteredCheck)
+
 namespace
 {
+const bool bFixtureCheckRegistered = VordelCheckRegistry::Register(
+    {{"VordelFixtureCheck"}, EVordelCheckStart::GameStart, &AFixtureRegisteredCheck::StaticClass});
+
 class GameModeTest : public ::testing::Test
 {
 protected:
@@ -247,3 +269,17 @@ TEST_F(GameModeTest, TheAutomatedRunTravelsDirectlyAndSpawnsTheAutoTest)
     EXPECT_EQ(VordelTutorialTravel::GetSceneOption(Run.World()), VordelScenes::Void);
 }
 } // namespace
+
+TEST_F(GameModeTest, ASceneAndACheckPlugInByTheirRegistrationAlone)
+{
+    Boot("?Scene=FixtureRoom", {"-VordelFixtureCheck"});
+    ASSERT_NE(Mode()->ActiveScene.Get(), nullptr);
+    EXPECT_EQ(Mode()->ActiveScene->GetClass(), AFixtureRegisteredScene::StaticClass());
+    EXPECT_EQ(AVordelSceneBuilder::GetActive(Run.World()), Mode()->ActiveScene.Get());
+    EXPECT_EQ(CountOf<AFixtureRegisteredCheck>(), 1);
+    Run.Stop();
+
+    // Without its switch the check stays out.
+    Boot("?Scene=FixtureRoom");
+    EXPECT_EQ(CountOf<AFixtureRegisteredCheck>(), 0);
+}

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include "Boss/VordelBoss.h"
-#include "Flow/VordelGameMode.h"
+#include "Game/VordelGameMode.h"
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"

@@ -6,8 +6,8 @@
 
 #include "Core/Paths.h"
 #include "Flow/VordelConsoleVariables.h"
-#include "Flow/VordelGameMode.h"
-#include "Flow/VordelHUD.h"
+#include "Game/VordelGameMode.h"
+#include "Game/VordelHUD.h"
 #include "Input/InputSystem.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelMovementProfile.h"

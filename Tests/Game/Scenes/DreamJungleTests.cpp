@@ -3,18 +3,18 @@
 // dream, that the side view hides the whole forest.
 #include "TestSupport.h"
 
-#include "Flow/VordelGameMode.h"
+#include "Audio/VordelDialogue.h"
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
 #include "Framework/World.h"
+#include "Game/VordelGameMode.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropWater.h"
-#include "UI/VordelDialogue.h"
 
 #include <algorithm>
 #include <cmath>

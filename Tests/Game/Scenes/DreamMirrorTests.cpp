@@ -3,9 +3,9 @@
 // side-view picture's layers (the camera read inside its frame only, cracks on the struck side).
 #include "TestSupport.h"
 
-#include "Flow/VordelGameMode.h"
+#include "Game/VordelGameMode.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
 #include "Scenes/Dream/VordelDreamBits.h"
 #include "Scenes/Dream/VordelDreamJungle.h"

@@ -4,9 +4,9 @@
 // the sword and to their own swings, and the sprite's clips.
 #include "TestSupport.h"
 
-#include "Boss/VordelAttackData.h"
-#include "Flow/VordelGameMode.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/ShapeComponents.h"
+#include "Game/VordelGameMode.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelSuperMove.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"

@@ -2,9 +2,9 @@
 // the platform's climbing vines and the solid core a trunk keeps under its model.
 #include "TestSupport.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelPropKit.h"
 #include "Scenes/Dream/VordelForestKit.h"
 #include "Scenes/Void/VordelPropMotes.h"
 

@@ -4,8 +4,8 @@
 
 #include "Boss/VordelBoss.h"
 #include "Flow/VordelFlowSubsystem.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/GameplayStatics.h"
+#include "Game/VordelGameMode.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Story/VordelFlowPrologue.h"

@@ -8,9 +8,9 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/World.h"
+#include "Kit/VordelUIKit.h"
 #include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
-#include "UI/VordelUIKit.h"
 #include "Json/Json.h"
 
 #include <gtest/gtest.h>

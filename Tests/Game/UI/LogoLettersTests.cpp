@@ -1,9 +1,9 @@
 // The logo letters: words spelled from heading sheets (each letter from its picture, F made from E,
 // letters trimmed to their ink, words that cannot be spelled), and words painted on whole screen
 // pixels with the tint on the bright ink only, falling back to shadowed text.
+#include "Kit/VordelLogoLetters.h"
+#include "Kit/VordelUIKit.h"
 #include "TestSupport.h"
-#include "UI/VordelLogoLetters.h"
-#include "UI/VordelUIKit.h"
 
 #include <gtest/gtest.h>
 

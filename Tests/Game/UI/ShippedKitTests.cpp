@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 
 #include "Flow/VordelFlowSubsystem.h"
-#include "UI/VordelLogoLetters.h"
-#include "UI/VordelUIKit.h"
+#include "Kit/VordelLogoLetters.h"
+#include "Kit/VordelUIKit.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>

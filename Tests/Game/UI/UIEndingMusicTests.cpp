@@ -4,7 +4,7 @@
 
 #include "Audio/VordelAudio.h"
 #include "Flow/VordelFlowSubsystem.h"
-#include "Flow/VordelGameMode.h"
+#include "Game/VordelGameMode.h"
 #include "Object/ClassRegistration.h"
 #include "UI/VordelUIDirector.h"
 

@@ -7,15 +7,15 @@
 #include "Game/PlayerTestAccess.h"
 
 #include "Arena/VordelBossFight.h"
+#include "Audio/VordelDialogue.h"
 #include "Boss/VordelBoss.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Player/CombatComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
-#include "UI/VordelDialogue.h"
 #include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
 

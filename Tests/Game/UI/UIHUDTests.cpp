@@ -8,18 +8,18 @@
 #include "Game/Boss/BossTestAccess.h"
 #include "Game/PlayerTestAccess.h"
 
-#include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
 #include "Core/Paths.h"
 #include "Core/Time.h"
+#include "Fight/VordelAttackData.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/World.h"
+#include "Kit/VordelUIKit.h"
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
-#include "UI/VordelUIKit.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>

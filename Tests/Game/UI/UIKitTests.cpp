@@ -5,9 +5,9 @@
 
 #include "Core/Paths.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "Flow/VordelUIFade.h"
+#include "Kit/VordelUIKit.h"
 #include "UI/Screens/VordelUIKitScreens.h"
-#include "UI/VordelUIFade.h"
-#include "UI/VordelUIKit.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>

@@ -2,8 +2,8 @@
 // takes, the wait that gives up, and what its overlay paints idle, holding and playing.
 #include "TestSupport.h"
 
+#include "Effects/VordelDissolve.h"
 #include "Framework/Engine.h"
-#include "Visuals/VordelDissolve.h"
 
 #include <gtest/gtest.h>
 

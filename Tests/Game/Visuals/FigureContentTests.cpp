@@ -2,10 +2,10 @@
 // one strike per blow of every attack row, palette-picture materials, and the pieces they hold.
 #include "TestSupport.h"
 
-#include "Boss/VordelAttackData.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Json/Json.h"
@@ -319,8 +319,9 @@ TEST(FigureContentTest, ThePiecesLoadAsStaticMeshesOfTheirSize)
             << Size.ToString();
     }
     // The arena's crab loads the leg by its full path, and hangs it by its back top corner.
-    const UStaticMesh* Leg = LoadObject<UStaticMesh>(
-        nullptr, "/Game/VordelDemo/Art/Characters/Vordel/vordel_leg/StaticMeshes/SM_VordelLegFigure.SM_VordelLegFigure");
+    const UStaticMesh* Leg =
+        LoadObject<UStaticMesh>(nullptr, "/Game/VordelDemo/Art/Characters/Vordel/vordel_leg/StaticMeshes/"
+                                         "SM_VordelLegFigure.SM_VordelLegFigure");
     ASSERT_NE(Leg, nullptr);
     EXPECT_NEAR(Leg->GetBounds().GetCenter().Size(), 0.0, 1.0);
     EXPECT_GT(Leg->GetBounds().GetExtent().Z, 80.0);

@@ -1,8 +1,8 @@
 // The shard cut: the stream it draws from, the same set from the same arguments, the smallest cut,
 // one piece per triangle, one piece for the whole picture, the grid's limits and a border that
 // never moves.
+#include "Kit/VordelMeshKit.h"
 #include "TestSupport.h"
-#include "Visuals/VordelMeshKit.h"
 
 #include "Core/Math.h"
 #include "Core/Paths.h"

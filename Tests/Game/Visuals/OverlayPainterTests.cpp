@@ -1,5 +1,5 @@
 // The overlay painter and its plate painters, read back from the element list they fill.
-#include "Visuals/VordelPainter.h"
+#include "Kit/VordelPainter.h"
 
 #include "Core/Math.h"
 

@@ -1,7 +1,7 @@
 // The pixel plates: refused pixels, rewrites in place, the opaque glow, borrowed textures, which
 // textures a plate frees, and pictures under Content/UI.
+#include "Kit/VordelPainter.h"
 #include "TestSupport.h"
-#include "Visuals/VordelPainter.h"
 
 #include "Core/Math.h"
 #include "Core/Paths.h"

@@ -3,6 +3,7 @@
 // ribbons, the side-view mute, and a new player's first frame. One test draws the shapes offscreen.
 #include "TestSupport.h"
 
+#include "Effects/VordelVfxTuning.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
@@ -10,7 +11,6 @@
 #include "Render/Renderer.h"
 #include "Render/Window.h"
 #include "Visuals/VordelVfx.h"
-#include "Visuals/VordelVfxTuning.h"
 
 #include <gtest/gtest.h>
 

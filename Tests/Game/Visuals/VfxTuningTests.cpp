@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "Core/Paths.h"
-#include "Visuals/VordelVfxTuning.h"
+#include "Effects/VordelVfxTuning.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/ShapeComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Render/PostProcessVolume.h"
-#include "Visuals/VordelBasicShapes.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <cmath>
 

@@ -2,27 +2,26 @@
 
 #include "Arena/VordelArenaDirector.h"
 #include "Audio/VordelAudio.h"
-#include "Boss/VordelAttackData.h"
 #include "Boss/VordelAttackShapes.h"
 #include "Boss/VordelBoss.h"
 #include "Core/CommandLine.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Json/Json.h"
 #include "Json/JsonRecord.h"
 
 #include <algorithm>
 #include <cmath>
 
-IMPLEMENT_CLASS(UVordelArenaHazardSubsystem)
 IMPLEMENT_CLASS(AVordelArenaHazards)
 IMPLEMENT_CLASS(AVordelArenaStriker)
 
@@ -79,25 +78,6 @@ void SetVector(UMaterialInstanceDynamic* Material, const char* Name, const FLine
     }
 }
 } // namespace
-
-// ---------------------------------------------------------------------------------------------------
-// The channel
-
-UVordelArenaHazardSubsystem* UVordelArenaHazardSubsystem::Get(const UObject* WorldContext)
-{
-    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-    return World ? World->GetSubsystem<UVordelArenaHazardSubsystem>() : nullptr;
-}
-
-bool UVordelArenaHazardSubsystem::Request(FName Hazard, UObject* Requester) const
-{
-    return RequestHandler ? RequestHandler(Hazard, Requester) : false;
-}
-
-bool UVordelArenaHazardSubsystem::Query() const
-{
-    return QueryHandler ? QueryHandler() : false;
-}
 
 FVordelArenaHazardTuning FVordelArenaHazardTuning::BuiltIn()
 {

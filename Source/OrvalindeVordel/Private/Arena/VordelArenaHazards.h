@@ -5,6 +5,7 @@
 // not built yet: every claw hazard is refused at the request, so the boss plays its fallback.
 #pragma once
 
+#include "Boss/VordelHazardRequests.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Framework/Actor.h"
@@ -236,24 +237,6 @@ struct FVordelDivideRound
     bool bFalling = false;
     bool bStruck = false;
     float NextStrikeTime = 0.f;
-};
-
-// The meeting point of whoever asks for a hazard and the hazards actor that plays them.
-class UVordelArenaHazardSubsystem : public UWorldSubsystem
-{
-    DECLARE_CLASS(UVordelArenaHazardSubsystem, UWorldSubsystem)
-public:
-    // Null without a world.
-    static UVordelArenaHazardSubsystem* Get(const UObject* WorldContext);
-
-    // Starts or queues the named hazard; false when nothing handles requests or the arena refuses.
-    bool Request(FName Hazard, UObject* Requester) const;
-    // Whether a hazard runs, waits or is scheduled; false when nothing handles queries.
-    bool Query() const;
-
-    // Installed by the hazards actor while it plays.
-    std::function<bool(FName, UObject*)> RequestHandler;
-    std::function<bool()> QueryHandler;
 };
 
 class AVordelArenaHazards : public AActor

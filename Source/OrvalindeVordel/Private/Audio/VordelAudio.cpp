@@ -3,6 +3,7 @@
 #include "Audio/AudioComponent.h"
 #include "Audio/AudioDevice.h"
 #include "Audio/Sound.h"
+#include "Audio/VordelDialogue.h"
 #include "Core/Config.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
@@ -11,7 +12,6 @@
 #include "Framework/GameplayStatics.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
-#include "UI/VordelDialogue.h"
 #include "Json/JsonRecord.h"
 
 #include <cctype>

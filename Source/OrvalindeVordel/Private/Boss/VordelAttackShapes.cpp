@@ -3,9 +3,9 @@
 #include "Framework/Actor.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
+#include "Kit/VordelBasicShapes.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
-#include "Visuals/VordelBasicShapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,22 +2,22 @@
 // row, her reactions to the player's sword and defence, and the fight's reset.
 #include "Boss/VordelBoss.h"
 
-#include "Arena/VordelArenaHazards.h"
-#include "Arena/VordelBossFight.h"
 #include "Boss/VordelAttackShapes.h"
+#include "Boss/VordelAttackTarget.h"
 #include "Boss/VordelBossGiant.h"
 #include "Boss/VordelBossShared.h"
 #include "Boss/VordelBossSprite.h"
+#include "Boss/VordelHazardRequests.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/ShapeComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelBasicShapes.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // that her looks, the HUD, the telegraphs and the checks read every frame.
 #pragma once
 
-#include "Boss/VordelAttackData.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Actor.h"
 #include "Object/Delegates.h"
 #include "Object/Fields.h"
@@ -143,6 +143,7 @@ public:
     void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
     void ReceiveSwordHit(AActor* Hitter, float Damage) override;
+    bool IsBossBody() const override { return true; }
     void OnAttackOutcome(EDefenseOutcome Outcome, const FAttackTiming& Attack) override;
 
     // Control.

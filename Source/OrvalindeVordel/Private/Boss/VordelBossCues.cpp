@@ -2,10 +2,10 @@
 #include "Boss/VordelBoss.h"
 
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Boss/VordelBossShared.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "UI/VordelDialogue.h"
 
 using namespace VordelBoss;
 

@@ -2,16 +2,16 @@
 // flight, the picture's look, the umbrella pose, the crab legs and the giant.
 #include "Boss/VordelBoss.h"
 
-#include "Arena/VordelBossFight.h"
 #include "Boss/VordelAttackShapes.h"
+#include "Boss/VordelAttackTarget.h"
 #include "Boss/VordelBossGiant.h"
 #include "Boss/VordelBossShared.h"
 #include "Core/ConsoleVariables.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelVisuals.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 
 #include "Boss/VordelBossShared.h"
 #include "Boss/VordelBossSprite.h"
+#include "Effects/VordelVfxField.h"
 #include "Framework/GameFramework.h"
 #include "Framework/ShapeComponents.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelVfx.h"
 
 #include <cfloat>
 #include <cmath>
@@ -73,8 +73,8 @@ bool AVordelBoss::RunMove(const FAttackMove& Move, FBossMoveState& MoveState, fl
         Now - LastStreakTime >= StreakSeconds)
     {
         LastStreakTime = Now;
-        UVordelVfxDirector* Director = UVordelVfxDirector::Get(this);
-        if (AVordelVfxField* Field = Director ? Director->GetField() : nullptr)
+        IVordelVfxService* Effects = IVordelVfxService::Get(this);
+        if (AVordelVfxField* Field = Effects ? Effects->GetField() : nullptr)
         {
             Field->AddGhost(this, StreakColor, StreakFadeSeconds, 1.6f, 0.55f);
         }

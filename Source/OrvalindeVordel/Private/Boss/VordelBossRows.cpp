@@ -2,12 +2,12 @@
 // snap, the legs' flicker, hazards, the glint), and its hit windows from the aim to the result.
 #include "Boss/VordelBoss.h"
 
-#include "Arena/VordelArenaHazards.h"
-#include "Arena/VordelBossFight.h"
 #include "Audio/VordelAudio.h"
+#include "Boss/VordelAttackTarget.h"
 #include "Boss/VordelBossGiant.h"
 #include "Boss/VordelBossShared.h"
 #include "Boss/VordelBossSprite.h"
+#include "Boss/VordelHazardRequests.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"

@@ -9,7 +9,7 @@
 #include "Framework/Actor.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
-#include "Visuals/VordelBasicShapes.h"
+#include "Kit/VordelBasicShapes.h"
 
 #include <cmath>
 #include <string>

@@ -2,14 +2,14 @@
 // its seam, and holding the player still until the fracture is struck or the hold runs out.
 #include "Boss/VordelBoss.h"
 
-#include "Arena/VordelArenaHazards.h"
-#include "Arena/VordelBossFight.h"
 #include "Boss/VordelAttackShapes.h"
+#include "Boss/VordelAttackTarget.h"
 #include "Boss/VordelBossShared.h"
+#include "Boss/VordelHazardRequests.h"
+#include "Effects/VordelVfxField.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/ShapeComponents.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelVfx.h"
 
 #include <cmath>
 

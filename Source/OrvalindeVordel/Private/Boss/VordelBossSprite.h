@@ -2,6 +2,7 @@
 // hidden and the boss stays the 3D figure in both views.
 #pragma once
 
+#include "Effects/VordelVfxField.h"
 #include "Framework/Components.h"
 
 #include <string>
@@ -23,7 +24,7 @@ struct FVordelBossSpritePose
     bool bOverhead = false;
 };
 
-class UVordelBossSprite : public USceneComponent
+class UVordelBossSprite : public USceneComponent, public IVordelSpriteCards
 {
     DECLARE_CLASS(UVordelBossSprite, USceneComponent)
 public:

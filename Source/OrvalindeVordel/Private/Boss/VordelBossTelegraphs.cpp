@@ -2,14 +2,13 @@
 // glint's beacon and the time hold's bubble.
 #include "Boss/VordelBoss.h"
 
-#include "Arena/VordelBossFight.h"
 #include "Boss/VordelAttackShapes.h"
+#include "Boss/VordelAttackTarget.h"
 #include "Boss/VordelBossShared.h"
+#include "Effects/VordelVfxField.h"
+#include "Effects/VordelVfxTuning.h"
 #include "Framework/ShapeComponents.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelPixelLook.h"
-#include "Visuals/VordelVfx.h"
-#include "Visuals/VordelVfxTuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -596,7 +595,7 @@ void AVordelBoss::DrawTimeHold(AVordelPlayerCharacter* Player)
     const float P = (1.f + std::sin(3.f * GetWorldSeconds())) / 2.f;
     const FVector L = Player->GetActorLocation();
     // Seen from inside the bubble a sphere would fill the lens, so up close the picture is tinted.
-    UVordelPixelLook* Look = UVordelPixelLook::Get(this);
+    IVordelLookService* Look = IVordelLookService::Get(this);
     const bool bFar = !Player->Camera || FVector::Dist(Player->Camera->GetComponentLocation(), L) >= 190.0;
     if (!Look || bFar)
     {
@@ -614,8 +613,8 @@ void AVordelBoss::DrawTimeHold(AVordelPlayerCharacter* Player)
 
 AVordelVfxField* AVordelBoss::GetReadyVfxField() const
 {
-    UVordelVfxDirector* Director = UVordelVfxDirector::Get(this);
-    AVordelVfxField* Field = Director ? Director->GetField() : nullptr;
+    IVordelVfxService* Effects = IVordelVfxService::Get(this);
+    AVordelVfxField* Field = Effects ? Effects->GetField() : nullptr;
     if (!Field || !Field->GlowMaterial || !Field->SoftMaterial || !Field->GhostMaterial)
     {
         return nullptr;

@@ -4,9 +4,9 @@
 
 #include "Boss/VordelBossShared.h"
 #include "Boss/VordelBroodCrab.h"
+#include "Effects/VordelVfxField.h"
 #include "Framework/World.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelVfx.h"
 
 #include <cmath>
 

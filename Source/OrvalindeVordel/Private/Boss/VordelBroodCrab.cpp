@@ -1,16 +1,16 @@
 #include "Boss/VordelBroodCrab.h"
 
 #include "Audio/VordelAudio.h"
-#include "Boss/VordelAttackData.h"
+#include "Effects/VordelVfxField.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelBasicShapes.h"
-#include "Visuals/VordelVfx.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <cmath>
 
@@ -130,8 +130,8 @@ void AVordelBroodCrab::OnAttackOutcome(EDefenseOutcome Outcome, const FAttackTim
 void AVordelBroodCrab::DrawSnapWarning(float Progress) const
 {
     // A ring over the crab closes as it rears, so the snap can be read and parried.
-    UVordelVfxDirector* Director = UVordelVfxDirector::Get(this);
-    AVordelVfxField* Field = Director ? Director->GetField() : nullptr;
+    IVordelVfxService* Effects = IVordelVfxService::Get(this);
+    AVordelVfxField* Field = Effects ? Effects->GetField() : nullptr;
     if (!Field)
     {
         return;

@@ -1,14 +1,14 @@
 #include "Boss/VordelDummyVisual.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Boss/VordelBoss.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelPropKit.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
-#include "Visuals/VordelBasicShapes.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <cmath>
 

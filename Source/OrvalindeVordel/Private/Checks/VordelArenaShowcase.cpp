@@ -12,8 +12,8 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 
 #include <algorithm>
 

@@ -10,12 +10,19 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
+#include "VordelCheckRegistry.h"
 
 #include <cmath>
 
 IMPLEMENT_CLASS(AVordelArenaWideActor)
+
+namespace
+{
+const bool bRegistered = VordelCheckRegistry::Register(
+    {{"VordelArenaWide"}, EVordelCheckStart::WorldBegin, &AVordelArenaWideActor::StaticClass});
+} // namespace
 
 const FVordelArenaWideView AVordelArenaWideActor::Views[16] = {
     {"1_full_side_pixel", 21000.f, 20.f, 1100.f, false, 1, 0.f},

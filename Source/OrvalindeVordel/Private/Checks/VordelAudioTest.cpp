@@ -1,18 +1,18 @@
 #include "Checks/VordelAudioTest.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Audio/VordelAudio.h"
-#include "Audio/VordelAudioDirector.h"
+#include "Audio/VordelDialogue.h"
 #include "Core/CommandLine.h"
 #include "Core/Str.h"
 #include "Framework/Actor.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
 #include "Framework/World.h"
+#include "Game/VordelAudioDirector.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "UI/VordelDialogue.h"
 
 #include <cmath>
 #include <set>

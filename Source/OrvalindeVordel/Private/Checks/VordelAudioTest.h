@@ -4,9 +4,9 @@
 // Saved/AudioTest/results.txt.
 #pragma once
 
-#include "Checks/VordelCheckReport.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
+#include "VordelCheckReport.h"
 
 #include <string>
 

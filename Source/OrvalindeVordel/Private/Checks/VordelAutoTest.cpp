@@ -5,17 +5,24 @@
 #include "Core/Algo.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
+#include "Game/VordelGameMode.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/CutSeam.h"
+#include "VordelCheckRegistry.h"
 
 #include <cmath>
 
 IMPLEMENT_CLASS(AVordelAutoTest)
+
+namespace
+{
+const bool bRegistered = VordelCheckRegistry::Register(
+    {{"VordelAutoTest"}, EVordelCheckStart::GameStart, &AVordelAutoTest::StaticClass});
+} // namespace
 
 namespace
 {

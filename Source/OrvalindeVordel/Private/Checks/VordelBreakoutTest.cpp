@@ -1,17 +1,17 @@
 #include "Checks/VordelBreakoutTest.h"
 
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Boss/VordelBoss.h"
-#include "Checks/VordelCheckReport.h"
 #include "Core/CommandLine.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
+#include "Effects/VordelDissolve.h"
 #include "Flow/VordelFlowSubsystem.h"
-#include "Flow/VordelGameMode.h"
-#include "Flow/VordelTutorialTravel.h"
 #include "Framework/Engine.h"
 #include "Framework/World.h"
+#include "Game/VordelGameMode.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/GhostHealthComponent.h"
@@ -26,14 +26,26 @@
 #include "Scenes/Credits/VordelCreditWord.h"
 #include "Scenes/Credits/VordelCreditsScene.h"
 #include "Scenes/Ending/VordelEnding.h"
-#include "UI/VordelDialogue.h"
+#include "Scenes/Tutorial/VordelTutorialTravel.h"
 #include "UI/VordelUIDirector.h"
-#include "Visuals/VordelDissolve.h"
+#include "VordelCheckRegistry.h"
+#include "VordelCheckReport.h"
 
 #include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS(AVordelBreakoutTest)
+
+namespace
+{
+// The check itself plays from an unseen breakout in records of its own; the capture and the ending
+// runs use the same actor and the player's records.
+const bool bRegistered = VordelCheckRegistry::Register(
+    {{"VordelBreakoutTest"}, EVordelCheckStart::BreakoutReady, &AVordelBreakoutTest::StaticClass, true});
+const bool bCaptureRegistered = VordelCheckRegistry::Register({{"VordelBreakoutCapture", "VordelEndingTest"},
+                                                               EVordelCheckStart::BreakoutReady,
+                                                               &AVordelBreakoutTest::StaticClass});
+} // namespace
 
 namespace
 {

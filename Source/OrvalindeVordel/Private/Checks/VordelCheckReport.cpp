@@ -1,4 +1,4 @@
-#include "Checks/VordelCheckReport.h"
+#include "VordelCheckReport.h"
 
 #include "Core/Paths.h"
 #include "Core/Str.h"

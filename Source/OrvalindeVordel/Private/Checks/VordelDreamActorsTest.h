@@ -3,9 +3,9 @@
 // -VordelDreamActorsShots it takes one picture of each actor at its telling moment instead.
 #pragma once
 
-#include "Checks/VordelCheckReport.h"
 #include "Framework/Actor.h"
 #include "Framework/Subsystems.h"
+#include "VordelCheckReport.h"
 
 #include <functional>
 #include <string>

@@ -6,11 +6,11 @@
 // (-VordelMirrorShots: those steps only).
 #pragma once
 
-#include "Checks/VordelCheckReport.h"
 #include "Core/Algo.h"
 #include "Framework/Actor.h"
 #include "Framework/Subsystems.h"
 #include "Object/Fields.h"
+#include "VordelCheckReport.h"
 
 #include <set>
 #include <string>

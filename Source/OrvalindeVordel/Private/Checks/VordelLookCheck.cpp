@@ -11,8 +11,8 @@
 #include "Input/Keys.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 
 #include <cmath>
 

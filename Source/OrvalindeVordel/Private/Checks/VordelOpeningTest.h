@@ -4,9 +4,9 @@
 // Saved/OpeningTest/results.txt beside its pictures.
 #pragma once
 
-#include "Checks/VordelCheckReport.h"
 #include "Core/Ticker.h"
 #include "Framework/Subsystems.h"
+#include "VordelCheckReport.h"
 
 #include <string>
 

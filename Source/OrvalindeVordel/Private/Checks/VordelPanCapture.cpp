@@ -1,17 +1,17 @@
 #include "Checks/VordelPanCapture.h"
 
-#include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
 #include "Core/CommandLine.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Engine.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 
 IMPLEMENT_CLASS(AVordelPanCaptureActor)
 

@@ -11,14 +11,23 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Visuals/VordelFigureVisual.h"
+#include "VordelCheckRegistry.h"
 
 #include <algorithm>
 
 IMPLEMENT_CLASS(AVordelShowcaseActor)
 IMPLEMENT_CLASS(AVordelTurnaroundActor)
+
+namespace
+{
+const bool bShowcaseRegistered = VordelCheckRegistry::Register(
+    {{"VordelShowcase"}, EVordelCheckStart::WorldBegin, &AVordelShowcaseActor::StaticClass});
+const bool bTurnaroundRegistered = VordelCheckRegistry::Register(
+    {{"VordelTurnaround"}, EVordelCheckStart::WorldBegin, &AVordelTurnaroundActor::StaticClass});
+} // namespace
 
 namespace VordelCaptureTools
 {
@@ -52,23 +61,6 @@ void HoldStill(AVordelBoss& Boss)
 } // namespace VordelCaptureTools
 
 using namespace VordelCaptureTools;
-
-void SpawnShowcaseCaptures(UWorld& World)
-{
-    const std::string& Line = FCommandLine::Get();
-    if (FParse::Param(Line, "VordelShowcase"))
-    {
-        World.SpawnActor<AVordelShowcaseActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-    }
-    if (FParse::Param(Line, "VordelTurnaround"))
-    {
-        World.SpawnActor<AVordelTurnaroundActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-    }
-    if (FParse::Param(Line, "VordelArenaWide"))
-    {
-        World.SpawnActor<AVordelArenaWideActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-    }
-}
 
 AVordelShowcaseActor::AVordelShowcaseActor()
 {

@@ -11,10 +11,6 @@
 class AVordelBoss;
 class UWorld;
 
-// Spawns the capture tools the command line names (the showcase, the turnaround and the arena-wide
-// capture) at the world's begin play.
-void SpawnShowcaseCaptures(UWorld& World);
-
 // What the capture tools share.
 namespace VordelCaptureTools
 {

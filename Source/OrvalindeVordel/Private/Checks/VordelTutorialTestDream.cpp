@@ -4,12 +4,14 @@
 // the exit door through which the dream shatters and the walk goes on in the void.
 #include "Checks/VordelTutorialTest.h"
 
+#include "Audio/VordelDialogue.h"
 #include "Core/Str.h"
+#include "Effects/VordelDissolve.h"
 #include "Framework/GameFramework.h"
 #include "Framework/World.h"
 #include "Physics/CharacterMovementComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamLoops.h"
 #include "Scenes/Dream/VordelDreamMirror.h"
@@ -19,8 +21,6 @@
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropWater.h"
-#include "UI/VordelDialogue.h"
-#include "Visuals/VordelDissolve.h"
 
 #include <cmath>
 

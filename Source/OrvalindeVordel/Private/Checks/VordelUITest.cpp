@@ -1,6 +1,7 @@
 #include "Checks/VordelUITest.h"
 
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Boss/VordelBoss.h"
 #include "Core/CommandLine.h"
 #include "Core/ConsoleVariables.h"
@@ -9,11 +10,11 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSaveGames.h"
 #include "Flow/VordelFlowSubsystem.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
+#include "Game/VordelGameMode.h"
 #include "Input/InputSystem.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
@@ -24,14 +25,20 @@
 #include "Scenes/Story/VordelFlowPrologue.h"
 #include "Slate/Slate.h"
 #include "UI/Screens/VordelUIScreen.h"
-#include "UI/VordelDialogue.h"
 #include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIDirector.h"
 #include "Visuals/VordelPixelLook.h"
+#include "VordelCheckRegistry.h"
 
 #include <cmath>
 
 IMPLEMENT_CLASS(AVordelUITest)
+
+namespace
+{
+const bool bRegistered = VordelCheckRegistry::Register(
+    {{"VordelUITest"}, EVordelCheckStart::UIReady, &AVordelUITest::StaticClass, true});
+} // namespace
 
 namespace
 {

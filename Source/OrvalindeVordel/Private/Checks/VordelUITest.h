@@ -6,11 +6,11 @@
 // on where the last one stopped. Its clock is the platform's, which runs on while the game is paused.
 #pragma once
 
-#include "Checks/VordelCheckReport.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Input/Keys.h"
 #include "VordelCheck.h"
+#include "VordelCheckReport.h"
 
 #include <string>
 #include <vector>

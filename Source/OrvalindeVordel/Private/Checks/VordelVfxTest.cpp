@@ -15,10 +15,10 @@
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelPlayerSprite.h"
 #include "Player/VordelSuperMove.h"
-#include "Reality/RealityComponent.h"
 #include "Visuals/VordelPixelLook.h"
 #include "Visuals/VordelVfx.h"
 

@@ -5,11 +5,11 @@
 // -VfxTestBuffers adds base-colour pictures of the effect board and of the super's raise.
 #pragma once
 
-#include "Checks/VordelCheckReport.h"
 #include "Core/Math.h"
 #include "Framework/Actor.h"
 #include "Framework/Subsystems.h"
 #include "Object/Object.h"
+#include "VordelCheckReport.h"
 
 #include <set>
 #include <string>

@@ -4,13 +4,13 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
-#include "Flow/VordelGameMode.h"
+#include "Flow/VordelUIFade.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
-#include "UI/VordelUIFade.h"
-#include "UI/VordelUIKit.h"
+#include "VordelSceneBuilder.h"
 
 IMPLEMENT_CLASS(UVordelFlowSubsystem)
 
@@ -278,9 +278,9 @@ void UVordelFlowSubsystem::OnWorldStarted(UWorld* World)
         std::string Scene = UGameplayStatics::ParseOption(Options, "Scene");
         if (Scene.empty() && !UGameplayStatics::HasOption(Options, "Graybox"))
         {
-            if (const AVordelGameMode* VordelMode = Cast<AVordelGameMode>(Mode))
+            if (const auto* Host = dynamic_cast<const IVordelSceneHost*>(Mode))
             {
-                Scene = VordelMode->DefaultScene;
+                Scene = Host->GetDefaultScene();
             }
         }
         if (!Scene.empty() && !Str::EqualsIgnoreCase(Scene, "Graybox"))
@@ -407,6 +407,11 @@ void UVordelFlowSubsystem::CountDeath()
 void UVordelFlowSubsystem::SetCarriedHealth(float Fraction)
 {
     CarriedHealth = Fraction >= 0.999f ? -1.f : FMath::Clamp(Fraction, 0.f, 1.f);
+}
+
+void UVordelFlowSubsystem::KeepKitPicture(FName Name, UTexture2D* Texture)
+{
+    ImageTextures.Add(FName("kit/" + Name.ToString()), Texture);
 }
 
 FVordelUIKit& UVordelFlowSubsystem::GetKit()

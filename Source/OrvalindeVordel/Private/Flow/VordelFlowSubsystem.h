@@ -9,6 +9,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/Subsystems.h"
 #include "Input/Keys.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/Delegates.h"
 #include "Object/Fields.h"
 #include "Slate/Slate.h"
@@ -20,7 +21,7 @@ class SVordelUIFade;
 class UTexture2D;
 struct FVordelUIKit;
 
-class UVordelFlowSubsystem : public UGameInstanceSubsystem
+class UVordelFlowSubsystem : public UGameInstanceSubsystem, public IVordelKitOwner
 {
     DECLARE_CLASS(UVordelFlowSubsystem, UGameInstanceSubsystem)
 public:
@@ -51,6 +52,7 @@ public:
     bool IsTransitioning() const { return bTransitioning; }
     static bool IsMenuScene(FName Scene);
     FVordelUIKit& GetKit();
+    void KeepKitPicture(FName Name, UTexture2D* Texture) override;
     TSharedPtr<FSlateBrush> LoadPicture(FName Name);
 
     // Records and profile.

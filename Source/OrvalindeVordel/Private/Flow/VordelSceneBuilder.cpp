@@ -1,5 +1,7 @@
 #include "VordelSceneBuilder.h"
 
+#include "Framework/GameFramework.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 IMPLEMENT_ABSTRACT_CLASS(AVordelSceneBuilder)
@@ -12,4 +14,22 @@ FName AVordelSceneBuilder::GetSceneName() const
 FTransform AVordelSceneBuilder::BuildScene()
 {
     PURE_VIRTUAL(AVordelSceneBuilder::BuildScene);
+}
+
+AVordelSceneBuilder* AVordelSceneBuilder::GetActive(const UWorld* World)
+{
+    const auto* Host = World ? dynamic_cast<const IVordelSceneHost*>(World->GetAuthGameMode()) : nullptr;
+    return Host ? Host->GetActiveScene() : nullptr;
+}
+
+bool AVordelSceneBuilder::AnyUsesDreamSwordRules(const UWorld* World)
+{
+    for (TActorIterator<AVordelSceneBuilder> It(World); It; ++It)
+    {
+        if ((*It)->UsesDreamSwordRules())
+        {
+            return true;
+        }
+    }
+    return false;
 }

@@ -6,13 +6,11 @@
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
-#include "Scenes/Breakout/VordelBreakout.h"
-#include "Scenes/Breakout/VordelBreakoutEntry.h"
+#include "VordelSceneBuilder.h"
 #include "Json/Json.h"
 
 IMPLEMENT_CLASS(UVordelScenePreload)
@@ -461,8 +459,7 @@ void UVordelScenePreloadWorld::OnWorldBeginPlay(UWorld& InWorld)
     {
         return;
     }
-    const AVordelGameMode* Mode = InWorld.GetAuthGameMode<AVordelGameMode>();
-    const AVordelSceneBuilder* Scene = Mode ? Mode->ActiveScene.Get() : nullptr;
+    const AVordelSceneBuilder* Scene = AVordelSceneBuilder::GetActive(&InWorld);
     SceneName = Scene ? Scene->GetSceneName() : NAME_None;
     bBegun = true;
     if (UVordelScenePreload* Preload = UVordelScenePreload::Get(&InWorld))
@@ -495,9 +492,8 @@ void UVordelScenePreloadWorld::Tick(float DeltaTime)
     }
     LastFrameSeconds = Time;
 
-    const AVordelGameMode* Mode = World->GetAuthGameMode<AVordelGameMode>();
-    const auto* Breakout = Mode ? Cast<AVordelBreakoutScene>(Mode->ActiveScene.Get()) : nullptr;
-    if (!bHandedOver && Breakout && Breakout->bFinished)
+    const AVordelSceneBuilder* Scene = AVordelSceneBuilder::GetActive(World);
+    if (!bHandedOver && Scene && Scene->HasHandedOver())
     {
         bHandedOver = true;
         Preload->NoteSceneHandsOver(LongestFrameSeconds, SlowFrames);
@@ -528,17 +524,16 @@ void UVordelScenePreloadWorld::Deinitialize()
 
 void UVordelScenePreloadWorld::UpdateGap(double Time)
 {
-    TActorIterator<AVordelBreakoutEntry> Entry(GetWorld());
-    if (!Entry)
+    const auto* Marks = dynamic_cast<const IVordelGapMarks*>(GapMarker.Get());
+    if (!Marks)
     {
         return;
     }
-    const EVordelBreakoutEntryPhase Phase = (*Entry)->Phase;
-    if (Phase == EVordelBreakoutEntryPhase::Windup && SwingSeconds == 0)
+    if (Marks->IsGapSwinging() && SwingSeconds == 0)
     {
         SwingSeconds = Time;
     }
-    if (Phase < EVordelBreakoutEntryPhase::Check)
+    if (!Marks->IsGapClosed())
     {
         return;
     }

@@ -70,6 +70,16 @@ private:
     std::string DescribeLastRequests() const;
 };
 
+// Marks the moments a scene change is timed to: a swing that starts under the black, and the cut that
+// closes the gap after the scene before.
+class IVordelGapMarks
+{
+public:
+    virtual ~IVordelGapMarks() = default;
+    virtual bool IsGapSwinging() const = 0;
+    virtual bool IsGapClosed() const = 0;
+};
+
 class UVordelScenePreloadWorld : public UTickableWorldSubsystem
 {
     DECLARE_CLASS(UVordelScenePreloadWorld, UTickableWorldSubsystem)
@@ -78,6 +88,8 @@ public:
     void Tick(float DeltaTime) override;
     // A scene that hands over before its recording time (the prologue) is recorded as it ends.
     void Deinitialize() override;
+    // The actor (an IVordelGapMarks) whose moments the gap to the scene before is measured by.
+    void SetGapMarks(AActor* Marker) { GapMarker = Marker; }
 
     float RecordAfterSeconds = 16.f;
     FName SceneName;
@@ -95,4 +107,6 @@ public:
 
 private:
     void UpdateGap(double Now);
+
+    TWeakObjectPtr<AActor> GapMarker;
 };

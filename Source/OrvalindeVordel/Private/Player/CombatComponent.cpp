@@ -1,15 +1,11 @@
 #include "Player/CombatComponent.h"
 
-#include "Boss/VordelBoss.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelMovementProfile.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/CutSeam.h"
-#include "Scenes/Dream/VordelDreamEnemy.h"
-#include "Scenes/Dream/VordelDreamProps.h"
-#include "Scenes/Dream/VordelDreamScene.h"
+#include "VordelSceneBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +29,7 @@ float UCombatComponent::GetWorldSeconds() const
 
 bool UCombatComponent::IsInDreamScene() const
 {
-    const UWorld* World = GetWorld();
-    return World && TActorIterator<AVordelDreamScene>(World);
+    return AVordelSceneBuilder::AnyUsesDreamSwordRules(GetWorld());
 }
 
 bool UCombatComponent::IsFacingAttacker(const AActor* Attacker) const
@@ -461,9 +456,9 @@ void UCombatComponent::SweepSword()
         {
             continue;
         }
-        if (auto* Shells = Cast<AVordelDreamShells>(Actor); Shells && bDownSwing && !bPogoDone)
+        if (const IVordelPogoSurface* Surface = AsPogoSurface(Actor); Surface && bDownSwing && !bPogoDone)
         {
-            if (Shells->bDamageArmed)
+            if (Surface->IsPogoArmed())
             {
                 HitActors.emplace_back(Actor);
                 PogoBounce();
@@ -481,8 +476,7 @@ void UCombatComponent::SweepSword()
         Hittable->ReceiveSwordHit(Player, AttackDamage);
         if (bDownSwing && !bPogoDone)
         {
-            const auto* Enemy = Cast<AVordelDreamEnemy>(Actor);
-            if (!Enemy || Enemy->LastHit == EVordelDreamHit::Hit || Enemy->LastHit == EVordelDreamHit::Clank)
+            if (Hittable->BouncesDownSwing())
             {
                 if (Movement)
                 {
@@ -496,7 +490,7 @@ void UCombatComponent::SweepSword()
         {
             Player->SuperMove->AddHitCharge();
         }
-        if (Cast<AVordelBoss>(Actor))
+        if (Hittable->IsBossBody())
         {
             StartHitStop(Actor, ComboIndex == 2 ? ComboEndHitStopSeconds : SwordHitStopSeconds);
         }

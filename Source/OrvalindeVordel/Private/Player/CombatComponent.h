@@ -1,7 +1,7 @@
 // The player's fight logic: how an incoming attack ends, the guard timing and the sword swing.
 #pragma once
 
-#include "Boss/VordelAttackData.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Components.h"
 #include "Framework/World.h"
 #include "Object/Delegates.h"

@@ -10,7 +10,6 @@
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/CutSeam.h"
 #include "Json/Json.h"
 #include "Json/JsonRecord.h"
 

@@ -1,23 +1,21 @@
 #include "Player/VordelPlayerCharacter.h"
 
 #include "Audio/VordelAudio.h"
-#include "Boss/VordelBoss.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
 #include "Input/EnhancedInput.h"
+#include "Kit/VordelBasicShapes.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelMovementProfile.h"
 #include "Player/VordelPlayerSprite.h"
 #include "Player/VordelSuperMove.h"
-#include "Reality/CutSeam.h"
-#include "Reality/RealityComponent.h"
-#include "Visuals/VordelBasicShapes.h"
 
 #include <cmath>
 
@@ -839,7 +837,7 @@ void AVordelPlayerCharacter::UpdateDashStrike()
     {
         AActor* Actor = Overlap.GetActor();
         ISwordHittable* Hittable = AsSwordHittable(Actor);
-        if (!Hittable || !Cast<AVordelBoss>(Actor) ||
+        if (!Hittable || !Hittable->IsBossBody() ||
             std::any_of(DashStruckActors.begin(), DashStruckActors.end(),
                         [Actor](const TWeakObjectPtr<AActor>& A) { return A.Get() == Actor; }))
         {

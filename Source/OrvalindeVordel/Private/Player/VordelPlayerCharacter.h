@@ -8,8 +8,8 @@
 #include "Object/Fields.h"
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelSuperMove.h"
-#include "Reality/RealityComponent.h"
 #include "VordelStateMachine.h"
 
 class UVordelPlayerSprite;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Core/Algo.h"
+#include "Effects/VordelVfxField.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/SkeletalMeshComponent.h"
 #include "Object/Fields.h"
@@ -137,7 +138,7 @@ struct FVordelSpriteFxCard
     float DepthBias = 0.f;
 };
 
-class UVordelPlayerSprite : public UStaticMeshComponent
+class UVordelPlayerSprite : public UStaticMeshComponent, public IVordelSpriteCards
 {
     DECLARE_CLASS(UVordelPlayerSprite, UStaticMeshComponent)
 public:

@@ -1,14 +1,13 @@
 #include "Player/VordelSuperMove.h"
 
 #include "Audio/VordelAudio.h"
+#include "Effects/VordelVfxField.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelPlayerSprite.h"
-#include "Reality/CutSeam.h"
-#include "Visuals/VordelVfx.h"
 
 #include <algorithm>
 
@@ -277,9 +276,10 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
     for (const FOverlapResult& Overlap : Overlaps)
     {
         AActor* Actor = Overlap.GetActor();
-        ISwordHittable* Hittable = Actor && !Cast<ACutSeam>(Actor) ? AsSwordHittable(Actor) : nullptr;
-        if (!Hittable || std::any_of(HitActors.begin(), HitActors.end(),
-                                     [Actor](const TWeakObjectPtr<AActor>& A) { return A.Get() == Actor; }))
+        ISwordHittable* Hittable = AsSwordHittable(Actor);
+        if (!Hittable || !Hittable->TakesSuperShot() ||
+            std::any_of(HitActors.begin(), HitActors.end(),
+                        [Actor](const TWeakObjectPtr<AActor>& A) { return A.Get() == Actor; }))
         {
             continue;
         }
@@ -287,7 +287,7 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
         const double Along = FVector::DotProduct(Actor->GetActorLocation() - Start, Direction) - 60.0;
         const FVector HitPoint = Start + Direction * FMath::Clamp(Along, 0.0, Step + HalfSize.X);
         Hittable->ReceiveSwordHit(Player, Damage);
-        if (UVordelVfxDirector* Director = UVordelVfxDirector::Get(this))
+        if (IVordelVfxService* Director = IVordelVfxService::Get(this))
         {
             Director->SpawnSuperImpact(Player, this, HitPoint, Direction);
         }
@@ -310,7 +310,7 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
     Traveled += Step;
     Age += DeltaSeconds;
     const bool bDone = Traveled >= Range - 0.0001f;
-    if (UVordelVfxDirector* Director = UVordelVfxDirector::Get(this))
+    if (IVordelVfxService* Director = IVordelVfxService::Get(this))
     {
         Director->DrawSuperBeam(Player, StartPoint, End, Direction, static_cast<float>(HalfSize.Z), Age,
                                 bDone);

@@ -3,9 +3,9 @@
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
 #include "Object/ClassRegistration.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelBasicShapes.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Framework/Actor.h"
-#include "Reality/RealityComponent.h"
+#include "Player/RealityComponent.h"
 #include "VordelFighting.h"
 
 class UStaticMeshComponent;
@@ -18,6 +18,7 @@ public:
     void Tick(float DeltaSeconds) override;
     // A strike by the player asks its reality for a Cut: the other reality, or TargetMode.
     void ReceiveSwordHit(AActor* Hitter, float Damage) override;
+    bool TakesSuperShot() const override { return false; }
 
     bool bToggle = true;
     ERealityMode TargetMode = ERealityMode::FirstPerson3D;

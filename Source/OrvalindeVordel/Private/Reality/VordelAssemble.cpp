@@ -4,10 +4,10 @@
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
+#include "Kit/VordelScreenOverlay.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Reality/VordelDreamShift.h"
-#include "Visuals/VordelScreenOverlay.h"
 
 #include <algorithm>
 #include <cmath>

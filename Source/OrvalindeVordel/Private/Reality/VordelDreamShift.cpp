@@ -1,13 +1,13 @@
 #include "Reality/VordelDreamShift.h"
 
 #include "Audio/VordelAudio.h"
+#include "Effects/VordelVfxField.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Engine.h"
+#include "Kit/VordelScreenOverlay.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
-#include "UI/VordelUIKit.h"
-#include "Visuals/VordelPixelLook.h"
-#include "Visuals/VordelScreenOverlay.h"
 
 #include <cmath>
 
@@ -74,7 +74,7 @@ void UVordelDreamShift::Shift(const UObject* WorldContext, float InStrength, boo
     {
         Self->EnsureOverlay(WorldContext, InStrength);
     }
-    else if (UVordelPixelLook* Look = UVordelPixelLook::Get(WorldContext))
+    else if (IVordelLookService* Look = IVordelLookService::Get(WorldContext))
     {
         Look->AddChromaPulse(FMath::Clamp(InStrength, 0.05f, 1.5f) * 0.012f, 0.45f);
     }
@@ -108,7 +108,7 @@ void UVordelDreamShift::EnsureOverlay(const UObject* WorldContext, float InStren
     bHeld = false;
     Strength = FMath::Clamp(InStrength, 0.05f, 1.5f);
     PatternSeed = static_cast<uint32>(FMath::RandRange(0, 9999)) + 7919u * static_cast<uint32>(ShiftCount);
-    if (UVordelPixelLook* Look = UVordelPixelLook::Get(WorldContext))
+    if (IVordelLookService* Look = IVordelLookService::Get(WorldContext))
     {
         Look->AddChromaPulse(Strength * 0.012f, 0.45f);
         Look->AddFovPunch(Strength * 3.f, 0.35f);

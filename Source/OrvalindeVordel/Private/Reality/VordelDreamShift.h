@@ -5,9 +5,9 @@
 #include "Core/SharedPointer.h"
 #include "Core/Ticker.h"
 #include "Framework/Subsystems.h"
+#include "Kit/VordelPainter.h"
 #include "Object/Fields.h"
 #include "Slate/Slate.h"
-#include "Visuals/VordelPainter.h"
 
 class SVordelDreamShiftOverlay;
 

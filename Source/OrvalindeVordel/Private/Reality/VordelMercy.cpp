@@ -1,14 +1,13 @@
 #include "Reality/VordelMercy.h"
 
 #include "Audio/VordelAudio.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
+#include "Kit/VordelScreenOverlay.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "UI/VordelUIKit.h"
-#include "Visuals/VordelScreenOverlay.h"
 #include "VordelSceneBuilder.h"
 
 #include <algorithm>
@@ -51,8 +50,7 @@ bool UVordelMercy::TickMercy(float DeltaSeconds)
     {
         return true;
     }
-    const AVordelGameMode* Mode = World->GetAuthGameMode<AVordelGameMode>();
-    const AVordelSceneBuilder* Scene = Mode ? Mode->ActiveScene.Get() : nullptr;
+    const AVordelSceneBuilder* Scene = AVordelSceneBuilder::GetActive(World);
     const AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(World);
     UGhostHealthComponent* Health = Player ? Player->Health.Get() : nullptr;
     const float* Share = Scene ? MercyScenes.Find(Scene->GetSceneName()) : nullptr;

@@ -2,9 +2,9 @@
 
 #include "Audio/VordelAudio.h"
 #include "Framework/Engine.h"
+#include "Kit/VordelScreenOverlay.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
-#include "UI/VordelUIKit.h"
-#include "Visuals/VordelScreenOverlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "UI/VordelUIContract.h"
 
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
@@ -9,7 +10,6 @@
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "UI/Menu/VordelUISettings.h"
-#include "UI/VordelDialogue.h"
 #include "UI/VordelUIDirector.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "Kit/VordelUIKit.h"
 #include "UI/Screens/VordelUIKitScreens.h"
 #include "UI/VordelUIHUD.h"
-#include "UI/VordelUIKit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The dialogue box: the spoken line on screen, in the speaker's look.
 #pragma once
 
+#include "Audio/VordelDialogue.h"
 #include "Slate/Slate.h"
-#include "UI/VordelDialogue.h"
 
 #include <string>
 

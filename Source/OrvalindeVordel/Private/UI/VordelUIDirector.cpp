@@ -1,13 +1,12 @@
 #include "UI/VordelUIDirector.h"
 
 #include "Audio/VordelAudio.h"
-#include "Checks/VordelUITest.h"
 #include "Core/CommandLine.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
+#include "Game/VordelGameMode.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
@@ -26,6 +25,7 @@
 #include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIHUD.h"
 #include "Visuals/VordelPixelLook.h"
+#include "VordelCheckRegistry.h"
 
 #include <algorithm>
 
@@ -83,10 +83,7 @@ void UVordelUIWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
         Flow->OnWorldStarted(&InWorld);
     }
     Director = InWorld.SpawnActor<AVordelUIDirector>();
-    if (FParse::Param(FCommandLine::Get(), "VordelUITest"))
-    {
-        InWorld.SpawnActor<AVordelUITest>(FVector::ZeroVector);
-    }
+    VordelCheckRegistry::SpawnChecks(InWorld, EVordelCheckStart::UIReady);
 }
 
 AVordelUIDirector::AVordelUIDirector()

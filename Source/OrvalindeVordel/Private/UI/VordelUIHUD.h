@@ -5,9 +5,9 @@
 // player, his components, the boss and the flow's settings.
 #pragma once
 
+#include "Kit/VordelUIKit.h"
 #include "Object/Object.h"
 #include "Slate/Slate.h"
-#include "UI/VordelUIKit.h"
 
 #include <string>
 #include <vector>

@@ -1,24 +1,24 @@
 // Vordel's figure: her skinned body from "Boss.Figure" under its own root, posed from her state so
 // that each blow of her attack lands on a strike of its clip; her axes, her key and rim lights, her
 // head turning toward the player, and the umbrella and crab legs that move with her.
-#include "Boss/VordelAttackData.h"
 #include "Boss/VordelAttackShapes.h"
 #include "Boss/VordelBoss.h"
 #include "Boss/VordelBossSprite.h"
 #include "Core/Str.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Actor.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
-#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelFigureVisual.h"
 #include "Visuals/VordelVfx.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,11 +4,11 @@
 #include "Framework/Actor.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelPlayerSprite.h"
 #include "Visuals/VordelVfx.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "Visuals/VordelPixelLook.h"
 
 #include "Core/ConsoleVariables.h"
+#include "Effects/VordelVfxTuning.h"
 #include "Flow/VordelConsoleVariables.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelVfxTuning.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,9 @@
 #pragma once
 
 #include "Core/Math.h"
+#include "Effects/VordelVfxField.h"
 #include "Framework/Subsystems.h"
-#include "Reality/RealityComponent.h"
+#include "Player/RealityComponent.h"
 
 #include <vector>
 
@@ -30,7 +31,7 @@ struct FVordelDissolvePart
     bool bSwapped = false;
 };
 
-class UVordelPixelLook : public UTickableWorldSubsystem
+class UVordelPixelLook : public UTickableWorldSubsystem, public IVordelLookService
 {
     DECLARE_CLASS(UVordelPixelLook, UTickableWorldSubsystem)
 public:
@@ -49,12 +50,12 @@ public:
     // Each keeps the stronger of the running and the new request.
     void AddFlash(const FLinearColor& Color, float Amount, float Seconds);
     void AddHitFlash(float Amount, float Seconds);
-    void AddChromaPulse(float Amount, float Seconds);
+    void AddChromaPulse(float Amount, float Seconds) override;
     // A new kick replaces a running one.
     void AddCameraKick(const FVector& Direction, float Strength);
     // Negative degrees narrow the view.
-    void AddFovPunch(float Degrees, float Seconds);
-    void SetHeldTint(const FLinearColor& Color, float Level);
+    void AddFovPunch(float Degrees, float Seconds) override;
+    void SetHeldTint(const FLinearColor& Color, float Level) override;
     // Fades the meshes at and below Component between their own materials (at 0 or 1) and the fade
     // material showing Amount of them.
     static void FadeActor(USceneComponent* Component, float Amount);

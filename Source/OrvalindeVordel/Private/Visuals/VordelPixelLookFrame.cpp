@@ -2,6 +2,7 @@
 // material's parameters and weight; the cut's splice and flash; and the figure fades.
 #include "Boss/VordelBoss.h"
 #include "Core/Log.h"
+#include "Effects/VordelVfxTuning.h"
 #include "Flow/VordelConsoleVariables.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
@@ -15,7 +16,6 @@
 #include "Player/VordelPlayerSprite.h"
 #include "Render/PostProcessVolume.h"
 #include "Visuals/VordelPixelLook.h"
-#include "Visuals/VordelVfxTuning.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,15 +8,15 @@
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelPlayerSprite.h"
 #include "Player/VordelSuperMove.h"
-#include "Reality/RealityComponent.h"
 #include "Visuals/VordelFigureVisual.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,10 @@
-// The effect field and the VFX director of a world. Every gameplay effect is a plane record handed to
-// the field, which draws all of them through two instanced components (an additive glow set over a
-// soft set) and keeps the afterimages. The director owns the field, watches the player and the boss
-// each frame and turns what changed into effects, and draws the telegraphs, shadows and beams.
+// The VFX director of a world: it owns the effect field, watches the player and the boss each frame and
+// turns what changed into effects, and draws the telegraphs, shadows and beams.
 #pragma once
 
 #include "Core/Math.h"
 #include "Core/Name.h"
+#include "Effects/VordelVfxField.h"
 #include "Framework/Actor.h"
 #include "Framework/Subsystems.h"
 
@@ -25,154 +24,6 @@ struct FAttackTiming;
 struct FVordelVfxTuning;
 enum class EBossState : uint8;
 enum class ESuperPhase : uint8;
-
-// What a plane draws; the materials read the number.
-enum class EVordelVfxShape : uint8
-{
-    Dot = 0,
-    // ShapeParam: the band's thickness as a share of the radius.
-    Ring = 1,
-    Line = 2,
-    // ShapeParam: the fill.
-    Disc = 3,
-    Spark = 4,
-    // ShapeParam: the half angle as a share of 180 degrees.
-    Fan = 5,
-    Shadow = 6,
-};
-
-enum class EVordelVfxFacing : uint8
-{
-    Camera = 0,
-    // Along Direction (or the velocity), turned toward the camera.
-    Axis = 1,
-    // Flat on the ground along Direction.
-    Ground = 2,
-    // By Rotation.
-    Rotation = 3,
-};
-
-// One effect plane.
-struct FVordelVfxInstance
-{
-    // Centre, world space, cm.
-    FVector Location = FVector::ZeroVector;
-    // Cm/s; timed planes only.
-    FVector Velocity = FVector::ZeroVector;
-    FVector Direction = FVector::ZeroVector;
-    FQuat Rotation = FQuat::Identity;
-    // Full width and height in cm at birth and at the end of life.
-    FVector2D StartSize = FVector2D(10, 10);
-    FVector2D EndSize = FVector2D(10, 10);
-    // Channels may exceed 1; alpha is the opacity.
-    FLinearColor StartColor = FLinearColor(1, 1, 1, 1);
-    FLinearColor EndColor = FLinearColor(1, 1, 1, 1);
-    // Seconds lived; a negative age delays the plane.
-    float Age = 0.f;
-    float Lifetime = 0.3f;
-    // Cm/s², downward.
-    float Gravity = 0.f;
-    float Drag = 0.f;
-    float FadePower = 1.f;
-    float FadeInSeconds = 0.f;
-    // Width grows by speed times this.
-    float StretchPerSpeed = 0.f;
-    float FloorZ = -1e9f;
-    float ShapeParam = 0.3f;
-    // Strength of an extra copy in the soft set.
-    float SoftCopy = 0.f;
-    EVordelVfxShape Shape = EVordelVfxShape::Dot;
-    EVordelVfxFacing Facing = EVordelVfxFacing::Camera;
-    bool bSoftOnly = false;
-};
-
-// An afterimage: copies of an actor's meshes in one fading material.
-struct FVordelVfxGhost
-{
-    std::vector<TObjectPtr<UPrimitiveComponent>> Meshes;
-    TObjectPtr<UMaterialInstanceDynamic> Material;
-    std::vector<TObjectPtr<UMaterialInstanceDynamic>> SpriteMaterials;
-    float SpriteFade = 1.f;
-    float Age = 0.f;
-    float Seconds = 0.3f;
-    float Opacity = 1.f;
-};
-
-// What the director hands to the field each frame.
-struct FVordelVfxView
-{
-    FVector CameraLocation = FVector::ZeroVector;
-    FQuat CameraRotation = FQuat::Identity;
-    // World size of one art pixel at a depth of 1 cm.
-    float PixelWorldScale = 0.001f;
-    // Cm the planes move toward the camera.
-    float TowardCamera = 0.f;
-    float GlowIntensity = 1.f;
-    // 0..1: how close the 3D camera is to the player.
-    float Closeness = 0.f;
-    float FirstPersonGlow = 1.f;
-};
-
-class AVordelVfxField : public AActor
-{
-    DECLARE_CLASS(AVordelVfxField, AActor)
-public:
-    static constexpr int32 MaxTimedPlanes = 4000;
-    static constexpr int32 MaxFramePlanes = 2000;
-    static constexpr int32 MaxGhosts = 24;
-    static constexpr int32 CustomFloats = 6;
-
-    AVordelVfxField();
-    void BeginPlay() override;
-
-    // Dropped while muted or once the field holds the most.
-    void AddInstance(const FVordelVfxInstance& Instance);
-    void AddFrameInstance(const FVordelVfxInstance& Instance);
-    void AddGhost(AActor* Actor, const FLinearColor& Color, float Seconds, float Intensity, float Opacity);
-    // Only the director calls it, after all effect code of the frame.
-    void UpdateField(float DeltaSeconds, const FVordelVfxView& View);
-
-    // Room left for timed and frame planes.
-    int32 GetFreeTimedRoom() const { return MaxTimedPlanes - Num(TimedInstances); }
-    int32 GetFreeFrameRoom() const { return MaxFramePlanes - Num(FrameInstances); }
-    const std::vector<FVordelVfxInstance>& GetTimedInstances() const { return TimedInstances; }
-    const std::vector<FVordelVfxInstance>& GetFrameInstances() const { return FrameInstances; }
-    const std::vector<FVordelVfxGhost>& GetGhosts() const { return Ghosts; }
-    // Frame planes handed to the last update: what continuous effects and warnings drew.
-    int32 GetLastFramePlaneCount() const { return LastFramePlanes; }
-
-    // Callers set it around effects they want suppressed and put the old value back.
-    bool bMuted = false;
-    int32 LastGlowCount = 0;
-    int32 LastSoftCount = 0;
-    TObjectPtr<UInstancedStaticMeshComponent> GlowInstances;
-    TObjectPtr<UInstancedStaticMeshComponent> SoftInstances;
-    TObjectPtr<UStaticMesh> QuadMesh;
-    TObjectPtr<UMaterialInstanceDynamic> GlowMaterial;
-    TObjectPtr<UMaterialInstanceDynamic> SoftMaterial;
-    TObjectPtr<UMaterialInterface> GhostMaterial;
-
-private:
-    struct FPlaneSet
-    {
-        std::vector<FTransform> Transforms;
-        std::vector<float> Data;
-        void Add(const FTransform& Transform, const FLinearColor& Color, float Opacity, float Shape,
-                 float Param);
-    };
-    void MovePlanes(float DeltaSeconds);
-    void EmitPlane(const FVordelVfxInstance& Plane, bool bTimed, const FVordelVfxView& View);
-    void WriteSet(UInstancedStaticMeshComponent* Component, FPlaneSet& Set, int32& LastCount);
-    void UpdateGhosts(float DeltaSeconds);
-    void AddCopy(FVordelVfxGhost& Ghost, UPrimitiveComponent* Copy, const FTransform& Where);
-
-    std::vector<FVordelVfxGhost> Ghosts;
-    std::vector<FVordelVfxInstance> TimedInstances;
-    std::vector<FVordelVfxInstance> FrameInstances;
-    int32 LastFramePlanes = 0;
-    FPlaneSet GlowSet;
-    FPlaneSet SoftSet;
-};
 
 // One weapon's blade line of the last frame.
 struct FVordelWeaponTrail
@@ -205,26 +56,14 @@ struct FVordelBossVfxState
     std::vector<FVordelWeaponTrail> WeaponTrails;
 };
 
-namespace VordelVfx
-{
-// The line along the longest axis of the mesh: base the end nearer its attach point.
-bool GetBladeLine(const UStaticMeshComponent* Mesh, FVector& OutBase, FVector& OutTip);
-// How many particles a count asks for: the nearest integer to X + 0.5 (halves to even), halved,
-// at least 1. Computed in floating point, so no count overflows.
-int32 CountRule(double X);
-// rand(A, B) of the C library's generator, 15 bits.
-float RandRange(float A, float B);
-FVector RandomUnitVector();
-} // namespace VordelVfx
-
-class UVordelVfxDirector : public UTickableWorldSubsystem
+class UVordelVfxDirector : public UTickableWorldSubsystem, public IVordelVfxService
 {
     DECLARE_CLASS(UVordelVfxDirector, UTickableWorldSubsystem)
 public:
     // Null without a world.
     static UVordelVfxDirector* Get(const UObject* WorldContext);
     // The world's field, spawned at the origin on first use; null when it cannot be spawned.
-    AVordelVfxField* GetField();
+    AVordelVfxField* GetField() override;
     void Tick(float DeltaSeconds) override;
 
     // Shared services.
@@ -257,13 +96,13 @@ public:
     void SpawnShockwave(const FVector& Location, float Radius);
     void SpawnStagger(const FVector& Location, float Size);
     void SpawnSuperImpact(AVordelPlayerCharacter* Player, AVordelSuperShot* Shot, const FVector& Location,
-                          const FVector& Direction);
+                          const FVector& Direction) override;
     void SpawnSweepSlash(const FVector& Location, const FVector& Direction, float Radius, float Cone);
     void SpawnSwordHit(const FVector& Location, const FVector& Direction);
 
     // Continuous effects, drawn every frame.
     void DrawSuperBeam(AVordelPlayerCharacter* Player, const FVector& Start, const FVector& Tip,
-                       const FVector& Direction, float Width, float Elapsed, bool bFinished);
+                       const FVector& Direction, float Width, float Elapsed, bool bFinished) override;
     void DrawFootShadow(AVordelPlayerCharacter* Player);
     void DrawStaggerStars(AVordelBoss* Boss, const FVordelBossVfxState& State);
     void DrawTelegraph(AVordelBoss* Boss, FVordelBossVfxState& State, float Side);

@@ -1,6 +1,7 @@
 // The one-shot effects of the director, the super shot's beam, the foot shadow and the stagger stars.
-#include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
+#include "Effects/VordelVfxTuning.h"
+#include "Fight/VordelAttackData.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/ShapeComponents.h"
@@ -11,7 +12,6 @@
 #include "Player/VordelSuperMove.h"
 #include "Visuals/VordelPixelLook.h"
 #include "Visuals/VordelVfx.h"
-#include "Visuals/VordelVfxTuning.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,9 @@
 // The director's per-frame feedback: what changed on the boss and on the player since the last frame
 // becomes effects, and the boss's wind-ups draw their telegraphs.
-#include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
 #include "Core/Str.h"
+#include "Effects/VordelVfxTuning.h"
+#include "Fight/VordelAttackData.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
@@ -16,7 +17,6 @@
 #include "Player/VordelSuperMove.h"
 #include "Visuals/VordelPixelLook.h"
 #include "Visuals/VordelVfx.h"
-#include "Visuals/VordelVfxTuning.h"
 #include "VordelFighting.h"
 
 #include <algorithm>

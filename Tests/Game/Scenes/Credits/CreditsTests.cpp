@@ -1,6 +1,6 @@
-#include "Flow/VordelGameMode.h"
 #include "Framework/TextRenderComponent.h"
 #include "Framework/World.h"
+#include "Game/VordelGameMode.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Credits/VordelCreditWord.h"
 #include "Scenes/Credits/VordelCreditsScene.h"

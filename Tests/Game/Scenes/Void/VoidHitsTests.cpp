@@ -6,6 +6,7 @@
 #include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Void/VordelPropCrab.h"
@@ -16,7 +17,6 @@
 #include "Scenes/Void/VordelVoidDressing.h"
 #include "Scenes/Void/VordelVoidHits.h"
 #include "Scenes/Void/VordelVoidScene.h"
-#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelVfx.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Game/UI/UIGameFixture.h"
 
 #include "Flow/VordelFlowSubsystem.h"
-#include "Flow/VordelGameMode.h"
+#include "Game/VordelGameMode.h"
 #include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Story/VordelFlowPrologue.h"

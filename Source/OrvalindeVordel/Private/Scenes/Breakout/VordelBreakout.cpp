@@ -1,20 +1,20 @@
 #include "Scenes/Breakout/VordelBreakout.h"
 
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
+#include "Effects/VordelDissolve.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Camera.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
 #include "Input/Keys.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Reality/VordelDreamShift.h"
 #include "Scenes/Breakout/VordelBreakoutStage.h"
 #include "Scenes/Breakout/VordelBreakoutSubsystem.h"
-#include "UI/VordelDialogue.h"
-#include "UI/VordelUIKit.h"
-#include "Visuals/VordelDissolve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,10 +6,10 @@
 
 #include "Core/Name.h"
 #include "Core/SharedPointer.h"
+#include "Kit/VordelMeshKit.h"
+#include "Kit/VordelPainter.h"
 #include "Object/Fields.h"
 #include "Slate/Slate.h"
-#include "Visuals/VordelMeshKit.h"
-#include "Visuals/VordelPainter.h"
 #include "VordelSceneBuilder.h"
 
 class AVordelBreakoutStage;
@@ -37,6 +37,7 @@ public:
 
     FName GetSceneName() const override;
     bool WantsPlayer() const override { return false; }
+    bool HasHandedOver() const override { return bFinished; }
     FTransform BuildScene() override;
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;

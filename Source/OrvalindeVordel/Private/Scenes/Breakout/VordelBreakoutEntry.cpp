@@ -2,22 +2,22 @@
 
 #include "Arena/VordelBossFight.h"
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Boss/VordelBoss.h"
+#include "Effects/VordelDissolve.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
+#include "Kit/VordelPainter.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Reality/VordelDreamShift.h"
-#include "UI/VordelDialogue.h"
 #include "UI/VordelUIDirector.h"
-#include "UI/VordelUIKit.h"
-#include "Visuals/VordelDissolve.h"
-#include "Visuals/VordelPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +66,10 @@ AVordelBreakoutEntry::AVordelBreakoutEntry()
 void AVordelBreakoutEntry::BeginPlay()
 {
     Super::BeginPlay();
+    if (UVordelScenePreloadWorld* Preload = GetWorld()->GetSubsystem<UVordelScenePreloadWorld>())
+    {
+        Preload->SetGapMarks(this);
+    }
     if (GEngine && GEngine->GameViewport)
     {
         Overlay = MakeShared<SVordelBreakoutEntryOverlay>(this);

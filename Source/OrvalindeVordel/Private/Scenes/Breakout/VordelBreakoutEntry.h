@@ -5,10 +5,11 @@
 
 #include "Core/Math.h"
 #include "Core/SharedPointer.h"
+#include "Flow/VordelScenePreload.h"
 #include "Framework/Actor.h"
+#include "Kit/VordelPainter.h"
 #include "Object/Fields.h"
 #include "Slate/Slate.h"
-#include "Visuals/VordelPainter.h"
 #include "VordelFighting.h"
 
 #include <string>
@@ -29,7 +30,7 @@ enum class EVordelBreakoutEntryPhase : uint8
 };
 UENUM_NAMES(EVordelBreakoutEntryPhase, Waiting, Windup, Check, Aftermath, Flatten, Done)
 
-class AVordelBreakoutEntry : public AActor
+class AVordelBreakoutEntry : public AActor, public IVordelGapMarks
 {
     DECLARE_CLASS(AVordelBreakoutEntry, AActor)
 public:
@@ -39,6 +40,8 @@ public:
     void Tick(float DeltaSeconds) override;
     void EndPlay(EEndPlayReason Reason) override;
 
+    bool IsGapSwinging() const override { return Phase == EVordelBreakoutEntryPhase::Windup; }
+    bool IsGapClosed() const override { return Phase >= EVordelBreakoutEntryPhase::Check; }
     float GetSecondsToImpact() const;
     float GetDashRemaining() const;
     float GetPerfectWindow() const;

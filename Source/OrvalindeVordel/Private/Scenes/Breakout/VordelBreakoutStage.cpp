@@ -6,9 +6,9 @@
 #include "Framework/Camera.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <algorithm>
 #include <cmath>

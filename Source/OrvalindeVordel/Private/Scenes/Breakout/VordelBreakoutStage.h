@@ -4,8 +4,8 @@
 // for one moment of the cinematic, from the clock alone, so a jump of the clock shows at once.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
 #include "Core/Math.h"
+#include "Kit/VordelPropKit.h"
 
 #include <vector>
 

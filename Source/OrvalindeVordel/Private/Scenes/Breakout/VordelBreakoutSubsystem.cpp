@@ -1,13 +1,13 @@
 #include "Scenes/Breakout/VordelBreakoutSubsystem.h"
 
-#include "Checks/VordelBreakoutTest.h"
 #include "Core/CommandLine.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/World.h"
+#include "Game/VordelGameMode.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Scenes/Breakout/VordelBreakoutEntry.h"
 #include "Scenes/Ending/VordelEnding.h"
+#include "VordelCheckRegistry.h"
 
 IMPLEMENT_CLASS(UVordelBreakoutSave)
 IMPLEMENT_CLASS(UVordelBreakoutSubsystem)
@@ -31,7 +31,7 @@ void UVordelBreakoutSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     Super::Initialize(Collection);
     const std::string& CommandLine = FCommandLine::Get();
     // A check run starts unseen every time and never touches the player's own slot.
-    if (FParse::Param(CommandLine, "VordelBreakoutTest") || FParse::Param(CommandLine, "VordelUITest"))
+    if (VordelCheckRegistry::IsOwnSavesRun())
     {
         SlotName = "VordelBreakoutTest";
         UGameplayStatics::DeleteGameInSlot(SlotName, 0);
@@ -101,15 +101,7 @@ void UVordelBreakoutWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
     {
         bPending = true;
     }
-    if (FParse::Param(CommandLine, "VordelBreakoutTest") ||
-        FParse::Param(CommandLine, "VordelBreakoutCapture") || FParse::Param(CommandLine, "VordelEndingTest"))
-    {
-        if (!Cast<AVordelBreakoutTest>(
-                InWorld.SpawnActor(AVordelBreakoutTest::StaticClass(), FTransform::Identity)))
-        {
-            UE_LOG(LogVordel, Error, "Breakout: the breakout check could not be spawned");
-        }
-    }
+    VordelCheckRegistry::SpawnChecks(InWorld, EVordelCheckStart::BreakoutReady);
     if (!bBossScene)
     {
         return;

@@ -7,10 +7,10 @@
 #include "Framework/ShapeComponents.h"
 #include "Framework/TextRenderComponent.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
-#include "UI/VordelUIKit.h"
-#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelPixelLook.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 
 #include "Core/Math.h"
 #include "Framework/Actor.h"
+#include "Kit/VordelLogoLetters.h"
 #include "Object/Fields.h"
-#include "UI/VordelLogoLetters.h"
 #include "VordelFighting.h"
 
 #include <string>

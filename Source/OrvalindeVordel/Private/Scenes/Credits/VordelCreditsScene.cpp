@@ -1,15 +1,18 @@
 #include "Scenes/Credits/VordelCreditsScene.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Audio/VordelAudio.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Effects/VordelVfxTuning.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelPropKit.h"
+#include "Kit/VordelUIKit.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
@@ -17,9 +20,6 @@
 #include "Reality/VordelDreamShift.h"
 #include "Scenes/Credits/VordelCreditWord.h"
 #include "UI/VordelUIDirector.h"
-#include "UI/VordelUIKit.h"
-#include "Visuals/VordelVfxTuning.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 #include "Scenes/Dream/VordelDreamActorsScene.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
 #include "Scenes/Dream/VordelDreamScene.h"

@@ -1,20 +1,20 @@
 #include "Scenes/Dream/VordelDreamEnemy.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Audio/VordelAudio.h"
-#include "Boss/VordelAttackData.h"
 #include "Core/Str.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/ShapeComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
-#include "Visuals/VordelBasicShapes.h"
 
 #include <cmath>
 

@@ -27,6 +27,10 @@ public:
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
     void ReceiveSwordHit(AActor* Hitter, float Damage) override;
+    bool BouncesDownSwing() const override
+    {
+        return LastHit == EVordelDreamHit::Hit || LastHit == EVordelDreamHit::Clank;
+    }
     void OnAttackOutcome(EDefenseOutcome Outcome, const FAttackTiming& Attack) override;
 
     virtual void ApplyRow(const FVordelDreamObjectSpec& Row);

@@ -1,12 +1,13 @@
 #include "Scenes/Dream/VordelDreamJungle.h"
 
-#include "Arena/VordelPropKit.h"
+#include "Audio/VordelDialogue.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
@@ -16,7 +17,6 @@
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropWater.h"
-#include "UI/VordelDialogue.h"
 
 #include <cmath>
 

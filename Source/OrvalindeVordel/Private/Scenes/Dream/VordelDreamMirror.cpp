@@ -2,18 +2,21 @@
 // the jungle's door, the side-view picture composed in memory, and the hook over the side camera.
 #include "Scenes/Dream/VordelDreamMirror.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Core/Paths.h"
+#include "Effects/VordelDissolve.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/ScreenProjection.h"
 #include "Framework/ShapeComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Reality/VordelDreamShift.h"
 #include "Scenes/Dream/VordelDreamActorRegistry.h"
 #include "Scenes/Dream/VordelDreamBits.h"
@@ -26,9 +29,6 @@
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropMirror.h"
-#include "UI/VordelDialogue.h"
-#include "Visuals/VordelBasicShapes.h"
-#include "Visuals/VordelDissolve.h"
 #include "Visuals/VordelVfx.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Scenes/Dream/VordelDreamProps.h"
 
 #include "Audio/VordelAudio.h"
-#include "Boss/VordelAttackData.h"
 #include "Core/Str.h"
+#include "Fight/VordelAttackData.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"

@@ -91,7 +91,7 @@ public:
     float TakenSeconds = 0.f;
 };
 
-class AVordelDreamShells : public AActor
+class AVordelDreamShells : public AActor, public IVordelPogoSurface
 {
     DECLARE_CLASS(AVordelDreamShells, AActor)
 public:
@@ -110,4 +110,5 @@ public:
     int32 ShellCount = 3;
     // The next crunch still tries to hurt the player; the sword pogoes off the shells while it does.
     bool bDamageArmed = true;
+    bool IsPogoArmed() const override { return bDamageArmed; }
 };

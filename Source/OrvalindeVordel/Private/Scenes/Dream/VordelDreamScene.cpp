@@ -2,14 +2,14 @@
 // vignette; and the scene's end when the mirror breaks.
 #include "Scenes/Dream/VordelDreamScene.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
-#include "Flow/VordelTutorialTravel.h"
 #include "Framework/Assets.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Render/PostProcessVolume.h"
@@ -19,7 +19,7 @@
 #include "Scenes/Dream/VordelDreamLoops.h"
 #include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
-#include "Visuals/VordelBasicShapes.h"
+#include "Scenes/Tutorial/VordelTutorialTravel.h"
 #include "Visuals/VordelPixelLook.h"
 #include "Json/Json.h"
 

@@ -192,6 +192,7 @@ public:
     void Tick(float DeltaSeconds) override;
     FName GetSceneName() const override;
     FTransform BuildScene() override;
+    bool UsesDreamSwordRules() const override { return true; }
 
     // Reads Data/dream_tutorial.json; false (with an error naming what is wrong) when not usable.
     bool LoadLevel();

@@ -1,6 +1,7 @@
 // The dream scene's frame: the pixel camera, the look between the flat pictures and the 3D blocks,
 // the backdrops, checkpoints, pits, lessons and the pull back to the level plane.
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
@@ -9,12 +10,11 @@
 #include "Framework/World.h"
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelSuperMove.h"
-#include "Reality/RealityComponent.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
-#include "UI/VordelDialogue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,11 +4,11 @@
 #include "Framework/Assets.h"
 #include "Framework/Camera.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
-#include "Visuals/VordelBasicShapes.h"
 #include "Json/Json.h"
 #include "Json/JsonRecord.h"
 

@@ -1,9 +1,9 @@
 #include "Scenes/Dream/VordelForestKit.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelPropKit.h"
 #include "Scenes/Void/VordelPropMirror.h"
 
 #include <cmath>

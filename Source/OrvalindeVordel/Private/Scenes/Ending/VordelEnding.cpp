@@ -10,15 +10,15 @@
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/VordelDreamShift.h"
 #include "Scenes/Breakout/VordelBreakoutSubsystem.h"
 #include "UI/VordelUIDirector.h"
-#include "Visuals/VordelBasicShapes.h"
 #include "Visuals/VordelPixelLook.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <algorithm>
 #include <cmath>

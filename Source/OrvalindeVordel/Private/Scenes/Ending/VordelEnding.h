@@ -7,10 +7,10 @@
 #include "Core/Name.h"
 #include "Core/SharedPointer.h"
 #include "Framework/Actor.h"
+#include "Kit/VordelMeshKit.h"
+#include "Kit/VordelPainter.h"
 #include "Object/Fields.h"
 #include "Slate/Slate.h"
-#include "Visuals/VordelMeshKit.h"
-#include "Visuals/VordelPainter.h"
 
 #include <vector>
 

@@ -2,13 +2,12 @@
 
 #include "Arena/VordelArenaHazards.h"
 #include "Audio/AudioDevice.h"
-#include "Boss/VordelAttackData.h"
 #include "Boss/VordelBoss.h"
-#include "Checks/VordelShowcase.h"
 #include "Core/CommandLine.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Camera.h"
 #include "Framework/Engine.h"
 #include "Framework/World.h"
@@ -103,7 +102,6 @@ const FReelArenaShot ArenaShots[] = {
 void UVordelShowcaseSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     Super::OnWorldBeginPlay(InWorld);
-    SpawnShowcaseCaptures(InWorld);
     if (!FParse::Param(FCommandLine::Get(), "VordelDemoReel") ||
         FParse::Param(FCommandLine::Get(), "VordelAutoTest"))
     {

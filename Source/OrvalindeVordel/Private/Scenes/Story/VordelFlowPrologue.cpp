@@ -1,20 +1,20 @@
 #include "Scenes/Story/VordelFlowPrologue.h"
 
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Boss/VordelBoss.h"
 #include "Core/Str.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Reality/VordelAssemble.h"
-#include "UI/VordelDialogue.h"
-#include "UI/VordelUIKit.h"
 
 #include <algorithm>
 

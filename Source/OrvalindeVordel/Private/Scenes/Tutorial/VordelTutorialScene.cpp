@@ -1,10 +1,10 @@
 #include "Scenes/Tutorial/VordelTutorialScene.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Scenes/Dream/VordelForestKit.h"

@@ -2,9 +2,9 @@
 // and hanging bushes closing the picture at the top, vines, bushes and toadstools on the ground and
 // shafts of light through the leaves. The canopy is laid out from a seeded stream, so the set is the
 // same on every build whatever else the game draws.
-#include "Arena/VordelPropKit.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelPropKit.h"
 #include "Scenes/Dream/VordelForestKit.h"
 #include "Scenes/Tutorial/VordelTutorialScene.h"
 #include "Scenes/Void/VordelPropMotes.h"

@@ -1,18 +1,18 @@
 // The tutorial's frame: the lens view pinned before the turn, the blinking recording lamp, the hint
 // frame, the child's line, and the turn from the lens picture into the player's own 3D view.
-#include "Arena/VordelPropKit.h"
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/ScreenProjection.h"
+#include "Kit/VordelPropKit.h"
 #include "OrvalindeVordel.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Scenes/Tutorial/VordelTutorialScene.h"
 #include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropMirror.h"
-#include "UI/VordelDialogue.h"
 
 #include <cmath>
 

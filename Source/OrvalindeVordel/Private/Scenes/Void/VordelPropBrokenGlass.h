@@ -2,7 +2,7 @@
 // jitters, follows the turn of the view and clears, then removes itself.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 
 class APostProcessVolume;
 class UMaterialInstanceDynamic;

@@ -7,12 +7,12 @@
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Void/VordelPropBrokenGlass.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // side. A rider who falls off is put back on its back.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/Fields.h"
 
 #include <vector>

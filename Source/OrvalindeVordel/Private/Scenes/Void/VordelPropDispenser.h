@@ -2,7 +2,7 @@
 // which hops to the floor in front of it while a dish-tap note plays and its lamp flashes.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 #include "VordelFighting.h"
 
 #include <vector>

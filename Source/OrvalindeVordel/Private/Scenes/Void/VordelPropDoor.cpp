@@ -2,15 +2,15 @@
 
 #include "Audio/VordelAudio.h"
 #include "Core/Str.h"
-#include "Flow/VordelTutorialTravel.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/TextRenderComponent.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelVisuals.h"
+#include "Scenes/Tutorial/VordelTutorialTravel.h"
 
 IMPLEMENT_CLASS(AVordelPropDoor)
 

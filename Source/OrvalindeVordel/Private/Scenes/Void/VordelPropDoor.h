@@ -2,7 +2,7 @@
 // walks into it or strikes it, and then sends the game on to its target scene.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/Delegates.h"
 #include "VordelFighting.h"
 

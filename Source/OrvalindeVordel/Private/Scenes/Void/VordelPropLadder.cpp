@@ -4,8 +4,8 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 
 #include <cmath>
 

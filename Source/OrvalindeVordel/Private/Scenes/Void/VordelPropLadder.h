@@ -3,7 +3,7 @@
 // over onto the ledge behind it. While climbing, the ladder holds and places the player.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 
 class AVordelPlayerCharacter;
 

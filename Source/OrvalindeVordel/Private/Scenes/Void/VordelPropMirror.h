@@ -4,7 +4,7 @@
 // crack and tells the listeners; breaking is the listeners' business.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/Delegates.h"
 #include "VordelFighting.h"
 

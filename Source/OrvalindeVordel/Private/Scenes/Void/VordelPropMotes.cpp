@@ -6,8 +6,8 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
 #include "Object/ClassRegistration.h"
-#include "Visuals/VordelBasicShapes.h"
 
 #include <cmath>
 

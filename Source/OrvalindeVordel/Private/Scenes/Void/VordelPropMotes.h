@@ -2,7 +2,7 @@
 // dust in the light of the tutorial's forest and the dream rooms.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 
 #include <vector>
 

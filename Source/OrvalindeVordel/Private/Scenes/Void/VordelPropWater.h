@@ -2,7 +2,7 @@
 // picture goes dark, and after a moment the player stands again on the last firm ground they left.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 
 class AVordelPlayerCharacter;
 class UPrimitiveComponent;

@@ -3,7 +3,7 @@
 // pictures of a lost home hung on long cords.
 #pragma once
 
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "Scenes/Void/VordelVoidHits.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Audio/VordelAudio.h"
 #include "Core/CommandLine.h"
 #include "Core/Str.h"
@@ -9,15 +8,16 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
+#include "Kit/VordelPropKit.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Scenes/Void/VordelVoidDressing.h"
 #include "Scenes/Void/VordelVoidHitTest.h"
 #include "Scenes/Void/VordelVoidScene.h"
 #include "Visuals/VordelVfx.h"
-#include "Visuals/VordelVisuals.h"
 #include "VordelFighting.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Scenes/Void/VordelVoidScene.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelDialogue.h"
 #include "Boss/VordelBoss.h"
 #include "Core/Str.h"
 #include "Framework/Assets.h"
@@ -10,10 +10,12 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
+#include "Kit/VordelPropKit.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Reality/RealityComponent.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
 #include "Scenes/Void/VordelPropCrab.h"
 #include "Scenes/Void/VordelPropDispenser.h"
@@ -21,8 +23,6 @@
 #include "Scenes/Void/VordelPropMirror.h"
 #include "Scenes/Void/VordelPropWater.h"
 #include "Scenes/Void/VordelVoidDressing.h"
-#include "UI/VordelDialogue.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <cmath>
 

@@ -6,9 +6,9 @@
 #include "Core/SharedPointer.h"
 #include "Framework/Subsystems.h"
 #include "Input/Keys.h"
+#include "Kit/VordelUIKit.h"
 #include "Object/Delegates.h"
 #include "UI/Menu/VordelMenu.h"
-#include "UI/VordelUIKit.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // emblem, rising embers, ornament rules and the word wrap of pixel text.
 #pragma once
 
-#include "UI/VordelUIKit.h"
+#include "Kit/VordelUIKit.h"
 
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 // the kit.
 #pragma once
 
+#include "Kit/VordelUIKit.h"
 #include "Object/Object.h"
 #include "Slate/Slate.h"
 #include "UI/Menu/VordelMenu.h"
-#include "UI/VordelUIKit.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Flow/VordelTutorialTravel.h"
+#include "Scenes/Tutorial/VordelTutorialTravel.h"
 
 #include "Core/Algo.h"
 #include "Core/Str.h"

@@ -6,7 +6,7 @@
 #include "Object/Object.h"
 #include "Slate/Slate.h"
 
-#include "Visuals/VordelMeshKit.h"
+#include "Kit/VordelMeshKit.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "UI/VordelUIFade.h"
+#include "Flow/VordelUIFade.h"
 
 #include "Flow/VordelFlowSubsystem.h"
-#include "UI/VordelUIKit.h"
+#include "Kit/VordelUIKit.h"
 
 #include <cmath>
 

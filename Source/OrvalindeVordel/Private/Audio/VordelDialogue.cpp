@@ -1,4 +1,4 @@
-#include "UI/VordelDialogue.h"
+#include "Audio/VordelDialogue.h"
 
 #include "Core/Paths.h"
 #include "Framework/Engine.h"

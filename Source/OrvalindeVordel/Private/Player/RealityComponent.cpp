@@ -1,4 +1,4 @@
-#include "Reality/RealityComponent.h"
+#include "Player/RealityComponent.h"
 
 #include "Framework/Engine.h"
 #include "Framework/World.h"

@@ -1,5 +1,5 @@
 // Pixel plates: the pictures the overlays paint, and the textures behind them.
-#include "Visuals/VordelPainter.h"
+#include "Kit/VordelPainter.h"
 
 #include "Core/Log.h"
 #include "Core/Paths.h"

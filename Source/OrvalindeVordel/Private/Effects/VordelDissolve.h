@@ -6,10 +6,10 @@
 #include "Core/SharedPointer.h"
 #include "Core/Ticker.h"
 #include "Framework/Subsystems.h"
+#include "Kit/VordelMeshKit.h"
+#include "Kit/VordelPainter.h"
 #include "Object/Fields.h"
 #include "Slate/Slate.h"
-#include "Visuals/VordelMeshKit.h"
-#include "Visuals/VordelPainter.h"
 
 #include <functional>
 #include <vector>

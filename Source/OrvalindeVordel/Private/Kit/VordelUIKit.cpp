@@ -1,10 +1,9 @@
-#include "UI/VordelUIKit.h"
+#include "Kit/VordelUIKit.h"
 
 #include "Slate/Fonts.h"
 
 #include "Core/Paths.h"
 #include "Core/Str.h"
-#include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
 #include "Framework/ScreenProjection.h"
 #include "OrvalindeVordel.h"
@@ -682,7 +681,7 @@ std::string GetKitFolder()
     return FPaths::Combine(GetUIDir(), "kit");
 }
 
-TSharedRef<FVordelUIKit> Build(UVordelFlowSubsystem* Owner, const std::string& KitFolder)
+TSharedRef<FVordelUIKit> Build(UObject* Owner, const std::string& KitFolder)
 {
     auto Kit = MakeShared<FVordelUIKit>();
     Kit->Owner = Owner;
@@ -711,9 +710,9 @@ FVordelKitPicture* LoadPicture(FVordelUIKit& Kit, FName Name, std::vector<uint8>
     {
         return nullptr;
     }
-    UVordelFlowSubsystem* Flow = Kit.Owner.Get();
+    UObject* Owner = Kit.Owner.Get();
     UTexture2D* Texture =
-        Flow && FPaths::FileExists(Path) ? FImageUtils::ImportFileAsTexture2D(Path) : nullptr;
+        Owner && FPaths::FileExists(Path) ? FImageUtils::ImportFileAsTexture2D(Path) : nullptr;
     if (!Texture)
     {
         UE_LOG(LogVordel, Warning, "UI kit: %s is missing or unreadable", Path.c_str());
@@ -723,7 +722,7 @@ FVordelKitPicture* LoadPicture(FVordelUIKit& Kit, FName Name, std::vector<uint8>
     Texture->Filter = TF_Nearest;
     Texture->AddToRoot();
     Texture->UpdateResource();
-    AddKitPicture(Flow, Name, Texture);
+    AddKitPicture(Owner, Name, Texture);
 
     auto Picture = std::make_unique<FVordelKitPicture>();
     Picture->Width = Texture->GetSizeX();
@@ -778,11 +777,11 @@ const FSlateBrush* GetBrush(FVordelUIKit& Kit, FName Name, const FVordelKitRegio
     return Brush.get();
 }
 
-void AddKitPicture(UVordelFlowSubsystem* Flow, FName Name, UTexture2D* Texture)
+void AddKitPicture(UObject* Owner, FName Name, UTexture2D* Texture)
 {
-    if (Flow)
+    if (auto* Keeper = dynamic_cast<IVordelKitOwner*>(Owner))
     {
-        Flow->ImageTextures.Add(FName("kit/" + Name.ToString()), Texture);
+        Keeper->KeepKitPicture(Name, Texture);
     }
 }
 

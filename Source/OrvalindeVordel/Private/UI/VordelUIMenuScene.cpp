@@ -1,4 +1,4 @@
-#include "Flow/VordelUIMenuScene.h"
+#include "UI/VordelUIMenuScene.h"
 
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"

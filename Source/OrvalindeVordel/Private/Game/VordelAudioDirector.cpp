@@ -1,10 +1,10 @@
-#include "Audio/VordelAudioDirector.h"
+#include "Game/VordelAudioDirector.h"
 
-#include "Arena/VordelPropKit.h"
 #include "Boss/VordelBoss.h"
-#include "Flow/VordelGameMode.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
+#include "Game/VordelGameMode.h"
+#include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"

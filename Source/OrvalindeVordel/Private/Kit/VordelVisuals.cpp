@@ -1,4 +1,4 @@
-#include "Visuals/VordelVisuals.h"
+#include "Kit/VordelVisuals.h"
 
 #include "Core/Paths.h"
 #include "Core/Str.h"

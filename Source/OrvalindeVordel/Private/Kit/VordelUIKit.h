@@ -6,9 +6,9 @@
 #include "Core/Name.h"
 #include "Core/SharedPointer.h"
 #include "Input/Keys.h"
+#include "Kit/VordelPainter.h"
 #include "Object/Object.h"
 #include "Slate/Slate.h"
-#include "Visuals/VordelPainter.h"
 
 #include <array>
 #include <compare>
@@ -21,7 +21,15 @@
 
 class APlayerController;
 class UTexture2D;
-class UVordelFlowSubsystem;
+class UObject;
+
+// Who owns a kit keeps its pictures for the run, so that screens can name them as "kit/<name>".
+class IVordelKitOwner
+{
+public:
+    virtual ~IVordelKitOwner() = default;
+    virtual void KeepKitPicture(FName Name, UTexture2D* Texture) = 0;
+};
 
 // The menu-keys setting (0 "WASD + arrows", 1 "Arrows", 2 "WASD") as the key caps see it; every screen's
 // paint refreshes it from the flow.
@@ -108,7 +116,7 @@ struct FVordelKitPage
 // The shared kit, made once by the flow subsystem.
 struct FVordelUIKit
 {
-    TWeakObjectPtr<UVordelFlowSubsystem> Owner;
+    TWeakObjectPtr<UObject> Owner;
     std::string Folder;
     // A name whose load failed stays here with none, so it is neither retried nor reported again.
     std::unordered_map<FName, std::unique_ptr<FVordelKitPicture>> Pictures;
@@ -222,13 +230,13 @@ FLinearColor CreamColor();
 // The kit object.
 std::string GetUIDir();
 std::string GetKitFolder();
-TSharedRef<FVordelUIKit> Build(UVordelFlowSubsystem* Owner, const std::string& KitFolder = GetKitFolder());
+TSharedRef<FVordelUIKit> Build(UObject* Owner, const std::string& KitFolder = GetKitFolder());
 FVordelKitPicture* LoadPicture(FVordelUIKit& Kit, FName Name, std::vector<uint8>* OutAlpha = nullptr);
 // The cache entry without loading: null when never asked for, or when its load failed.
 FVordelKitPicture* FindTexture(FVordelUIKit& Kit, FName Name);
 FVordelKitPicture* GetPicture(FVordelUIKit& Kit, FName Name);
 const FSlateBrush* GetBrush(FVordelUIKit& Kit, FName Name, const FVordelKitRegion& Region);
-void AddKitPicture(UVordelFlowSubsystem* Flow, FName Name, UTexture2D* Texture);
+void AddKitPicture(UObject* Owner, FName Name, UTexture2D* Texture);
 
 // Picture drawing on the canvas.
 void DrawPictureAt(FVordelKitPainter& Painter, FName Name, int32 X, int32 Y, const FLinearColor& Tint);

@@ -12,7 +12,7 @@ class ACutSeam;
 class UStaticMesh;
 class UMaterialInterface;
 
-class AVordelGameMode : public AGameModeBase
+class AVordelGameMode : public AGameModeBase, public IVordelSceneHost
 {
     DECLARE_CLASS(AVordelGameMode, AGameModeBase)
 public:
@@ -23,6 +23,8 @@ public:
     AActor* ChoosePlayerStart_Implementation(AController* Player) override;
     // Spawns and builds the scene of that name; false when no builder answers.
     bool FindSceneBuilder(const std::string& SceneName);
+    AVordelSceneBuilder* GetActiveScene() const override { return ActiveScene.Get(); }
+    const std::string& GetDefaultScene() const override { return DefaultScene; }
     void BuildGrayboxRoom();
 
     bool bBuildGrayboxRoom = true;

@@ -1,4 +1,4 @@
-#include "Visuals/VordelMouseLock.h"
+#include "Flow/VordelMouseLock.h"
 
 #include "Core/CommandLine.h"
 #include "Core/Log.h"

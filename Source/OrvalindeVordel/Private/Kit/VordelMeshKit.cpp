@@ -1,6 +1,6 @@
 // The shard cut: points, triangles, clusters, pieces and cracks, all from one seeded stream so an
 // overlay built twice breaks its picture the same way.
-#include "Visuals/VordelMeshKit.h"
+#include "Kit/VordelMeshKit.h"
 
 #include "Core/Math.h"
 

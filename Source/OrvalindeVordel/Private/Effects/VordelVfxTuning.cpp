@@ -1,4 +1,4 @@
-#include "Visuals/VordelVfxTuning.h"
+#include "Effects/VordelVfxTuning.h"
 
 #include "Core/Paths.h"
 #include "Core/Str.h"

@@ -1,4 +1,4 @@
-#include "Arena/VordelPropKit.h"
+#include "Kit/VordelPropKit.h"
 
 #include "Core/Paths.h"
 #include "Core/Str.h"
@@ -7,12 +7,12 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
+#include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Render/PostProcessVolume.h"
 #include "Render/TextureMips.h"
-#include "Visuals/VordelBasicShapes.h"
-#include "Visuals/VordelVisuals.h"
 
 #include <cmath>
 #include <map>

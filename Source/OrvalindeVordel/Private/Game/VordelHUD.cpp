@@ -1,4 +1,4 @@
-#include "Flow/VordelHUD.h"
+#include "Game/VordelHUD.h"
 
 #include "Boss/VordelBoss.h"
 #include "Core/Algo.h"

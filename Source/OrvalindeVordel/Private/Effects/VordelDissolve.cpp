@@ -1,9 +1,9 @@
-#include "Visuals/VordelDissolve.h"
+#include "Effects/VordelDissolve.h"
 
 #include "Framework/Engine.h"
+#include "Kit/VordelScreenOverlay.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
-#include "Visuals/VordelScreenOverlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Boss/VordelAttackData.h"
+#include "Fight/VordelAttackData.h"
 
 #include "Core/Paths.h"
 #include "Core/Str.h"

@@ -1,22 +1,22 @@
-#include "Flow/VordelGameMode.h"
+#include "Game/VordelGameMode.h"
 
 #include "Boss/VordelBoss.h"
-#include "Checks/VordelAutoTest.h"
 #include "Core/CommandLine.h"
 #include "Core/Config.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
-#include "Flow/VordelHUD.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Game/VordelHUD.h"
+#include "Kit/VordelBasicShapes.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/CutSeam.h"
-#include "Visuals/VordelBasicShapes.h"
+#include "VordelCheckRegistry.h"
 
 IMPLEMENT_CLASS(AVordelGameMode)
 
@@ -203,9 +203,5 @@ void AVordelGameMode::StartPlay()
     {
         GAreScreenMessagesEnabled = false;
     }
-    if (FParse::Param(CommandLine, "VordelAutoTest"))
-    {
-        CastChecked<AVordelAutoTest>(
-            GetWorld()->SpawnActor(AVordelAutoTest::StaticClass(), FTransform::Identity));
-    }
+    VordelCheckRegistry::SpawnChecks(*GetWorld(), EVordelCheckStart::GameStart);
 }

@@ -1,10 +1,10 @@
-#include "UI/VordelLogoLetters.h"
+#include "Kit/VordelLogoLetters.h"
 
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Framework/Assets.h"
+#include "Kit/VordelUIKit.h"
 #include "OrvalindeVordel.h"
-#include "UI/VordelUIKit.h"
 
 #include <algorithm>
 #include <cmath>
