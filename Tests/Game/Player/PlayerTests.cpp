@@ -131,7 +131,7 @@ TEST(PlayerProfileTableTest, ATableAnswersOnlyForTheFileItWasReadFrom)
     FPaths::SetProjectDir(std::string());
 }
 
-TEST_F(PlayerTest, ExactMovementStepsAt120HzAndDropsTimeBeyondTheCap)
+TEST_F(PlayerTest, ExactMovementStepsAt120HzAndCarriesTimeBeyondTheCap)
 {
     Boot(Classic2D);
     UVordelMovementProfile* P = Profile();
@@ -142,8 +142,8 @@ TEST_F(PlayerTest, ExactMovementStepsAt120HzAndDropsTimeBeyondTheCap)
         int32 Steps;
         float Remainder;
     };
-    // Each row starts from no remainder; a long frame runs the cap and carries nothing over.
-    const FCase Cases[] = {{1.f / 60.f, 2, 0.f}, {0.05f, 6, 0.f}, {1.f, 24, 0.f}, {0.004f, 0, 0.004f}};
+    // Each row starts from no remainder; a long frame runs the cap and carries the rest over.
+    const FCase Cases[] = {{1.f / 60.f, 2, 0.f}, {0.05f, 6, 0.f}, {1.f, 24, 0.8f}, {0.004f, 0, 0.004f}};
     for (const FCase& Case : Cases)
     {
         FVordelPlayerTestAccess::SetStepRemainder(*P, 0.f);
@@ -152,11 +152,16 @@ TEST_F(PlayerTest, ExactMovementStepsAt120HzAndDropsTimeBeyondTheCap)
         EXPECT_EQ(P->GetStepCount() - Before, Case.Steps) << Case.Delta;
         EXPECT_NEAR(P->GetStepRemainder(), Case.Remainder, 1e-6) << Case.Delta;
     }
+    // The carried 0.8 s is worked off at the cap, a frame at a time, then the steps follow the clock.
     FVordelPlayerTestAccess::SetStepRemainder(*P, 0.f);
     P->ExactTick(1.f);
     const int32 Before = P->GetStepCount();
-    P->ExactTick(1.f / 60.f);
-    EXPECT_EQ(P->GetStepCount() - Before, 2);
+    for (int32 Frame = 0; Frame < 5; ++Frame)
+    {
+        P->ExactTick(1.f / 60.f);
+    }
+    EXPECT_EQ(P->GetStepCount() - Before, 106);
+    EXPECT_NEAR(P->GetStepRemainder(), 0.f, 1e-4);
 }
 
 TEST_F(PlayerTest, ExactMovementRunsAtItsRunSpeedAndJumpsWithTheBuffer)

@@ -708,8 +708,9 @@ void UVordelMovementProfile::ExactTick(float DeltaSeconds)
     const float Total = DeltaSeconds + StepRemainder;
     const int32 Raw = FMath::FloorToInt(119.99999 * Total + 0.01);
     const int32 Steps = FMath::Clamp(Raw, 0, MaxStepsPerFrame);
-    // Time beyond the step cap is dropped: carrying it would run the player fast for frames after.
-    StepRemainder = Raw > MaxStepsPerFrame ? 0.f : FMath::Max(Total - Steps * StepSeconds, 0.f);
+    // Time beyond the step cap is carried, so the movement keeps to the clock after a long frame; the
+    // engine's clamp of a frame's delta bounds how much a hitch can leave over.
+    StepRemainder = FMath::Max(Total - Steps * StepSeconds, 0.f);
     if (StepRemainder < 1.f / 6000.f)
     {
         StepRemainder = 0.f;
