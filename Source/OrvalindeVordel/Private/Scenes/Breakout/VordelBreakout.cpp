@@ -519,9 +519,24 @@ int32 SVordelBreakoutCinematic::OnPaint(const FPaintArgs& Args, const FGeometry&
         Context.ElementList = &OutDrawElements;
         Context.Geometry = &AllottedGeometry;
         Context.LayerId = Painter.LayerId + 1;
-        VordelUIKit::DrawTextShadowed(Context, "F  /  SPACE     SKIP",
-                                      VordelUIKit::MakeFont(15, "Medium", 320), FVector2D(W - 56, H - 44),
-                                      VordelUIKit::SrgbColor(0xA29FB8, 0.75f), 1.f, 1.f);
+        UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::Get(Scene);
+        if (FVordelUIKit* Kit = Flow && Flow->GetKit().bReady ? &Flow->GetKit() : nullptr)
+        {
+            FVordelKitPainter KitPainter;
+            VordelUIKit::BeginPaint(KitPainter, Context, Kit, AllottedGeometry, 384, 216);
+            const float S = std::max(VordelUIKit::ScaleLength(KitPainter, 1.f), 0.01f);
+            const FVector2D Origin = VordelUIKit::ToScreen(KitPainter, 0, 0);
+            VordelUIKit::DrawPixelText(KitPainter, 0, "F  or  Space    skip",
+                                       FMath::RoundToInt((W - 56 - Origin.X) / S),
+                                       FMath::RoundToInt((H - 44 - Origin.Y) / S) - 11, VordelUIKit::DuskColor(),
+                                       1, true);
+        }
+        else
+        {
+            VordelUIKit::DrawTextShadowed(Context, "F  /  SPACE     SKIP",
+                                          VordelUIKit::MakeFont(15, "Medium", 320), FVector2D(W - 56, H - 44),
+                                          VordelUIKit::SrgbColor(0xA29FB8, 0.75f), 1.f, 1.f);
+        }
     }
     return LayerId;
 }

@@ -10,6 +10,7 @@
 #include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Kit/VordelPainter.h"
+#include "Flow/VordelFlowSubsystem.h"
 #include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
@@ -624,8 +625,20 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         // The parry key alone: the right mouse button lets the super out, so naming it here would send a
         // player's first blow the wrong way.
         const char* Keys = "F";
-        const float Words = static_cast<float>(
-            std::max(VordelUIKit::MeasureText("PARRY", Big).X, VordelUIKit::MeasureText(Keys, Small).X + 4));
+        UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::Get(Entry);
+        FVordelUIKit* Kit = Flow && Flow->GetKit().bReady ? &Flow->GetKit() : nullptr;
+        FVordelKitPainter KitPainter;
+        FVordelUIPaintContext KitContext = Context;
+        if (Kit)
+        {
+            VordelUIKit::BeginPaint(KitPainter, KitContext, Kit, AllottedGeometry, 384, 216);
+            KitPainter.Opacity = K;
+        }
+        const float KitScale = Kit ? std::max(VordelUIKit::ScaleLength(KitPainter, 1.f), 0.01f) : 1.f;
+        const float Words =
+            Kit ? KitScale * static_cast<float>(VordelUIKit::MeasurePixelText(KitPainter, 0, "PARRY"))
+                : static_cast<float>(std::max(VordelUIKit::MeasureText("PARRY", Big).X,
+                                              VordelUIKit::MeasureText(Keys, Small).X + 4));
         // Her point is only needed for its side; without it the words keep to the right.
         FVector2D Her(0, 0);
         const float HerX = AllottedGeometry.Scale > 0.f && Entry->ProjectBossPoint(Her)
@@ -638,12 +651,35 @@ int32 SVordelBreakoutEntryOverlay::OnPaint(const FPaintArgs& Args, const FGeomet
         const float Align = Side > 0.f ? 0.f : 1.f;
         constexpr float Gap = 150.f;
         constexpr float Lift = 40.f;
-        VordelUIKit::DrawTextShadowed(Context, "PARRY", Big, FVector2D(A.X + Side * Gap, A.Y - 14 - Lift),
-                                      VordelUIKit::SrgbColor(bPerfect ? 0xECEEF6 : 0xF6E2A8, 1.f), Align,
-                                      0.5f);
-        VordelUIKit::DrawTextShadowed(Context, Keys, Small,
-                                      FVector2D(A.X + Side * Gap + (Side > 0.f ? 4 : 0), A.Y + 22 - Lift),
-                                      VordelUIKit::SrgbColor(0xECEEF6, 0.85f), Align, 0.5f);
+        // A dark band behind the words keeps them readable over her bright sea and the sparks; it
+        // reaches from the words' near end past their far one.
+        VordelUIKit::DrawSoftBand(Context, FVector2D(A.X + Side * (Gap + 116.f), A.Y + 2 - Lift),
+                                  FVector2D(150, 46), VordelUIKit::SrgbColor(0x07050C, 0.6f));
+        Context.LayerId += 1;
+        if (Kit)
+        {
+            // Whole kit pixels, so the words are as crisp as the rest of the kit.
+            const FVector2D Origin = VordelUIKit::ToScreen(KitPainter, 0, 0);
+            const int32 X = FMath::RoundToInt((A.X + Side * Gap - Origin.X) / KitScale);
+            const int32 Y = FMath::RoundToInt((A.Y - Lift - Origin.Y) / KitScale);
+            const int32 Alignment = Side > 0.f ? -1 : 1;
+            KitContext.LayerId = Context.LayerId;
+            VordelUIKit::DrawPixelText(KitPainter, 0, "PARRY", X, Y - 12,
+                                       bPerfect ? VordelUIKit::CreamColor() : VordelUIKit::AmberColor(),
+                                       Alignment, true);
+            VordelUIKit::DrawPixelText(KitPainter, 0, Keys, X, Y + 1, VordelUIKit::GoldColor(), Alignment,
+                                       true);
+        }
+        else
+        {
+            VordelUIKit::DrawTextShadowed(Context, "PARRY", Big,
+                                          FVector2D(A.X + Side * Gap, A.Y - 14 - Lift),
+                                          VordelUIKit::SrgbColor(bPerfect ? 0xECEEF6 : 0xF6E2A8, 1.f), Align,
+                                          0.5f);
+            VordelUIKit::DrawTextShadowed(Context, Keys, Small,
+                                          FVector2D(A.X + Side * Gap + (Side > 0.f ? 4 : 0), A.Y + 22 - Lift),
+                                          VordelUIKit::SrgbColor(0xECEEF6, 0.85f), Align, 0.5f);
+        }
     }
     else if (Entry->Outcome == EDefenseOutcome::Perfect)
     {
