@@ -213,6 +213,9 @@ public:
     }
     // The shape queries meet, in world units around the centre of the local bounds.
     virtual FCollisionShape GetCollisionShape() const;
+    // Triangles queries meet in place of the shape; null for a primitive that collides as its shape.
+    // A primitive with triangles but none in the list answers no query.
+    virtual const FCollisionTriangles* GetCollisionTriangles() const { return nullptr; }
     void SetGenerateOverlapEvents(bool bGenerate) { bGenerateOverlapEvents = bGenerate; }
     void SetCanEverAffectNavigation(bool bAffect) { bCanEverAffectNavigation = bAffect; }
     void SetCastShadow(bool bCast) { CastShadow = bCast; }

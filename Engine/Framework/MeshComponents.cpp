@@ -8,6 +8,7 @@
 IMPLEMENT_CLASS(UStaticMeshComponent)
 IMPLEMENT_CLASS(UInstancedStaticMeshComponent)
 IMPLEMENT_CLASS(AStaticMeshActor)
+IMPLEMENT_CLASS(UDynamicMeshComponent)
 
 namespace
 {
@@ -263,4 +264,43 @@ AStaticMeshActor::AStaticMeshActor()
 {
     StaticMeshComponent = CreateDefaultSubobject<UStaticMeshComponent>("StaticMeshComponent0");
     SetRootComponent(StaticMeshComponent.Get());
+}
+
+UDynamicMeshComponent::UDynamicMeshComponent()
+{
+    CastShadow = false;
+    bRenderInMainPass = false;
+    bRenderInDepthPass = false;
+    SetCanEverAffectNavigation(false);
+}
+
+void UDynamicMeshComponent::SetMesh(std::vector<FVector> Vertices, const std::vector<int32>& Indices)
+{
+    const int32 Count = static_cast<int32>(Vertices.size());
+    Triangles.Vertices = std::move(Vertices);
+    Triangles.Indices.clear();
+    for (size_t I = 0; I + 2 < Indices.size(); I += 3)
+    {
+        const int32 A = Indices[I], B = Indices[I + 1], C = Indices[I + 2];
+        if (A >= 0 && B >= 0 && C >= 0 && A < Count && B < Count && C < Count)
+        {
+            Triangles.Indices.insert(Triangles.Indices.end(), {A, B, C});
+        }
+    }
+    ++Triangles.Serial;
+    UpdatePhysicsBody();
+}
+
+FBox UDynamicMeshComponent::GetLocalBounds() const
+{
+    if (Triangles.Indices.empty())
+    {
+        return ZeroBox();
+    }
+    FBox Bounds(Triangles.Vertices[Triangles.Indices[0]], Triangles.Vertices[Triangles.Indices[0]]);
+    for (int32 Index : Triangles.Indices)
+    {
+        Bounds += Triangles.Vertices[Index];
+    }
+    return Bounds;
 }

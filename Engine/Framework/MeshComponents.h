@@ -67,6 +67,25 @@ private:
     int32 NumCustomDataFloats = 0;
 };
 
+// Triangles made in play, never drawn: queries meet the triangles themselves, both faces, so a surface
+// built at run time can be stood on, walked up and fallen off. Positions are in the component's space.
+class UDynamicMeshComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UDynamicMeshComponent, UPrimitiveComponent)
+public:
+    UDynamicMeshComponent();
+    // Replaces the triangles, three indices each; a triangle that names no vertex is left out, and an
+    // empty mesh answers no query.
+    void SetMesh(std::vector<FVector> Vertices, const std::vector<int32>& Indices);
+    int32 GetNumTriangles() const { return Triangles.NumTriangles(); }
+    const FCollisionTriangles* GetCollisionTriangles() const override { return &Triangles; }
+    // Around the vertices; a zero box at the origin without triangles.
+    FBox GetLocalBounds() const override;
+
+private:
+    FCollisionTriangles Triangles;
+};
+
 class AStaticMeshActor : public AActor
 {
     DECLARE_CLASS(AStaticMeshActor, AActor)

@@ -139,3 +139,15 @@ struct FOverlapResult
     AActor* GetActor() const { return OverlapActor.Get(); }
     UPrimitiveComponent* GetComponent() const { return Component.Get(); }
 };
+
+// Triangles that queries meet as they are, in the primitive's own space: both faces block. Serial
+// changes whenever they do, so the collision scene knows to build them again.
+struct FCollisionTriangles
+{
+    std::vector<FVector> Vertices;
+    // Three a triangle, each naming a vertex.
+    std::vector<int32> Indices;
+    uint32 Serial = 0;
+
+    int32 NumTriangles() const { return static_cast<int32>(Indices.size() / 3); }
+};

@@ -208,9 +208,45 @@ struct FContactCallback : btCollisionWorld::ContactResultCallback
 struct FPhysicsScene::FBody
 {
     btCollisionObject Object;
+    // Declared before the shape that points into it, so the shape goes first.
+    std::unique_ptr<btTriangleMesh> Mesh;
     std::unique_ptr<btCollisionShape> Shape;
     FCollisionShape Description;
+    // A triangle body: the serial and the component scale its triangles were built with.
+    bool bTriangles = false;
+    uint32 TriangleSerial = 0;
+    FVector TriangleScale = FVector::OneVector;
 };
+
+namespace
+{
+// The triangles as one Bullet mesh, the component's scale baked into the points: a bounding volume
+// tree over them, which sweeps, rays and contact tests walk.
+void BuildTriangleShape(FPhysicsScene::FBodyShapes& Out, const FCollisionTriangles& Triangles,
+                        const FVector& Scale)
+{
+    auto Mesh = std::make_unique<btTriangleMesh>();
+    const int32 Vertices = static_cast<int32>(Triangles.Vertices.size());
+    for (int32 T = 0; T < Triangles.NumTriangles(); ++T)
+    {
+        const int32 A = Triangles.Indices[3 * T];
+        const int32 B = Triangles.Indices[3 * T + 1];
+        const int32 C = Triangles.Indices[3 * T + 2];
+        if (A < 0 || B < 0 || C < 0 || A >= Vertices || B >= Vertices || C >= Vertices)
+        {
+            continue;
+        }
+        Mesh->addTriangle(ToBt(Triangles.Vertices[A] * Scale), ToBt(Triangles.Vertices[B] * Scale),
+                          ToBt(Triangles.Vertices[C] * Scale));
+    }
+    if (Mesh->getNumTriangles() == 0)
+    {
+        return;
+    }
+    Out.Shape = std::make_unique<btBvhTriangleMeshShape>(Mesh.get(), true);
+    Out.Mesh = std::move(Mesh);
+}
+} // namespace
 
 FPhysicsScene::FPhysicsScene()
     : Configuration(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -244,6 +280,11 @@ void FPhysicsScene::UpdateBody(UPrimitiveComponent* Component)
         return;
     }
     const FTransform& World = Component->GetComponentTransform();
+    if (const FCollisionTriangles* Triangles = Component->GetCollisionTriangles())
+    {
+        UpdateTriangleBody(Component, *Triangles, World);
+        return;
+    }
     const FCollisionShape Description = Component->GetCollisionShape();
     const FVector Center = World.TransformPosition(Component->GetLocalBounds().GetCenter());
 
@@ -254,14 +295,67 @@ void FPhysicsScene::UpdateBody(UPrimitiveComponent* Component)
         Body = std::make_unique<FBody>();
         Body->Object.setUserPointer(Component);
     }
-    if (bNew || !SameShape(Body->Description, Description))
+    if (bNew || Body->bTriangles || !SameShape(Body->Description, Description))
     {
         Body->Description = Description;
         Body->Shape = MakeShape(Description);
+        Body->Mesh.reset();
+        Body->bTriangles = false;
         Body->Object.setCollisionShape(Body->Shape.get());
     }
     Body->Object.setWorldTransform(ToBt(World.GetRotation(), Center));
     if (bNew)
+    {
+        CollisionWorld->addCollisionObject(&Body->Object);
+    }
+    else
+    {
+        CollisionWorld->updateSingleAabb(&Body->Object);
+    }
+}
+
+void FPhysicsScene::UpdateTriangleBody(UPrimitiveComponent* Component, const FCollisionTriangles& Triangles,
+                                       const FTransform& World)
+{
+    const FVector Scale = World.GetScale3D();
+    auto Found = Bodies.find(Component);
+    FBody* Existing = Found != Bodies.end() ? Found->second.get() : nullptr;
+    const bool bRebuild = !Existing || !Existing->bTriangles || Existing->TriangleSerial != Triangles.Serial ||
+                          !Existing->TriangleScale.Equals(Scale, 1e-6);
+    FBodyShapes Shapes;
+    if (bRebuild)
+    {
+        BuildTriangleShape(Shapes, Triangles, Scale);
+        if (!Shapes.Shape)
+        {
+            // No triangle left: nothing to meet.
+            RemoveBody(Component);
+            return;
+        }
+    }
+    std::unique_ptr<FBody>& Body = Bodies[Component];
+    const bool bNew = !Body;
+    if (bNew)
+    {
+        Body = std::make_unique<FBody>();
+        Body->Object.setUserPointer(Component);
+    }
+    if (bRebuild)
+    {
+        if (!bNew)
+        {
+            // Bullet keeps the shape's bounds in the broadphase: the body leaves it while its shape changes.
+            CollisionWorld->removeCollisionObject(&Body->Object);
+        }
+        Body->Shape = std::move(Shapes.Shape);
+        Body->Mesh = std::move(Shapes.Mesh);
+        Body->bTriangles = true;
+        Body->TriangleSerial = Triangles.Serial;
+        Body->TriangleScale = Scale;
+        Body->Object.setCollisionShape(Body->Shape.get());
+    }
+    Body->Object.setWorldTransform(ToBt(World.GetRotation(), World.GetLocation()));
+    if (bNew || bRebuild)
     {
         CollisionWorld->addCollisionObject(&Body->Object);
     }

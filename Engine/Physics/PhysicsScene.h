@@ -12,6 +12,7 @@
 class btCollisionWorld;
 class btCollisionObject;
 class btCollisionShape;
+class btTriangleMesh;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btBroadphaseInterface;
@@ -37,6 +38,13 @@ public:
     void RemoveBody(const UPrimitiveComponent* Component);
     int32 NumBodies() const { return static_cast<int32>(Bodies.size()); }
 
+    // A triangle body's shape and the mesh it points into, made before they replace a body's own.
+    struct FBodyShapes
+    {
+        std::unique_ptr<btTriangleMesh> Mesh;
+        std::unique_ptr<btCollisionShape> Shape;
+    };
+
     // The first blocking hit along the way; a start inside a blocking primitive is a hit at time 0
     // with bStartPenetrating and the depth and direction that lead out of it.
     bool SweepSingle(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rotation,
@@ -47,6 +55,8 @@ public:
 
 private:
     struct FBody;
+    void UpdateTriangleBody(UPrimitiveComponent* Component, const FCollisionTriangles& Triangles,
+                            const FTransform& World);
     bool SweepLine(FHitResult& OutHit, const FVector& Start, const FVector& End,
                    const FCollisionFilter& Filter) const;
     bool FindStartPenetration(FHitResult& OutHit, const FVector& Start, const FQuat& Rotation,

@@ -41,8 +41,32 @@ protected:
         return World->SweepSingleByChannel(Hit, Start, End, FQuat::Identity, Channel,
                                            FCollisionShape::MakeCapsule(34, 88), Params);
     }
+    // A surface of run-time triangles, an actor of its own at the origin.
+    UDynamicMeshComponent* AddSurface(std::vector<FVector> Vertices, const std::vector<int32>& Indices)
+    {
+        AActor* Owner = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+        auto* Surface = NewObject<UDynamicMeshComponent>(Owner, nullptr, "Surface");
+        Owner->SetRootComponent(Surface);
+        Owner->AddInstanceComponent(Surface);
+        Surface->RegisterComponent();
+        Surface->SetCollisionProfileName("NoCollision");
+        Surface->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+        Surface->SetCollisionResponseToAllChannels(ECR_Ignore);
+        Surface->SetCollisionResponseToChannel(ECC_Pawn, ECR_Block);
+        Surface->SetMesh(std::move(Vertices), Indices);
+        return Surface;
+    }
     UWorld* World = nullptr;
 };
+
+// A ramp rising 200 cm over X 200..750 to a plateau that ends at X 1300, 400 cm wide, both faces of
+// each quad, as the claws' shells are built.
+std::pair<std::vector<FVector>, std::vector<int32>> RampAndPlateau()
+{
+    const std::vector<FVector> Points = {{200, -200, 0},   {750, -200, 200}, {750, 200, 200},
+                                         {200, 200, 0},    {1300, -200, 200}, {1300, 200, 200}};
+    return {Points, {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2, 1, 4, 5, 1, 5, 2, 1, 5, 4, 1, 2, 5}};
+}
 
 TEST_F(FBoxWorldTest, ACapsuleSweepStopsAtTheFirstFaceWithItsNormal)
 {
@@ -145,6 +169,33 @@ TEST_F(FBoxWorldTest, MovesScalesAndCollisionTogglesReachTheSceneAtOnce)
     EXPECT_TRUE(Sweep(Hit, Start, FVector(1000, 0, 100)));
     EXPECT_TRUE(World->LineTraceSingleByChannel(Hit, Start, FVector(1000, 0, 100), ECC_Visibility));
     EXPECT_NEAR(Hit.Location.X, 650, 0.5);
+}
+
+TEST_F(FBoxWorldTest, RunTimeTrianglesBlockTheirChannelsAsTheyAreAndAnEmptyMeshNothing)
+{
+    auto [Points, Indices] = RampAndPlateau();
+    UDynamicMeshComponent* Surface = AddSurface(Points, Indices);
+    EXPECT_EQ(Surface->GetNumTriangles(), 8);
+    FHitResult Hit;
+    // Straight down onto the plateau: the capsule's foot stops on its top.
+    ASSERT_TRUE(Sweep(Hit, FVector(1000, 0, 600), FVector(1000, 0, 0)));
+    EXPECT_NEAR(Hit.Location.Z, 200 + 88, 0.5);
+    EXPECT_NEAR(Hit.ImpactNormal.Z, 1.0, 1e-3);
+    // Onto the slope: its normal leans back toward the foot of the ramp.
+    ASSERT_TRUE(Sweep(Hit, FVector(475, 0, 600), FVector(475, 0, -100)));
+    EXPECT_LT(Hit.ImpactNormal.X, -0.2);
+    EXPECT_GT(Hit.ImpactNormal.Z, 0.8);
+    // Other channels pass through; a start through the surface is a hit with the way out.
+    EXPECT_FALSE(Sweep(Hit, FVector(1000, 0, 600), FVector(1000, 0, 0), ECC_Visibility));
+    ASSERT_TRUE(Sweep(Hit, FVector(1000, 0, 200 + 80), FVector(1000, 0, 200 + 60)));
+    EXPECT_TRUE(Hit.bStartPenetrating);
+    EXPECT_GT(Hit.Normal.Z, 0.9);
+    // A mesh with no triangle left, or none that names its vertices, answers nothing.
+    Surface->SetMesh(Points, {0, 1, 9});
+    EXPECT_EQ(Surface->GetNumTriangles(), 0);
+    EXPECT_FALSE(Sweep(Hit, FVector(1000, 0, 600), FVector(1000, 0, 0)));
+    Surface->SetMesh(Points, Indices);
+    EXPECT_TRUE(Sweep(Hit, FVector(1000, 0, 600), FVector(1000, 0, 0)));
 }
 
 class ATestCharacter : public ACharacter
@@ -284,3 +335,23 @@ TEST_F(FCharacterMovementTest, ItRidesAFloorThatMovesAndTurnsAndKeepsItsSpeedWhe
     EXPECT_NEAR(Movement->Velocity.Y, 300, 1.0);
 }
 } // namespace
+
+TEST_F(FCharacterMovementTest, ItWalksUpRunTimeTrianglesRestsOnThemAndFallsOffTheirEdge)
+{
+    auto [Points, Indices] = RampAndPlateau();
+    AddSurface(Points, Indices);
+    Step(2);
+    // Up the ramp, whose 20 degrees the walk takes, onto the plateau.
+    Step(150, FVector(1, 0, 0));
+    ASSERT_GT(Character->GetActorLocation().X, 800);
+    EXPECT_TRUE(Movement->IsMovingOnGround());
+    EXPECT_NEAR(Character->GetActorLocation().Z, 200 + 88 + 2.15, 1.0);
+    Step(30);
+    EXPECT_NEAR(Character->GetActorLocation().Z, 200 + 88 + 2.15, 1.0);
+    // On past its far edge, down to the floor.
+    Step(150, FVector(1, 0, 0));
+    EXPECT_GT(Character->GetActorLocation().X, 1300 + 34);
+    Step(60);
+    EXPECT_TRUE(Movement->IsMovingOnGround());
+    EXPECT_NEAR(Character->GetActorLocation().Z, 88 + 2.15, 0.5);
+}
