@@ -1,5 +1,6 @@
 // Lines of the in-game checks shown failing on the fault they name: the wind-up's telegraph drawn on
-// the floor, the look setting as the profile keeps it, the tide's water sheet.
+// the floor, the look setting as the profile keeps it, the tide's water sheet; and checks whose player
+// lacks a part they drive, which fail a line naming it instead of crashing.
 #include "TestSupport.h"
 
 #include "Arena/VordelArenaHazards.h"
@@ -9,12 +10,16 @@
 #include "Checks/VordelVfxTest.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/World.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Credits/VordelCreditWord.h"
+#include "Scenes/Credits/VordelCreditsScene.h"
 #include "Visuals/VordelVfx.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -22,6 +27,12 @@ AVordelBoss* FirstBoss(UWorld* World)
 {
     TActorIterator<AVordelBoss> It(World);
     return It ? *It : nullptr;
+}
+
+std::string ReadFile(const std::string& Path)
+{
+    std::ifstream File(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
 }
 } // namespace
 
@@ -102,4 +113,55 @@ TEST(CheckLinesTest, TheWaterSheetLineFailsWhenTheTideComesWithoutItsSheet)
         EXPECT_EQ(AVordelArenaHazardCheck::IsWaterSheetShown(*Hazards), bSheet);
         ASSERT_TRUE(Run.RunUntil([&] { return !Hazards->IsAnyHazardActive(); }, 60 * 20));
     }
+}
+
+// The check runs in its scene; once it has begun, the player loses its reality component.
+TEST(CheckLinesTest, AChecksPlayerWithoutItsRealityFailsTheSetUpLineAndTheRunEnds)
+{
+    struct FCase
+    {
+        const char* Map;
+        const char* Switch;
+        const char* File;
+        const char* Line;
+    };
+    const FCase Cases[] = {
+        {"/Game/VordelDemo/Maps/M_Graybox?Scene=DreamActors", "-VordelDreamActorsTest",
+         "DreamActors/results.txt", "FAIL setup : the player has no reality component\n"},
+        {"/Game/VordelDemo/Maps/M_Graybox?Scene=Dream", "-VordelDreamTest", "DreamTest/dream_results.txt",
+         "FAIL  setup  the player has no reality component\r\n"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FTempFolder Saved;
+        FHeadlessRun Run{Saved.Path};
+        Run.Start({Case.Map, Case.Switch});
+        ASSERT_TRUE(
+            Run.RunUntil([&] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }, 120))
+            << Case.Switch;
+        Run.Frames(30);
+        AVordelPlayerCharacter::GetPlayer(Run.World())->Reality = nullptr;
+        const std::string Path = Saved.Path + "/" + Case.File;
+        ASSERT_TRUE(Run.RunUntil([&] { return std::filesystem::exists(Path); }, 60)) << Case.Switch;
+        EXPECT_NE(ReadFile(Path).find(Case.Line), std::string::npos) << ReadFile(Path);
+    }
+}
+
+TEST(CheckLinesTest, ACreditWordGoneFromTheSceneFailsTheWordsLine)
+{
+    FTempFolder Saved;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Credits", "-VordelEndingTest"});
+    AVordelCreditsScene* Scene = nullptr;
+    for (TActorIterator<AVordelCreditsScene> It(Run.World()); It; ++It)
+    {
+        Scene = *It;
+    }
+    ASSERT_NE(Scene, nullptr);
+    ASSERT_GT(Scene->Words.size(), 2u);
+    Scene->Words[1] = nullptr;
+    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("the credits are words standing in the world"); }, 60));
+    EXPECT_TRUE(Log.Has("FAIL: the credits are words standing in the world, and the blue seam is there  ["));
+    EXPECT_TRUE(Log.Has("of them missing]"));
 }
