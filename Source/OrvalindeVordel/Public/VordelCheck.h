@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class AVordelPlayerCharacter;
 class UInputAction;
 class UInputMappingContext;
 
@@ -81,6 +82,11 @@ public:
 
     // The quit delay after the results are written, in world seconds.
     static constexpr float QuitDelaySeconds = 1.5f;
+
+    // The parts of the player that checks drive and the player lacks, named for a FAIL line ("the
+    // player has no reality component"); empty when it has them all. Asked before a step touches
+    // them, it turns a broken player into a failed run instead of a crash.
+    static std::string DescribeMissingPlayerParts(const AVordelPlayerCharacter& Player);
 
 protected:
     // True once everything the check needs is in the world; asked every frame before the steps run.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -109,6 +110,19 @@ struct FHitCase
     bool bToppled;
 };
 
+// ctest names each case with what these print; gtest's own fallback dumps the case's bytes, pointers
+// and all, and the names would change from build to build.
+void PrintTo(const FHitCase& Case, std::ostream* Out)
+{
+    *Out << "gaps";
+    for (const double Gap : Case.Gaps)
+    {
+        *Out << ' ' << Gap;
+    }
+    *Out << ", then " << Case.After << " s: " << Case.Hits << " hits, " << Case.Mends << " mends"
+         << (Case.bToppled ? ", toppled" : "");
+}
+
 class DreamMirrorHits : public DreamMirrorTest, public ::testing::WithParamInterface<FHitCase>
 {
 };
@@ -120,6 +134,12 @@ struct FSideCase
     const char* Line;
     double Roll;
 };
+
+void PrintTo(const FSideCase& Case, std::ostream* Out)
+{
+    *Out << "standing at " << Case.StandPx << " px: falls " << (Case.TopDir > 0 ? "right" : "left")
+         << ", roll " << Case.Roll;
+}
 
 class DreamMirrorSides : public DreamMirrorTest, public ::testing::WithParamInterface<FSideCase>
 {

@@ -60,6 +60,20 @@ bool AVordelArenaHazardCheck::FindActors()
     return true;
 }
 
+bool AVordelArenaHazardCheck::IsFrontComing(const AVordelArenaHazards& Hazards)
+{
+    float Front = 0.f;
+    float Direction = 0.f;
+    float Intensity = 0.f;
+    return Hazards.GetWaterSurface(Front, Direction, Intensity);
+}
+
+bool AVordelArenaHazardCheck::IsWaterSheetShown(const AVordelArenaHazards& Hazards)
+{
+    const UStaticMeshComponent* Sheet = Hazards.WaterSheetMesh.Get();
+    return Sheet && Sheet->IsVisible();
+}
+
 std::string AVordelArenaHazardCheck::DescribeMissingSetup() const
 {
     return "no arena hazards or no player standing in this scene";
@@ -81,10 +95,12 @@ AVordelCheck::FStep AVordelArenaHazardCheck::TideLow()
                                     Check(Hazards->RequestHazard("Wave", Boss ? *Boss : nullptr),
                                           "Tide: the arena accepts the wave");
                                 }));
-    Step.Phases.push_back(When([this] { return Hazards->bWaterShown; },
+    Step.Phases.push_back(When([this] { return IsFrontComing(*Hazards.Get()); },
                                [this]
                                {
-                                   Check(true, "Tide: the water sheet shows as the front comes");
+                                   Check(IsWaterSheetShown(*Hazards.Get()),
+                                         "Tide: the water sheet shows as the front comes",
+                                         Hazards->WaterSheetMesh ? "" : "no water sheet");
                                    TakeShot("tide_coming");
                                }));
     Step.Phases.push_back(When([this] { return !Hazards->Outcomes.empty(); },

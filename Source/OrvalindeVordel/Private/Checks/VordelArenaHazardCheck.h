@@ -15,6 +15,11 @@ class AVordelArenaHazardCheck : public AVordelCheck
 public:
     AVordelArenaHazardCheck();
 
+    // The tide's front is rising into view: the water the sheet must show.
+    static bool IsFrontComing(const AVordelArenaHazards& Hazards);
+    // The water sheet exists and is drawn.
+    static bool IsWaterSheetShown(const AVordelArenaHazards& Hazards);
+
 protected:
     bool FindActors() override;
     std::vector<FStep> BuildSteps() override;

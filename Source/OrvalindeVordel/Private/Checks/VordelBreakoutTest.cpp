@@ -899,15 +899,23 @@ void AVordelBreakoutTest::TickCredits()
         StageClock = 0.f;
         Check(Flow && Flow->GetCurrentScene() == VordelScenes::Credits,
               "the credits follow the false victory, as a scene of their own");
-        Check(S->Words.size() > 29 && S->Seam,
+        const int32 Gone = static_cast<int32>(
+            std::count_if(S->Words.begin(), S->Words.end(), [](const auto& Word) { return !Word; }));
+        Check(S->Words.size() > 29 && S->Seam && Gone == 0,
               "the credits are words standing in the world, and the blue seam is there",
-              Str::Printf("%d words", static_cast<int32>(S->Words.size())));
+              Gone == 0
+                  ? Str::Printf("%d words", static_cast<int32>(S->Words.size()))
+                  : Str::Printf("%d words, %d of them missing", static_cast<int32>(S->Words.size()), Gone));
         Check(!S->Words.empty() && S->Words[0] && S->Words[0]->bPlaneLetters,
               "the letters are the UI kit's pixel font, standing in the world");
         int32 BigWords = 0;
         int32 LogoWords = 0;
         for (const TObjectPtr<AVordelCreditWord>& Word : S->Words)
         {
+            if (!Word)
+            {
+                continue;
+            }
             for (const char* Big : {"VORDEL", "THANK", "YOU"})
             {
                 BigWords += Str::EqualsIgnoreCase(Word->Text, Big) ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "Input/InputSystem.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Player/VordelPlayerCharacter.h"
 
 #include <algorithm>
 
@@ -97,6 +98,22 @@ void AVordelCheck::BeginPlay()
     Super::BeginPlay();
     StepStartSeconds = Now();
     StampSeconds = StepStartSeconds;
+}
+
+std::string AVordelCheck::DescribeMissingPlayerParts(const AVordelPlayerCharacter& Player)
+{
+    std::string Missing;
+    const auto Note = [&Missing](bool bHas, const char* Part)
+    {
+        if (!bHas)
+        {
+            Missing += (Missing.empty() ? "the player has no " : ", no ") + std::string(Part);
+        }
+    };
+    Note(Player.Reality.Get() != nullptr, "reality component");
+    Note(Player.GetCapsuleComponent() != nullptr, "capsule");
+    Note(Player.GetCharacterMovement() != nullptr, "movement component");
+    return Missing;
 }
 
 float AVordelCheck::Now() const

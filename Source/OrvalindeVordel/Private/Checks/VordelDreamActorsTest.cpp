@@ -16,6 +16,7 @@
 #include "Scenes/Dream/VordelDreamEnemy.h"
 #include "Scenes/Dream/VordelDreamLeafCrab.h"
 #include "Scenes/Dream/VordelDreamProps.h"
+#include "VordelCheck.h"
 
 #include <cmath>
 
@@ -161,6 +162,13 @@ void AVordelDreamActorsTest::Tick(float DeltaSeconds)
     AVordelPlayerCharacter* Player = GetPlayerPawn(this);
     if (!Player)
     {
+        return;
+    }
+    const std::string Missing = AVordelCheck::DescribeMissingPlayerParts(*Player);
+    if (!Missing.empty())
+    {
+        Report(false, "setup", Missing);
+        Finish();
         return;
     }
     const double Now = GetWorld()->GetTimeSeconds();

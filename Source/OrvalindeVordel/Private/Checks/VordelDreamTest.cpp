@@ -17,6 +17,7 @@
 #include "Scenes/Dream/VordelDreamLeafCrab.h"
 #include "Scenes/Dream/VordelDreamMirror.h"
 #include "Scenes/Dream/VordelDreamScene.h"
+#include "VordelCheck.h"
 
 #include <cmath>
 
@@ -213,6 +214,13 @@ void AVordelDreamTest::Tick(float DeltaSeconds)
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this);
     if (!Player || !Player->HasActorBegunPlay())
     {
+        return;
+    }
+    const std::string Missing = AVordelCheck::DescribeMissingPlayerParts(*Player);
+    if (!Missing.empty())
+    {
+        Check(false, "setup", Missing);
+        Finish();
         return;
     }
     if (bShots)

@@ -4,9 +4,11 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Flow/VordelFlowSaveGames.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Engine.h"
 #include "Framework/GameFramework.h"
+#include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
 #include "Input/Keys.h"
 #include "Object/ClassRegistration.h"
@@ -44,6 +46,18 @@ void UVordelLookCheck::Check(bool bPassed, const std::string& Text)
     {
         ++Failed;
     }
+}
+
+bool UVordelLookCheck::IsMouseLookKept(UVordelFlowSubsystem& Flow)
+{
+    if (!Flow.Profile)
+    {
+        return true;
+    }
+    Flow.SaveProfile();
+    const auto* Saved =
+        Cast<UVordelFlowProfileSave>(UGameplayStatics::LoadGameFromSlot(Flow.GetProfileSlotName(), 0));
+    return Saved && !Saved->bArrowKeyLook;
 }
 
 void UVordelLookCheck::WriteResults()
@@ -170,7 +184,7 @@ void UVordelLookCheck::Tick(float DeltaTime)
             Check(std::abs(Turn) < 0.5f,
                   Str::Printf("Look: Arrow keys: the mouse turns nothing -- %.1f deg", Turn));
             Flow->SetArrowKeyLook(false);
-            Check(!Flow->IsArrowKeyLook(), "the setting is back on the mouse");
+            Check(IsMouseLookKept(*Flow), "the setting is back on the mouse");
             WriteResults();
         }
         break;

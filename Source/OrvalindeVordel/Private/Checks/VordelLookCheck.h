@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class UVordelFlowSubsystem;
+
 class UVordelLookCheck : public UTickableWorldSubsystem
 {
     DECLARE_CLASS(UVordelLookCheck, UTickableWorldSubsystem)
@@ -18,6 +20,9 @@ public:
 
     void Check(bool bPassed, const std::string& Text);
     void WriteResults();
+    // Whether the profile, saved now and read back from its slot, has arrow-key look off: what the
+    // next start of the game would find. True when no profile is loaded, as nothing is kept then.
+    static bool IsMouseLookKept(UVordelFlowSubsystem& Flow);
 
     // 0 to 7 while running, 100 once written.
     int32 Step = 0;

@@ -194,6 +194,22 @@ std::string AVordelVfxTestActor::OutputName(const std::string& InSceneName, cons
     return Str::SanitizeFileName(Name);
 }
 
+int32 AVordelVfxTestActor::CountTelegraphPlanes(const AVordelVfxField* Field)
+{
+    if (!Field)
+    {
+        return 0;
+    }
+    int32 Count = 0;
+    for (const FVordelVfxInstance& Plane : Field->GetLastFrameInstances())
+    {
+        const bool bMarker = Plane.Shape == EVordelVfxShape::Disc || Plane.Shape == EVordelVfxShape::Ring ||
+                             Plane.Shape == EVordelVfxShape::Fan;
+        Count += bMarker && Plane.Facing == EVordelVfxFacing::Ground ? 1 : 0;
+    }
+    return Count;
+}
+
 void AVordelVfxTestActor::Check(const std::string& Text, bool bPassed, const std::string& Detail)
 {
     Report.AddCheckLine(bPassed, FormatLine(bPassed, Text, Detail));
@@ -844,7 +860,8 @@ void AVordelVfxTestActor::StepOutcome(float Now, AVordelPlayerCharacter& Player,
     switch (Step)
     {
     case 5:
-        Check("Wind-up draws a telegraph", bTelegraphShotTaken);
+        Check("Wind-up draws a telegraph", TelegraphPlanes > 0,
+              Str::Printf("%d planes on the floor", TelegraphPlanes));
         Check("Perfect parry effect", Played("PerfectParry"));
         Check("Stagger effect", Played("Stagger"));
         Check("Sword hit sparks", Played("SwordHit"));
@@ -1212,6 +1229,7 @@ void AVordelVfxTestActor::BeginOutcomeStep(const FVordelVfxTestStep& Record)
     OutcomePhase = 0;
     NextAfterShot = 0;
     bTelegraphShotTaken = false;
+    TelegraphPlanes = 0;
     bHotShotTaken = false;
     bResponsePressed = false;
     bCounterPressed = false;
@@ -1264,6 +1282,8 @@ bool AVordelVfxTestActor::RunOutcomeStep(AVordelPlayerCharacter& Player, float N
         if (!bTelegraphShotTaken && CurrentStep.TelegraphShare > 0.f && Share >= CurrentStep.TelegraphShare)
         {
             bTelegraphShotTaken = true;
+            const UVordelVfxDirector* Director = UVordelVfxDirector::Get(this);
+            TelegraphPlanes = CountTelegraphPlanes(Director ? Director->Field.Get() : nullptr);
             QueueShot(CurrentStep.TelegraphShot);
         }
         if (!bHotShotTaken && !CurrentStep.HotShot.empty() && bPending && S <= 0.11f)

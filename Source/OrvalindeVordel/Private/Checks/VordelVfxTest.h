@@ -17,6 +17,7 @@
 
 class AVordelBoss;
 class AVordelPlayerCharacter;
+class AVordelVfxField;
 class UVordelPixelLook;
 class UVordelVfxDirector;
 
@@ -76,6 +77,9 @@ public:
     // The output folder's name: the scene's, or the command line's "VfxTestOut=", made safe as one
     // folder name so that neither can lead outside Saved/VfxTest.
     static std::string OutputName(const std::string& SceneName, const std::string& CommandLine);
+    // The telegraph's markers on the floor among the planes the field drew in its last frame: the
+    // discs, rings and fans laid flat on the ground.
+    static int32 CountTelegraphPlanes(const AVordelVfxField* Field);
 
     TWeakObjectPtr<AVordelBoss> Boss;
     std::string OutDir;
@@ -100,6 +104,8 @@ public:
     int32 HitsBefore = 0;
     int32 NextAfterShot = 0;
     bool bTelegraphShotTaken = false;
+    // The telegraph's floor planes drawn the frame the telegraph shot was queued.
+    int32 TelegraphPlanes = 0;
     bool bHotShotTaken = false;
     bool bResponsePressed = false;
     bool bCounterPressed = false;

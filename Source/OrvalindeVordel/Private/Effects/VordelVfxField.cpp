@@ -235,7 +235,7 @@ void AVordelVfxField::UpdateField(float DeltaSeconds, const FVordelVfxView& View
     {
         EmitPlane(Plane, false, View);
     }
-    LastFramePlanes = Num(FrameInstances);
+    LastFrameInstances.swap(FrameInstances);
     FrameInstances.clear();
     WriteSet(GlowInstances.Get(), GlowSet, LastGlowCount);
     WriteSet(SoftInstances.Get(), SoftSet, LastSoftCount);

@@ -134,8 +134,10 @@ public:
     const std::vector<FVordelVfxInstance>& GetTimedInstances() const { return TimedInstances; }
     const std::vector<FVordelVfxInstance>& GetFrameInstances() const { return FrameInstances; }
     const std::vector<FVordelVfxGhost>& GetGhosts() const { return Ghosts; }
-    // Frame planes handed to the last update: what continuous effects and warnings drew.
-    int32 GetLastFramePlaneCount() const { return LastFramePlanes; }
+    // Frame planes handed to the last update: what continuous effects and warnings drew. They are
+    // kept until the next update, so that what a frame drew can still be read after it.
+    const std::vector<FVordelVfxInstance>& GetLastFrameInstances() const { return LastFrameInstances; }
+    int32 GetLastFramePlaneCount() const { return Num(LastFrameInstances); }
 
     // Callers set it around effects they want suppressed and put the old value back.
     bool bMuted = false;
@@ -165,7 +167,7 @@ private:
     std::vector<FVordelVfxGhost> Ghosts;
     std::vector<FVordelVfxInstance> TimedInstances;
     std::vector<FVordelVfxInstance> FrameInstances;
-    int32 LastFramePlanes = 0;
+    std::vector<FVordelVfxInstance> LastFrameInstances;
     FPlaneSet GlowSet;
     FPlaneSet SoftSet;
 };

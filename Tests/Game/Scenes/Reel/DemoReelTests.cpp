@@ -1,6 +1,7 @@
 #include "Core/Paths.h"
 #include "Core/Time.h"
 #include "Framework/Engine.h"
+#include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Reel/VordelDemoReel.h"
 #include "TestSupport.h"
 
@@ -42,5 +43,21 @@ TEST(DemoReelTest, TheArenaReelCaptionsEachShotInTurnAndEndsWithItsFiles)
         }
     }
     EXPECT_EQ(Shown, 1) << "each caption replaces the one before";
+    EXPECT_TRUE(std::filesystem::exists(Saved.Path + "/DemoReel/reel_done.txt"));
+}
+
+// A player without its reality cannot change the view: the fight reel says so, lets the beats that wait
+// for a settled view run out their time, and still ends with its file.
+TEST(DemoReelTest, WithoutThePlayersRealityTheFightReelStillEnds)
+{
+    FTempFolder Saved;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-VordelDemoReel"});
+    ASSERT_TRUE(Run.RunUntil([&] { return AVordelPlayerCharacter::GetPlayer(Run.World()) != nullptr; }, 120));
+    AVordelPlayerCharacter::GetPlayer(Run.World())->Reality = nullptr;
+    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_REEL END"); }, 60 * 200));
+    EXPECT_TRUE(Log.Has("VORDEL_REEL the player has no reality component"));
+    EXPECT_TRUE(Log.Has("timed out"));
     EXPECT_TRUE(std::filesystem::exists(Saved.Path + "/DemoReel/reel_done.txt"));
 }

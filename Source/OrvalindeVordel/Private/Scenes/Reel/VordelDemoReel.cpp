@@ -165,6 +165,11 @@ bool AVordelDemoReelActor::FindActors()
     {
         return false;
     }
+    if (!Player->Reality)
+    {
+        UE_LOG(LogVordel, Error,
+               "VORDEL_REEL the player has no reality component: the reel cannot change the view");
+    }
     Boss->bAutoAttack = false;
     Boss->bChasePlayer = false;
     const std::string& CommandLine = FCommandLine::Get();
@@ -335,8 +340,10 @@ void AVordelDemoReelActor::BuildArenaReel()
 
 void AVordelDemoReelActor::BuildFightReel()
 {
-    const auto SideSettled = [this] { return Player && !Player->IsIn3D() && !Player->Reality->bSwitching; };
-    const auto Settled3D = [this] { return Player && Player->IsIn3D() && !Player->Reality->bSwitching; };
+    // Without a reality the view never settles: those beats run out their time and the reel goes on.
+    const auto Settled = [this] { return Player && Player->Reality && !Player->Reality->bSwitching; };
+    const auto SideSettled = [this, Settled] { return Settled() && !Player->IsIn3D(); };
+    const auto Settled3D = [this, Settled] { return Settled() && Player->IsIn3D(); };
     AddStep(1.5f, [this] { KeepDistance = 370.f; });
     AddStep(
         0.f, nullptr, [this] { return GetBossDistance() <= 400.f; }, 5.f);
