@@ -26,6 +26,7 @@
 #include "Scenes/Credits/VordelCreditWord.h"
 #include "Scenes/Credits/VordelCreditsScene.h"
 #include "Scenes/Ending/VordelEnding.h"
+#include "UI/Screens/VordelUIDeathScreen.h"
 #include "UI/VordelDialogue.h"
 #include "UI/VordelUIDirector.h"
 #include "Visuals/VordelDissolve.h"
@@ -1114,6 +1115,18 @@ void AVordelBreakoutTest::TickCredits()
         {
             Check(Flow && Flow->GetCurrentScene() == VordelScenes::Ending, "the end card follows the credits",
                   Flow ? Flow->GetCurrentScene().ToString() : std::string());
+            // The card stands over the credits world; its numbers must be the fight's.
+            const AVordelUIDirector* UI = AVordelUIDirector::Get(this);
+            const auto* Card = UI && UI->GetActiveScreenName() == FName("Victory")
+                                   ? static_cast<const SVordelUIDeathScreen*>(UI->GetScreen().get())
+                                   : nullptr;
+            const UVordelBreakoutSubsystem* Breakout = UVordelBreakoutSubsystem::Get(this);
+            int32 Seconds = 0, Hits = 0, Twinkles = 0;
+            const bool bSummary = Breakout && Breakout->GetFightSummary(Seconds, Hits, Twinkles);
+            Check(Card && bSummary &&
+                      Card->StatsLine == SVordelUIDeathScreen::MakeStatsLine(Seconds, Hits, Twinkles),
+                  "the end card shows the fight's time, hits and twinkles, not the credits'",
+                  Card ? Card->StatsLine : std::string("no card"));
             TakeShot("credits_end_card");
             WriteResults();
         }
