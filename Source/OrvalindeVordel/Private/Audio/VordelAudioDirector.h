@@ -39,6 +39,10 @@ public:
     bool bBossScene = false;
     // The second boss loop is the one heard.
     bool bBossPhaseTwo = false;
+    // The break-apart's loops run; the space bed came up at the tear, and went down at the dissolve.
+    bool bBreakoutScene = false;
+    bool bBreakoutBedUp = false;
+    bool bBreakoutBedDown = false;
     bool bVoidScene = false;
     TWeakObjectPtr<AVordelPropActor> DinnerTable;
     // -1 until the first level is sent.
@@ -67,4 +71,5 @@ private:
     void UpdateFootsteps(UVordelAudio& Audio, bool bGrounded, float Speed, float DeltaTime);
     void UpdateDiningMusic(const AVordelPlayerCharacter& Player, float DeltaTime);
     void UpdateBossSounds();
+    void UpdateBreakoutBed();
 };
