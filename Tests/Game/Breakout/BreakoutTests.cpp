@@ -1,3 +1,4 @@
+#include "Audio/VordelAudio.h"
 #include "Boss/VordelBoss.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/ScreenProjection.h"
@@ -7,7 +8,7 @@
 #include "Scenes/Breakout/VordelBreakout.h"
 #include "Scenes/Breakout/VordelBreakoutEntry.h"
 #include "Scenes/Breakout/VordelBreakoutStage.h"
-#include "Scenes/Breakout/VordelBreakoutSubsystem.h"
+#include "Flow/VordelBreakoutSubsystem.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,16 @@ AVordelBreakoutScene* ActiveBreakout(FHeadlessRun& Run)
 {
     const auto* Mode = Run.World() ? Run.World()->GetAuthGameMode<AVordelGameMode>() : nullptr;
     return Mode ? Cast<AVordelBreakoutScene>(Mode->ActiveScene.Get()) : nullptr;
+}
+
+// The level the space bed is brought to, or -1 while it does not run.
+float BedLevel(FHeadlessRun& Run)
+{
+    const UVordelAudio* Audio = UVordelAudio::Get(Run.World());
+    const float* Level = Audio && Audio->Loops.Contains("breakout_space_loop")
+                             ? Audio->LoopLevels.Find("breakout_space_loop")
+                             : nullptr;
+    return Level ? *Level : -1.f;
 }
 } // namespace
 
@@ -89,6 +100,12 @@ TEST(BreakoutSceneTest, TheTimelineRunsInOrderAndASecondViewingSkips)
         ASSERT_NE(Scene->Stage.Get(), nullptr);
         Scene->Skip();
         EXPECT_FALSE(Scene->bSkipped) << "a first viewing cannot be skipped";
+        // The space bed waits silent for the tear, is up from it, and goes down with the dissolve.
+        EXPECT_EQ(BedLevel(Run), 0.f);
+        ASSERT_TRUE(Run.RunUntil([&] { return Scene->ElapsedSeconds >= Scene->TearSeconds; }, 600));
+        EXPECT_EQ(BedLevel(Run), 1.f);
+        ASSERT_TRUE(Run.RunUntil([&] { return Scene->ElapsedSeconds >= Scene->DissolveSeconds; }, 900));
+        EXPECT_EQ(BedLevel(Run), 0.f);
         ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("Flow: scene 'Boss' started"); }, 1300));
         int32 At = Log.FindFrom("VORDEL_BREAKOUT sequence begins (first viewing)", 0);
         ASSERT_GE(At, 0);
@@ -109,11 +126,16 @@ TEST(BreakoutSceneTest, TheTimelineRunsInOrderAndASecondViewingSkips)
         AVordelBreakoutScene* Scene = ActiveBreakout(Run);
         ASSERT_NE(Scene, nullptr);
         Run.Frames(60);
+        ASSERT_TRUE(UVordelAudio::Get(Run.World())->Loops.Contains("music_breakout"));
         Scene->Skip();
         EXPECT_TRUE(Scene->bSkipped);
         EXPECT_FLOAT_EQ(Scene->ElapsedSeconds, Scene->BlackSeconds - 0.5f);
         EXPECT_FALSE(Scene->Stage->bStairsShown);
         EXPECT_FALSE(Scene->Stage->bCrabShown);
+        Run.Frames(1);
+        EXPECT_FALSE(UVordelAudio::Get(Run.World())->Loops.Contains("music_breakout"));
+        EXPECT_EQ(BedLevel(Run), -1.f);
+        EXPECT_TRUE(Log.Has("Audio: the skipped break-apart stops music_breakout and breakout_space_loop"));
         ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("sequence ends after"); }, 60));
         EXPECT_TRUE(Log.Has("VORDEL_BREAKOUT skipped"));
         EXPECT_TRUE(Log.Has("(skipped)"));

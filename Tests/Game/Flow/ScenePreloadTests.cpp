@@ -7,6 +7,7 @@
 #include "Flow/VordelFlowSubsystem.h"
 #include "Flow/VordelScenePreload.h"
 #include "Framework/Assets.h"
+#include "Framework/SkeletalAssets.h"
 #include "Json/Json.h"
 
 #include <stb/stb_image_write.h>
@@ -133,6 +134,14 @@ TEST_F(ScenePreloadTest, AtMostSixRequestsAreInFlightAndWhatLoadedIsHeld)
     EXPECT_EQ(Preload()->MissingCount, 1);
     EXPECT_TRUE(Log.Has("VORDEL_PRELOAD scene 'Boss' ready: 10 assets in"));
     EXPECT_TRUE(Log.Has("(1 not found)"));
+    std::vector<std::string> Named;
+    std::copy_if(Log.Warnings.begin(), Log.Warnings.end(), std::back_inserter(Named),
+                 [](const std::string& Line) { return Line.find("VORDEL_PRELOAD") != std::string::npos; });
+    ASSERT_EQ(Named.size(), 1u);
+    EXPECT_NE(Named[0].find("VORDEL_PRELOAD scene 'Boss' names 1 assets that are not there: "
+                            "/Game/VordelDemo/PreloadTest/Missing.Missing"),
+              std::string::npos)
+        << Named[0];
     for (const auto& Handle : Preload()->Loaded)
     {
         EXPECT_NE(Handle->GetLoadedAsset(), nullptr);
@@ -209,7 +218,15 @@ TEST_F(ScenePreloadTest, RecordModeRewritesOnlyTheScenesAssets)
     std::filesystem::create_directories(ContentFile("Maps"));
     ASSERT_TRUE(
         SaveWaveFile(ContentFile("Maps/PreloadTestAmbience.wav"), std::vector<int16>(10, 0), 1, 22050));
+    // A skinned figure whose clips load with it.
+    for (const char* Extension : {".gltf", ".bin"})
+    {
+        std::filesystem::copy_file(FPaths::ProjectContentDir() +
+                                       "VordelDemo/Art/Characters/Player/SK_VordelPlayer" + Extension,
+                                   ContentFile(std::string("PreloadTest/SK_VordelPlayer") + Extension));
+    }
     Boot({"-VordelPreloadRecord"});
+    ASSERT_NE(LoadObject<USkeletalMesh>(nullptr, "/Game/VordelDemo/PreloadTest/SK_VordelPlayer"), nullptr);
     ASSERT_NE(LoadObject<USoundBase>(nullptr, "/Game/VordelDemo/PreloadTest/S4"), nullptr);
     ASSERT_NE(LoadObject<UTexture2D>(nullptr, "/Game/VordelDemo/PreloadTest/T_Red"), nullptr);
     ASSERT_NE(LoadObject<USoundBase>(nullptr, "/Game/VordelDemo/Maps/PreloadTestAmbience"), nullptr);
@@ -235,6 +252,11 @@ TEST_F(ScenePreloadTest, RecordModeRewritesOnlyTheScenesAssets)
     ASSERT_NE(Texture, -1);
     ASSERT_NE(Sound, -1);
     EXPECT_LT(Texture, Sound); // textures before sounds
+    EXPECT_NE(IndexOf(Assets, std::string("/Game/VordelDemo/PreloadTest/SK_VordelPlayer")), -1);
+    for (const std::string& Asset : Assets)
+    {
+        EXPECT_EQ(Asset.find('.'), std::string::npos) << Asset << ": a clip is no package";
+    }
     EXPECT_EQ(IndexOf(Assets, std::string("/Game/Old")), -1);
     EXPECT_EQ(IndexOf(Assets, std::string("/Game/VordelDemo/Maps/PreloadTestAmbience")), -1);
     ASSERT_NE(Root.Find("Void"), nullptr);

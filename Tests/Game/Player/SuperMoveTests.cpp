@@ -5,6 +5,7 @@
 #include "Audio/VordelAudio.h"
 #include "Game/FixtureAttacker.h"
 #include "Physics/CharacterMovementComponent.h"
+#include "Player/VordelPlayerSprite.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,17 @@ TEST_F(SuperMoveTest, TheMoveRaisesStrikesAndShootsAlongTheFacing)
     EXPECT_NEAR(Shot->GetActorLocation().X, Root.X - 90.0 - Shot->GetTraveled(), 1.0);
     EXPECT_NEAR(Shot->GetActorLocation().Z, Root.Z + 20.0, 1.0);
 
-    ASSERT_TRUE(Run.RunUntil([this] { return !Super()->GetLastShot(); }, 120));
+    // The flight ends in a burst on its last frame, far past the target.
+    int32 BurstsBefore = 0;
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            const bool bGone = !Super()->GetLastShot();
+            BurstsBefore = bGone ? BurstsBefore : Player()->Sprite->GetSpawnCount("ranged_burst");
+            return bGone;
+        },
+        120));
+    EXPECT_EQ(Player()->Sprite->GetSpawnCount("ranged_burst"), BurstsBefore + 1);
     EXPECT_EQ(Target->Strikes, 1);
     EXPECT_FLOAT_EQ(Target->DamageTaken, Super()->ShotDamage);
     EXPECT_EQ(Seam->StrikeCount, 0);

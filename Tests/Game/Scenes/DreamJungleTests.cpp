@@ -185,6 +185,26 @@ TEST_F(DreamJungleWorldTest, TheTrickWaitsHiddenAndTheCameraMomentShowsItOverWat
     EXPECT_EQ(Jungle->Water.Get(), First);
 }
 
+TEST_F(DreamJungleWorldTest, InThreeDThePathBetweenTheTreesIsWaterThatSendsThePlayerBack)
+{
+    AVordelDreamJungle* Jungle = Build(MakeLevel(32, 14, 12));
+    Jungle->OpenThirdDimension();
+    AVordelPropWater* Water = Jungle->Water.Get();
+    ASSERT_NE(Water, nullptr);
+    // The level's path as firm ground, from before the first tree to past the second.
+    auto* Path = Run.World()->SpawnActor<AVordelPropActor>(FVector(0, 0, Jungle->PathZ));
+    Path->AddBox(FVector(1000, 0, -50), FVector(3000, 800, 100), FLinearColor::White);
+    Player()->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+    const float Half = Player()->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    const FVector Dry(Jungle->TreeTops[0].X - 200, 0, Jungle->PathZ + Half + 1);
+    Player()->PlaceAt(Dry, 1.f);
+    Run.Frames(60);
+    EXPECT_EQ(Water->GetReturnCount(), 0) << "the path before the first tree is dry";
+    Player()->PlaceAt(FVector(Water->GetActorLocation().X, 0, Jungle->PathZ + Half + 1), 1.f);
+    ASSERT_TRUE(Run.RunUntil([&] { return Water->GetReturnCount() == 1; }, 120));
+    EXPECT_NEAR(Player()->GetActorLocation().X, Dry.X, 1.0);
+}
+
 TEST_F(DreamJungleWorldTest, WithoutRoomTheJungleWarnsAndTheCameraMomentLeavesTheWaterOut)
 {
     struct FCase

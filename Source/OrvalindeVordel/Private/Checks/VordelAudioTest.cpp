@@ -1,5 +1,7 @@
 #include "Checks/VordelAudioTest.h"
 
+#include "Kit/VordelPropKit.h"
+#include "Audio/AudioComponent.h"
 #include "Audio/VordelAudio.h"
 #include "Audio/VordelDialogue.h"
 #include "Core/CommandLine.h"
@@ -293,7 +295,10 @@ void UVordelAudioTest::StepDining(UVordelAudioDirector* Director, AVordelPlayerC
 void UVordelAudioTest::StepBreakout(UVordelAudio& Audio)
 {
     Report(PlayCount(Audio, "music_breakout") > 0, "the break-apart's music starts with the scene");
-    Report(PlayCount(Audio, "breakout_space_loop") > 0, "the space behind the picture has its bed");
+    // Past the tear the bed has risen: its loop must be heard, not merely started silent.
+    const TObjectPtr<UAudioComponent>* Bed = Audio.Loops.Find("breakout_space_loop");
+    const float BedLevel = Bed && Bed->Get() ? Bed->Get()->GetFaderLevel() : 0.f;
+    Report(BedLevel > 0.1f, "the space behind the picture has its bed", Str::Printf("level %.2f", BedLevel));
     for (const char* Cue : {"breakout_crack", "breakout_shatter", "breakout_tear", "breakout_constellation"})
     {
         Report(PlayCount(Audio, Cue) > 0, Str::Printf("the break-apart played its own sound: %s", Cue));

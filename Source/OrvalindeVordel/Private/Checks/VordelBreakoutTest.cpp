@@ -22,11 +22,13 @@
 #include "Scenes/Breakout/VordelBreakout.h"
 #include "Scenes/Breakout/VordelBreakoutEntry.h"
 #include "Scenes/Breakout/VordelBreakoutStage.h"
-#include "Scenes/Breakout/VordelBreakoutSubsystem.h"
+#include "Scenes/Breakout/VordelBreakoutWorldSubsystem.h"
 #include "Scenes/Credits/VordelCreditWord.h"
 #include "Scenes/Credits/VordelCreditsScene.h"
 #include "Scenes/Ending/VordelEnding.h"
 #include "Scenes/Tutorial/VordelTutorialTravel.h"
+#include "UI/Screens/VordelUIDeathScreen.h"
+#include "Audio/VordelDialogue.h"
 #include "UI/VordelUIDirector.h"
 #include "VordelCheckRegistry.h"
 #include "VordelCheckReport.h"
@@ -1134,6 +1136,18 @@ void AVordelBreakoutTest::TickCredits()
         {
             Check(Flow && Flow->GetCurrentScene() == VordelScenes::Ending, "the end card follows the credits",
                   Flow ? Flow->GetCurrentScene().ToString() : std::string());
+            // The card stands over the credits world; its numbers must be the fight's.
+            const AVordelUIDirector* UI = AVordelUIDirector::Get(this);
+            const auto* Card = UI && UI->GetActiveScreenName() == FName("Victory")
+                                   ? static_cast<const SVordelUIDeathScreen*>(UI->GetScreen().get())
+                                   : nullptr;
+            const UVordelBreakoutSubsystem* Breakout = UVordelBreakoutSubsystem::Get(this);
+            int32 Seconds = 0, Hits = 0, Twinkles = 0;
+            const bool bSummary = Breakout && Breakout->GetFightSummary(Seconds, Hits, Twinkles);
+            Check(Card && bSummary &&
+                      Card->StatsLine == SVordelUIDeathScreen::MakeStatsLine(Seconds, Hits, Twinkles),
+                  "the end card shows the fight's time, hits and twinkles, not the credits'",
+                  Card ? Card->StatsLine : std::string("no card"));
             TakeShot("credits_end_card");
             WriteResults();
         }

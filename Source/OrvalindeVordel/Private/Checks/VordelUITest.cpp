@@ -24,6 +24,7 @@
 #include "Reality/VordelDreamShift.h"
 #include "Scenes/Story/VordelFlowPrologue.h"
 #include "Slate/Slate.h"
+#include "UI/Screens/VordelUISaveSlotsScreen.h"
 #include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelUIDialogue.h"
 #include "UI/VordelUIDirector.h"
@@ -547,7 +548,10 @@ void AVordelUITest::StepBoot()
     Check(StartsWithNoCase(Label(), "Continue"),
           "the title opens with its first item selected (Continue, the start of the game)", Label());
     const UVordelFlowSlotSave* First = Flow->GetSlot(0);
-    Check(First && First->bPreexisting, "first run: slot 1 already holds a record");
+    Check(First && First->bPreexisting &&
+              SVordelUISaveSlotsScreen::GetRecordHeadline(*First) == "MIRAVO VI  ·  THE DRUMEL",
+          "first run: slot 1 already holds the sample record, its card headed by the sample's own words",
+          First ? SVordelUISaveSlotsScreen::GetRecordHeadline(*First) : std::string("no record"));
     Check(!Flow->GetSlot(1) && !Flow->GetSlot(2), "first run: slots 2 and 3 are empty");
     TakeShot("01_title");
     NextStep();

@@ -1396,6 +1396,7 @@ bool AVordelVfxTestActor::RunSuper(const std::string& Name, float Now, bool bAtH
             SuperShotDistance = 0.f;
             SuperShotsBefore = Super->GetShotCount();
             CrescentsBefore = Player.Sprite ? Player.Sprite->GetEffectPlayCount("ranged_proj") : 0;
+            BurstsBefore = Player.Sprite ? Player.Sprite->GetEffectPlayCount("ranged_burst") : 0;
             Super->SetGauge(0.6f);
             Check(Str::Printf("%s: no super without a full gauge", N),
                   !Super->TryStart() && Super->GetPhase() == ESuperPhase::None);
@@ -1482,6 +1483,14 @@ bool AVordelVfxTestActor::RunSuper(const std::string& Name, float Now, bool bAtH
         {
             Check(Str::Printf("%s: the shot flies a long way", N),
                   SuperShotDistance >= 0.9f * Super->ShotRange, Str::Printf("%.0f cm", SuperShotDistance));
+            // Each strike bursts where it lands; one more burst marks where the flight ends.
+            const int32 Bursts = Player.Sprite ? Player.Sprite->GetEffectPlayCount("ranged_burst") : 0;
+            if (bSide)
+            {
+                Check(Str::Printf("%s: the shot bursts where its flight ends", N),
+                      Bursts - BurstsBefore > SuperShotHits,
+                      Str::Printf("%d ranged_burst, %d hit", Bursts - BurstsBefore, SuperShotHits));
+            }
         }
         else
         {

@@ -114,6 +114,7 @@ public:
     float SuperShotDistance = 0.f;
     int32 SuperShotsBefore = 0;
     int32 CrescentsBefore = 0;
+    int32 BurstsBefore = 0;
     // The pixel look's cost: frames counted in the current half, the real clock last tick, and the
     // frame and GPU milliseconds summed with the look off and on.
     int32 CostFrames = 0;

@@ -223,6 +223,7 @@ void UVordelScenePreload::BeginScene(FName SceneName)
     PreloadScene = SceneName;
     NextIndex = 0;
     MissingCount = 0;
+    MissingPaths.clear();
     LastTickSeconds = 0;
     LongestFrameSeconds = 0;
     SlowFrames = 0;
@@ -283,6 +284,7 @@ void UVordelScenePreload::FillRequests()
         else
         {
             ++MissingCount;
+            MissingPaths.push_back(Path.ToString());
         }
     }
 }
@@ -330,6 +332,16 @@ bool UVordelScenePreload::TickPreload(float DeltaTime)
                "%.0f ms, %d frames over 50 ms",
                *PreloadScene, Num(Loaded), Time - StartSeconds, MissingCount, LongestFrameSeconds * 1000.0,
                SlowFrames);
+        if (!MissingPaths.empty())
+        {
+            std::string Joined;
+            for (const std::string& Missing : MissingPaths)
+            {
+                Joined += (Joined.empty() ? "" : ", ") + Missing;
+            }
+            UE_LOG(LogVordel, Warning, "VORDEL_PRELOAD scene '%s' names %d assets that are not there: %s",
+                   *PreloadScene, Num(MissingPaths), Joined.c_str());
+        }
     }
     LastTickSeconds = Time;
     return true;
@@ -380,7 +392,11 @@ bool UVordelScenePreload::WriteManifest(FName SceneName)
     std::vector<FRow> Rows;
     for (const std::string& Package : GetLoadedAssetPaths())
     {
-        if (!Str::StartsWithIgnoreCase(Package, "/Game/") || Str::ContainsIgnoreCase(Package, "/Maps/"))
+        // A mesh's animation clips are listed as objects inside its package; loading the package
+        // brings them, and their own paths name no package of their own.
+        const bool bInsideAnotherPackage = Package.find('.', Package.rfind('/')) != std::string::npos;
+        if (!Str::StartsWithIgnoreCase(Package, "/Game/") || Str::ContainsIgnoreCase(Package, "/Maps/") ||
+            bInsideAnotherPackage)
         {
             continue;
         }

@@ -49,6 +49,8 @@ public:
     FName PreloadScene;
     int32 NextIndex = 0;
     int32 MissingCount = 0;
+    // The paths behind MissingCount, named once in a warning when the scene is ready.
+    std::vector<std::string> MissingPaths;
     double StartSeconds = 0;
     double LastTickSeconds = 0;
     double LongestFrameSeconds = 0;

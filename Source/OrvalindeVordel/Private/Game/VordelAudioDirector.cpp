@@ -53,6 +53,10 @@ const FName BossP2Loop("music_boss_p2_loop");
 const FName DiningLoop("music_dining_loop");
 const FName VoidLoop("music_void_loop");
 const FName DinnerTableSlot("Void.DinnerTable");
+const FName BreakoutMusic("music_breakout");
+const FName BreakoutBed("breakout_space_loop");
+constexpr float BreakoutBedRiseSeconds = 1.8f;
+constexpr float BreakoutSkipFadeSeconds = 0.3f;
 constexpr float LongWindupSeconds = 0.75f;
 constexpr float BossMusicFadeSeconds = 2.5f;
 constexpr float DiningUpdateSeconds = 0.1f;
@@ -91,6 +95,7 @@ void UVordelAudioDirector::Tick(float DeltaTime)
         UpdateDiningMusic(*Player, DeltaTime);
     }
     UpdateBossSounds();
+    UpdateBreakoutBed();
     if (bHitPending)
     {
         bHitPending = false;
@@ -115,6 +120,9 @@ void UVordelAudioDirector::StartSceneMusic()
     const FName SceneName = Scene ? Scene->GetSceneName() : FName("Graybox");
     bBossScene = SceneName == FName("Boss");
     bBossPhaseTwo = false;
+    bBreakoutScene = SceneName == FName("Breakout");
+    bBreakoutBedUp = false;
+    bBreakoutBedDown = false;
     bVoidScene = SceneName == FName("Void");
     DinnerTable = nullptr;
     LastDiningLevel = -1.f;
@@ -379,5 +387,36 @@ void UVordelAudioDirector::HandleCutCommitted(ERealityMode Mode, int32 CutCount)
     if (UVordelAudio* Audio = UVordelAudio::Get(this))
     {
         Audio->PlayCue(this, "reality_cut_commit");
+    }
+}
+
+void UVordelAudioDirector::UpdateBreakoutBed()
+{
+    UVordelAudio* Audio = bBreakoutScene ? UVordelAudio::Get(this) : nullptr;
+    const UWorld* World = GetWorld();
+    const auto* Scene = dynamic_cast<const IVordelBreakoutClock*>(AVordelSceneBuilder::GetActive(World));
+    if (!Audio || !Scene)
+    {
+        return;
+    }
+    const float T = Scene->GetClockSeconds();
+    if (!bBreakoutBedUp && T >= Scene->GetTearSeconds())
+    {
+        bBreakoutBedUp = true;
+        Audio->SetLoopLevel(BreakoutBed, 1.f, BreakoutBedRiseSeconds);
+    }
+    if (!bBreakoutBedDown && T >= Scene->GetDissolveSeconds())
+    {
+        bBreakoutBedDown = true;
+        Audio->SetLoopLevel(BreakoutBed, 0.f,
+                            std::max(Scene->GetBlackSeconds() - Scene->GetDissolveSeconds() - 0.2f, 0.3f));
+    }
+    if (Scene->WasSkipped())
+    {
+        Audio->StopLoop(BreakoutMusic, BreakoutSkipFadeSeconds);
+        Audio->StopLoop(BreakoutBed, BreakoutSkipFadeSeconds);
+        bBreakoutScene = false;
+        UE_LOG(LogVordel, Log, "Audio: the skipped break-apart stops %s and %s", *BreakoutMusic,
+               *BreakoutBed);
     }
 }

@@ -24,6 +24,18 @@ struct FVordelBossSoundState
 // the first tick, then every tick the changes of the player and of every boss (compared with what it
 // saw the tick before), the dining tune by the player's distance from the dinner table, and the audio
 // listener at the player's depth. Only the player's Cut is heard through its events.
+// The break-apart's clock, which its music bed follows: the scene answers where it stands.
+class IVordelBreakoutClock
+{
+public:
+    virtual ~IVordelBreakoutClock() = default;
+    virtual float GetClockSeconds() const = 0;
+    virtual float GetTearSeconds() const = 0;
+    virtual float GetDissolveSeconds() const = 0;
+    virtual float GetBlackSeconds() const = 0;
+    virtual bool WasSkipped() const = 0;
+};
+
 class UVordelAudioDirector : public UTickableWorldSubsystem
 {
     DECLARE_CLASS(UVordelAudioDirector, UTickableWorldSubsystem)
@@ -39,6 +51,10 @@ public:
     bool bBossScene = false;
     // The second boss loop is the one heard.
     bool bBossPhaseTwo = false;
+    // The break-apart's loops run; the space bed came up at the tear, and went down at the dissolve.
+    bool bBreakoutScene = false;
+    bool bBreakoutBedUp = false;
+    bool bBreakoutBedDown = false;
     bool bVoidScene = false;
     TWeakObjectPtr<AVordelPropActor> DinnerTable;
     // -1 until the first level is sent.
@@ -67,4 +83,5 @@ private:
     void UpdateFootsteps(UVordelAudio& Audio, bool bGrounded, float Speed, float DeltaTime);
     void UpdateDiningMusic(const AVordelPlayerCharacter& Player, float DeltaTime);
     void UpdateBossSounds();
+    void UpdateBreakoutBed();
 };

@@ -122,6 +122,7 @@ public:
     AActor* GetHeldBy() const { return HeldBy.Get(); }
     // Where the player comes back after a fall or a defeat.
     void SetRespawnPoint(const FVector& Location) { SpawnLocation = Location; }
+    const FVector& GetRespawnPoint() const { return SpawnLocation; }
 
     void PlaceAt(const FVector& Location, float Facing);
     void SetMoveInput(const FVector2D& Input);

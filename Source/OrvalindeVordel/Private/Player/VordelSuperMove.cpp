@@ -317,9 +317,13 @@ void AVordelSuperShot::Tick(float DeltaSeconds)
     }
     if (bDone)
     {
-        if (EffectHandle != 0 && Player->Sprite)
+        if (Player->Sprite)
         {
-            Player->Sprite->StopEffect(EffectHandle);
+            if (EffectHandle != 0)
+            {
+                Player->Sprite->StopEffect(EffectHandle);
+            }
+            Player->Sprite->SpawnSpriteEffect("ranged_burst", End, Direction.X < 0 ? -1.f : 1.f);
         }
         Destroy();
     }

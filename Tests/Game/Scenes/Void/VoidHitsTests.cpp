@@ -9,6 +9,7 @@
 #include "Kit/VordelBasicShapes.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Player/RealityComponent.h"
 #include "Scenes/Void/VordelPropCrab.h"
 #include "Scenes/Void/VordelPropDispenser.h"
 #include "Scenes/Void/VordelPropDoor.h"
@@ -329,12 +330,93 @@ TEST_F(VoidSceneTest, WaterWithoutTheCrackFadesToBlackAndBackAroundTheReturn)
     Run.Frames(20);
     EXPECT_GT(Camera->GetFadeAmount(), 0.5f);
     ASSERT_TRUE(Run.RunUntil([&] { return Water->GetReturnCount() == 1; }, 120));
-    // Put back, the picture clears over the fade-in (the player, with no safe spot yet, soon falls in again).
+    // Put back, the picture clears over the fade-in.
     Run.Frames(2);
     const float JustBack = Camera->GetFadeAmount();
     EXPECT_GT(JustBack, 0.8f);
     Run.Frames(10);
     EXPECT_LT(Camera->GetFadeAmount(), JustBack - 0.3f);
+    // Caught before it knew a safe spot, the water sends the player to where they began, not over itself.
+    EXPECT_FALSE(Water->IsInHazard(Pawn->GetActorLocation()));
+    Run.Frames(120);
+    EXPECT_EQ(Water->GetReturnCount(), 1);
+}
+
+// A ledge whose top is at Z 0 from X 7000 to 8000, and past its edge a pool whose surface is 100 below.
+class VoidLedgeTest : public VoidSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        VoidSceneTest::SetUp();
+        auto* Ledge = Run.World()->SpawnActor<AVordelPropActor>(FVector(7500, 0, 0));
+        Ledge->AddBox(FVector(0, 0, -50), FVector(1000, 400, 100), FLinearColor::White);
+        Water =
+            Run.World()->SpawnActorDeferred<AVordelPropWater>(nullptr, FTransform(FVector(8500, 0, -300)));
+        Water->bShowSurface = false;
+        Water->HazardExtent = FVector(500, 500, 200);
+        Run.World()->FinishSpawningActor(Water, FTransform(FVector(8500, 0, -300)));
+        const float Half = Player()->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+        Player()->PlaceAt(FVector(7100, 0, Half + 1), 1.f);
+    }
+    AVordelPropWater* Water = nullptr;
+};
+
+TEST_F(VoidLedgeTest, AWalkOffTheEdgeIsAnsweredFromALittleWayBackAndTheFallKeepsAQuarterOfItsSpeed)
+{
+    AVordelPlayerCharacter* Pawn = Player();
+    UCharacterMovementComponent* Movement = Pawn->GetCharacterMovement();
+    ASSERT_TRUE(Run.RunUntil([&] { return Movement->IsMovingOnGround(); }, 60));
+    struct FStep
+    {
+        double Time;
+        double X;
+    };
+    std::vector<FStep> Steps;
+    // Forward in the void's 3D view runs along X, off the ledge's edge.
+    FVector Before, Last;
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            Before = Last;
+            Last = Movement->Velocity;
+            Pawn->SetMoveInput(FVector2D(0, 1));
+            Steps.push_back({Run.World()->GetTimeSeconds(), Pawn->GetActorLocation().X});
+            return Water->IsCatching();
+        },
+        400));
+    EXPECT_NEAR(Movement->Velocity.X, 0.25 * Before.X, 1.0);
+    EXPECT_GT(Before.X, 100.0) << "the player ran off the edge";
+    const double Caught = Run.World()->GetTimeSeconds();
+    double LagAgo = 0.0;
+    for (const FStep& Step : Steps)
+    {
+        LagAgo = Step.Time <= Caught - Water->SafeLagSeconds ? Step.X : LagAgo;
+    }
+    const FVector Spot = Water->GetSafeSpot();
+    EXPECT_LE(Spot.X, LagAgo + 1.0) << "the spot is at least the lag old";
+    EXPECT_LT(Spot.X, 8000.0 - 100.0) << "not at the edge";
+    EXPECT_GT(Spot.X, 7100.0);
+    Pawn->SetMoveInput(FVector2D());
+    ASSERT_TRUE(Run.RunUntil([&] { return Water->GetReturnCount() == 1; }, 120));
+    EXPECT_NEAR(Pawn->GetActorLocation().X, Spot.X, 1.0);
+}
+
+TEST_F(VoidLedgeTest, InThreeDTheReturnLeavesTheViewWhereItWas)
+{
+    AVordelPlayerCharacter* Pawn = Player();
+    Pawn->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+    AController* Controller = Pawn->GetController();
+    ASSERT_NE(Controller, nullptr);
+    const FRotator View(-12, 57, 0);
+    Controller->SetControlRotation(View);
+    Run.Frames(60);
+    Pawn->SetActorLocation(FVector(8500, 0, -150));
+    ASSERT_TRUE(Run.RunUntil([&] { return Water->GetReturnCount() == 1; }, 120));
+    EXPECT_NEAR(Pawn->GetActorLocation().X, 7100.0, 1.0);
+    const FRotator After = Controller->GetControlRotation();
+    EXPECT_NEAR(After.Pitch, View.Pitch, 1e-3);
+    EXPECT_NEAR(After.Yaw, View.Yaw, 1e-3);
 }
 
 TEST_F(VoidSceneTest, WaterHoldsEverythingUnderItsSurfaceUpToItsMargin)

@@ -5,6 +5,7 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Scenes/Ending/VordelEnding.h"
 #include "UI/Screens/VordelUICreditsScreen.h"
 #include "UI/Screens/VordelUIDeathScreen.h"
 #include "UI/VordelUIDirector.h"
@@ -318,6 +319,48 @@ TEST_F(UIEndingGameTest, TitleOnTheCardGoesToTheTitle)
     Card->ActivateSelection();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Director()->GetActiveScreenName(), FName("Title"));
+}
+
+// A whole finished game on the fixed clock: a short fight with hits and a twinkle, the false victory
+// and its break, the credits played out, and the card over the credits world.
+class UIEndingAfterTheFightTest : public UIEndingGameTest
+{
+protected:
+    std::vector<std::string> ExtraArguments() const override { return {"-VordelEndingNow"}; }
+};
+
+TEST_F(UIEndingAfterTheFightTest, TheCardShowsTheFightsTimeAndCountsNotTheCredits)
+{
+    Boot("?Scene=Boss");
+    TActorIterator<AVordelEndingDirector> Ending(Run.World());
+    ASSERT_TRUE(Ending);
+    AVordelEndingDirector* EndingDirector = *Ending;
+    ASSERT_FALSE(EndingDirector->bStarted);
+    for (const EDefenseOutcome Outcome :
+         {EDefenseOutcome::Hit, EDefenseOutcome::Perfect, EDefenseOutcome::Hit})
+    {
+        Director()->CountOutcome(Outcome);
+    }
+    ASSERT_TRUE(Run.RunUntil([&] { return EndingDirector->bStarted; }, 600));
+    const int32 FightSeconds = static_cast<int32>(Director()->GetWorldSeconds());
+    const std::string Expected = SVordelUIDeathScreen::MakeStatsLine(FightSeconds, 2, 1);
+
+    // The credits are a corridor walked to its far end.
+    ASSERT_TRUE(Run.RunUntil(
+        [this]
+        {
+            if (AVordelPlayerCharacter* Walker = Player())
+            {
+                Walker->SetMoveInput(FVector2D(1, 0));
+            }
+            return Flow()->GetCurrentScene() == FName("Ending");
+        },
+        6000));
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Director()->GetActiveScreenName(), FName("Victory"));
+    EXPECT_GT(Director()->GetWorldSeconds(), FightSeconds + 10.f) << "the credits ran longer than the fight";
+    EXPECT_EQ(static_cast<SVordelUIDeathScreen*>(Screen())->StatsLine, Expected);
+    EXPECT_TRUE(Log.Has("UI: the ending card reads \"" + Expected + "\""));
 }
 
 // The plain card, on the project without its kit pictures.

@@ -338,11 +338,12 @@ TEST_F(UIScreensGameTest, EveryPlainPageThatTakesInputKeepsItsTextsApart)
     }
 }
 
-TEST(UIScreensPaintTest, TheSampleRecordIsHeadedMiravoIV)
+TEST(UIScreensPaintTest, TheSampleRecordIsHeadedMiravoVIWhateverItsFieldsSay)
 {
     UVordelFlowSubsystem* Flow = NewObject<UVordelFlowSubsystem>();
     UVordelFlowSlotSave* Sample = NewObject<UVordelFlowSlotSave>(Flow);
     Sample->RecordName = "MIRAVO IV";
+    Sample->FurthestScene = "Tutorial";
     Sample->bPreexisting = true;
     Sample->PlaySeconds = 24077.f;
     Flow->Slots = {Sample, nullptr, nullptr};
@@ -353,7 +354,7 @@ TEST(UIScreensPaintTest, TheSampleRecordIsHeadedMiravoIV)
     FSlateWindowElementList List;
     Paint(Screen, List, FVector2D(1280, 720));
     const std::vector<std::string> Drawn = Texts(List);
-    for (const char* Expected : {"MIRAVO IV  ·  THE DRUMEL", "Mid-fight. The blade is already drawn.",
+    for (const char* Expected : {"MIRAVO VI  ·  THE DRUMEL", "Mid-fight. The blade is already drawn.",
                                  "06:41:27", "EMPTY RECORD", "CONTINUE"})
     {
         EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), Expected), Drawn.end()) << Expected;

@@ -14,7 +14,7 @@
 #include "OrvalindeVordel.h"
 #include "Reality/VordelDreamShift.h"
 #include "Scenes/Breakout/VordelBreakoutStage.h"
-#include "Scenes/Breakout/VordelBreakoutSubsystem.h"
+#include "Flow/VordelBreakoutSubsystem.h"
 
 #include <algorithm>
 #include <cmath>

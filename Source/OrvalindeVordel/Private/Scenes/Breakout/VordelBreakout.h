@@ -4,6 +4,7 @@
 // lays the 2D effects over the picture. Once seen, it can be skipped.
 #pragma once
 
+#include "Game/VordelAudioDirector.h"
 #include "Core/Name.h"
 #include "Core/SharedPointer.h"
 #include "Kit/VordelMeshKit.h"
@@ -29,7 +30,7 @@ enum class EVordelBreakoutBeat : uint8
 };
 UENUM_NAMES(EVordelBreakoutBeat, Black, Breaking, Tear, Constellation, Crab, Crack, Dissolve, Out, Done)
 
-class AVordelBreakoutScene : public AVordelSceneBuilder
+class AVordelBreakoutScene : public AVordelSceneBuilder, public IVordelBreakoutClock
 {
     DECLARE_CLASS(AVordelBreakoutScene, AVordelSceneBuilder)
 public:
@@ -38,6 +39,11 @@ public:
     FName GetSceneName() const override;
     bool WantsPlayer() const override { return false; }
     bool HasHandedOver() const override { return bFinished; }
+    float GetClockSeconds() const override { return ElapsedSeconds; }
+    float GetTearSeconds() const override { return TearSeconds; }
+    float GetDissolveSeconds() const override { return DissolveSeconds; }
+    float GetBlackSeconds() const override { return BlackSeconds; }
+    bool WasSkipped() const override { return bSkipped; }
     FTransform BuildScene() override;
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;

@@ -865,6 +865,8 @@ void AVordelDreamJungle::OpenThirdDimension()
             {
                 Pool->VisualSlot = "Tutorial.Water";
                 Pool->HazardExtent = FVector(Half, 190, 60);
+                // The path itself lies under the surface's reach: standing on it in 3D is standing in water.
+                Pool->SurfaceMargin = 100.f;
                 Pool->WaterColor = FLinearColor(0.02f, 0.1f, 0.16f, 1);
                 Pool->FoamColor = FLinearColor(0.7f, 0.92f, 0.86f, 1);
                 Pool->FlowDirection = FVector(0, 1, 0);

@@ -16,7 +16,7 @@
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/VordelDreamShift.h"
-#include "Scenes/Breakout/VordelBreakoutSubsystem.h"
+#include "Flow/VordelBreakoutSubsystem.h"
 #include "UI/VordelUIDirector.h"
 #include "Visuals/VordelPixelLook.h"
 
@@ -157,8 +157,10 @@ void AVordelEndingDirector::StartEnding(AVordelBoss* Boss)
     UVordelBreakoutSubsystem* Breakout = UVordelBreakoutSubsystem::Get(this);
     if (UI && Breakout)
     {
-        Breakout->SetFightSummary(static_cast<int32>(std::floor(UI->GetWorldSeconds())), UI->GetHitsTaken(),
-                                  UI->GetPerfectParries());
+        const int32 Seconds = static_cast<int32>(std::floor(UI->GetWorldSeconds()));
+        Breakout->SetFightSummary(Seconds, UI->GetHitsTaken(), UI->GetPerfectParries());
+        UE_LOG(LogVordel, Log, "VORDEL_ENDING the fight took %d:%02d with %d hits taken and %d twinkles",
+               Seconds / 60, Seconds % 60, UI->GetHitsTaken(), UI->GetPerfectParries());
     }
     ReadCueMarks();
     EndingSeconds = Boss ? std::max(Boss->GetStateSeconds(), 0.f) : 0.f;

@@ -198,60 +198,123 @@ void AVordelPropWater::Tick(float DeltaSeconds)
     if (bCatching)
     {
         CatchSeconds += DeltaSeconds;
-        if (CatchSeconds < ReturnDelaySeconds)
+        if (CatchSeconds >= ReturnDelaySeconds)
         {
-            return;
+            ReturnPlayer(*Player);
         }
-        bCatching = false;
-        if (Player->GetHeldBy() == this)
-        {
-            Player->SetHeldBy(nullptr);
-        }
-        if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
-        {
-            Movement->SetMovementMode(MOVE_Falling);
-        }
-        Player->PlaceAt(bHasSafeSpot ? SafeSpot : GetActorLocation() + FVector(0, 0, HazardExtent.Z + 200),
-                        Player->GetFacingSign());
-        if (!bCrackOnFall)
-        {
-            FadeCamera(*Player, 1.f, 0.f, FadeInSeconds, false);
-        }
-        ++ReturnCount;
-        UE_LOG(LogVordel, Log, "Water: the player is put back at %s (return %d)", SafeSpot.ToString().c_str(),
-               ReturnCount);
         return;
     }
-    const FVector Location = Player->GetActorLocation();
-    if (!Player->GetHeldBy() && IsInHazard(Location))
+    if (!Player->GetHeldBy() && IsInHazard(Player->GetActorLocation()))
     {
-        bCatching = true;
-        CatchSeconds = 0.f;
-        Player->SetHeldBy(this);
-        if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
-        {
-            Movement->StopMovementImmediately();
-        }
+        CatchPlayer(*Player);
+        return;
+    }
+    UpdateSafeSpot(*Player, DeltaSeconds);
+}
+
+void AVordelPropWater::UpdateSafeSpot(AVordelPlayerCharacter& Player, float DeltaSeconds)
+{
+    const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
+    const FVector Location = Player.GetActorLocation();
+    if (Player.GetHeldBy() || Player.IsHealthDown() || !IsFloorStill(Player))
+    {
+        GroundedSeconds = 0.f;
+        return;
+    }
+    GroundedSeconds += DeltaSeconds;
+    // The first spot is firm ground too: a player first seen in the air may be over this water.
+    if (!bHasSafeSpot)
+    {
+        bHasSafeSpot = true;
+        SafeSpot = Location;
+        Candidate = Location;
+        CandidateTime = Now;
+        return;
+    }
+    // The spot handed back is where the player stood a moment ago, never where they stand now: a walk
+    // off an edge must not be answered by a return to that edge.
+    if (GroundedSeconds >= SafeGroundedSeconds && Now - CandidateTime >= SafeLagSeconds)
+    {
+        SafeSpot = Candidate;
+        Candidate = Location;
+        CandidateTime = Now;
+    }
+}
+
+void AVordelPropWater::CatchPlayer(AVordelPlayerCharacter& Player)
+{
+    bCatching = true;
+    CatchSeconds = 0.f;
+    Player.SetHeldBy(this);
+    if (UCharacterMovementComponent* Movement = Player.GetCharacterMovement())
+    {
+        Movement->Velocity *= 0.25;
         if (bCrackOnFall)
         {
-            UVordelRealityCrack::SpawnBreakoutCracks(this, CrackGrowSeconds, CrackHoldSeconds);
-            if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
-            {
-                Movement->SetMovementMode(MOVE_None);
-            }
+            Movement->StopMovementImmediately();
+            Movement->SetMovementMode(MOVE_None);
         }
-        else
-        {
-            FadeCamera(*Player, 0.f, 1.f, 0.8f * ReturnDelaySeconds, true);
-        }
-        return;
     }
-    SafeSpotTimer += DeltaSeconds;
-    const bool bStill = IsFloorStill(*Player);
-    if (SafeSpotTimer >= SafeSpotSeconds && bStill && !Player->GetHeldBy())
+    if (bCrackOnFall)
     {
-        SafeSpotTimer = 0.f;
-        SafeSpot = Location;
-        bHasSafeSpot = true;
+        UVordelRealityCrack::SpawnBreakoutCracks(this, CrackGrowSeconds, CrackHoldSeconds);
     }
+    else
+    {
+        FadeCamera(Player, 0.f, 1.f, 0.8f * ReturnDelaySeconds, true);
+    }
+}
+
+void AVordelPropWater::ReturnPlayer(AVordelPlayerCharacter& Player)
+{
+    bCatching = false;
+    AController* Controller = Player.GetController();
+    const FRotator View = Controller ? Controller->GetControlRotation() : FRotator::ZeroRotator;
+    if (Player.GetHeldBy() == this)
+    {
+        Player.SetHeldBy(nullptr);
+    }
+    if (UCharacterMovementComponent* Movement = Player.GetCharacterMovement())
+    {
+        Movement->SetMovementMode(MOVE_Falling);
+    }
+    const FVector Spot = bHasSafeSpot ? SafeSpot : GetSpotAwayFromWater(Player);
+    Player.PlaceAt(Spot, Player.GetFacingSign());
+    // Placing squares the view to the side; in 3D the player keeps looking where they looked.
+    if (Controller && Player.IsIn3D())
+    {
+        Controller->SetControlRotation(View);
+    }
+    if (!bCrackOnFall)
+    {
+        FadeCamera(Player, 1.f, 0.f, FadeInSeconds, false);
+    }
+    ++ReturnCount;
+    GroundedSeconds = 0.f;
+    UE_LOG(LogVordel, Log, "Water: the player is put back at %s (return %d)", Spot.ToString().c_str(),
+           ReturnCount);
+}
+
+FVector AVordelPropWater::GetSpotAwayFromWater(const AVordelPlayerCharacter& Player) const
+{
+    const FVector Start = Player.GetRespawnPoint();
+    if (!IsInHazard(Start))
+    {
+        return Start;
+    }
+    // The player began over this very water: the nearest way out over its rim, a step beyond it.
+    const FVector Local = Player.GetActorLocation() - GetActorLocation();
+    const double ToSideX = HazardExtent.X - std::abs(Local.X);
+    const double ToSideY = HazardExtent.Y - std::abs(Local.Y);
+    FVector Out = Local;
+    if (ToSideX <= ToSideY)
+    {
+        Out.X = (Local.X < 0 ? -1.0 : 1.0) * (HazardExtent.X + 100.0);
+    }
+    else
+    {
+        Out.Y = (Local.Y < 0 ? -1.0 : 1.0) * (HazardExtent.Y + 100.0);
+    }
+    Out.Z = HazardExtent.Z + SurfaceMargin + 100.0;
+    return GetActorLocation() + Out;
 }

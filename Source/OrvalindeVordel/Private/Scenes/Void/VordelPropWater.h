@@ -46,8 +46,9 @@ public:
     float ReturnDelaySeconds = 0.8f;
     // Without the crack: the fade back in after the player is put back.
     float FadeInSeconds = 0.35f;
-    // Seconds between looks for a safe spot while the player stands firm.
-    float SafeSpotSeconds = 0.25f;
+    // Time on firm ground before a new safe spot is taken, and the least time between two candidates.
+    float SafeGroundedSeconds = 0.25f;
+    float SafeLagSeconds = 0.3f;
     // The surface: the arena's wave grid under its sea material, or a flat box in WaterColor with the
     // kit's flowing water material when the sea is not wanted or cannot be loaded.
     bool bArenaSea = false;
@@ -68,9 +69,9 @@ public:
     int32 StreakCount = 48;
 
     UPROPERTIES(bShowSurface, HazardExtent, SurfaceMargin, bCrackOnFall, CrackGrowSeconds, CrackHoldSeconds,
-                ReturnDelaySeconds, FadeInSeconds, SafeSpotSeconds, bArenaSea, SeaAmplitude, SeaChop,
-                SeaSpeed, SeaSlosh, SeaDeepColor, SeaScatterColor, SeaGlow, SeaGlitter, SeaMoonDirection,
-                SeaMoonColor, WaterColor, FoamColor, FlowDirection, FlowSpeed, StreakCount)
+                ReturnDelaySeconds, FadeInSeconds, SafeGroundedSeconds, SafeLagSeconds, bArenaSea,
+                SeaAmplitude, SeaChop, SeaSpeed, SeaSlosh, SeaDeepColor, SeaScatterColor, SeaGlow, SeaGlitter,
+                SeaMoonDirection, SeaMoonColor, WaterColor, FoamColor, FlowDirection, FlowSpeed, StreakCount)
 
     // The sea grid's part when the arena sea was built.
     TObjectPtr<UStaticMeshComponent> SeaSurface;
@@ -85,13 +86,20 @@ private:
     void BuildStreaks();
     void PlaceStreak(const FVordelWaterStreak& Streak) const;
     float StreakHalfLength() const;
+    void UpdateSafeSpot(AVordelPlayerCharacter& Player, float DeltaSeconds);
+    void CatchPlayer(AVordelPlayerCharacter& Player);
+    void ReturnPlayer(AVordelPlayerCharacter& Player);
+    // Where a player caught before any safe spot was known stands again: never over this water.
+    FVector GetSpotAwayFromWater(const AVordelPlayerCharacter& Player) const;
 
     bool bCatching = false;
     bool bHasSafeSpot = false;
     float CatchSeconds = 0.f;
-    float SafeSpotTimer = 0.f;
+    float GroundedSeconds = 0.f;
     int32 ReturnCount = 0;
     FVector SafeSpot;
+    FVector Candidate;
+    double CandidateTime = 0.0;
     TWeakObjectPtr<UPrimitiveComponent> LastFloor;
     FVector LastFloorLocation;
 };

@@ -3,6 +3,8 @@
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "OrvalindeVordel.h"
+#include "Flow/VordelBreakoutSubsystem.h"
 #include "UI/Menu/VordelUISettings.h"
 #include "UI/Screens/VordelUIKitScreens.h"
 #include "UI/VordelUIDirector.h"
@@ -22,10 +24,27 @@ SVordelUIDeathScreen::SVordelUIDeathScreen(UVordelFlowSubsystem* InFlow, AVordel
     Title.Label = "Title";
     Title.OnActivate = MakeFlowDeed(&UVordelFlowSubsystem::ReturnToTitle);
     Menu.Items.push_back(std::move(Title));
-    if (InDirector)
+    if (!InDirector)
     {
-        StatsLine = MakeStatsLine(FMath::FloorToInt(InDirector->GetWorldSeconds()),
-                                  InDirector->GetHitsTaken(), InDirector->GetPerfectParries());
+        return;
+    }
+    int32 Seconds = FMath::FloorToInt(InDirector->GetWorldSeconds());
+    int32 Hits = InDirector->GetHitsTaken();
+    int32 Twinkles = InDirector->GetPerfectParries();
+    // The ending card stands over the credits world, whose director counted nothing: the fight's own
+    // numbers were handed over when the false victory began.
+    const UVordelBreakoutSubsystem* Breakout = bVictory ? UVordelBreakoutSubsystem::Get(InDirector) : nullptr;
+    int32 FightSeconds = 0, FightHits = 0, FightTwinkles = 0;
+    if (Breakout && Breakout->GetFightSummary(FightSeconds, FightHits, FightTwinkles))
+    {
+        Seconds = FightSeconds;
+        Hits = FightHits;
+        Twinkles = FightTwinkles;
+    }
+    StatsLine = MakeStatsLine(Seconds, Hits, Twinkles);
+    if (bVictory)
+    {
+        UE_LOG(LogVordel, Log, "UI: the ending card reads \"%s\"", StatsLine.c_str());
     }
 }
 

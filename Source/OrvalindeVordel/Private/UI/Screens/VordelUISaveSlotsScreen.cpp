@@ -164,6 +164,13 @@ std::string SVordelUISaveSlotsScreen::GetSceneTitle(const std::string& Scene)
     return Str::EqualsIgnoreCase(Scene, "Void") ? "THE VOID" : "PROLOGUE";
 }
 
+std::string SVordelUISaveSlotsScreen::GetRecordHeadline(const UVordelFlowSlotSave& Record)
+{
+    return Record.bPreexisting ? std::string("MIRAVO VI  ·  THE DRUMEL")
+                               : Str::Printf("%s  ·  %s", Record.RecordName.c_str(),
+                                             GetSceneTitle(Record.FurthestScene).c_str());
+}
+
 std::string SVordelUISaveSlotsScreen::GetSceneDescription(const std::string& Scene)
 {
     if (Str::EqualsIgnoreCase(Scene, "Prologue"))
@@ -296,9 +303,7 @@ void SVordelUISaveSlotsScreen::PaintCard(FVordelUIPaintContext& C, int32 Index, 
     if (Record)
     {
         const std::string Scene = Record->FurthestScene;
-        const std::string Title = Record->bPreexisting ? std::string("MIRAVO IV  ·  THE DRUMEL")
-                                                       : Str::Printf("%s  ·  %s", Record->RecordName.c_str(),
-                                                                     GetSceneTitle(Scene).c_str());
+        const std::string Title = GetRecordHeadline(*Record);
         const std::string Description = Record->bPreexisting ? PreexistingDescription
                                         : Record->bCleared   ? std::string("The cut is complete.")
                                                              : GetSceneDescription(Scene);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class UVordelFlowSlotSave;
+
 // The three save records and BACK; it plays a chosen record and refuses an empty one.
 class SVordelUISaveSlotsScreen : public SVordelUIScreen
 {
@@ -25,6 +27,8 @@ public:
     static int32 HitTest(FVector2D Point, FVector2D Size);
     static std::string GetSceneTitle(const std::string& Scene);
     static std::string GetSceneDescription(const std::string& Scene);
+    // The card's headline: the record's name and furthest scene, but the first-run sample's own words.
+    static std::string GetRecordHeadline(const UVordelFlowSlotSave& Record);
 
     static constexpr int32 BackEntry = 3;
     int32 Selected = 0;

@@ -10,8 +10,6 @@
 
 #include <string>
 
-class AVordelBreakoutEntry;
-
 class UVordelBreakoutSave : public USaveGame
 {
     DECLARE_CLASS(UVordelBreakoutSave, USaveGame)
@@ -41,15 +39,4 @@ public:
     int32 FightSeconds = 0;
     int32 HitsTaken = 0;
     int32 Twinkles = 0;
-};
-
-class UVordelBreakoutWorldSubsystem : public UWorldSubsystem
-{
-    DECLARE_CLASS(UVordelBreakoutWorldSubsystem, UWorldSubsystem)
-public:
-    void OnWorldBeginPlay(UWorld& InWorld) override;
-
-    TObjectPtr<AVordelBreakoutEntry> Entry;
-
-    UPROPERTIES(Entry)
 };
