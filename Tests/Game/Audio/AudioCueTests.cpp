@@ -5,6 +5,7 @@
 #include "Audio/AudioComponent.h"
 #include "Audio/Sound.h"
 #include "Audio/VordelAudio.h"
+#include "Audio/VordelAudioAskedCues.h"
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
 #include "Framework/GameplayStatics.h"
@@ -101,78 +102,7 @@ TEST_F(AudioCueTest, TheTitleRunReadsEveryCueTheGameAsksForWithItsSounds)
     EXPECT_TRUE(Log.Has(Str::Printf("Audio: loaded %d cues", Num(Table.GetArray("cues")))));
     EXPECT_EQ(Num(Audio()->Cues), Num(Table.GetArray("cues")));
 
-    const char* const Asked[] = {
-        "player_footstep",
-        "player_jump",
-        "player_land",
-        "player_dash",
-        "player_sword_swing",
-        "player_sword_hit_shell",
-        "player_sword_hit_flesh",
-        "player_sword_hit_dummy",
-        "player_parry_perfect",
-        "player_guard_block",
-        "player_hurt",
-        "player_death",
-        "reality_cut_start",
-        "reality_cut_whoosh",
-        "reality_cut_commit",
-        "reality_dream_shift",
-        "boss_axe_windup",
-        "boss_axe_windup_short",
-        "boss_axe_swing",
-        "boss_axe_slam",
-        "boss_stagger",
-        "boss_hurt",
-        "boss_defeated",
-        "boss_phase_two",
-        "music_title_loop",
-        "music_void_loop",
-        "music_dining_loop",
-        "music_tutorial_loop",
-        "music_boss_p1_loop",
-        "music_boss_p2_loop",
-        "music_false_victory",
-        "music_credits_loop",
-        "music_death_screen_loop",
-        "music_breakout",
-        "boss_portrait_copies",
-        "world_storm_sea_loop",
-        "world_wind_loop",
-        "world_void_hum_loop",
-        "world_clock_tick",
-        "world_wave_crash",
-        "world_thunder",
-        "ui_menu_move",
-        "ui_menu_select",
-        "ui_back",
-        "breakout_crack",
-        "breakout_shatter",
-        "breakout_tear",
-        "breakout_constellation",
-        "breakout_crab_reveal",
-        "breakout_dissolve",
-        "breakout_space_loop",
-        "breakout_fog_in",
-        "breakout_shards_assemble",
-        "breakout_shard_lock",
-        "breakout_fog_part",
-        "ending_break",
-        "ending_crab_pop",
-        "ui_slot_dissolve",
-        "breakout_star",
-        "ui_start_game",
-        "ui_pause",
-        "ui_resume",
-        "ui_error",
-        "ui_save_slot_select",
-        "ui_contract_open",
-        "ui_contract_line",
-        "ui_contract_quit",
-        "ui_contract_refuse",
-        "ui_contract_renew",
-    };
-    for (const char* Tag : Asked)
+    for (const char* Tag : VordelAudioCues::Asked)
     {
         EXPECT_TRUE(Audio()->HasCue(Tag)) << Tag;
     }

@@ -32,6 +32,24 @@ IMPLEMENT_CLASS(AVordelArenaStriker)
 
 using namespace VordelArenaHazards;
 
+namespace
+{
+// Once the claw arms are out: starts every hazard that waited for them, in the order asked.
+void StartWaitingHazards(AVordelArenaHazards& Hazards)
+{
+    const std::vector<uint8> Waiting = std::move(Hazards.PendingHazards);
+    Hazards.PendingHazards.clear();
+    for (const uint8 Kind : Waiting)
+    {
+        if (!Hazards.StartHazard(static_cast<EVordelArenaHazard>(Kind)))
+        {
+            UE_LOG(LogVordel, Warning, "Arena hazards: %s waited for the claw arms but could not start",
+                   AVordelArenaHazards::NameOfKind(static_cast<EVordelArenaHazard>(Kind)));
+        }
+    }
+}
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // The channel
 
@@ -429,16 +447,7 @@ void AVordelArenaHazards::TickEmerge(float T)
         return;
     }
     ClawsState = Out;
-    const std::vector<uint8> Waiting = std::move(PendingHazards);
-    PendingHazards.clear();
-    for (const uint8 Kind : Waiting)
-    {
-        if (!StartHazard(static_cast<EVordelArenaHazard>(Kind)))
-        {
-            UE_LOG(LogVordel, Warning, "Arena hazards: %s waited for the claw arms but could not start",
-                   NameOfKind(static_cast<EVordelArenaHazard>(Kind)));
-        }
-    }
+    StartWaitingHazards(*this);
 }
 
 void AVordelArenaHazards::RaiseClaws(bool bAtOnce)
@@ -458,16 +467,7 @@ void AVordelArenaHazards::RaiseClaws(bool bAtOnce)
         Claw.bOut = true;
         Claw.bEmergeDone = true;
     }
-    const std::vector<uint8> Waiting = std::move(PendingHazards);
-    PendingHazards.clear();
-    for (const uint8 Kind : Waiting)
-    {
-        if (!StartHazard(static_cast<EVordelArenaHazard>(Kind)))
-        {
-            UE_LOG(LogVordel, Warning, "Arena hazards: %s waited for the claw arms but could not start",
-                   NameOfKind(static_cast<EVordelArenaHazard>(Kind)));
-        }
-    }
+    StartWaitingHazards(*this);
 }
 
 void AVordelArenaHazards::ResetClaws()
