@@ -355,6 +355,37 @@ void AVordelDreamActorsTest::AddSwordStep(const std::string& Name, const std::st
                 });
 }
 
+void AVordelDreamActorsTest::AddStrikeStep(const std::string& Name, const std::string& Id, float Gap,
+                                           float Wait, std::function<void(const AVordelDreamEnemy&)> Judge)
+{
+    AddStep(Name, 6.f,
+            [this, Id, Gap, Wait, Judge](float T)
+            {
+                AVordelDreamEnemy* Crab = Enemy(Id);
+                if (!Crab)
+                {
+                    return true;
+                }
+                if (T == 0.f)
+                {
+                    RefillPlayer();
+                    PlacePlayer(static_cast<float>(Crab->Home.X) - Gap);
+                    SavedCount = Crab->StrikesLanded;
+                }
+                if (Crab->StrikesLanded > SavedCount && !bLatched)
+                {
+                    bLatched = true;
+                    StampSeconds = T;
+                }
+                if (bLatched && T - StampSeconds > Wait)
+                {
+                    Judge(*Crab);
+                    return true;
+                }
+                return false;
+            });
+}
+
 void AVordelDreamActorsTest::BuildShots()
 {
     AddEnemyShot("crab_attack", -150.f, "01_crab_windup_glint",
@@ -576,35 +607,14 @@ void AVordelDreamActorsTest::BuildChecks()
                 }
                 return true;
             });
-    AddStep("CrabPinchHits", 6.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_attack");
-                if (!Crab)
-                {
-                    return true;
-                }
-                if (T == 0.f)
-                {
-                    PlacePlayer(static_cast<float>(Crab->Home.X) - 160.f);
-                    RefillPlayer();
-                    SavedCount = Crab->StrikesLanded;
-                }
-                if (Crab->StrikesLanded > SavedCount && !bLatched)
-                {
-                    bLatched = true;
-                    StampSeconds = T;
-                }
-                if (bLatched && T - StampSeconds > 0.2f)
-                {
-                    Report(Crab->LastOutcome == EDefenseOutcome::Hit, "crab: unparried pinch is a hit",
-                           Str::Printf("outcome %d", static_cast<int32>(Crab->LastOutcome)));
-                    Report(Secure() < Max() - 0.5f, "crab: the pinch takes health",
-                           Str::Printf("secure %.2f of %.0f", Secure(), Max()));
-                    return true;
-                }
-                return false;
-            });
+    AddStrikeStep("CrabPinchHits", "crab_attack", 160.f, 0.2f,
+                  [this](const AVordelDreamEnemy& Crab)
+                  {
+                      Report(Crab.LastOutcome == EDefenseOutcome::Hit, "crab: unparried pinch is a hit",
+                             Str::Printf("outcome %d", static_cast<int32>(Crab.LastOutcome)));
+                      Report(Secure() < Max() - 0.5f, "crab: the pinch takes health",
+                             Str::Printf("secure %.2f of %.0f", Secure(), Max()));
+                  });
     AddParryStep("CrabParry", "crab_attack", "crab");
     AddSwordStep("CrabHurt", "crab_attack", 120.f, false,
                  [this](const AVordelDreamEnemy& Crab)
@@ -719,35 +729,14 @@ void AVordelDreamActorsTest::BuildChecks()
                 Report(true, "spiked crab: two cap hits and it is gone");
                 return true;
             });
-    AddStep("ChargerHits", 6.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_dash");
-                if (!Crab)
-                {
-                    return true;
-                }
-                if (T == 0.f)
-                {
-                    RefillPlayer();
-                    PlacePlayer(static_cast<float>(Crab->Home.X) - 600.f);
-                    SavedCount = Crab->StrikesLanded;
-                }
-                if (Crab->StrikesLanded > SavedCount && !bLatched)
-                {
-                    bLatched = true;
-                    StampSeconds = T;
-                }
-                if (bLatched && T - StampSeconds > 0.1f)
-                {
-                    Report(Crab->LastOutcome == EDefenseOutcome::Hit && Secure() < Max() - 0.5f,
-                           "charger: standing in the charge is a hit",
-                           Str::Printf("outcome %d secure %.2f", static_cast<int32>(Crab->LastOutcome),
-                                       Secure()));
-                    return true;
-                }
-                return false;
-            });
+    AddStrikeStep(
+        "ChargerHits", "crab_dash", 600.f, 0.1f,
+        [this](const AVordelDreamEnemy& Crab)
+        {
+            Report(Crab.LastOutcome == EDefenseOutcome::Hit && Secure() < Max() - 0.5f,
+                   "charger: standing in the charge is a hit",
+                   Str::Printf("outcome %d secure %.2f", static_cast<int32>(Crab.LastOutcome), Secure()));
+        });
     AddCrabStep("ChargerClank", 3.f, "crab_dash",
                 [this](AVordelDreamEnemy* Crab, AVordelPlayerCharacter* Player, float T)
                 {

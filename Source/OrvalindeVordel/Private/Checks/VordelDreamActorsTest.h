@@ -78,6 +78,10 @@ private:
     // 0.4 s later; the crab's health before the strike is kept in SavedCount.
     void AddSwordStep(const std::string& Name, const std::string& Id, float Gap, bool bRefill,
                       std::function<void(const AVordelDreamEnemy&)> Judge);
+    // The player refilled and standing Gap cm before the crab's home until its strike lands on him,
+    // judged Wait seconds after.
+    void AddStrikeStep(const std::string& Name, const std::string& Id, float Gap, float Wait,
+                       std::function<void(const AVordelDreamEnemy&)> Judge);
 };
 
 // Spawns the dream actors check in a world that asks for it.
