@@ -204,12 +204,7 @@ void AVordelBoss::CancelAttack()
     }
     if (bTimeHold)
     {
-        bTimeHold = false;
-        bHoldDone = true;
-        if (AVordelPlayerCharacter* Held = HeldPlayer.Get())
-        {
-            Held->SetFrozen(false);
-        }
+        ReleaseTimeHold();
     }
     if (FractureTarget)
     {
