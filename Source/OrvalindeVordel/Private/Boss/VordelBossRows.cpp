@@ -192,16 +192,7 @@ void AVordelBoss::CancelAttack()
             Slot.Result = EBossHitResult::Cancelled;
         }
     }
-    if (bShieldUp)
-    {
-        bShieldUp = false;
-        ShieldBlocker->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-        ShieldRing->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-    }
-    if (SeamTarget)
-    {
-        SeamTarget->SetActive(false);
-    }
+    LowerShield();
     if (bTimeHold)
     {
         ReleaseTimeHold();
