@@ -5,7 +5,6 @@
 #include "Audio/AudioComponent.h"
 #include "Audio/Sound.h"
 #include "Audio/VordelAudio.h"
-#include "Audio/VordelAudioAskedCues.h"
 #include "Core/Paths.h"
 #include "Framework/Assets.h"
 #include "Framework/GameplayStatics.h"

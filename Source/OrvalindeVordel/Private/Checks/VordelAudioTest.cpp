@@ -2,7 +2,6 @@
 
 #include "Arena/VordelPropKit.h"
 #include "Audio/VordelAudio.h"
-#include "Audio/VordelAudioAskedCues.h"
 #include "Audio/VordelAudioDirector.h"
 #include "Core/CommandLine.h"
 #include "Core/Str.h"

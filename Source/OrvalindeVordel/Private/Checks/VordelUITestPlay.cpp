@@ -26,7 +26,6 @@
 #include "UI/VordelUIKit.h"
 #include "VordelSceneBuilder.h"
 
-#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -170,8 +169,8 @@ void AVordelUITest::RunPhases(const std::vector<FVordelUIPhase>& Phases)
     {
         return;
     }
-    const size_t Last = Phases.size() - 1;
-    const size_t Index = std::min(static_cast<size_t>(std::max(GetRun().PhaseIndex, 0)), Last);
+    const int32 Last = static_cast<int32>(Phases.size()) - 1;
+    const int32 Index = FMath::Clamp(GetRun().PhaseIndex, 0, Last);
     const FVordelUIPhase& Phase = Phases[Index];
     if (!After(Phase.Wait) || (Phase.Ready && !Phase.Ready()))
     {
