@@ -1,6 +1,7 @@
-// The hazards actor and its channel: construction, the tuning and its data file, the set-up, the frame
-// that steps every hazard, and the claw arms' stand-in (their coming out and the strike set the water
-// reads), which the arms' own file will take over.
+// The hazards actor itself: construction, the start and end of play, the tuning and its data file, the
+// set-up, the frame that steps every hazard, and the claw arms' stand-in (their coming out and the
+// strike set the water reads), which the arms' own file will take over. The concerns live beside it:
+// VordelArenaRequests, -Tide, -Divide, -Water, -Striker and -Queries.cpp.
 #include "Arena/VordelArenaHazards.h"
 
 #include "Arena/VordelArenaDirector.h"
