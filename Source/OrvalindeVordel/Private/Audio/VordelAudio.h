@@ -5,6 +5,7 @@
 // (VordelAudioDirector.h) drives it from what happens there.
 #pragma once
 
+#include "Audio/VordelAudioAskedCues.h"
 #include "Core/Algo.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"

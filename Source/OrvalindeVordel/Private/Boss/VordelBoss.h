@@ -560,6 +560,8 @@ private:
     void DrawShellShield();
     void StartTimeHold(AVordelPlayerCharacter* Player);
     void EndTimeHold(bool bBroken);
+    // Lets the held player go and marks the hold done, without a cue.
+    void ReleaseTimeHold();
 
     bool bShieldUp = false;
     float ShieldSeconds = 0.f;

@@ -192,24 +192,10 @@ void AVordelBoss::CancelAttack()
             Slot.Result = EBossHitResult::Cancelled;
         }
     }
-    if (bShieldUp)
-    {
-        bShieldUp = false;
-        ShieldBlocker->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-        ShieldRing->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-    }
-    if (SeamTarget)
-    {
-        SeamTarget->SetActive(false);
-    }
+    LowerShield();
     if (bTimeHold)
     {
-        bTimeHold = false;
-        bHoldDone = true;
-        if (AVordelPlayerCharacter* Held = HeldPlayer.Get())
-        {
-            Held->SetFrozen(false);
-        }
+        ReleaseTimeHold();
     }
     if (FractureTarget)
     {

@@ -455,18 +455,23 @@ void AVordelBoss::StartTimeHold(AVordelPlayerCharacter* Player)
     EmitEventCue("HoldStart");
 }
 
-void AVordelBoss::EndTimeHold(bool bBroken)
+void AVordelBoss::ReleaseTimeHold()
 {
-    if (!bTimeHold)
-    {
-        return;
-    }
     bTimeHold = false;
     bHoldDone = true;
     if (AVordelPlayerCharacter* Held = HeldPlayer.Get())
     {
         Held->SetFrozen(false);
     }
+}
+
+void AVordelBoss::EndTimeHold(bool bBroken)
+{
+    if (!bTimeHold)
+    {
+        return;
+    }
+    ReleaseTimeHold();
     if (FractureTarget)
     {
         FractureTarget->SetActive(false);

@@ -23,67 +23,6 @@ IMPLEMENT_CLASS(UVordelAudioTest)
 
 namespace
 {
-// Every cue the game asks for by name ("music_breakout" is asked for twice, by two owners).
-const char* const AskedCues[] = {"player_footstep",
-                                 "player_jump",
-                                 "player_land",
-                                 "player_dash",
-                                 "player_sword_swing",
-                                 "player_sword_hit_shell",
-                                 "player_sword_hit_flesh",
-                                 "player_sword_hit_dummy",
-                                 "player_parry_perfect",
-                                 "player_guard_block",
-                                 "player_hurt",
-                                 "player_death",
-                                 "reality_cut_start",
-                                 "reality_cut_whoosh",
-                                 "reality_cut_commit",
-                                 "reality_dream_shift",
-                                 "boss_axe_windup",
-                                 "boss_axe_windup_short",
-                                 "boss_axe_swing",
-                                 "boss_axe_slam",
-                                 "boss_stagger",
-                                 "boss_hurt",
-                                 "boss_defeated",
-                                 "boss_phase_two",
-                                 "music_title_loop",
-                                 "music_void_loop",
-                                 "music_dining_loop",
-                                 "music_tutorial_loop",
-                                 "music_boss_p1_loop",
-                                 "music_boss_p2_loop",
-                                 "music_false_victory",
-                                 "music_credits_loop",
-                                 "music_death_screen_loop",
-                                 "music_breakout",
-                                 "boss_portrait_copies",
-                                 "world_storm_sea_loop",
-                                 "world_wind_loop",
-                                 "world_void_hum_loop",
-                                 "world_clock_tick",
-                                 "world_wave_crash",
-                                 "world_thunder",
-                                 "ui_menu_move",
-                                 "ui_menu_select",
-                                 "ui_back",
-                                 "breakout_crack",
-                                 "breakout_shatter",
-                                 "breakout_tear",
-                                 "breakout_constellation",
-                                 "breakout_crab_reveal",
-                                 "breakout_dissolve",
-                                 "breakout_space_loop",
-                                 "music_breakout",
-                                 "breakout_fog_in",
-                                 "breakout_shards_assemble",
-                                 "breakout_shard_lock",
-                                 "breakout_fog_part",
-                                 "ending_break",
-                                 "ending_crab_pop",
-                                 "ui_slot_dissolve"};
-
 // Far below any real mark, so a missing mark is told apart from one that is set.
 constexpr float NoMark = -7.f;
 
@@ -312,7 +251,7 @@ void UVordelAudioTest::RunCueChecks(UVordelAudio& Audio)
     Report(true, "audio system exists");
 
     std::string Missing;
-    for (const char* Cue : AskedCues)
+    for (const char* Cue : VordelAudioCues::Asked)
     {
         if (!Audio.HasCue(Cue))
         {

@@ -321,6 +321,79 @@ void AVordelDreamActorsTest::AddPropShot(const std::string& Shot, std::function<
             });
 }
 
+void AVordelDreamActorsTest::AddCrabStep(
+    const std::string& Name, float BudgetSeconds, const std::string& Id,
+    std::function<bool(AVordelDreamEnemy*, AVordelPlayerCharacter*, float)> Run)
+{
+    AddStep(Name, BudgetSeconds,
+            [this, Id, Run](float T)
+            {
+                AVordelDreamEnemy* Crab = Enemy(Id);
+                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
+                if (!Crab || !Player)
+                {
+                    return true;
+                }
+                return Run(Crab, Player, T);
+            });
+}
+
+void AVordelDreamActorsTest::AddSwordStep(const std::string& Name, const std::string& Id, float Gap,
+                                          bool bRefill, std::function<void(const AVordelDreamEnemy&)> Judge)
+{
+    AddCrabStep(Name, 2.f, Id,
+                [this, Gap, bRefill, Judge](AVordelDreamEnemy* Crab, AVordelPlayerCharacter* Player, float T)
+                {
+                    if (T == 0.f)
+                    {
+                        if (bRefill)
+                        {
+                            RefillPlayer();
+                        }
+                        SavedCount = Crab->Health;
+                        PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - Gap);
+                        Player->InputAttack();
+                    }
+                    if (T > 0.4f)
+                    {
+                        Judge(*Crab);
+                        return true;
+                    }
+                    return false;
+                });
+}
+
+void AVordelDreamActorsTest::AddStrikeStep(const std::string& Name, const std::string& Id, float Gap,
+                                           float Wait, std::function<void(const AVordelDreamEnemy&)> Judge)
+{
+    AddStep(Name, 6.f,
+            [this, Id, Gap, Wait, Judge](float T)
+            {
+                AVordelDreamEnemy* Crab = Enemy(Id);
+                if (!Crab)
+                {
+                    return true;
+                }
+                if (T == 0.f)
+                {
+                    RefillPlayer();
+                    PlacePlayer(static_cast<float>(Crab->Home.X) - Gap);
+                    SavedCount = Crab->StrikesLanded;
+                }
+                if (Crab->StrikesLanded > SavedCount && !bLatched)
+                {
+                    bLatched = true;
+                    StampSeconds = T;
+                }
+                if (bLatched && T - StampSeconds > Wait)
+                {
+                    Judge(*Crab);
+                    return true;
+                }
+                return false;
+            });
+}
+
 void AVordelDreamActorsTest::BuildShots()
 {
     AddEnemyShot("crab_attack", -150.f, "01_crab_windup_glint",
@@ -334,28 +407,22 @@ void AVordelDreamActorsTest::BuildShots()
                  [](const AVordelDreamEnemy& E) { return IsState(E, "Windup") && E.StateTime > 0.35f; });
     AddEnemyShot("crab_dash", -500.f, "06_charger_dash",
                  [](const AVordelDreamEnemy& E) { return IsState(E, "Charge") && E.StateTime > 0.15f; });
-    AddStep("07_3d", 6.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_parry");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
+    AddCrabStep("07_3d", 6.f, "crab_parry",
+                [this](AVordelDreamEnemy* Crab, AVordelPlayerCharacter* Player, float T)
                 {
-                    return true;
-                }
-                RefillPlayer();
-                if (T == 0.f)
-                {
-                    Player->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
-                    PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 260.f, 1.f, 40.f);
-                }
-                if (!bLatched && T > 1.5f)
-                {
-                    bLatched = true;
-                    TakeShot("07_3d");
-                }
-                return T > 2.f;
-            });
+                    RefillPlayer();
+                    if (T == 0.f)
+                    {
+                        Player->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+                        PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 260.f, 1.f, 40.f);
+                    }
+                    if (!bLatched && T > 1.5f)
+                    {
+                        bLatched = true;
+                        TakeShot("07_3d");
+                    }
+                    return T > 2.f;
+                });
     const auto StandBefore = [this](auto* Prop, float Offset)
     { return Prop ? static_cast<float>(Prop->GetActorLocation().X) + Offset : 0.f; };
     AddPropShot(
@@ -396,35 +463,29 @@ void AVordelDreamActorsTest::BuildShots()
         "14_flask",
         [this, StandBefore] { return StandBefore(FirstOf<AVordelDreamHealPickup>(GetWorld()), -180.f); },
         [] { return true; });
-    AddStep("08_defeat", 6.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_attack");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
+    AddCrabStep("08_defeat", 6.f, "crab_attack",
+                [this](AVordelDreamEnemy* Crab, AVordelPlayerCharacter* Player, float T)
                 {
-                    return true;
-                }
-                RefillPlayer();
-                if (T == 0.f)
-                {
-                    Player->Reality->SetModeImmediate(ERealityMode::Side2D);
-                    PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 170.f);
-                }
-                if (T > 0.5f && !IsDefeated(*Crab) && !bLatched)
-                {
-                    for (int32 I = 0; I < 3; ++I)
+                    RefillPlayer();
+                    if (T == 0.f)
                     {
-                        Crab->ReceiveSwordHit(Player, 1.f);
+                        Player->Reality->SetModeImmediate(ERealityMode::Side2D);
+                        PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 170.f);
                     }
-                }
-                if (IsDefeated(*Crab) && Crab->StateTime > 0.35f && !bLatched)
-                {
-                    bLatched = true;
-                    TakeShot("08_defeat");
-                }
-                return bLatched && T > 1.5f;
-            });
+                    if (T > 0.5f && !IsDefeated(*Crab) && !bLatched)
+                    {
+                        for (int32 I = 0; I < 3; ++I)
+                        {
+                            Crab->ReceiveSwordHit(Player, 1.f);
+                        }
+                    }
+                    if (IsDefeated(*Crab) && Crab->StateTime > 0.35f && !bLatched)
+                    {
+                        bLatched = true;
+                        TakeShot("08_defeat");
+                    }
+                    return bLatched && T > 1.5f;
+                });
 }
 
 void AVordelDreamActorsTest::AddParryStep(const std::string& Name, const std::string& Id,
@@ -554,140 +615,63 @@ void AVordelDreamActorsTest::BuildChecks()
                 }
                 return true;
             });
-    AddStep("CrabPinchHits", 6.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_attack");
-                if (!Crab)
-                {
-                    return true;
-                }
-                if (T == 0.f)
-                {
-                    PlacePlayer(static_cast<float>(Crab->Home.X) - 160.f);
-                    RefillPlayer();
-                    SavedCount = Crab->StrikesLanded;
-                }
-                if (Crab->StrikesLanded > SavedCount && !bLatched)
-                {
-                    bLatched = true;
-                    StampSeconds = T;
-                }
-                if (bLatched && T - StampSeconds > 0.2f)
-                {
-                    Report(Crab->LastOutcome == EDefenseOutcome::Hit, "crab: unparried pinch is a hit",
-                           Str::Printf("outcome %d", static_cast<int32>(Crab->LastOutcome)));
-                    Report(Secure() < Max() - 0.5f, "crab: the pinch takes health",
-                           Str::Printf("secure %.2f of %.0f", Secure(), Max()));
-                    return true;
-                }
-                return false;
-            });
+    AddStrikeStep("CrabPinchHits", "crab_attack", 160.f, 0.2f,
+                  [this](const AVordelDreamEnemy& Crab)
+                  {
+                      Report(Crab.LastOutcome == EDefenseOutcome::Hit, "crab: unparried pinch is a hit",
+                             Str::Printf("outcome %d", static_cast<int32>(Crab.LastOutcome)));
+                      Report(Secure() < Max() - 0.5f, "crab: the pinch takes health",
+                             Str::Printf("secure %.2f of %.0f", Secure(), Max()));
+                  });
     AddParryStep("CrabParry", "crab_attack", "crab");
-    AddStep("CrabHurt", 2.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_attack");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
-                {
-                    return true;
-                }
-                if (T == 0.f)
-                {
-                    SavedCount = Crab->Health;
-                    PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 120.f);
-                    Player->InputAttack();
-                }
-                if (T > 0.4f)
-                {
-                    Report(Crab->LastHit == EVordelDreamHit::Hit && SavedCount == Crab->Health + 1,
-                           "crab: the sword hurts it", Str::Printf("hp %d -> %d", SavedCount, Crab->Health));
-                    return true;
-                }
-                return false;
-            });
-    AddStep("CrabDies", 8.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_attack");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
-                {
-                    return true;
-                }
-                RefillPlayer();
-                if (!IsDefeated(*Crab))
-                {
-                    const int32 N = static_cast<int32>(T / 0.45f);
-                    if (T == 0.f || N > SavedCount)
-                    {
-                        SavedCount = N;
-                        PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 120.f);
-                        Player->InputAttack();
-                    }
-                }
-                else if (!bLatched)
-                {
-                    bLatched = true;
-                    StampSeconds = T;
-                    Report(true, "crab: three sword hits break its shell");
-                }
-                if (Crab->bDead)
-                {
-                    Report(T - StampSeconds > 1.f && Crab->IsHidden(),
-                           "crab: the defeat clip plays, then it is gone");
-                    return true;
-                }
-                return false;
-            });
-    AddStep("GuardClank", 2.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_parry");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
-                {
-                    return true;
-                }
-                if (T == 0.f)
+    AddSwordStep("CrabHurt", "crab_attack", 120.f, false,
+                 [this](const AVordelDreamEnemy& Crab)
+                 {
+                     Report(Crab.LastHit == EVordelDreamHit::Hit && SavedCount == Crab.Health + 1,
+                            "crab: the sword hurts it", Str::Printf("hp %d -> %d", SavedCount, Crab.Health));
+                 });
+    AddCrabStep("CrabDies", 8.f, "crab_attack",
+                [this](AVordelDreamEnemy* Crab, AVordelPlayerCharacter* Player, float T)
                 {
                     RefillPlayer();
-                    PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 130.f);
-                    Player->InputAttack();
-                }
-                if (T > 0.4f)
-                {
-                    Report(Crab->LastHit == EVordelDreamHit::Clank && Crab->Health == 3,
-                           "guard crab: the blade clanks off its claw",
-                           Str::Printf("hit %d hp %d", static_cast<int32>(Crab->LastHit), Crab->Health));
-                    return true;
-                }
-                return false;
-            });
+                    if (!IsDefeated(*Crab))
+                    {
+                        const int32 N = static_cast<int32>(T / 0.45f);
+                        if (T == 0.f || N > SavedCount)
+                        {
+                            SavedCount = N;
+                            PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 120.f);
+                            Player->InputAttack();
+                        }
+                    }
+                    else if (!bLatched)
+                    {
+                        bLatched = true;
+                        StampSeconds = T;
+                        Report(true, "crab: three sword hits break its shell");
+                    }
+                    if (Crab->bDead)
+                    {
+                        Report(T - StampSeconds > 1.f && Crab->IsHidden(),
+                               "crab: the defeat clip plays, then it is gone");
+                        return true;
+                    }
+                    return false;
+                });
+    AddSwordStep("GuardClank", "crab_parry", 130.f, true,
+                 [this](const AVordelDreamEnemy& Crab)
+                 {
+                     Report(Crab.LastHit == EVordelDreamHit::Clank && Crab.Health == 3,
+                            "guard crab: the blade clanks off its claw",
+                            Str::Printf("hit %d hp %d", static_cast<int32>(Crab.LastHit), Crab.Health));
+                 });
     AddParryStep("GuardParry", "crab_parry", "guard crab");
-    AddStep("GuardHurt", 2.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_parry");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
-                {
-                    return true;
-                }
-                if (T == 0.f)
-                {
-                    PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 120.f);
-                    Player->InputAttack();
-                }
-                if (T > 0.4f)
-                {
-                    Report(Crab->LastHit == EVordelDreamHit::Hit && Crab->Health == 2,
-                           "guard crab: stunned, the sword hurts it", Str::Printf("hp %d", Crab->Health));
-                    return true;
-                }
-                return false;
-            });
+    AddSwordStep("GuardHurt", "crab_parry", 120.f, false,
+                 [this](const AVordelDreamEnemy& Crab)
+                 {
+                     Report(Crab.LastHit == EVordelDreamHit::Hit && Crab.Health == 2,
+                            "guard crab: stunned, the sword hurts it", Str::Printf("hp %d", Crab.Health));
+                 });
     AddStep("GuardResets", 1.f,
             [this](float)
             {
@@ -703,29 +687,12 @@ void AVordelDreamActorsTest::BuildChecks()
                        "guard crab: reset puts it home at full health");
                 return true;
             });
-    AddStep("SpikedClank", 2.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_pogo");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
-                {
-                    return true;
-                }
-                if (T == 0.f)
-                {
-                    RefillPlayer();
-                    PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) - 140.f);
-                    Player->InputAttack();
-                }
-                if (T > 0.4f)
-                {
-                    Report(Crab->LastHit == EVordelDreamHit::Clank && Crab->Health == 2,
-                           "spiked crab: a level strike clanks off its spines");
-                    return true;
-                }
-                return false;
-            });
+    AddSwordStep("SpikedClank", "crab_pogo", 140.f, true,
+                 [this](const AVordelDreamEnemy& Crab)
+                 {
+                     Report(Crab.LastHit == EVordelDreamHit::Clank && Crab.Health == 2,
+                            "spiked crab: a level strike clanks off its spines");
+                 });
     AddStep("SpikedContact", 2.f,
             [this](float T)
             {
@@ -770,101 +737,68 @@ void AVordelDreamActorsTest::BuildChecks()
                 Report(true, "spiked crab: two cap hits and it is gone");
                 return true;
             });
-    AddStep("ChargerHits", 6.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_dash");
-                if (!Crab)
+    AddStrikeStep(
+        "ChargerHits", "crab_dash", 600.f, 0.1f,
+        [this](const AVordelDreamEnemy& Crab)
+        {
+            Report(Crab.LastOutcome == EDefenseOutcome::Hit && Secure() < Max() - 0.5f,
+                   "charger: standing in the charge is a hit",
+                   Str::Printf("outcome %d secure %.2f", static_cast<int32>(Crab.LastOutcome), Secure()));
+        });
+    AddCrabStep("ChargerClank", 3.f, "crab_dash",
+                [this](AVordelDreamEnemy* Crab, AVordelPlayerCharacter* Player, float T)
                 {
-                    return true;
-                }
-                if (T == 0.f)
-                {
-                    RefillPlayer();
-                    PlacePlayer(static_cast<float>(Crab->Home.X) - 600.f);
-                    SavedCount = Crab->StrikesLanded;
-                }
-                if (Crab->StrikesLanded > SavedCount && !bLatched)
-                {
-                    bLatched = true;
-                    StampSeconds = T;
-                }
-                if (bLatched && T - StampSeconds > 0.1f)
-                {
-                    Report(Crab->LastOutcome == EDefenseOutcome::Hit && Secure() < Max() - 0.5f,
-                           "charger: standing in the charge is a hit",
-                           Str::Printf("outcome %d secure %.2f", static_cast<int32>(Crab->LastOutcome),
-                                       Secure()));
-                    return true;
-                }
-                return false;
-            });
-    AddStep("ChargerClank", 3.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_dash");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
-                {
-                    return true;
-                }
-                if (!bLatched && !IsState(*Crab, "Dizzy"))
-                {
+                    if (!bLatched && !IsState(*Crab, "Dizzy"))
+                    {
+                        return false;
+                    }
+                    if (!bLatched)
+                    {
+                        bLatched = true;
+                        StampSeconds = T;
+                        RefillPlayer();
+                        PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) + 150.f, -1.f);
+                        Player->InputAttack();
+                    }
+                    if (T - StampSeconds > 0.4f)
+                    {
+                        Report(Crab->LastHit == EVordelDreamHit::Clank && !IsDefeated(*Crab),
+                               "charger: the blade clanks off its armour");
+                        PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) + 750.f, -1.f);
+                        return true;
+                    }
                     return false;
-                }
-                if (!bLatched)
+                });
+    AddCrabStep("ChargerDash", 7.f, "crab_dash",
+                [this](AVordelDreamEnemy* Crab, AVordelPlayerCharacter* Player, float T)
                 {
-                    bLatched = true;
-                    StampSeconds = T;
-                    RefillPlayer();
-                    PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) + 150.f, -1.f);
-                    Player->InputAttack();
-                }
-                if (T - StampSeconds > 0.4f)
-                {
-                    Report(Crab->LastHit == EVordelDreamHit::Clank && !IsDefeated(*Crab),
-                           "charger: the blade clanks off its armour");
-                    PlacePlayer(static_cast<float>(Crab->GetActorLocation().X) + 750.f, -1.f);
-                    return true;
-                }
-                return false;
-            });
-    AddStep("ChargerDash", 7.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_dash");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
-                {
-                    return true;
-                }
-                if (T == 0.f)
-                {
-                    RefillPlayer();
-                    SavedCount = Crab->StrikesLanded;
-                    StampSeconds = -1.f;
-                }
-                const double Between = Crab->GetActorLocation().X - Player->GetActorLocation().X;
-                if (!bLatched && IsState(*Crab, "Charge") && std::abs(Between) - 266.0 <= 160.0)
-                {
-                    bLatched = true;
-                    Player->FaceBySign(Between >= 0.0 ? 1.f : -1.f);
-                    Player->InputDash();
-                }
-                if (Crab->StrikesLanded > SavedCount && StampSeconds < 0.f)
-                {
-                    StampSeconds = T;
-                }
-                if (StampSeconds >= 0.f && T - StampSeconds > 0.1f)
-                {
-                    Report(Crab->LastOutcome == EDefenseOutcome::Evaded && Secure() >= Max() - 0.01f,
-                           "charger: a dash through the charge is not hurt",
-                           Str::Printf("outcome %d secure %.2f", static_cast<int32>(Crab->LastOutcome),
-                                       Secure()));
-                    return true;
-                }
-                return false;
-            });
+                    if (T == 0.f)
+                    {
+                        RefillPlayer();
+                        SavedCount = Crab->StrikesLanded;
+                        StampSeconds = -1.f;
+                    }
+                    const double Between = Crab->GetActorLocation().X - Player->GetActorLocation().X;
+                    if (!bLatched && IsState(*Crab, "Charge") && std::abs(Between) - 266.0 <= 160.0)
+                    {
+                        bLatched = true;
+                        Player->FaceBySign(Between >= 0.0 ? 1.f : -1.f);
+                        Player->InputDash();
+                    }
+                    if (Crab->StrikesLanded > SavedCount && StampSeconds < 0.f)
+                    {
+                        StampSeconds = T;
+                    }
+                    if (StampSeconds >= 0.f && T - StampSeconds > 0.1f)
+                    {
+                        Report(Crab->LastOutcome == EDefenseOutcome::Evaded && Secure() >= Max() - 0.01f,
+                               "charger: a dash through the charge is not hurt",
+                               Str::Printf("outcome %d secure %.2f", static_cast<int32>(Crab->LastOutcome),
+                                           Secure()));
+                        return true;
+                    }
+                    return false;
+                });
     AddStep("ChargerGoesHome", 12.f,
             [this](float)
             {
@@ -1078,66 +1012,54 @@ void AVordelDreamActorsTest::BuildChecks()
                 }
                 return false;
             });
-    AddStep("Depth3DMiss", 4.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_parry");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
+    AddCrabStep("Depth3DMiss", 4.f, "crab_parry",
+                [this](AVordelDreamEnemy* Crab, AVordelPlayerCharacter* Player, float T)
                 {
+                    if (T == 0.f)
+                    {
+                        Player->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+                        RefillPlayer();
+                        SavedCount = Crab->StrikesLanded;
+                    }
+                    PlacePlayer(static_cast<float>(Crab->Home.X) - 150.f, 1.f, 320.f);
+                    if (T <= 3.f)
+                    {
+                        return false;
+                    }
+                    Report(Crab->StrikesLanded == SavedCount,
+                           "3D: a player three metres off the lane is not struck",
+                           Str::Printf("strikes %d", Crab->StrikesLanded - SavedCount));
+                    if (!Player->Camera)
+                    {
+                        return true;
+                    }
+                    FVector ToCamera = -Player->Camera->GetForwardVector();
+                    ToCamera.Z = 0.0;
+                    ToCamera = ToCamera.SizeSquared() < 1e-8 ? FVector::ZeroVector : ToCamera.GetSafeNormal();
+                    const FVector Normal =
+                        Crab->Sprite ? Crab->Sprite->GetComponentQuat().RotateVector(FVector(0, 0, 1))
+                                     : FVector::ZeroVector;
+                    Report(Crab->Sprite && Crab->Sprite->IsVisible() && std::abs(Normal.Z) < 0.05 &&
+                               FVector::DotProduct(Normal, ToCamera) > 0.95,
+                           "3D: the crab's card turns to the camera about the vertical axis");
                     return true;
-                }
-                if (T == 0.f)
+                });
+    AddCrabStep("Depth3DHit", 5.f, "crab_parry",
+                [this](AVordelDreamEnemy* Crab, AVordelPlayerCharacter* Player, float T)
                 {
-                    Player->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
-                    RefillPlayer();
-                    SavedCount = Crab->StrikesLanded;
-                }
-                PlacePlayer(static_cast<float>(Crab->Home.X) - 150.f, 1.f, 320.f);
-                if (T <= 3.f)
-                {
+                    if (T == 0.f)
+                    {
+                        RefillPlayer();
+                        SavedCount = Crab->StrikesLanded;
+                        PlacePlayer(static_cast<float>(Crab->Home.X) - 150.f, 1.f, 30.f);
+                    }
+                    if (Crab->StrikesLanded > SavedCount)
+                    {
+                        Report(true, "3D: a player on the lane is struck");
+                        Player->Reality->SetModeImmediate(ERealityMode::Side2D);
+                        PlacePlayer(-2000.f);
+                        return true;
+                    }
                     return false;
-                }
-                Report(Crab->StrikesLanded == SavedCount,
-                       "3D: a player three metres off the lane is not struck",
-                       Str::Printf("strikes %d", Crab->StrikesLanded - SavedCount));
-                if (!Player->Camera)
-                {
-                    return true;
-                }
-                FVector ToCamera = -Player->Camera->GetForwardVector();
-                ToCamera.Z = 0.0;
-                ToCamera = ToCamera.SizeSquared() < 1e-8 ? FVector::ZeroVector : ToCamera.GetSafeNormal();
-                const FVector Normal = Crab->Sprite
-                                           ? Crab->Sprite->GetComponentQuat().RotateVector(FVector(0, 0, 1))
-                                           : FVector::ZeroVector;
-                Report(Crab->Sprite && Crab->Sprite->IsVisible() && std::abs(Normal.Z) < 0.05 &&
-                           FVector::DotProduct(Normal, ToCamera) > 0.95,
-                       "3D: the crab's card turns to the camera about the vertical axis");
-                return true;
-            });
-    AddStep("Depth3DHit", 5.f,
-            [this](float T)
-            {
-                AVordelDreamEnemy* Crab = Enemy("crab_parry");
-                AVordelPlayerCharacter* Player = GetPlayerPawn(this);
-                if (!Crab || !Player)
-                {
-                    return true;
-                }
-                if (T == 0.f)
-                {
-                    RefillPlayer();
-                    SavedCount = Crab->StrikesLanded;
-                    PlacePlayer(static_cast<float>(Crab->Home.X) - 150.f, 1.f, 30.f);
-                }
-                if (Crab->StrikesLanded > SavedCount)
-                {
-                    Report(true, "3D: a player on the lane is struck");
-                    Player->Reality->SetModeImmediate(ERealityMode::Side2D);
-                    PlacePlayer(-2000.f);
-                    return true;
-                }
-                return false;
-            });
+                });
 }

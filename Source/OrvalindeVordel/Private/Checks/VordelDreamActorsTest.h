@@ -71,6 +71,17 @@ private:
     float Max() const;
     void AddParryStep(const std::string& Name, const std::string& Id, const std::string& Label);
     void AddPogoStep(const std::string& Name, int32 ExpectedHealth, const std::string& Label);
+    // A step with the crab Id and the player (both there when Run is called); without either it is over.
+    void AddCrabStep(const std::string& Name, float BudgetSeconds, const std::string& Id,
+                     std::function<bool(AVordelDreamEnemy*, AVordelPlayerCharacter*, float)> Run);
+    // A sword strike at the crab from Gap cm before it (the player refilled first when asked), judged
+    // 0.4 s later; the crab's health before the strike is kept in SavedCount.
+    void AddSwordStep(const std::string& Name, const std::string& Id, float Gap, bool bRefill,
+                      std::function<void(const AVordelDreamEnemy&)> Judge);
+    // The player refilled and standing Gap cm before the crab's home until its strike lands on him,
+    // judged Wait seconds after.
+    void AddStrikeStep(const std::string& Name, const std::string& Id, float Gap, float Wait,
+                       std::function<void(const AVordelDreamEnemy&)> Judge);
 };
 
 // Spawns the dream actors check in a world that asks for it.

@@ -562,121 +562,81 @@ void AVordelUITest::StepBoot()
 
 void AVordelUITest::StepTitleAndSettings()
 {
-    switch (GetRun().PhaseIndex)
-    {
-    case 0:
-        if (After(0.7))
-        {
-            PressKey(EKeys::S);
-            NextPhase();
-        }
-        break;
-    case 1:
-        if (After(0.35))
-        {
-            Check(Label() == "Miravo III", "keyboard: S moves the selection down (Enhanced Input)", Label());
-            Move(0, 1);
-            Move(0, 1);
-            Check(Str::EqualsIgnoreCase(Label(), "Settings"),
-                  "the title lists Settings after the three records", Label());
-            PressKey(EKeys::J);
-            NextPhase();
-        }
-        break;
-    case 2:
-        if (After(0.35))
-        {
-            Check(IsScreen("Settings"), "keyboard: J confirms and opens the settings", ScreenName());
-            Check(Str::EqualsIgnoreCase(Label(), "Dream vignette") && Flow->IsDreamVignetteEnabled(),
-                  "the settings open on Dream vignette, which is on", Label());
-            Check(!Flow->IsGodMode() && !Flow->IsReducedEffects() &&
-                      Near(Flow->GetMasterVolume(), 0.8, 0.001),
-                  "first run: god mode off, reduced effects off, master volume 80",
-                  Str::Printf("volume %.2f", Flow->GetMasterVolume()));
-            Flow->SetVoiceOption(0);
-            PressKey(EKeys::V);
-            NextPhase();
-        }
-        break;
-    case 3:
-        if (After(0.35))
-        {
-            Check(!Flow->IsDreamVignetteEnabled(),
-                  "keyboard: V switches the dream vignette off inside a menu");
-            PressKey(EKeys::Zero);
-            NextPhase();
-        }
-        break;
-    case 4:
-        if (After(0.35))
-        {
-            Check(Flow->GetVoiceOption() == 1 && Audio && Audio->VoiceOption == 1,
-                  "keyboard: 0 changes the voice to the second set, in the audio subsystem",
-                  UVordelFlowSubsystem::GetVoiceOptionName(Flow->GetVoiceOption()));
-            PressKey(EKeys::F4);
-            NextPhase();
-        }
-        break;
-    case 5:
-        if (After(0.35))
-        {
-            SettingsRowWalk();
-            NextPhase();
-        }
-        break;
-    case 6:
-        if (After(0.5))
-        {
-            TakeShot("02_settings");
-            Select("Screen shake");
-            NextPhase();
-        }
-        break;
-    case 7:
-        if (After(0.7))
-        {
-            SettingsProfileAndMouse();
-            Flow->SetMasterVolume(0.8f);
-            Flow->SetReducedEffects(false);
-            Flow->SetVoiceOption(0);
-            Flow->SetMovementProfile(2);
-            PressKey(EKeys::Escape);
-            NextPhase();
-        }
-        break;
-    case 8:
-        if (After(0.35))
-        {
-            Check(IsScreen("Title"), "keyboard: Esc is Back inside a menu", ScreenName());
-            Check(Select("Controls"), "the title lists Controls");
-            Director->OnUIAccept();
-            NextPhase();
-        }
-        break;
-    case 9:
-        if (After(0.6))
-        {
-            Check(IsScreen("Controls") && Str::EqualsIgnoreCase(Label(), "Back"),
-                  "Controls opens the controls card, with Back selected", ScreenName());
-            TakeShot("02b_controls");
-            NextPhase();
-        }
-        break;
-    case 10:
-        if (After(0.7))
-        {
-            Director->OnUIAccept();
-            NextPhase();
-        }
-        break;
-    default:
-        if (After(0.35))
-        {
-            Check(IsScreen("Title"), "Back on the controls card returns to the title", ScreenName());
-            NextStep();
-        }
-        break;
-    }
+    RunPhases({
+        {0.7, [&] { PressKey(EKeys::S); }},
+        {0.35,
+         [&]
+         {
+             Check(Label() == "Miravo III", "keyboard: S moves the selection down (Enhanced Input)", Label());
+             Move(0, 1);
+             Move(0, 1);
+             Check(Str::EqualsIgnoreCase(Label(), "Settings"),
+                   "the title lists Settings after the three records", Label());
+             PressKey(EKeys::J);
+         }},
+        {0.35,
+         [&]
+         {
+             Check(IsScreen("Settings"), "keyboard: J confirms and opens the settings", ScreenName());
+             Check(Str::EqualsIgnoreCase(Label(), "Dream vignette") && Flow->IsDreamVignetteEnabled(),
+                   "the settings open on Dream vignette, which is on", Label());
+             Check(!Flow->IsGodMode() && !Flow->IsReducedEffects() &&
+                       Near(Flow->GetMasterVolume(), 0.8, 0.001),
+                   "first run: god mode off, reduced effects off, master volume 80",
+                   Str::Printf("volume %.2f", Flow->GetMasterVolume()));
+             Flow->SetVoiceOption(0);
+             PressKey(EKeys::V);
+         }},
+        {0.35,
+         [&]
+         {
+             Check(!Flow->IsDreamVignetteEnabled(),
+                   "keyboard: V switches the dream vignette off inside a menu");
+             PressKey(EKeys::Zero);
+         }},
+        {0.35,
+         [&]
+         {
+             Check(Flow->GetVoiceOption() == 1 && Audio && Audio->VoiceOption == 1,
+                   "keyboard: 0 changes the voice to the second set, in the audio subsystem",
+                   UVordelFlowSubsystem::GetVoiceOptionName(Flow->GetVoiceOption()));
+             PressKey(EKeys::F4);
+         }},
+        {0.35, [&] { SettingsRowWalk(); }},
+        {0.5,
+         [&]
+         {
+             TakeShot("02_settings");
+             Select("Screen shake");
+         }},
+        {0.7,
+         [&]
+         {
+             SettingsProfileAndMouse();
+             Flow->SetMasterVolume(0.8f);
+             Flow->SetReducedEffects(false);
+             Flow->SetVoiceOption(0);
+             Flow->SetMovementProfile(2);
+             PressKey(EKeys::Escape);
+         }},
+        {0.35,
+         [&]
+         {
+             Check(IsScreen("Title"), "keyboard: Esc is Back inside a menu", ScreenName());
+             Check(Select("Controls"), "the title lists Controls");
+             Director->OnUIAccept();
+         }},
+        {0.6,
+         [&]
+         {
+             Check(IsScreen("Controls") && Str::EqualsIgnoreCase(Label(), "Back"),
+                   "Controls opens the controls card, with Back selected", ScreenName());
+             TakeShot("02b_controls");
+         }},
+        {0.7, [&] { Director->OnUIAccept(); }},
+        {0.35,
+         [&] { Check(IsScreen("Title"), "Back on the controls card returns to the title", ScreenName()); }},
+    });
 }
 
 void AVordelUITest::SettingsRowWalk()
@@ -811,123 +771,103 @@ bool AVordelUITest::EnterKeySequence(const std::vector<FKey>& Keys)
 void AVordelUITest::StepHiddenSettings()
 {
     FVordelUITestRun& Run = GetRun();
-    switch (Run.PhaseIndex)
-    {
-    case 0:
-        if (After(0.4))
-        {
-            Check(Select("Settings"), "the title lists Settings");
-            Director->OnUIAccept();
-            NextPhase();
-        }
-        break;
-    case 1:
-        if (After(0.6))
-        {
-            Check(IsScreen("Settings") && !Flow->AreSecretsUnlocked() &&
-                      Director->FindItemByName("God mode") == -1,
-                  "the settings open without the hidden rows", ScreenName());
-            Check(Str::EqualsIgnoreCase(Label(), "Dream vignette") && Flow->IsDreamVignetteEnabled(),
-                  "the code starts on Dream vignette, which is on", Label());
-            TakeShot("02c_settings_before_code");
-            Run.SavedCount = 0;
-            Run.SavedValue = static_cast<float>(CountCuePlays(Audio.Get(), "reality_glint_triple"));
-            NextPhase();
-        }
-        break;
-    case 2:
-        if (Run.SavedCount == 8 && After(0.2))
-        {
-            const int32 Progress = Director->GetSequenceProgress();
-            Check(Progress == 8 && !Flow->AreSecretsUnlocked(),
-                  "the first eight keys count as the start of the sequence, and nothing opens yet",
-                  Str::Printf("%d", Progress));
-        }
-        if (EnterKeySequence(GetHiddenSettingsKeys()))
-        {
-            NextPhase();
-        }
-        break;
-    case 3:
-        if (After(0.4))
-        {
-            const int32 Saved = static_cast<int32>(std::lround(Run.SavedValue));
-            const int32 Plays = CountCuePlays(Audio.Get(), "reality_glint_triple");
-            Check(Flow->AreSecretsUnlocked(), "the whole sequence on the keyboard opens the hidden settings");
-            Check(Plays == Saved + 1, "the code plays its sound once",
-                  Str::Printf("%s %d -> %d", "reality_glint_triple", Saved, Plays));
-            Check(IsScreen("Settings") && Flow->IsDreamVignetteEnabled(),
-                  "the sequence's keys leave the settings page open and its values as they were",
-                  ScreenName());
-            Check(Director->FindItemByName("Art style") != -1 &&
-                      Director->FindItemByName("Show hitboxes") != -1 &&
-                      Director->FindItemByName("God mode") != -1,
-                  "after the code the settings list Art style, Show hitboxes and God mode");
-            Check(Director->FindItemByName("Down attack") == -1 &&
-                      Director->FindItemByName("Heal costs a gauge segment") == -1,
-                  "the web's Down attack and Heal costs a gauge segment stay out (no such moves here)");
-            Check(Str::EqualsIgnoreCase(Label(), "Art style"), "the cursor goes to the first hidden row",
-                  Label());
-            NextPhase();
-        }
-        break;
-    case 4:
-        if (After(0.5))
-        {
-            TakeShot("02d_settings_after_code");
-            Move(1, 0);
-            Move(1, 0);
-            Check(Flow->GetArtStyle() == 2, "the Art style row steps through Auto, Normal, Ink sketch",
-                  UVordelFlowSubsystem::GetArtStyleName(Flow->GetArtStyle()));
-            NextPhase();
-        }
-        break;
-    case 5:
-        if (After(0.3))
-        {
-            const int32 Look = PictureLook();
-            Check(Look == 1, "Art style Ink sketch holds the look of the picture (vordel.Vfx.Style 1)",
-                  Str::Printf("%d", Look));
-            Move(-1, 0);
-            Move(-1, 0);
-            NextPhase();
-        }
-        break;
-    case 6:
-        if (After(0.3))
-        {
-            HiddenRowWalk();
-            PressKey(EKeys::F4);
-            NextPhase();
-        }
-        break;
-    case 7:
-        if (After(0.35))
-        {
-            Check(!Flow->IsGodMode(), "keyboard: F4 switches god mode off, now that the code is in");
-            Check(Select("Boss bar") && Flow->GetBossBarStyle() == 0, "the settings list Boss bar, on Ours",
-                  UVordelFlowSubsystem::GetBossBarStyleName(Flow->GetBossBarStyle()));
-            int32 Styles[3] = {};
-            for (int32& Style : Styles)
-            {
-                Move(1, 0);
-                Style = Flow->GetBossBarStyle();
-            }
-            Check(Styles[0] == 1 && Styles[1] == 2 && Styles[2] == 0,
-                  "the Boss bar row steps through Ours, Web, Web with our lettering and back",
-                  Str::Printf("%d, %d, %d", Styles[0], Styles[1], Styles[2]));
-            PressKey(EKeys::Escape);
-            NextPhase();
-        }
-        break;
-    default:
-        if (After(0.35))
-        {
-            Check(IsScreen("Title"), "Esc returns to the title", ScreenName());
-            NextStep();
-        }
-        break;
-    }
+    RunPhases({
+        {0.4,
+         [&]
+         {
+             Check(Select("Settings"), "the title lists Settings");
+             Director->OnUIAccept();
+         }},
+        {0.6,
+         [&]
+         {
+             Check(IsScreen("Settings") && !Flow->AreSecretsUnlocked() &&
+                       Director->FindItemByName("God mode") == -1,
+                   "the settings open without the hidden rows", ScreenName());
+             Check(Str::EqualsIgnoreCase(Label(), "Dream vignette") && Flow->IsDreamVignetteEnabled(),
+                   "the code starts on Dream vignette, which is on", Label());
+             TakeShot("02c_settings_before_code");
+             Run.SavedCount = 0;
+             Run.SavedValue = static_cast<float>(CountCuePlays(Audio.Get(), "reality_glint_triple"));
+         }},
+        {0.0,
+         [&]
+         {
+             if (Run.SavedCount == 8 && After(0.2))
+             {
+                 const int32 Progress = Director->GetSequenceProgress();
+                 Check(Progress == 8 && !Flow->AreSecretsUnlocked(),
+                       "the first eight keys count as the start of the sequence, and nothing opens yet",
+                       Str::Printf("%d", Progress));
+             }
+             return EnterKeySequence(GetHiddenSettingsKeys());
+         },
+         nullptr},
+        {0.4,
+         [&]
+         {
+             const int32 Saved = static_cast<int32>(std::lround(Run.SavedValue));
+             const int32 Plays = CountCuePlays(Audio.Get(), "reality_glint_triple");
+             Check(Flow->AreSecretsUnlocked(),
+                   "the whole sequence on the keyboard opens the hidden settings");
+             Check(Plays == Saved + 1, "the code plays its sound once",
+                   Str::Printf("%s %d -> %d", "reality_glint_triple", Saved, Plays));
+             Check(IsScreen("Settings") && Flow->IsDreamVignetteEnabled(),
+                   "the sequence's keys leave the settings page open and its values as they were",
+                   ScreenName());
+             Check(Director->FindItemByName("Art style") != -1 &&
+                       Director->FindItemByName("Show hitboxes") != -1 &&
+                       Director->FindItemByName("God mode") != -1,
+                   "after the code the settings list Art style, Show hitboxes and God mode");
+             Check(Director->FindItemByName("Down attack") == -1 &&
+                       Director->FindItemByName("Heal costs a gauge segment") == -1,
+                   "the web's Down attack and Heal costs a gauge segment stay out (no such moves here)");
+             Check(Str::EqualsIgnoreCase(Label(), "Art style"), "the cursor goes to the first hidden row",
+                   Label());
+         }},
+        {0.5,
+         [&]
+         {
+             TakeShot("02d_settings_after_code");
+             Move(1, 0);
+             Move(1, 0);
+             Check(Flow->GetArtStyle() == 2, "the Art style row steps through Auto, Normal, Ink sketch",
+                   UVordelFlowSubsystem::GetArtStyleName(Flow->GetArtStyle()));
+         }},
+        {0.3,
+         [&]
+         {
+             const int32 Look = PictureLook();
+             Check(Look == 1, "Art style Ink sketch holds the look of the picture (vordel.Vfx.Style 1)",
+                   Str::Printf("%d", Look));
+             Move(-1, 0);
+             Move(-1, 0);
+         }},
+        {0.3,
+         [&]
+         {
+             HiddenRowWalk();
+             PressKey(EKeys::F4);
+         }},
+        {0.35,
+         [&]
+         {
+             Check(!Flow->IsGodMode(), "keyboard: F4 switches god mode off, now that the code is in");
+             Check(Select("Boss bar") && Flow->GetBossBarStyle() == 0, "the settings list Boss bar, on Ours",
+                   UVordelFlowSubsystem::GetBossBarStyleName(Flow->GetBossBarStyle()));
+             int32 Styles[3] = {};
+             for (int32& Style : Styles)
+             {
+                 Move(1, 0);
+                 Style = Flow->GetBossBarStyle();
+             }
+             Check(Styles[0] == 1 && Styles[1] == 2 && Styles[2] == 0,
+                   "the Boss bar row steps through Ours, Web, Web with our lettering and back",
+                   Str::Printf("%d, %d, %d", Styles[0], Styles[1], Styles[2]));
+             PressKey(EKeys::Escape);
+         }},
+        {0.35, [&] { Check(IsScreen("Title"), "Esc returns to the title", ScreenName()); }},
+    });
 }
 
 void AVordelUITest::HiddenRowWalk()
@@ -951,64 +891,50 @@ void AVordelUITest::HiddenRowWalk()
 void AVordelUITest::StepRecords()
 {
     FVordelUITestRun& Run = GetRun();
-    switch (Run.PhaseIndex)
-    {
-    case 0:
-        if (After(0.4))
-        {
-            Select("Miravo III");
-            Check(Label() == "Miravo III", "the title's second record is Miravo III",
-                  Director->GetSelectedItemText());
-            NextPhase();
-        }
-        break;
-    case 1:
-        if (After(1.3))
-        {
-            TakeShot("03_title_fake_slot");
-            NextPhase();
-        }
-        break;
-    case 2:
-        if (After(1.6))
-        {
-            const std::string Text = Director->GetSelectedItemText();
-            Check(!Str::ContainsIgnoreCase(Text, "Miravo"),
-                  "the fake record comes apart while the cursor rests on it", Text);
-            Run.SavedCount = ConfirmSounds();
-            PressKey(EKeys::Enter);
-            NextPhase();
-        }
-        break;
-    case 3:
-        if (After(0.6))
-        {
-            Check(Flow->GetCurrentScene() == FName("Title") && IsScreen("Title") &&
-                      !Flow->IsTransitioning() && Flow->GetCurrentSlot() == -1,
-                  "keyboard: confirming the fake record does nothing");
-            Move(0, 1);
-            Check(Label() == "New Game \u2014 Empty", "the title's third record reads New Game \u2014 Empty",
-                  Label());
-            PressKey(EKeys::Enter);
-            NextPhase();
-        }
-        break;
-    default:
-        if (After(0.6))
-        {
-            Check(Flow->GetCurrentScene() == FName("Title") && !Flow->IsTransitioning() &&
-                      Flow->GetCurrentSlot() == -1 && !Flow->GetSlot(1) && !Flow->GetSlot(2),
-                  "confirming the empty record does nothing and writes nothing");
-            FVector2D Point;
-            const bool bClicked = Director->GetItemScreenPosition(1, Point) && ClickAt(Point);
-            const int32 Sounds = ConfirmSounds();
-            Check(bClicked && Label() == "Miravo III" && !Flow->IsTransitioning() && Sounds == Run.SavedCount,
-                  "mouse: a click selects the fake record; no confirm sound, nothing starts",
-                  Str::Printf("confirm sounds %d -> %d", Run.SavedCount, Sounds));
-            NextStep();
-        }
-        break;
-    }
+    RunPhases({
+        {0.4,
+         [&]
+         {
+             Select("Miravo III");
+             Check(Label() == "Miravo III", "the title's second record is Miravo III",
+                   Director->GetSelectedItemText());
+         }},
+        {1.3, [&] { TakeShot("03_title_fake_slot"); }},
+        {1.6,
+         [&]
+         {
+             const std::string Text = Director->GetSelectedItemText();
+             Check(!Str::ContainsIgnoreCase(Text, "Miravo"),
+                   "the fake record comes apart while the cursor rests on it", Text);
+             Run.SavedCount = ConfirmSounds();
+             PressKey(EKeys::Enter);
+         }},
+        {0.6,
+         [&]
+         {
+             Check(Flow->GetCurrentScene() == FName("Title") && IsScreen("Title") &&
+                       !Flow->IsTransitioning() && Flow->GetCurrentSlot() == -1,
+                   "keyboard: confirming the fake record does nothing");
+             Move(0, 1);
+             Check(Label() == "New Game \u2014 Empty", "the title's third record reads New Game \u2014 Empty",
+                   Label());
+             PressKey(EKeys::Enter);
+         }},
+        {0.6,
+         [&]
+         {
+             Check(Flow->GetCurrentScene() == FName("Title") && !Flow->IsTransitioning() &&
+                       Flow->GetCurrentSlot() == -1 && !Flow->GetSlot(1) && !Flow->GetSlot(2),
+                   "confirming the empty record does nothing and writes nothing");
+             FVector2D Point;
+             const bool bClicked = Director->GetItemScreenPosition(1, Point) && ClickAt(Point);
+             const int32 Sounds = ConfirmSounds();
+             Check(bClicked && Label() == "Miravo III" && !Flow->IsTransitioning() &&
+                       Sounds == Run.SavedCount,
+                   "mouse: a click selects the fake record; no confirm sound, nothing starts",
+                   Str::Printf("confirm sounds %d -> %d", Run.SavedCount, Sounds));
+         }},
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1017,37 +943,26 @@ void AVordelUITest::StepRecords()
 void AVordelUITest::StepContinue()
 {
     FVordelUITestRun& Run = GetRun();
-    switch (Run.PhaseIndex)
-    {
-    case 0:
-        if (After(0.5))
-        {
-            PressKey(EKeys::Gamepad_DPad_Up);
-            NextPhase();
-        }
-        break;
-    case 1:
-        if (After(0.35))
-        {
-            Check(StartsWithNoCase(Label(), "Continue"), "gamepad: d-pad up moves the selection to Continue",
-                  Label());
-            Run.SavedCount = CountCuePlays(Audio.Get(), "ui_start_game");
-            PressKey(EKeys::Gamepad_FaceButton_Bottom);
-            NextPhase();
-        }
-        break;
-    default:
-        if (IsSceneReady("Intro", 2.2) && IsScreen("Intro"))
-        {
-            Check(true, "gamepad: A on Continue loads the record and opens the boss intro card");
-            Check(Flow->GetCurrentSlot() == 0, "slot 1 is the active record");
-            Check(CountCuePlays(Audio.Get(), "ui_start_game") == Run.SavedCount + 1,
-                  "Continue plays the start-game sound");
-            TakeShot("05_intro");
-            NextStep();
-        }
-        break;
-    }
+    RunPhases({
+        {0.5, [&] { PressKey(EKeys::Gamepad_DPad_Up); }},
+        {0.35,
+         [&]
+         {
+             Check(StartsWithNoCase(Label(), "Continue"), "gamepad: d-pad up moves the selection to Continue",
+                   Label());
+             Run.SavedCount = CountCuePlays(Audio.Get(), "ui_start_game");
+             PressKey(EKeys::Gamepad_FaceButton_Bottom);
+         }},
+        {0.0, [&] { return IsSceneReady("Intro", 2.2) && IsScreen("Intro"); },
+         [&]
+         {
+             Check(true, "gamepad: A on Continue loads the record and opens the boss intro card");
+             Check(Flow->GetCurrentSlot() == 0, "slot 1 is the active record");
+             Check(CountCuePlays(Audio.Get(), "ui_start_game") == Run.SavedCount + 1,
+                   "Continue plays the start-game sound");
+             TakeShot("05_intro");
+         }},
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1074,72 +989,62 @@ void AVordelUITest::StepPrologue()
 {
     FVordelUITestRun& Run = GetRun();
     AVordelFlowPrologueScene* Scene = FindPrologue();
-    switch (Run.PhaseIndex)
-    {
-    case 0:
-        if (After(0.7))
-        {
-            const FName Next = NextSceneAfter(Flow->SceneOrder, "Intro");
-            Check(Next == FName("Prologue"), "the Prologue follows the intro card in the flow's order",
-                  *Next);
-            PressKey(EKeys::Enter);
-            NextPhase();
-        }
-        break;
-    case 1:
-        if (IsSceneReady("Prologue", 1.2))
-        {
-            PrologueStartChecks(Scene);
-            TakeShot("06_prologue_fight");
-            NextPhase();
-        }
-        break;
-    case 2:
-        if (Scene && Scene->bTimeHeld)
-        {
-            Check(Scene->FightSeconds <= Scene->MaxExchangeSeconds + 0.5f,
-                  "Vordel holds time within the exchange limit",
-                  Str::Printf("after %.1fs, cause: %s", Scene->FightSeconds, *Scene->HoldReason));
-            Check(CountCuePlays(Audio.Get(), "reality_time_hold") > 0, "the hold plays its sound");
-            NextPhase();
-        }
-        break;
-    case 3:
-        if (Scene && Scene->bWounded &&
-            Scene->HeldSeconds >= Scene->WoundHeldSeconds + Scene->SlowdownSeconds + 0.15f)
-        {
-            Check(TimeDilation() <= Scene->HeldTimeDilation + 0.02f, "the world slows to a near stop",
-                  Str::Printf("time dilation %.3f", TimeDilation()));
-            Check(Player && !Player->IsHealthDown() && ScreenName().empty(),
-                  "the player is alive and no death screen opens during the hold", ScreenName());
-            TakeShot("07_prologue_slowing");
-            NextPhase();
-        }
-        break;
-    case 4:
-        if (Scene && Scene->bFinished)
-        {
-            Check(Scene->bHoldLineSaid,
-                  "she has spoken in the hold, and a dream shift carries the player out", *Scene->LineId);
-            Check(CountCuePlays(Audio.Get(), "motif_three_note") > 0,
-                  "the three-note motif plays with her line");
-            TakeShot("08_prologue_lines");
-            Run.NextSceneName = NextSceneAfter(Flow->SceneOrder, "Prologue");
-            NextPhase();
-        }
-        break;
-    default:
-    {
-        const UVordelAssemble* Assemble = UVordelAssemble::Get(this);
-        if (IsSceneReady(Run.NextSceneName, 1.8) &&
-            (!Assemble || Assemble->Phase == EVordelAssemblePhase::Idle))
-        {
-            PrologueHandOverChecks();
-            NextStep();
-        }
-        break;
-    }
-    }
+    RunPhases({
+        {0.7,
+         [&]
+         {
+             const FName Next = NextSceneAfter(Flow->SceneOrder, "Intro");
+             Check(Next == FName("Prologue"), "the Prologue follows the intro card in the flow's order",
+                   *Next);
+             PressKey(EKeys::Enter);
+         }},
+        {0.0, [&] { return IsSceneReady("Prologue", 1.2); },
+         [&]
+         {
+             PrologueStartChecks(Scene);
+             TakeShot("06_prologue_fight");
+         }},
+        {0.0, [&] { return Scene && Scene->bTimeHeld; },
+         [&]
+         {
+             Check(Scene->FightSeconds <= Scene->MaxExchangeSeconds + 0.5f,
+                   "Vordel holds time within the exchange limit",
+                   Str::Printf("after %.1fs, cause: %s", Scene->FightSeconds, *Scene->HoldReason));
+             Check(CountCuePlays(Audio.Get(), "reality_time_hold") > 0, "the hold plays its sound");
+         }},
+        {0.0,
+         [&]
+         {
+             return Scene && Scene->bWounded &&
+                    Scene->HeldSeconds >= Scene->WoundHeldSeconds + Scene->SlowdownSeconds + 0.15f;
+         },
+         [&]
+         {
+             Check(TimeDilation() <= Scene->HeldTimeDilation + 0.02f, "the world slows to a near stop",
+                   Str::Printf("time dilation %.3f", TimeDilation()));
+             Check(Player && !Player->IsHealthDown() && ScreenName().empty(),
+                   "the player is alive and no death screen opens during the hold", ScreenName());
+             TakeShot("07_prologue_slowing");
+         }},
+        {0.0, [&] { return Scene && Scene->bFinished; },
+         [&]
+         {
+             Check(Scene->bHoldLineSaid,
+                   "she has spoken in the hold, and a dream shift carries the player out", *Scene->LineId);
+             Check(CountCuePlays(Audio.Get(), "motif_three_note") > 0,
+                   "the three-note motif plays with her line");
+             TakeShot("08_prologue_lines");
+             Run.NextSceneName = NextSceneAfter(Flow->SceneOrder, "Prologue");
+         }},
+        {0.0,
+         [&]
+         {
+             const UVordelAssemble* Assemble = UVordelAssemble::Get(this);
+             return IsSceneReady(Run.NextSceneName, 1.8) &&
+                    (!Assemble || Assemble->Phase == EVordelAssemblePhase::Idle);
+         },
+         [&] { PrologueHandOverChecks(); }},
+    });
 }
 
 void AVordelUITest::PrologueStartChecks(AVordelFlowPrologueScene* Scene)
@@ -1268,193 +1173,140 @@ void AVordelUITest::StepBossContract()
         }
     }
     const std::string Text = Director->GetContractText();
-    switch (Run.PhaseIndex)
-    {
-    case 0:
-        if (After(1.0))
-        {
-            Director->TogglePause();
-            NextPhase();
-        }
-        break;
-    case 1:
-        if (After(0.8))
-        {
-            Check(IsScreen("Pause") && IsPaused(), "the pause menu opens over the real boss scene",
-                  ScreenName());
-            TakeShot("09_pause");
-            NextPhase();
-        }
-        break;
-    case 2:
-        if (After(0.7))
-        {
-            Director->TogglePause();
-            NextPhase();
-        }
-        break;
-    case 3:
-        if (After(0.4))
-        {
-            Check(ScreenName().empty() && !IsPaused(), "the boss scene resumes from the pause menu");
-            KillPlayer();
-            NextPhase();
-        }
-        break;
-    case 4:
-        if (After(0.3))
-        {
-            Check(IsScreen("Contract") && ContractPhase() == "Fall",
-                  "death in the boss scene opens the contract", ContractPhase());
-            Check(!IsPaused() && TimeDilation() < 0.5f,
-                  "the last beat: the world runs slow while the dark closes in",
-                  Str::Printf("time dilation %.2f", TimeDilation()));
-            TakeShot("10_contract_fall");
-            NextPhase();
-        }
-        break;
-    case 5:
-        if (ContractPhase() == "Intro" && Director->GetContractTypedCount() > 5)
-        {
-            const int32 Length = Str::Utf8Len(Text);
-            Check(IsPaused(), "the world stops when the screen is black");
-            Check(Text == "Again? You always did stop too early." &&
-                      Director->GetContractTypedCount() < Length,
-                  "first death of the run: the first opening line, typed letter by letter",
-                  Str::Printf("\"%s\" %d of %d", Text.c_str(), Director->GetContractTypedCount(), Length));
-            NextPhase();
-        }
-        break;
-    case 6:
-        if (After(1.6))
-        {
-            TakeShot("10a_contract_first_line");
-            NextPhase();
-        }
-        break;
-    case 7:
-        if (After(0.5))
-        {
-            PressKey(EKeys::Enter);
-            NextPhase();
-        }
-        break;
-    case 8:
-        if (After(0.6))
-        {
-            Check(Text == "Come. Let us review our contract.", "then the second opening line", Text);
-            Director->OnUIAccept();
-            Director->OnUIAccept();
-            NextPhase();
-        }
-        break;
-    case 9:
-        if (ContractPhase() == "Terms" && After(1.2))
-        {
-            Check(Label() == "Renew contract", "the terms open with Renew contract selected", Label());
-            Run.SavedSeconds = GetWorld()->GetTimeSeconds();
-            TakeShot("10b_contract_terms");
-            NextPhase();
-        }
-        break;
-    case 10:
-        if (After(0.6))
-        {
-            Check(GetWorld()->GetTimeSeconds() - Run.SavedSeconds < 0.02,
-                  "world time stands still behind the contract");
-            FVector2D Point;
-            if (Director->GetItemScreenPosition(4, Point))
-            {
-                HoverAt(Point);
-            }
-            const std::string Noted = Label();
-            if (Director->GetItemScreenPosition(3, Point))
-            {
-                HoverAt(Point);
-            }
-            Check(Noted == "Quit" && Label() == "Renew contract",
-                  "mouse: hovering selects Quit, then Renew contract again",
-                  Str::Printf("%s, then %s", Noted.c_str(), Label().c_str()));
-            PressKey(EKeys::W);
-            NextPhase();
-        }
-        break;
-    case 11:
-        if (After(0.35))
-        {
-            Check(Label() == "Clause III", "keyboard: W moves up to Clause III (the thorned dash)", Label());
-            Move(0, -1);
-            Check(Label() == "Clause II", "and up again to Clause II (the untouchable dash)", Label());
-            const std::array<bool, 3>& Flags = VordelContract::ClauseFlags();
-            Check(Flags[0] && Flags[1] && !Flags[2], "Clauses I and II are signed at the start; Clause III "
-                                                     "(the thorned dash) is opt-in, struck out");
-            PressKey(EKeys::Enter);
-            NextPhase();
-        }
-        break;
-    case 12:
-        if (After(0.6))
-        {
-            ContractClauseChecks(Text);
-            Move(0, 1);
-            PressKey(EKeys::S);
-            NextPhase();
-        }
-        break;
-    case 13:
-        if (After(0.35))
-        {
-            Check(Label() == "Renew contract", "keyboard: S moves down to the buttons, on Renew contract",
-                  Label());
-            PressKey(EKeys::D);
-            NextPhase();
-        }
-        break;
-    case 14:
-        if (After(0.35))
-        {
-            Check(Label() == "Quit", "keyboard: D moves to Quit", Label());
-            PressKey(EKeys::A);
-            NextPhase();
-        }
-        break;
-    case 15:
-        if (After(0.35))
-        {
-            Check(Label() == "Renew contract", "keyboard: A moves back to Renew contract", Label());
-            PressKey(EKeys::SpaceBar);
-            NextPhase();
-        }
-        break;
-    case 16:
-        if (ContractPhase() == "Bloom" && After(0.5))
-        {
-            Check(true, "keyboard: Space on Renew contract renews (the black floods to white)");
-            TakeShot("10d_contract_flood");
-            NextPhase();
-        }
-        break;
-    default:
-        if (IsSceneReady("Boss", 1.8) && ScreenName().empty())
-        {
-            const UGhostHealthComponent* Health = Player->Health.Get();
-            const float Secure = Health ? Health->SecureHP : 0.f;
-            const float Max = Health ? Health->MaxHP : 0.f;
-            const int32 Blows = Director->GetHitsTaken();
-            Check(!Player->IsHealthDown() && Flow->GetTakeNumber() == 2 &&
-                      (Blows > 0 || Near(Secure, Max, 1e-8)),
-                  "Renew contract: back in the scene at its start, alive, with full health (take 2)",
-                  Str::Printf("take %d, %.2f of %.2f, %d blows since", Flow->GetTakeNumber(), Secure, Max,
-                              Blows));
-            Check(!IsPaused() && Near(TimeDilation(), 1.0, 1e-8), "the world runs at its own speed again");
-            if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
-            {
-                Dialogue->SayText(this, "Vordel", "I only ever kept you warm.", 4.5f);
-            }
-            NextStep();
-        }
-        break;
-    }
+    RunPhases({
+        {1.0, [&] { Director->TogglePause(); }},
+        {0.8,
+         [&]
+         {
+             Check(IsScreen("Pause") && IsPaused(), "the pause menu opens over the real boss scene",
+                   ScreenName());
+             TakeShot("09_pause");
+         }},
+        {0.7, [&] { Director->TogglePause(); }},
+        {0.4,
+         [&]
+         {
+             Check(ScreenName().empty() && !IsPaused(), "the boss scene resumes from the pause menu");
+             KillPlayer();
+         }},
+        {0.3,
+         [&]
+         {
+             Check(IsScreen("Contract") && ContractPhase() == "Fall",
+                   "death in the boss scene opens the contract", ContractPhase());
+             Check(!IsPaused() && TimeDilation() < 0.5f,
+                   "the last beat: the world runs slow while the dark closes in",
+                   Str::Printf("time dilation %.2f", TimeDilation()));
+             TakeShot("10_contract_fall");
+         }},
+        {0.0, [&] { return ContractPhase() == "Intro" && Director->GetContractTypedCount() > 5; },
+         [&]
+         {
+             const int32 Length = Str::Utf8Len(Text);
+             Check(IsPaused(), "the world stops when the screen is black");
+             Check(Text == "Again? You always did stop too early." &&
+                       Director->GetContractTypedCount() < Length,
+                   "first death of the run: the first opening line, typed letter by letter",
+                   Str::Printf("\"%s\" %d of %d", Text.c_str(), Director->GetContractTypedCount(), Length));
+         }},
+        {1.6, [&] { TakeShot("10a_contract_first_line"); }},
+        {0.5, [&] { PressKey(EKeys::Enter); }},
+        {0.6,
+         [&]
+         {
+             Check(Text == "Come. Let us review our contract.", "then the second opening line", Text);
+             Director->OnUIAccept();
+             Director->OnUIAccept();
+         }},
+        {0.0, [&] { return ContractPhase() == "Terms" && After(1.2); },
+         [&]
+         {
+             Check(Label() == "Renew contract", "the terms open with Renew contract selected", Label());
+             Run.SavedSeconds = GetWorld()->GetTimeSeconds();
+             TakeShot("10b_contract_terms");
+         }},
+        {0.6,
+         [&]
+         {
+             Check(GetWorld()->GetTimeSeconds() - Run.SavedSeconds < 0.02,
+                   "world time stands still behind the contract");
+             FVector2D Point;
+             if (Director->GetItemScreenPosition(4, Point))
+             {
+                 HoverAt(Point);
+             }
+             const std::string Noted = Label();
+             if (Director->GetItemScreenPosition(3, Point))
+             {
+                 HoverAt(Point);
+             }
+             Check(Noted == "Quit" && Label() == "Renew contract",
+                   "mouse: hovering selects Quit, then Renew contract again",
+                   Str::Printf("%s, then %s", Noted.c_str(), Label().c_str()));
+             PressKey(EKeys::W);
+         }},
+        {0.35,
+         [&]
+         {
+             Check(Label() == "Clause III", "keyboard: W moves up to Clause III (the thorned dash)", Label());
+             Move(0, -1);
+             Check(Label() == "Clause II", "and up again to Clause II (the untouchable dash)", Label());
+             const std::array<bool, 3>& Flags = VordelContract::ClauseFlags();
+             Check(Flags[0] && Flags[1] && !Flags[2], "Clauses I and II are signed at the start; Clause III "
+                                                      "(the thorned dash) is opt-in, struck out");
+             PressKey(EKeys::Enter);
+         }},
+        {0.6,
+         [&]
+         {
+             ContractClauseChecks(Text);
+             Move(0, 1);
+             PressKey(EKeys::S);
+         }},
+        {0.35,
+         [&]
+         {
+             Check(Label() == "Renew contract", "keyboard: S moves down to the buttons, on Renew contract",
+                   Label());
+             PressKey(EKeys::D);
+         }},
+        {0.35,
+         [&]
+         {
+             Check(Label() == "Quit", "keyboard: D moves to Quit", Label());
+             PressKey(EKeys::A);
+         }},
+        {0.35,
+         [&]
+         {
+             Check(Label() == "Renew contract", "keyboard: A moves back to Renew contract", Label());
+             PressKey(EKeys::SpaceBar);
+         }},
+        {0.0, [&] { return ContractPhase() == "Bloom" && After(0.5); },
+         [&]
+         {
+             Check(true, "keyboard: Space on Renew contract renews (the black floods to white)");
+             TakeShot("10d_contract_flood");
+         }},
+        {0.0, [&] { return IsSceneReady("Boss", 1.8) && ScreenName().empty(); },
+         [&]
+         {
+             const UGhostHealthComponent* Health = Player->Health.Get();
+             const float Secure = Health ? Health->SecureHP : 0.f;
+             const float Max = Health ? Health->MaxHP : 0.f;
+             const int32 Blows = Director->GetHitsTaken();
+             Check(!Player->IsHealthDown() && Flow->GetTakeNumber() == 2 &&
+                       (Blows > 0 || Near(Secure, Max, 1e-8)),
+                   "Renew contract: back in the scene at its start, alive, with full health (take 2)",
+                   Str::Printf("take %d, %.2f of %.2f, %d blows since", Flow->GetTakeNumber(), Secure, Max,
+                               Blows));
+             Check(!IsPaused() && Near(TimeDilation(), 1.0, 1e-8), "the world runs at its own speed again");
+             if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
+             {
+                 Dialogue->SayText(this, "Vordel", "I only ever kept you warm.", 4.5f);
+             }
+         }},
+    });
 }
 
 void AVordelUITest::ContractClauseChecks(const std::string& Text)
@@ -1571,153 +1423,125 @@ void AVordelUITest::StepBossBar()
     Boss->CustomTimeDilation = 0.f;
     std::string Detail;
     using EP = EVordelBarPlacement;
-    switch (Run.PhaseIndex)
+    const auto ToggleMode = [&]
     {
-    case 0:
-        if (After(2.2))
+        if (Player->Reality)
         {
-            Check(!Player->IsIn3D(), "the boss scene starts in the side view");
-            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
-            Check(bClear,
-                  "side view: the boss bar is on screen and clear of both fighters (under their feet, or at "
-                  "the top "
-                  "when their feet are at the bottom of the picture)",
-                  Detail);
-            TakeShot("11_boss_bar");
-            NextPhase();
+            Player->Reality->ToggleMode();
         }
-        break;
-    case 1:
-        if (After(0.7))
-        {
-            Boss->bAutoAttack = false;
-            Boss->bHopAround = false;
-            Boss->bChasePlayer = false;
-            const FVector At = Boss->GetActorLocation();
-            Player->PlaceAt(FVector(At.X - 520.0, At.Y, Player->GetActorLocation().Z), 1.f);
-            if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
-            {
-                Dialogue->SayText(this, "Vordel", "Don't look out there. There is nothing out there.", 4.5f);
-            }
-            NextPhase();
-        }
-        break;
-    case 2:
-        if (After(2.2))
-        {
-            const bool bClear = IsBossBarClearEither(Detail, EP::Top);
-            Check(bClear,
-                  "side view, at close range: the boss bar is clear of both fighters (at the top when their "
-                  "feet are "
-                  "at the bottom of the picture)",
-                  Detail);
-            FVector2D BarMin, BarMax;
-            FVordelDialogueBoxRect Box;
-            const bool bBar = Director->GetBossBarRect(BarMin, BarMax);
-            const bool bBox = Director->GetDialogueBoxRect(Box);
-            Check(bBar && bBox && (Box.Top >= BarMax.Y - 1.0 || BarMin.Y > Box.Bottom),
-                  "the dialogue box and the boss bar do not overlap (the box sits under the bar when the bar "
-                  "is at "
-                  "the top)",
-                  Str::Printf("bar to y %.0f, box from y %.0f", BarMax.Y, bBox ? Box.Top : 0.0));
-            TakeShot("12_boss_bar_close");
-            NextPhase();
-        }
-        break;
-    case 3:
-    case 5:
-        if (After(0.7))
-        {
-            if (Player->Reality)
-            {
-                Player->Reality->ToggleMode();
-            }
-            NextPhase();
-        }
-        break;
-    case 4:
-        if (After(1.6) && Player->Reality && !Player->Reality->IsSwitchBlocked() && Player->IsIn3D())
-        {
-            FVector2D BarMin, BarMax;
-            const bool bBar = Director->GetBossBarRect(BarMin, BarMax);
-            const double H = FScreenProjection::GetViewportSize().Y;
-            Check(bBar && BarMin.Y > 0.7 * H && BarMax.Y <= H,
-                  "3D: the boss bar sits at the bottom edge of the screen",
-                  Str::Printf("bar y %.0f..%.0f of %.0f", BarMin.Y, BarMax.Y, H));
-            const FBox Bounds = CollidingBounds(*Boss);
-            FVector2D Top;
-            const bool bTop =
-                Bounds.bIsValid &&
-                FScreenProjection::ProjectWorldToScreen(
-                    Controller.Get(), Bounds.GetCenter() + FVector(0, 0, Bounds.GetExtent().Z), Top);
-            Check(bBar && (!bTop || Top.Y < BarMin.Y), "3D: the boss's head is not under the boss bar",
-                  Str::Printf("boss top y %.0f, bar from y %.0f", bTop ? Top.Y : -1.0, BarMin.Y));
-            TakeShot("13_boss_bar_3d");
-            NextPhase();
-        }
-        break;
-    case 6:
-        if (After(2.6) && Player->Reality && !Player->Reality->IsSwitchBlocked() && !Player->IsIn3D())
-        {
-            const bool bClear = IsBossBarClearEither(Detail, EP::Top);
-            Check(bClear, "back in the side view the boss bar is clear of both fighters again", Detail);
-            Flow->SetBossBarStyle(1);
-            NextPhase();
-        }
-        break;
-    case 7:
-        if (After(1.2))
-        {
-            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
-            Check(Flow->GetBossBarStyle() == 1 && bClear,
-                  "Boss bar Web: the web version's bar is on screen and clear of both fighters", Detail);
-            TakeShot("11b_boss_bar_web");
-            NextPhase();
-        }
-        break;
-    case 8:
-    case 12:
-        if (After(0.3))
-        {
-            Flow->SetBossBarStyle(Run.PhaseIndex == 8 ? 2 : 0);
-            NextPhase();
-        }
-        break;
-    case 9:
-        if (After(1.0))
-        {
-            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
-            Check(Flow->GetBossBarStyle() == 2 && bClear,
-                  "Boss bar Web, our lettering: on screen and clear of both fighters", Detail);
-            TakeShot("11c_boss_bar_web_our_lettering");
-            NextPhase();
-        }
-        break;
-    case 10:
-        if (After(0.3))
-        {
-            Run.SavedValue = Boss->GetHealth();
-            Boss->ReceiveSwordHit(Player.Get(), 1.f);
-            NextPhase();
-        }
-        break;
-    case 11:
-        if (After(0.25))
-        {
-            Check(Boss->GetHealth() < Run.SavedValue || Boss->IsShieldUp() || Boss->IsUntouchable(),
-                  "the blow took some of her health (the bar's drain shows it), unless she was out of reach",
-                  Str::Printf("%.1f -> %.1f", Run.SavedValue, Boss->GetHealth()));
-            TakeShot("11d_boss_bar_web_drain");
-            NextPhase();
-        }
-        break;
-    default:
-        if (After(0.5))
-        {
-            const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
-            Check(Flow->GetBossBarStyle() == 0 && bClear, "Boss bar Ours again: our bar is back", Detail);
-            NextStep();
-        }
-        break;
-    }
+    };
+    RunPhases({
+        {2.2,
+         [&]
+         {
+             Check(!Player->IsIn3D(), "the boss scene starts in the side view");
+             const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+             Check(bClear,
+                   "side view: the boss bar is on screen and clear of both fighters (under their feet, or at "
+                   "the top "
+                   "when their feet are at the bottom of the picture)",
+                   Detail);
+             TakeShot("11_boss_bar");
+         }},
+        {0.7,
+         [&]
+         {
+             Boss->bAutoAttack = false;
+             Boss->bHopAround = false;
+             Boss->bChasePlayer = false;
+             const FVector At = Boss->GetActorLocation();
+             Player->PlaceAt(FVector(At.X - 520.0, At.Y, Player->GetActorLocation().Z), 1.f);
+             if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
+             {
+                 Dialogue->SayText(this, "Vordel", "Don't look out there. There is nothing out there.", 4.5f);
+             }
+         }},
+        {2.2,
+         [&]
+         {
+             const bool bClear = IsBossBarClearEither(Detail, EP::Top);
+             Check(bClear,
+                   "side view, at close range: the boss bar is clear of both fighters (at the top when their "
+                   "feet are "
+                   "at the bottom of the picture)",
+                   Detail);
+             FVector2D BarMin, BarMax;
+             FVordelDialogueBoxRect Box;
+             const bool bBar = Director->GetBossBarRect(BarMin, BarMax);
+             const bool bBox = Director->GetDialogueBoxRect(Box);
+             Check(
+                 bBar && bBox && (Box.Top >= BarMax.Y - 1.0 || BarMin.Y > Box.Bottom),
+                 "the dialogue box and the boss bar do not overlap (the box sits under the bar when the bar "
+                 "is at "
+                 "the top)",
+                 Str::Printf("bar to y %.0f, box from y %.0f", BarMax.Y, bBox ? Box.Top : 0.0));
+             TakeShot("12_boss_bar_close");
+         }},
+        {0.7, ToggleMode},
+        {1.6, [&] { return Player->Reality && !Player->Reality->IsSwitchBlocked() && Player->IsIn3D(); },
+         [&]
+         {
+             FVector2D BarMin, BarMax;
+             const bool bBar = Director->GetBossBarRect(BarMin, BarMax);
+             const double H = FScreenProjection::GetViewportSize().Y;
+             Check(bBar && BarMin.Y > 0.7 * H && BarMax.Y <= H,
+                   "3D: the boss bar sits at the bottom edge of the screen",
+                   Str::Printf("bar y %.0f..%.0f of %.0f", BarMin.Y, BarMax.Y, H));
+             const FBox Bounds = CollidingBounds(*Boss);
+             FVector2D Top;
+             const bool bTop =
+                 Bounds.bIsValid &&
+                 FScreenProjection::ProjectWorldToScreen(
+                     Controller.Get(), Bounds.GetCenter() + FVector(0, 0, Bounds.GetExtent().Z), Top);
+             Check(bBar && (!bTop || Top.Y < BarMin.Y), "3D: the boss's head is not under the boss bar",
+                   Str::Printf("boss top y %.0f, bar from y %.0f", bTop ? Top.Y : -1.0, BarMin.Y));
+             TakeShot("13_boss_bar_3d");
+         }},
+        {0.7, ToggleMode},
+        {2.6, [&] { return Player->Reality && !Player->Reality->IsSwitchBlocked() && !Player->IsIn3D(); },
+         [&]
+         {
+             const bool bClear = IsBossBarClearEither(Detail, EP::Top);
+             Check(bClear, "back in the side view the boss bar is clear of both fighters again", Detail);
+             Flow->SetBossBarStyle(1);
+         }},
+        {1.2,
+         [&]
+         {
+             const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+             Check(Flow->GetBossBarStyle() == 1 && bClear,
+                   "Boss bar Web: the web version's bar is on screen and clear of both fighters", Detail);
+             TakeShot("11b_boss_bar_web");
+         }},
+        {0.3, [&] { Flow->SetBossBarStyle(2); }},
+        {1.0,
+         [&]
+         {
+             const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+             Check(Flow->GetBossBarStyle() == 2 && bClear,
+                   "Boss bar Web, our lettering: on screen and clear of both fighters", Detail);
+             TakeShot("11c_boss_bar_web_our_lettering");
+         }},
+        {0.3,
+         [&]
+         {
+             Run.SavedValue = Boss->GetHealth();
+             Boss->ReceiveSwordHit(Player.Get(), 1.f);
+         }},
+        {0.25,
+         [&]
+         {
+             Check(Boss->GetHealth() < Run.SavedValue || Boss->IsShieldUp() || Boss->IsUntouchable(),
+                   "the blow took some of her health (the bar's drain shows it), unless she was out of reach",
+                   Str::Printf("%.1f -> %.1f", Run.SavedValue, Boss->GetHealth()));
+             TakeShot("11d_boss_bar_web_drain");
+         }},
+        {0.3, [&] { Flow->SetBossBarStyle(0); }},
+        {0.5,
+         [&]
+         {
+             const bool bClear = IsBossBarClearEither(Detail, EP::Bottom);
+             Check(Flow->GetBossBarStyle() == 0 && bClear, "Boss bar Ours again: our bar is back", Detail);
+         }},
+    });
 }

@@ -12,6 +12,7 @@
 #include "VordelCheck.h"
 #include "VordelCheckReport.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,20 @@ struct FVordelUITestRun
     double SavedSeconds = 0.0;
     FName NextSceneName;
     FVordelCheckReport Report;
+};
+
+// One phase of a step: once it is Wait seconds old and Ready (when given) answers true, Act (when
+// given) runs and the walk goes on to the next phase, or to the next step after the last phase.
+struct FVordelUIPhase
+{
+    FVordelUIPhase(double InWait, std::function<void()> InAct) : Wait(InWait), Act(std::move(InAct)) {}
+    FVordelUIPhase(double InWait, std::function<bool()> InReady, std::function<void()> InAct)
+        : Wait(InWait), Ready(std::move(InReady)), Act(std::move(InAct))
+    {
+    }
+    double Wait = 0.0;
+    std::function<bool()> Ready;
+    std::function<void()> Act;
 };
 
 // What tells whether a scene has settled for the walk to go on in it.
@@ -180,6 +195,9 @@ private:
     float TimeDilation() const;
     // Presses the next key of the sequence every 0.2 s; true after the tenth.
     bool EnterKeySequence(const std::vector<FKey>& Keys);
+
+    // Runs the phase the walk is in; a phase index past the table runs the last phase.
+    void RunPhases(const std::vector<FVordelUIPhase>& Phases);
 
     // From the false victory on.
     void StepEnding();

@@ -1119,6 +1119,35 @@ int32 MeasurePixelText(FVordelKitPainter& Painter, int32 PageIndex, const std::s
     return std::max(Sum, 0);
 }
 
+namespace
+{
+// Walks the first Limit letters of Text (every letter with a negative Limit) from Pen, Scale screen
+// pixels a text pixel: a letter the page lacks moves the pen a space on; each other is handed to
+// Draw(Glyph, Pen) and moves the pen its width and the letter spacing on.
+template <class FDraw>
+void WalkGlyphs(const FVordelKitPage& Page, int32 PageIndex, const std::string& Text, int32 Pen, int32 Scale,
+                int32 Limit, FDraw&& Draw)
+{
+    int32 Drawn = 0;
+    for (char32_t C : DecodeUtf8(Text))
+    {
+        if (Limit >= 0 && Drawn >= Limit)
+        {
+            break;
+        }
+        ++Drawn;
+        const int32 Glyph = FindGlyph(Page, PageIndex, C);
+        if (Glyph < 0)
+        {
+            Pen += Page.SpaceWidth * Scale;
+            continue;
+        }
+        Draw(Glyph, Pen);
+        Pen += (Page.Widths[Glyph] + Page.LetterSpacing) * Scale;
+    }
+}
+} // namespace
+
 int32 DrawPixelText(FVordelKitPainter& Painter, int32 PageIndex, const std::string& Text, int32 X, int32 Y,
                     const FLinearColor& Color, int32 Alignment, bool bShadow, int32 Limit)
 {
@@ -1131,32 +1160,19 @@ int32 DrawPixelText(FVordelKitPainter& Painter, int32 PageIndex, const std::stri
     FVordelUIPaintContext& Context = *Painter.Context;
     const int32 Base = Context.LayerId;
     const FLinearColor Shadow = SrgbColor(InkRgb, 0.9f * Color.A);
-    int32 Pen = AlignedStart(X, Width, Alignment);
-    int32 Drawn = 0;
-    for (char32_t C : DecodeUtf8(Text))
-    {
-        if (Limit >= 0 && Drawn >= Limit)
-        {
-            break;
-        }
-        ++Drawn;
-        const int32 Glyph = FindGlyph(*Page, PageIndex, C);
-        if (Glyph < 0)
-        {
-            Pen += Page->SpaceWidth;
-            continue;
-        }
-        const int32 GlyphWidth = Page->Widths[Glyph];
-        const FSlateBrush* Brush = BrushOf(Painter, Page->Picture, GlyphRegion(*Page, Glyph));
-        if (bShadow)
-        {
-            Context.LayerId = Base;
-            DrawBrush(Painter, Brush, Pen + 1, Y + 1, GlyphWidth, Page->CellHeight, Shadow);
-        }
-        Context.LayerId = Base + 1;
-        DrawBrush(Painter, Brush, Pen, Y, GlyphWidth, Page->CellHeight, Color);
-        Pen += GlyphWidth + Page->LetterSpacing;
-    }
+    WalkGlyphs(*Page, PageIndex, Text, AlignedStart(X, Width, Alignment), 1, Limit,
+               [&](int32 Glyph, int32 Pen)
+               {
+                   const int32 GlyphWidth = Page->Widths[Glyph];
+                   const FSlateBrush* Brush = BrushOf(Painter, Page->Picture, GlyphRegion(*Page, Glyph));
+                   if (bShadow)
+                   {
+                       Context.LayerId = Base;
+                       DrawBrush(Painter, Brush, Pen + 1, Y + 1, GlyphWidth, Page->CellHeight, Shadow);
+                   }
+                   Context.LayerId = Base + 1;
+                   DrawBrush(Painter, Brush, Pen, Y, GlyphWidth, Page->CellHeight, Color);
+               });
     Context.LayerId = Base + 2;
     return Width;
 }
@@ -1170,26 +1186,12 @@ int32 DrawPixelTextScaled(FVordelKitPainter& Painter, int32 PageIndex, const std
     {
         return Width;
     }
-    int32 Pen = AlignedStart(X, Width, Alignment);
-    int32 Drawn = 0;
-    for (char32_t C : DecodeUtf8(Text))
-    {
-        if (Limit >= 0 && Drawn >= Limit)
-        {
-            break;
-        }
-        ++Drawn;
-        const int32 Glyph = FindGlyph(*Page, PageIndex, C);
-        if (Glyph < 0)
-        {
-            Pen += Page->SpaceWidth * WholeScale;
-            continue;
-        }
-        const int32 GlyphWidth = Page->Widths[Glyph];
-        DrawBrush(Painter, BrushOf(Painter, Page->Picture, GlyphRegion(*Page, Glyph)), Pen, Y,
-                  GlyphWidth * WholeScale, Page->CellHeight * WholeScale, Color);
-        Pen += (GlyphWidth + Page->LetterSpacing) * WholeScale;
-    }
+    WalkGlyphs(*Page, PageIndex, Text, AlignedStart(X, Width, Alignment), WholeScale, Limit,
+               [&](int32 Glyph, int32 Pen)
+               {
+                   DrawBrush(Painter, BrushOf(Painter, Page->Picture, GlyphRegion(*Page, Glyph)), Pen, Y,
+                             Page->Widths[Glyph] * WholeScale, Page->CellHeight * WholeScale, Color);
+               });
     RaiseLayer(Painter);
     return Width;
 }

@@ -540,14 +540,7 @@ void UVordelPlayerVisual::ShowPose(FName Name, const FVordelClip& Clip, float Se
         Blender->SetPose(Name, Clip.Anim.Get(), T, BlendSeconds);
         return;
     }
-    if (Name != CurrentClip)
-    {
-        CurrentClip = Name;
-        NotifyClipChanged();
-        Body->SetAnimation(Clip.Anim.Get());
-        Body->Stop();
-    }
-    Body->SetPosition(T, false);
+    ShowClipAt(Name, Clip, T);
 }
 
 void UVordelPlayerVisual::PlayLoop(FName Name, const FVordelClip& Clip, float Advance, float BlendSeconds)

@@ -39,6 +39,16 @@ float Smooth(float X)
     return X * X * (3.f - 2.f * X);
 }
 
+// Where the player's feet stand in the level's pixels: X to the right of the origin, Y down from it.
+FVector2D FeetPixels(const AVordelPlayerCharacter& Player)
+{
+    const FVector Origin = AVordelDreamScene::GetOrigin();
+    const FVector At = Player.GetActorLocation();
+    const double Half =
+        Player.GetCapsuleComponent() ? Player.GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 88.0;
+    return FVector2D((At.X - Origin.X) / 4.0, (Origin.Z - (At.Z - Half)) / 4.0);
+}
+
 FLinearColor AsColor(double X, double Y, double Z)
 {
     return FLinearColor(static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z), 0.f);
@@ -113,12 +123,9 @@ void AVordelDreamScene::UpdateCamera(float DeltaSeconds, bool bSnap)
     {
         return;
     }
-    const FVector Origin = GetOrigin();
-    const FVector At = Player->GetActorLocation();
-    const double Half =
-        Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 88.0;
-    const double Px = (At.X - Origin.X) / 4.0;
-    const double Py = (Origin.Z - (At.Z - Half)) / 4.0;
+    const FVector2D Feet = FeetPixels(*Player);
+    const double Px = Feet.X;
+    const double Py = Feet.Y;
     const FVordelDreamSection* Section = nullptr;
     for (const FVordelDreamSection& S : Level.Sections)
     {
@@ -545,12 +552,9 @@ void AVordelDreamScene::UpdateCheckpoints(AVordelPlayerCharacter* Player)
     {
         return;
     }
-    const FVector Origin = GetOrigin();
-    const FVector At = Player->GetActorLocation();
-    const double Half =
-        Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 88.0;
-    const double Px = (At.X - Origin.X) / 4.0;
-    const double Py = (Origin.Z - (At.Z - Half)) / 4.0;
+    const FVector2D Feet = FeetPixels(*Player);
+    const double Px = Feet.X;
+    const double Py = Feet.Y;
     for (int32 I = Num(Level.Checkpoints) - 1; I > CurrentCheckpoint; --I)
     {
         const FVordelDreamCheckpoint& C = Level.Checkpoints[static_cast<size_t>(I)];
@@ -617,12 +621,9 @@ void AVordelDreamScene::UpdateSigns(AVordelPlayerCharacter* Player)
     {
         return;
     }
-    const FVector Origin = GetOrigin();
-    const FVector At = Player->GetActorLocation();
-    const double Half =
-        Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 88.0;
-    const double Px = (At.X - Origin.X) / 4.0;
-    const double Py = (Origin.Z - (At.Z - Half)) / 4.0;
+    const FVector2D Feet = FeetPixels(*Player);
+    const double Px = Feet.X;
+    const double Py = Feet.Y;
     for (FVordelDreamSign& Sign : Level.Signs)
     {
         if (Sign.bTriggered || Sign.bSaid || !Sign.VariantOf.IsNone() || Sign.Id == FName("parryGood"))
