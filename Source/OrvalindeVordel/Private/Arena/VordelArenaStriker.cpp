@@ -2,7 +2,7 @@
 // invisible striker, and the outcomes the striker hears back.
 #include "Arena/VordelArenaHazards.h"
 
-#include "Boss/VordelAttackData.h"
+#include "Fight/VordelAttackData.h"
 #include "OrvalindeVordel.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"

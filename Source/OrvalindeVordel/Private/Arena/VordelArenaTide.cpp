@@ -4,7 +4,7 @@
 
 #include "Arena/VordelArenaDirector.h"
 #include "Arena/VordelArenaHazardsShared.h"
-#include "Boss/VordelAttackData.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/MeshComponents.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
