@@ -241,15 +241,57 @@ int32 AlignedStart(int32 X, int32 Width, int32 Alignment)
     return Alignment < 0 ? X : Alignment == 0 ? X - Width / 2 : X - Width;
 }
 
+// UTF-8 without control characters other than a tab: what a line of a text file holds, and a binary or
+// damaged file's bytes do not.
+bool IsPlainTextLine(const std::string& Line)
+{
+    for (size_t I = 0; I < Line.size();)
+    {
+        const unsigned char Lead = static_cast<unsigned char>(Line[I]);
+        if (Lead < 0x80)
+        {
+            if ((Lead < 0x20 && Lead != '\t') || Lead == 0x7F)
+            {
+                return false;
+            }
+            ++I;
+            continue;
+        }
+        const size_t Length = Lead >= 0xF0 && Lead <= 0xF4  ? 4
+                              : Lead >= 0xE0                ? 3
+                              : Lead >= 0xC2 && Lead < 0xE0 ? 2
+                                                            : 0;
+        if (Length == 0 || I + Length > Line.size())
+        {
+            return false;
+        }
+        for (size_t K = 1; K < Length; ++K)
+        {
+            if ((static_cast<unsigned char>(Line[I + K]) & 0xC0) != 0x80)
+            {
+                return false;
+            }
+        }
+        I += Length;
+    }
+    return true;
+}
+
 const std::unordered_map<FName, FVordelKeyCell>& KeyCellsOf(FVordelUIKit& Kit)
 {
     if (!Kit.bKeyCellsLoaded)
     {
         Kit.bKeyCellsLoaded = true;
         std::vector<std::string> Lines;
-        if (FFileHelper::LoadFileToStringArray(Lines, FPaths::Combine(Kit.Folder, "keys/keys.txt")))
+        const std::string Path = FPaths::Combine(Kit.Folder, "keys/keys.txt");
+        constexpr const char* Fallback = "the keys are drawn as lettered caps";
+        if (VordelUIKit::ReadTextFile(Path, Fallback, Lines))
         {
             Kit.KeyCells = VordelUIKit::ParseKeyTable(Lines);
+            if (Kit.KeyCells.empty())
+            {
+                UE_LOG(LogVordel, Warning, "UI: %s lists no key caps; %s", Path.c_str(), Fallback);
+            }
         }
     }
     return Kit.KeyCells;
@@ -675,6 +717,44 @@ FLinearColor CreamColor()
 std::string GetUIDir()
 {
     return FPaths::Combine(FPaths::ProjectContentDir(), "UI");
+}
+
+bool ReadTextFile(const std::string& Path, const char* Fallback, std::vector<std::string>& OutLines)
+{
+    // Each file the warning was given for, with its time stamp then: named again only once changed.
+    static std::unordered_map<std::string, double> Named;
+    std::vector<std::string> Lines;
+    const char* Problem = nullptr;
+    if (!FFileHelper::LoadFileToStringArray(Lines, Path))
+    {
+        Problem = "is missing or unreadable";
+    }
+    else if (!std::all_of(Lines.begin(), Lines.end(), IsPlainTextLine))
+    {
+        Problem = "is not text";
+    }
+    else if (std::all_of(Lines.begin(), Lines.end(),
+                         [](const std::string& Line)
+                         {
+                             const std::string Trimmed = Str::Trim(Line);
+                             return Trimmed.empty() || Trimmed[0] == '#';
+                         }))
+    {
+        Problem = "is empty";
+    }
+    if (!Problem)
+    {
+        Named.erase(Path);
+        OutLines = std::move(Lines);
+        return true;
+    }
+    const double Stamp = IFileManager::Get().GetTimeStamp(Path);
+    if (const auto Found = Named.find(Path); Found == Named.end() || Found->second != Stamp)
+    {
+        Named[Path] = Stamp;
+        UE_LOG(LogVordel, Warning, "UI: %s %s; %s", Path.c_str(), Problem, Fallback);
+    }
+    return false;
 }
 
 std::string GetKitFolder()
@@ -1455,15 +1535,22 @@ const FVordelControlsCard& ControlsText()
 {
     static const FVordelControlsCard Card = []
     {
+        const std::vector<std::string> BuiltIn = {"Move = A D", "Jump = SPACE", "Dash = SHIFT",
+                                                  "Attack = J", "Parry = F",    "Pause = ESC"};
+        constexpr const char* Fallback = "the controls card shows its built-in lines";
         std::vector<std::string> Lines;
         const std::string Path = FPaths::Combine(GetUIDir(), "controls.txt");
-        if (!FFileHelper::LoadFileToStringArray(Lines, Path))
+        if (!ReadTextFile(Path, Fallback, Lines))
         {
-            UE_LOG(LogVordel, Warning, "UI: %s could not be read; the controls card shows its built-in lines",
-                   Path.c_str());
-            Lines = {"Move = A D", "Jump = SPACE", "Dash = SHIFT", "Attack = J", "Parry = F", "Pause = ESC"};
+            return ParseControls(BuiltIn);
         }
-        return ParseControls(Lines);
+        FVordelControlsCard Card = ParseControls(Lines);
+        if (Card.Rows.empty())
+        {
+            UE_LOG(LogVordel, Warning, "UI: %s lists no controls; %s", Path.c_str(), Fallback);
+            return ParseControls(BuiltIn);
+        }
+        return Card;
     }();
     return Card;
 }
