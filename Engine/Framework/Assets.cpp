@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cmath>
+#include <set>
 
 IMPLEMENT_CLASS(UStaticMesh)
 IMPLEMENT_ABSTRACT_CLASS(UTexture)
@@ -616,6 +617,19 @@ struct FLoadResult
     std::vector<UAnimSequence*> Animations;
 };
 
+// A material asked for by its own class whose file is not there is named once a file: its users draw
+// their fallback, and a missing file must not look like a material that draws nothing. (Asked for as
+// any object, a path may name an asset of another kind, and nothing is said.)
+void ReportMissingMaterial(const UClass* Class, const std::string& Shader)
+{
+    static std::set<std::string> Reported;
+    if (Class->IsChildOf(UMaterialInterface::StaticClass()) && Reported.insert(Shader).second)
+    {
+        UE_LOG(LogEngine, Error, "Material %s is missing or not a file; drawing the fallback",
+               Shader.c_str());
+    }
+}
+
 FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
 {
     if (Str::StartsWithIgnoreCase(Package, EngineMaterialsFolder))
@@ -623,6 +637,7 @@ FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
         const std::string Shader = ShaderFileOf(Package);
         if (!Wants(Class, UMaterial::StaticClass()) || !FPaths::FileExists(Shader))
         {
+            ReportMissingMaterial(Class, Shader);
             return {};
         }
         UObject* Material = LoadMaterialFile(Package, Shader);
@@ -676,6 +691,7 @@ FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
             UObject* Material = LoadMaterialFile(Package, Shader);
             return {Material, Material == nullptr, {}};
         }
+        ReportMissingMaterial(Class, Shader);
     }
     return {};
 }

@@ -19,7 +19,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <set>
 
 namespace
 {
@@ -433,21 +432,6 @@ UTexture2D* ImportedTexture(const tinygltf::Model& Model, int TextureIndex, cons
     return Loaded;
 }
 
-// A shader file that is there but cannot be used is named by the material loader; one that is not
-// there is named here, once a project, as every imported mesh would otherwise be drawn plain unsaid.
-void ReportMissingImportedShader()
-{
-    static std::set<std::string> Reported;
-    const std::string Shader = FPaths::Combine(FPaths::ProjectContentDir(), "Shaders/ImportedMaterial.glsl");
-    if (!FPaths::FileExists(Shader) && Reported.insert(Shader).second)
-    {
-        UE_LOG(LogEngine, Error,
-               "Mesh import: the imported material's shader %s is missing; imported meshes "
-               "are drawn with the basic shape material",
-               Shader.c_str());
-    }
-}
-
 // A slot's material: an instance of the imported material with the file material's base colour,
 // picture, roughness, metalness and sides; the plain basic-shape material when the file gives none.
 UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialIndex, UObject& Mesh,
@@ -461,10 +445,6 @@ UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialI
     const tinygltf::PbrMetallicRoughness& Pbr = Model.materials[MaterialIndex].pbrMetallicRoughness;
     const std::vector<double>& Factor = Pbr.baseColorFactor;
     UMaterial* Imported = LoadObject<UMaterial>(nullptr, ImportedMaterialPath);
-    if (!Imported)
-    {
-        ReportMissingImportedShader();
-    }
     UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Imported ? Imported : Basic, &Mesh);
     Instance->BasePropertyOverrides.bOverride_TwoSided = true;
     Instance->BasePropertyOverrides.TwoSided = Model.materials[MaterialIndex].doubleSided;

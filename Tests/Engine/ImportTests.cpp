@@ -34,7 +34,7 @@ template <class T> T* Load(const char* Name)
 }
 
 const FImportCase Cases[] = {
-    {"SM_Plain.gltf", false, "imported material's shader", "ImportedMaterial.glsl",
+    {"SM_Plain.gltf", false, "is missing or not a file; drawing the fallback", "ImportedMaterial.glsl",
      []
      {
          UStaticMesh* Mesh = Load<UStaticMesh>("SM_Plain");
