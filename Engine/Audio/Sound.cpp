@@ -119,8 +119,8 @@ USoundWave* DecodeWave(const std::vector<uint8>& Bytes, FName Name, std::string&
         const size_t Size = std::min<size_t>(Claimed, Bytes.size() - At - 8);
         if (Size < Claimed && OutCut.empty())
         {
-            OutCut = Str::Printf("its '%.4s' chunk claims %zu bytes where the file holds %zu", Chunk, Claimed,
-                                 Size);
+            OutCut = Str::Printf("its '%.4s' chunk claims %zu bytes where the file holds %zu",
+                                 reinterpret_cast<const char*>(Chunk), Claimed, Size);
         }
         const uint8* Body = Chunk + 8;
         if (std::memcmp(Chunk, "fmt ", 4) == 0 && Size >= 16)
