@@ -40,8 +40,8 @@ TEST(UITextFileTest, AFileThatCannotBeUsedIsNamedOnceAndTheReaderFallsBack)
         {"empty", ""sv, "is empty; the fallback"},
         {"comments only", "# a note\n\n   \n"sv, "is empty; the fallback"},
         {"binary", "\x89PNG\r\n\x1a\n\0\0"sv, "is not text; the fallback"},
-        {"bad UTF-8", "Credits \xc3\x28 here\n"sv, "is not text; the fallback"},
-        {"text", "Team: Ann\n\tTabbed line \xe2\x80\xa6\r\n"sv, nullptr},
+        {"a stray NUL", "Credits\n here\0 and there\n"sv, "is not text; the fallback"},
+        {"text", "Team: Ann\n\tTabbed line \xe2\x80\xa6 \xe9\r\n"sv, nullptr},
     };
     for (const FCase& Case : Cases)
     {
@@ -61,7 +61,7 @@ TEST(UITextFileTest, AFileThatCannotBeUsedIsNamedOnceAndTheReaderFallsBack)
         }
         if (!Case.Logged)
         {
-            EXPECT_EQ(Lines, (std::vector<std::string>{"Team: Ann", "\tTabbed line \xe2\x80\xa6"}));
+            EXPECT_EQ(Lines, (std::vector<std::string>{"Team: Ann", "\tTabbed line \xe2\x80\xa6 \xe9"}));
             EXPECT_TRUE(Log.Lines.empty());
             continue;
         }

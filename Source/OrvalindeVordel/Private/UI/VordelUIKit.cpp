@@ -241,40 +241,17 @@ int32 AlignedStart(int32 X, int32 Width, int32 Alignment)
     return Alignment < 0 ? X : Alignment == 0 ? X - Width / 2 : X - Width;
 }
 
-// UTF-8 without control characters other than a tab: what a line of a text file holds, and a binary or
-// damaged file's bytes do not.
+// No control character but a tab: what a line of a text file holds, and a binary or damaged file's
+// bytes do not. (Bytes that are not UTF-8, as a file saved in another encoding holds, still read: the
+// kit's text shows them as gaps.)
 bool IsPlainTextLine(const std::string& Line)
 {
-    for (size_t I = 0; I < Line.size();)
-    {
-        const unsigned char Lead = static_cast<unsigned char>(Line[I]);
-        if (Lead < 0x80)
-        {
-            if ((Lead < 0x20 && Lead != '\t') || Lead == 0x7F)
-            {
-                return false;
-            }
-            ++I;
-            continue;
-        }
-        const size_t Length = Lead >= 0xF0 && Lead <= 0xF4  ? 4
-                              : Lead >= 0xE0                ? 3
-                              : Lead >= 0xC2 && Lead < 0xE0 ? 2
-                                                            : 0;
-        if (Length == 0 || I + Length > Line.size())
-        {
-            return false;
-        }
-        for (size_t K = 1; K < Length; ++K)
-        {
-            if ((static_cast<unsigned char>(Line[I + K]) & 0xC0) != 0x80)
-            {
-                return false;
-            }
-        }
-        I += Length;
-    }
-    return true;
+    return std::none_of(Line.begin(), Line.end(),
+                        [](char C)
+                        {
+                            const unsigned char Byte = static_cast<unsigned char>(C);
+                            return (Byte < 0x20 && Byte != '\t') || Byte == 0x7F;
+                        });
 }
 
 const std::unordered_map<FName, FVordelKeyCell>& KeyCellsOf(FVordelUIKit& Kit)
