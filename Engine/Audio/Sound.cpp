@@ -1,5 +1,6 @@
 #include "Audio/Sound.h"
 
+#include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Object/ClassRegistration.h"
@@ -98,7 +99,8 @@ bool IsSupported(const FWaveFormat& F)
     return (bPCM || bFloat) && F.Channels >= 1 && F.Channels <= MaxChannels && F.Rate > 0;
 }
 
-USoundWave* DecodeWave(const std::vector<uint8>& Bytes, FName Name)
+// Decoders answer what the file holds; OutCut says how a file that ends early was cut short.
+USoundWave* DecodeWave(const std::vector<uint8>& Bytes, FName Name, std::string& OutCut)
 {
     if (Bytes.size() < 12 || std::memcmp(Bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(Bytes.data() + 8, "WAVE", 4) != 0)
@@ -113,7 +115,13 @@ USoundWave* DecodeWave(const std::vector<uint8>& Bytes, FName Name)
     while (At + 8 <= Bytes.size())
     {
         const uint8* Chunk = Bytes.data() + At;
-        const size_t Size = std::min<size_t>(ReadU32(Chunk + 4), Bytes.size() - At - 8);
+        const size_t Claimed = ReadU32(Chunk + 4);
+        const size_t Size = std::min<size_t>(Claimed, Bytes.size() - At - 8);
+        if (Size < Claimed && OutCut.empty())
+        {
+            OutCut = Str::Printf("its '%.4s' chunk claims %zu bytes where the file holds %zu",
+                                 reinterpret_cast<const char*>(Chunk), Claimed, Size);
+        }
         const uint8* Body = Chunk + 8;
         if (std::memcmp(Chunk, "fmt ", 4) == 0 && Size >= 16)
         {
@@ -157,6 +165,35 @@ USoundWave* DecodeWave(const std::vector<uint8>& Bytes, FName Name)
     return Wave;
 }
 
+// An Ogg stream is whole when its pages follow one another to the end of the file and the last one
+// ends the stream.
+bool IsWholeOgg(const std::vector<uint8>& Bytes)
+{
+    size_t At = 0;
+    bool bEnded = false;
+    while (At < Bytes.size())
+    {
+        constexpr size_t HeaderSize = 27;
+        if (Bytes.size() - At < HeaderSize || std::memcmp(Bytes.data() + At, "OggS", 4) != 0)
+        {
+            return false;
+        }
+        const size_t Segments = Bytes[At + 26];
+        if (Bytes.size() - At - HeaderSize < Segments)
+        {
+            return false;
+        }
+        size_t Body = 0;
+        for (size_t I = 0; I < Segments; ++I)
+        {
+            Body += Bytes[At + HeaderSize + I];
+        }
+        bEnded = (Bytes[At + 5] & 0x04) != 0;
+        At += HeaderSize + Segments + Body;
+    }
+    return At == Bytes.size() && bEnded;
+}
+
 bool HasLoopComment(stb_vorbis* Vorbis)
 {
     const stb_vorbis_comment Comments = stb_vorbis_get_comment(Vorbis);
@@ -170,11 +207,15 @@ bool HasLoopComment(stb_vorbis* Vorbis)
     return false;
 }
 
-USoundWave* DecodeVorbis(const std::vector<uint8>& Bytes, FName Name)
+USoundWave* DecodeVorbis(const std::vector<uint8>& Bytes, FName Name, std::string& OutCut)
 {
     if (Bytes.size() < 4 || std::memcmp(Bytes.data(), "OggS", 4) != 0)
     {
         return nullptr;
+    }
+    if (!IsWholeOgg(Bytes))
+    {
+        OutCut = "its Ogg pages end before the stream does";
     }
     int Error = 0;
     stb_vorbis* Vorbis =
@@ -209,6 +250,26 @@ USoundWave* DecodeVorbis(const std::vector<uint8>& Bytes, FName Name)
 }
 } // namespace
 
+namespace
+{
+USoundWave* Import(const std::vector<uint8>& Bytes, FName Name, const std::string& Source)
+{
+    std::string Cut;
+    USoundWave* Wave = DecodeWave(Bytes, Name, Cut);
+    if (!Wave)
+    {
+        Cut.clear();
+        Wave = DecodeVorbis(Bytes, Name, Cut);
+    }
+    if (Wave && !Cut.empty())
+    {
+        UE_LOG(LogEngine, Warning, "Sound %s is cut short (%s); playing the %.3f s it holds", Source.c_str(),
+               Cut.c_str(), Wave->GetDuration());
+    }
+    return Wave;
+}
+} // namespace
+
 USoundWave* USoundWave::ImportFile(const std::string& Path)
 {
     std::vector<uint8> Bytes;
@@ -216,13 +277,12 @@ USoundWave* USoundWave::ImportFile(const std::string& Path)
     {
         return nullptr;
     }
-    return ImportBuffer(Bytes, FName(FPaths::GetBaseFilename(Path)));
+    return Import(Bytes, FName(FPaths::GetBaseFilename(Path)), Path);
 }
 
 USoundWave* USoundWave::ImportBuffer(const std::vector<uint8>& Bytes, FName Name)
 {
-    USoundWave* Wave = DecodeWave(Bytes, Name);
-    return Wave ? Wave : DecodeVorbis(Bytes, Name);
+    return Import(Bytes, Name, Name.IsNone() ? std::string("(from memory)") : std::string(*Name));
 }
 
 USoundWave* USoundWave::CreateFromSamples(std::vector<int16> Samples, int32 NumChannels, int32 SampleRate,

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cmath>
+#include <set>
 
 IMPLEMENT_CLASS(UStaticMesh)
 IMPLEMENT_ABSTRACT_CLASS(UTexture)
@@ -539,13 +540,44 @@ bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, c
     return false;
 }
 
-// The declarations are the file's leading comment lines; the first line of code ends them.
+// A control character other than white space: what a binary or damaged file holds and a shader never.
+bool HoldsControlCharacters(const std::vector<std::string>& Lines)
+{
+    for (const std::string& Line : Lines)
+    {
+        for (const char C : Line)
+        {
+            const unsigned char Byte = static_cast<unsigned char>(C);
+            if ((Byte < 0x20 && Byte != '\t' && Byte != '\r' && Byte != '\f' && Byte != '\v') || Byte == 0x7F)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The declarations are the file's leading comment lines; the first line of code ends them. A file
+// that cannot be used is named once (the asset cache remembers it broken) and loads nothing, so its
+// user draws its fallback.
 UObject* LoadMaterialFile(const std::string& Package, const std::string& File)
 {
     std::vector<std::string> Lines;
     if (!FFileHelper::LoadFileToStringArray(Lines, File))
     {
-        UE_LOG(LogEngine, Warning, "Material %s could not be read", File.c_str());
+        UE_LOG(LogEngine, Error, "Material %s could not be read; drawing the fallback", File.c_str());
+        return nullptr;
+    }
+    if (std::all_of(Lines.begin(), Lines.end(),
+                    [](const std::string& Line) { return Str::Trim(Line).empty(); }))
+    {
+        UE_LOG(LogEngine, Error, "Material %s is empty; drawing the fallback", File.c_str());
+        return nullptr;
+    }
+    if (HoldsControlCharacters(Lines))
+    {
+        UE_LOG(LogEngine, Error,
+               "Material %s is not text (it holds control characters); drawing the fallback", File.c_str());
         return nullptr;
     }
     const std::string Leaf = LeafOf(Package);
@@ -585,6 +617,19 @@ struct FLoadResult
     std::vector<UAnimSequence*> Animations;
 };
 
+// A material asked for by its own class whose file is not there is named once a file: its users draw
+// their fallback, and a missing file must not look like a material that draws nothing. (Asked for as
+// any object, a path may name an asset of another kind, and nothing is said.)
+void ReportMissingMaterial(const UClass* Class, const std::string& Shader)
+{
+    static std::set<std::string> Reported;
+    if (Class->IsChildOf(UMaterialInterface::StaticClass()) && Reported.insert(Shader).second)
+    {
+        UE_LOG(LogEngine, Error, "Material %s is missing or not a file; drawing the fallback",
+               Shader.c_str());
+    }
+}
+
 FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
 {
     if (Str::StartsWithIgnoreCase(Package, EngineMaterialsFolder))
@@ -592,6 +637,7 @@ FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
         const std::string Shader = ShaderFileOf(Package);
         if (!Wants(Class, UMaterial::StaticClass()) || !FPaths::FileExists(Shader))
         {
+            ReportMissingMaterial(Class, Shader);
             return {};
         }
         UObject* Material = LoadMaterialFile(Package, Shader);
@@ -645,6 +691,7 @@ FLoadResult LoadGameAsset(const UClass* Class, const std::string& Package)
             UObject* Material = LoadMaterialFile(Package, Shader);
             return {Material, Material == nullptr, {}};
         }
+        ReportMissingMaterial(Class, Shader);
     }
     return {};
 }
@@ -656,11 +703,19 @@ struct FAssetEntry
     bool bBroken = false;
 };
 
-// Keyed by the lower-case package path; kept in load order for GetLoadedAssetPaths.
+// Keyed by the lower-case package path, a game asset's behind its project's Content folder (tests
+// run projects one after another in one process, and one project's file must not answer for
+// another's); kept in load order for GetLoadedAssetPaths.
 OrderedMap<std::string, FAssetEntry>& AssetCache()
 {
     static OrderedMap<std::string, FAssetEntry> Cache;
     return Cache;
+}
+
+std::string CacheKey(const std::string& Package)
+{
+    const std::string Lower = Str::ToLower(Package);
+    return FindBuiltInName(Package).empty() ? FPaths::ProjectContentDir() + "|" + Lower : Lower;
 }
 } // namespace
 
@@ -917,7 +972,7 @@ UObject* StaticLoadObject(UClass* Class, UObject* Outer, const std::string& Path
         {
             return nullptr;
         }
-        const std::string Key = Str::ToLower(Package + "." + Object);
+        const std::string Key = CacheKey(Package + "." + Object);
         if (!AssetCache().Contains(Key))
         {
             StaticLoadObject(UObject::StaticClass(), Outer, Package);
@@ -929,7 +984,7 @@ UObject* StaticLoadObject(UClass* Class, UObject* Outer, const std::string& Path
         }
         return StaticLoadObject(Class, Outer, Package);
     }
-    const std::string Key = Str::ToLower(Package);
+    const std::string Key = CacheKey(Package);
     if (const FAssetEntry* Cached = AssetCache().Find(Key))
     {
         if (Cached->bBroken || Cached->Asset)
@@ -969,7 +1024,7 @@ UObject* StaticLoadObject(UClass* Class, UObject* Outer, const std::string& Path
     {
         Clip->AddToRoot();
         const std::string ClipPath = Package + "." + Clip->GetName();
-        AssetCache().Add(Str::ToLower(ClipPath), FAssetEntry{ClipPath, Clip, false});
+        AssetCache().Add(CacheKey(ClipPath), FAssetEntry{ClipPath, Clip, false});
     }
     return Result.Asset && Result.Asset->IsA(Class) ? Result.Asset : nullptr;
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -257,11 +258,12 @@ struct FImportedGeometry
     std::vector<uint32> Indices;
 };
 
-// Appends one primitive; false when its data is malformed. Primitives of other kinds than
-// triangles are passed over.
+// Appends one primitive; false when its data is malformed, with OutWhy saying how. Primitives of
+// other kinds than triangles are passed over.
 bool AppendPrimitive(const tinygltf::Model& Model, const tinygltf::Primitive& Primitive, const FGltfMatrix& M,
-                     FImportedGeometry& Out)
+                     FImportedGeometry& Out, std::string& OutWhy)
 {
+    OutWhy = "malformed data";
     if (Primitive.mode != -1 && Primitive.mode != TINYGLTF_MODE_TRIANGLES)
     {
         return true;
@@ -271,6 +273,11 @@ bool AppendPrimitive(const tinygltf::Model& Model, const tinygltf::Primitive& Pr
     if (Position == Primitive.attributes.end() ||
         !ReadFloats(Model, Position->second, TINYGLTF_TYPE_VEC3, 3, Points))
     {
+        return false;
+    }
+    if (!std::all_of(Points.begin(), Points.end(), [](float V) { return std::isfinite(V); }))
+    {
+        OutWhy = "positions that are not finite numbers";
         return false;
     }
     const size_t Count = Points.size() / 3;
@@ -398,11 +405,23 @@ UTexture2D* ImportedTexture(const tinygltf::Model& Model, int TextureIndex, cons
     }
     const std::string& Uri = Model.images[Texture.source].uri;
     std::string Picture;
-    if (Uri.empty() || !FPaths::ResolveInside(FPaths::GetPath(File), Uri, Picture, "Mesh picture"))
+    if (Uri.empty())
+    {
+        UE_LOG(LogEngine, Warning, "Mesh %s: image %d names no file beside it; drawn without its picture",
+               File.c_str(), Texture.source);
+        return nullptr;
+    }
+    if (!FPaths::ResolveInside(FPaths::GetPath(File), Uri, Picture, "Mesh picture"))
     {
         return nullptr;
     }
     UTexture2D* Loaded = FImageUtils::ImportFileAsTexture2D(Picture);
+    if (!Loaded)
+    {
+        UE_LOG(LogEngine, Warning, "Mesh %s: its picture %s is missing or unreadable; drawn without it",
+               File.c_str(), Picture.c_str());
+        return nullptr;
+    }
     const bool bNearest = Texture.sampler >= 0 && Texture.sampler < static_cast<int>(Model.samplers.size()) &&
                           Model.samplers[Texture.sampler].magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST;
     if (Loaded && bNearest)
@@ -523,10 +542,11 @@ UStaticMesh* ImportStaticMesh(const tinygltf::Model& Model, const std::string& F
         for (size_t P = 0; P < Mesh.primitives.size(); ++P)
         {
             const size_t First = Geometry.Indices.size();
-            if (!AppendPrimitive(Model, Mesh.primitives[P], Placed.Transform, Geometry))
+            std::string Why;
+            if (!AppendPrimitive(Model, Mesh.primitives[P], Placed.Transform, Geometry, Why))
             {
-                UE_LOG(LogEngine, Warning, "Mesh %s: primitive %d of mesh %d has malformed data",
-                       File.c_str(), static_cast<int32>(P), Placed.MeshIndex);
+                UE_LOG(LogEngine, Warning, "Mesh %s: primitive %d of mesh %d has %s; the file is refused",
+                       File.c_str(), static_cast<int32>(P), Placed.MeshIndex, Why.c_str());
                 return nullptr;
             }
             if (Geometry.Indices.size() > First)
@@ -658,6 +678,16 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
         UE_LOG(LogEngine, Warning, "Skinned mesh %s: its skin's joints do not make one tree", File.c_str());
         return nullptr;
     }
+    // The bind pose comes from the joints' nodes; a file that points at matrices it does not hold is
+    // broken all the same, and is named.
+    if (Skin.inverseBindMatrices >= Num(Model.accessors))
+    {
+        UE_LOG(
+            LogEngine, Warning,
+            "Skinned mesh %s: its skin's inverseBindMatrices (accessor %d) does not exist; the bind pose is "
+            "taken from the joints' nodes",
+            File.c_str(), Skin.inverseBindMatrices);
+    }
     USkeletalMesh* Mesh = NewObject<USkeletalMesh>(nullptr, nullptr, Name);
     for (size_t B = 0; B < Order.size(); ++B)
     {
@@ -684,8 +714,16 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
             const auto Weights = Primitive.attributes.find("WEIGHTS_0");
             std::vector<std::array<uint16, 4>> JointValues;
             std::vector<float> WeightValues;
-            if (!AppendPrimitive(Model, Primitive, Placed.Transform, Geometry) ||
-                Joints == Primitive.attributes.end() || Weights == Primitive.attributes.end() ||
+            std::string Why;
+            if (!AppendPrimitive(Model, Primitive, Placed.Transform, Geometry, Why))
+            {
+                UE_LOG(LogEngine, Warning,
+                       "Skinned mesh %s: a primitive of mesh %d has %s; the file is refused", File.c_str(),
+                       Placed.MeshIndex, Why.c_str());
+                UObject::FreeObject(Mesh);
+                return nullptr;
+            }
+            if (Joints == Primitive.attributes.end() || Weights == Primitive.attributes.end() ||
                 !ReadJoints(Model, Joints->second, JointValues) ||
                 !ReadFloats(Model, Weights->second, TINYGLTF_TYPE_VEC4, 4, WeightValues) ||
                 JointValues.size() != Geometry.Positions.size() - First ||
@@ -696,6 +734,8 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
                 UObject::FreeObject(Mesh);
                 return nullptr;
             }
+            int32 PastTheJoints = 0;
+            uint16 FirstPast = 0;
             for (size_t V = 0; V < JointValues.size(); ++V)
             {
                 std::array<uint8, 4> Bones{};
@@ -704,8 +744,15 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
                 for (size_t K = 0; K < 4; ++K)
                 {
                     const uint16 Joint = JointValues[V][K];
-                    W[K] = Joint < BoneOfJoint.size() ? std::max(WeightValues[V * 4 + K], 0.f) : 0.f;
-                    Bones[K] = Joint < BoneOfJoint.size() ? BoneOfJoint[Joint] : 0;
+                    const float Weight = WeightValues[V * 4 + K];
+                    const bool bKnown = Joint < BoneOfJoint.size();
+                    if (!bKnown && Weight > 0.f && PastTheJoints++ == 0)
+                    {
+                        FirstPast = Joint;
+                    }
+                    // A weight that is no positive number (NaN among them) moves nothing.
+                    W[K] = bKnown && Weight > 0.f ? Weight : 0.f;
+                    Bones[K] = bKnown ? BoneOfJoint[Joint] : 0;
                     Sum += W[K];
                 }
                 for (float& Value : W)
@@ -718,6 +765,13 @@ USkeletalMesh* ImportSkeletalMesh(const tinygltf::Model& Model, const std::strin
                 }
                 Mesh->BoneIndices.push_back(Bones);
                 Mesh->BoneWeights.push_back(W);
+            }
+            if (PastTheJoints > 0)
+            {
+                UE_LOG(LogEngine, Warning,
+                       "Skinned mesh %s: JOINTS_0 of mesh %d names joint %d past the skin's %d joints (%d "
+                       "influences in all); those influences are dropped",
+                       File.c_str(), Placed.MeshIndex, FirstPast, Num(Skin.joints), PastTheJoints);
             }
             if (Geometry.Indices.size() > FirstIndex)
             {
@@ -755,9 +809,17 @@ std::vector<UAnimSequence*> ImportAnimations(const tinygltf::Model& Model, const
         for (const tinygltf::AnimationChannel& Channel : Animation.channels)
         {
             const int32 Node = Channel.target_node;
-            if (Node < 0 || Node >= Num(Model.nodes) ||
-                std::find(Skin.joints.begin(), Skin.joints.end(), Node) == Skin.joints.end() ||
-                Channel.sampler < 0 || Channel.sampler >= Num(Animation.samplers))
+            if (Node >= Num(Model.nodes) || Channel.sampler < 0 || Channel.sampler >= Num(Animation.samplers))
+            {
+                UE_LOG(
+                    LogEngine, Warning,
+                    "Skinned mesh %s: animation '%s' has a channel on node %d or sampler %d, which does not "
+                    "exist; the channel is left out",
+                    File.c_str(), Animation.name.c_str(), Node, Channel.sampler);
+                continue;
+            }
+            // A channel without a node, or on a node outside the skin, moves no bone of ours.
+            if (Node < 0 || std::find(Skin.joints.begin(), Skin.joints.end(), Node) == Skin.joints.end())
             {
                 continue;
             }
@@ -768,7 +830,9 @@ std::vector<UAnimSequence*> ImportAnimations(const tinygltf::Model& Model, const
             if (!ReadFloats(Model, Sampler.input, TINYGLTF_TYPE_SCALAR, 1, Times) ||
                 !ReadFloats(Model, Sampler.output, bRotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
                             bRotation ? 4 : 3, Values) ||
-                Values.size() != Times.size() * (bRotation ? 4 : 3) || Times.empty())
+                Values.size() != Times.size() * (bRotation ? 4 : 3) || Times.empty() ||
+                !std::all_of(Times.begin(), Times.end(), [](float V) { return std::isfinite(V); }) ||
+                !std::all_of(Values.begin(), Values.end(), [](float V) { return std::isfinite(V); }))
             {
                 bBroken = true;
                 continue;

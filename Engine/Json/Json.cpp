@@ -728,6 +728,33 @@ bool VordelJson::ApplyRange(double Value, const FFieldRange& Range, const FJsonR
     return true;
 }
 
+namespace
+{
+bool ApplyRangeToEach(std::initializer_list<std::pair<const char*, double*>> Components,
+                      const FFieldRange& Range, const FJsonReadSite& Site)
+{
+    for (const auto& [Name, Component] : Components)
+    {
+        if (!VordelJson::ApplyRange(*Component, Range, Site.Field(Name), *Component))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool VordelJson::ApplyRangeToComponents(FVector& Value, const FFieldRange& Range, const FJsonReadSite& Site)
+{
+    return ApplyRangeToEach({{"X", &Value.X}, {"Y", &Value.Y}, {"Z", &Value.Z}}, Range, Site);
+}
+
+bool VordelJson::ApplyRangeToComponents(FRotator& Value, const FFieldRange& Range, const FJsonReadSite& Site)
+{
+    return ApplyRangeToEach({{"Pitch", &Value.Pitch}, {"Yaw", &Value.Yaw}, {"Roll", &Value.Roll}}, Range,
+                            Site);
+}
+
 bool JsonReadNumber(const FJsonValue& Value, const FFieldRange& Range, const FJsonReadSite& Site, double& Out)
 {
     if (!Value.IsNumber())

@@ -14,9 +14,9 @@
 // JsonReadValue so that each bad element is named in its own warning.
 //
 // Numbers: NaN and infinities never read. A number field may declare its sane range beside its
-// record's field list with UPROPERTY_RANGES; a value outside is clamped or refused with a warning
-// naming the file, the field and the value. Loaders of free-form tables use JsonReadNumber with the
-// same ranges.
+// record's field list with UPROPERTY_RANGES (for a vector or rotator, a range for each component);
+// a value outside is clamped or refused with a warning naming the file, the field and the value. Loaders of
+// free-form tables use JsonReadNumber with the same ranges.
 #pragma once
 
 #include "Core/Algo.h"
@@ -85,6 +85,9 @@ std::string IntegerKind(long long Min, unsigned long long Max);
 const FFieldRange* FindRange(std::span<const FFieldRange> Ranges, const char* Field);
 // The number to store for Value under Range: false (with a warning) when it is refused.
 bool ApplyRange(double Value, const FFieldRange& Range, const FJsonReadSite& Site, double& Out);
+// A range declared for a vector or rotator field bounds each of its components.
+bool ApplyRangeToComponents(FVector& Value, const FFieldRange& Range, const FJsonReadSite& Site);
+bool ApplyRangeToComponents(FRotator& Value, const FFieldRange& Range, const FJsonReadSite& Site);
 } // namespace VordelJson
 
 // A number for a free-form table: true with Out set when Value is a finite number (clamped into
@@ -138,6 +141,20 @@ template <class T> void ReadFields(const FJsonValue& Object, T& Record, const FJ
                 if (!Value)
                 {
                     return;
+                }
+                if constexpr (std::is_same_v<F, FVector> || std::is_same_v<F, FRotator>)
+                {
+                    const FFieldRange* Range = FindRange(Ranges, Name);
+                    F Read = Member;
+                    if (Range && JsonReadValue(*Value, Read, Site.Field(Name)) &&
+                        ApplyRangeToComponents(Read, *Range, Site.Field(Name)))
+                    {
+                        Member = Read;
+                    }
+                    if (Range)
+                    {
+                        return;
+                    }
                 }
                 if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
                 {

@@ -36,9 +36,12 @@ double LastGameMs = 0;
 
 double WallSeconds()
 {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return FWatchdog::Now();
 }
+
+// How long past -ExitAfterSeconds a run may take to stop by itself (end its frame, write what is
+// pending) before its watchdog ends the process.
+constexpr double WatchdogGraceSeconds = 1.0;
 
 // Taken while the program starts, so -ExitAfterSeconds also counts what happens before the first
 // frame (config, the first map); a later run in the same process counts from its own PreInit.
@@ -90,6 +93,10 @@ FEngineSwitches FEngineSwitches::Parse(const std::string& CommandLine, const std
         S.ExitAfterFrames = static_cast<int64>(Frames);
     }
     FParse::Value(CommandLine, "ExitAfterSeconds=", S.ExitAfterSeconds);
+    if (FParse::Value(CommandLine, "HangAtFrame=", Frames))
+    {
+        S.HangAtFrame = static_cast<int64>(Frames);
+    }
     FParse::Value(CommandLine, "Screenshot=", S.ScreenshotName);
     FParse::Value(CommandLine, "InputScript=", S.InputScript);
     FParse::Value(CommandLine, "RandomSeed=", S.RandomSeed);
@@ -123,6 +130,15 @@ bool FEngineLoop::PreInit(const std::vector<std::string>& Arguments)
     }
 
     Switches = FEngineSwitches::Parse(CommandLine, FCommandLine::GetMapURL());
+    if (Switches.ExitAfterSeconds > 0)
+    {
+        Watchdog.Start(StartWallSeconds + Switches.ExitAfterSeconds, Switches.ExitAfterSeconds,
+                       WatchdogGraceSeconds);
+    }
+    else
+    {
+        Watchdog.Stop();
+    }
     if (Switches.MapURL.empty())
     {
         Switches.MapURL = ConfiguredDefaultMap();
@@ -230,6 +246,10 @@ bool FEngineLoop::Tick()
     UObject::CollectGarbage();
     GEngine->ProcessTravel();
 
+    while (FrameIndex == Switches.HangAtFrame)
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     ++GFrameCounter;
     ++FrameIndex;
     if (Switches.ExitAfterFrames >= 0 && FrameIndex >= Switches.ExitAfterFrames)
@@ -302,6 +322,7 @@ int32 FEngineLoop::Exit()
     const int32 Status = bWatchdogFired ? 4 : FPlatformMisc::GetExitStatus();
     UE_LOG(LogEngine, Log, "Engine: exit with status %d after %lld frames", Status,
            static_cast<long long>(FrameIndex));
+    Watchdog.Stop();
     FLog::CloseFile();
     return Status;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Launch/Watchdog.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ struct FEngineSwitches
     int32 FixedFPS = 0;           // -fps=N
     int64 ExitAfterFrames = -1;   // -ExitAfterFrames=N
     double ExitAfterSeconds = -1; // -ExitAfterSeconds=S
+    int64 HangAtFrame = -1;       // -HangAtFrame=N: that frame never returns, to try the watchdog
     std::string ScreenshotName;   // -Screenshot=NAME
     std::string InputScript;      // -InputScript=FILE
     int32 RandomSeed = -1;        // -RandomSeed=N
@@ -47,4 +49,5 @@ private:
     double NextPacedFrameWall = 0;
     int64 FrameIndex = 0;
     bool bWatchdogFired = false;
+    FWatchdog Watchdog;
 };

@@ -246,12 +246,23 @@ void BuildTriangleShape(FPhysicsScene::FBodyShapes& Out, const FCollisionTriangl
     Out.Shape = std::make_unique<btBvhTriangleMeshShape>(Mesh.get(), true);
     Out.Mesh = std::move(Mesh);
 }
+
+// The scene answers queries only (traces, sweeps, overlaps), each of which walks the broadphase's trees
+// itself; nothing reads the broadphase's pairs. So pairs are never found: finding them as each body
+// was added or moved cost a walk of every body it touched, and a set of bodies added close together (a
+// scene of thousands of small pieces) took a time that grew with the square of their number.
+std::unique_ptr<btDbvtBroadphase> MakeQueryBroadphase(btOverlappingPairCache* Pairs)
+{
+    auto Broadphase = std::make_unique<btDbvtBroadphase>(Pairs);
+    Broadphase->m_deferedcollide = true;
+    return Broadphase;
+}
 } // namespace
 
 FPhysicsScene::FPhysicsScene()
     : Configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       Dispatcher(std::make_unique<btCollisionDispatcher>(Configuration.get())),
-      Broadphase(std::make_unique<btDbvtBroadphase>()),
+      NoPairs(std::make_unique<btNullPairCache>()), Broadphase(MakeQueryBroadphase(NoPairs.get())),
       CollisionWorld(
           std::make_unique<btCollisionWorld>(Dispatcher.get(), Broadphase.get(), Configuration.get()))
 {
@@ -312,6 +323,9 @@ void FPhysicsScene::UpdateBody(UPrimitiveComponent* Component)
     {
         CollisionWorld->updateSingleAabb(&Body->Object);
     }
+    // The broadphase rebalances its tree of moving bodies only while it finds pairs, which this scene
+    // never asks for; a step of it for each body added or moved keeps every query's walk short.
+    static_cast<btDbvtBroadphase*>(Broadphase.get())->m_sets[0].optimizeIncremental(1);
 }
 
 void FPhysicsScene::UpdateTriangleBody(UPrimitiveComponent* Component, const FCollisionTriangles& Triangles,
@@ -363,6 +377,7 @@ void FPhysicsScene::UpdateTriangleBody(UPrimitiveComponent* Component, const FCo
     {
         CollisionWorld->updateSingleAabb(&Body->Object);
     }
+    static_cast<btDbvtBroadphase*>(Broadphase.get())->m_sets[0].optimizeIncremental(1);
 }
 
 void FPhysicsScene::RemoveBody(const UPrimitiveComponent* Component)

@@ -16,6 +16,7 @@ class btTriangleMesh;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btBroadphaseInterface;
+class btOverlappingPairCache;
 
 // How one query answers each primitive: the world's queries build it from a channel or object types.
 struct FCollisionFilter
@@ -64,6 +65,7 @@ private:
 
     std::unique_ptr<btCollisionConfiguration> Configuration;
     std::unique_ptr<btCollisionDispatcher> Dispatcher;
+    std::unique_ptr<btOverlappingPairCache> NoPairs;
     std::unique_ptr<btBroadphaseInterface> Broadphase;
     std::unique_ptr<btCollisionWorld> CollisionWorld;
     std::unordered_map<const UPrimitiveComponent*, std::unique_ptr<FBody>> Bodies;

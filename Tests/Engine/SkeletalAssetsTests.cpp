@@ -30,6 +30,7 @@ protected:
         // The files keep the names of their buffers and picture; only the .gltf files are renamed.
         std::filesystem::copy_file(From / "SK_VordelPlayer.gltf", To / "SK_TestFigure.gltf");
         std::filesystem::copy_file(From / "SK_VordelPlayer.bin", To / "SK_VordelPlayer.bin");
+        std::filesystem::copy_file(From / "PAL_VordelPlayer.png", To / "PAL_VordelPlayer.png");
         std::filesystem::copy_file(From / "SM_VordelSword.gltf", To / "SM_TestSword.gltf");
         std::filesystem::copy_file(From / "SM_VordelSword.bin", To / "SM_VordelSword.bin");
     }
@@ -179,8 +180,6 @@ TEST_F(SkeletalAssetTest, ImportedMaterialsWearTheFilesPictureNearestFiltered)
     std::filesystem::create_directories(Content / "Shaders");
     std::filesystem::copy_file(Real / "Shaders/ImportedMaterial.glsl",
                                Content / "Shaders/ImportedMaterial.glsl");
-    std::filesystem::copy_file(Real / "VordelDemo/Art/Characters/Player/PAL_VordelPlayer.png",
-                               Content / "VordelDemo/Skin/PAL_VordelPlayer.png");
     std::filesystem::copy_file(Content / "VordelDemo/Skin/SM_TestSword.gltf",
                                Content / "VordelDemo/Skin/SM_TestBlade.gltf");
     UStaticMesh* Blade = LoadObject<UStaticMesh>(nullptr, "/Game/VordelDemo/Skin/SM_TestBlade");

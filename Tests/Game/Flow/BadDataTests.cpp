@@ -10,6 +10,7 @@
 #include "Kit/VordelVisuals.h"
 #include "Player/VordelMovementProfile.h"
 #include "TestSupport.h"
+#include "Effects/VordelVfxTuning.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,10 @@ bool ShowsNonFinite(const std::string& Line)
     return false;
 }
 
+// Fixture names that stand for no file at all and for a folder in the file's place.
+const char* const Missing = "(missing)";
+const char* const Folder = "(folder)";
+
 struct FBadDataCase
 {
     // The loader's file under Content/Data/ (without ".json") and the fixture that replaces it.
@@ -66,6 +71,27 @@ UWorld* MakeWorld()
 void ExpectNoProfile()
 {
     EXPECT_EQ(UVordelMovementProfile::LoadProfiles().Find(FName("Balanced")), nullptr);
+}
+
+void ExpectOnlyAttackA()
+{
+    UVordelAttackData* Data = NewObject<UVordelAttackData>();
+    ASSERT_EQ(Data->GetAttacks().size(), 1u);
+    EXPECT_EQ(Data->GetAttacks()[0].AttackID, "A");
+}
+
+void ExpectPreloads(const char* Scene, size_t Count)
+{
+    UVordelScenePreload* Preload = NewObject<UVordelScenePreload>();
+    Preload->BeginScene(FName(Scene));
+    EXPECT_EQ(Preload->Queue.size(), Count);
+}
+
+void ExpectDefaultVfx()
+{
+    UVordelVfxConfig* Config = NewObject<UVordelVfxConfig>();
+    Config->ReloadTuning();
+    EXPECT_EQ(Config->Tuning.ParrySparkCount, UVordelVfxConfig::GetDefaults().ParrySparkCount);
 }
 
 const FBadDataCase Cases[] = {
@@ -96,6 +122,10 @@ const FBadDataCase Cases[] = {
          EXPECT_EQ(Data->GetAttacks()[0].RecoverySeconds, 0.f);
          EXPECT_EQ(Data->GetFightSettings().BossMaxHP, 1e6f);
      }},
+    {"attack_timing", "rows-wrong-type.json", "attacks[0] is a string, expected an object",
+     ExpectOnlyAttackA},
+    {"attack_timing", "rows-wrong-type.json", "attacks[2] has a value it cannot use", ExpectOnlyAttackA},
+    {"attack_timing", "rows-wrong-type.json", "attacks[3] has no AttackID", ExpectOnlyAttackA},
     {"audio_cues", "deep-nesting.json", "nesting deeper than 512 levels",
      [] { EXPECT_FALSE(NewObject<UVordelAudio>()->HasCue("ok")); }},
     {"audio_cues", "bad-utf8.json", "UTF-8", [] { EXPECT_FALSE(NewObject<UVordelAudio>()->HasCue("a")); }},
@@ -134,6 +164,14 @@ const FBadDataCase Cases[] = {
          Preload->BeginScene(FName("Boss"));
          EXPECT_TRUE(Preload->Queue.empty());
      }},
+    {"scene_preload", "wrong-types.json", "Boss is a string, expected an object",
+     [] { ExpectPreloads("Boss", 0); }},
+    {"scene_preload", "wrong-types.json", "Title.Assets is a string, expected an array",
+     [] { ExpectPreloads("Title", 0); }},
+    {"scene_preload", "wrong-types.json", "Void.Assets[0] is a number, expected a string",
+     [] { ExpectPreloads("Void", 1); }},
+    {"vfx_tuning", Missing, "Vfx: cannot read ", ExpectDefaultVfx},
+    {"vfx_tuning", Folder, "Vfx: cannot read ", ExpectDefaultVfx},
     {"visual_slots", "root-string.json", "the root is a string, expected an object",
      []
      {
@@ -151,6 +189,14 @@ const FBadDataCase Cases[] = {
          EXPECT_TRUE(Finite(Slot.Time) && Finite(Slot.End));
          EXPECT_FALSE(Visuals->FindSlot("T", Slot)) << "a slot without an asset is dropped";
      }},
+    {"visual_slots", "far-offset.json", "field Offset.X is 1e+308",
+     []
+     {
+         FVordelVisualSlot Slot;
+         ASSERT_TRUE(NewObject<UVordelVisuals>()->FindSlot("S", Slot));
+         EXPECT_EQ(Slot.Offset, FVector(10000, 2, -10000));
+         EXPECT_EQ(Slot.Rotation, FRotator(0, 360, 10));
+     }},
 };
 } // namespace
 
@@ -164,7 +210,14 @@ TEST(BadDataTest, EveryLoaderNamesTheFileAndKeepsSafeValues)
         FTempFolder Project;
         const std::string File = Project.Path + "/Content/Data/" + Case.Loader + ".json";
         std::filesystem::create_directories(Project.Path + "/Content/Data");
-        std::filesystem::copy_file(FixtureDir("bad-data") / Case.Loader / Case.Fixture, File);
+        if (std::string_view(Case.Fixture) == Folder)
+        {
+            std::filesystem::create_directory(File);
+        }
+        else if (std::string_view(Case.Fixture) != Missing)
+        {
+            std::filesystem::copy_file(FixtureDir("bad-data") / Case.Loader / Case.Fixture, File);
+        }
         FPaths::SetProjectDir(Project.Path + "/");
         FLogRecorder Log;
         Case.LoadAndCheck();

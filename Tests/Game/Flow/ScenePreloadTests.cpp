@@ -137,11 +137,13 @@ TEST_F(ScenePreloadTest, AtMostSixRequestsAreInFlightAndWhatLoadedIsHeld)
     std::vector<std::string> Named;
     std::copy_if(Log.Warnings.begin(), Log.Warnings.end(), std::back_inserter(Named),
                  [](const std::string& Line) { return Line.find("VORDEL_PRELOAD") != std::string::npos; });
-    ASSERT_EQ(Named.size(), 1u);
-    EXPECT_NE(Named[0].find("VORDEL_PRELOAD scene 'Boss' names 1 assets that are not there: "
+    // The number in the list is named where the manifest is read, the missing asset once it is sought.
+    ASSERT_EQ(Named.size(), 2u);
+    EXPECT_NE(Named[0].find("Boss.Assets[12] is a number, expected a string"), std::string::npos) << Named[0];
+    EXPECT_NE(Named[1].find("VORDEL_PRELOAD scene 'Boss' names 1 assets that are not there: "
                             "/Game/VordelDemo/PreloadTest/Missing.Missing"),
               std::string::npos)
-        << Named[0];
+        << Named[1];
     for (const auto& Handle : Preload()->Loaded)
     {
         EXPECT_NE(Handle->GetLoadedAsset(), nullptr);

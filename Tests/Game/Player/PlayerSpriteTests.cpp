@@ -197,6 +197,7 @@ TEST_F(PlayerSpriteTest, ASheetItCannotUseLeavesTheSpriteHidden)
          [](FVordelSpriteSheet& S) { S.Sheet = "/Game/VordelDemo/Art/Player2D/T_None.T_None"; }},
         {"no pixel size", [](FVordelSpriteSheet& S) { S.CmPerPixel = 0.f; }},
         {"no cell", [](FVordelSpriteSheet& S) { S.CellHeight = 0; }},
+        {"another size", [](FVordelSpriteSheet& S) { S.SheetWidth = S.SheetHeight = 1; }},
     };
     for (const auto& Case : Cases)
     {
@@ -210,6 +211,7 @@ TEST_F(PlayerSpriteTest, ASheetItCannotUseLeavesTheSpriteHidden)
         EXPECT_FLOAT_EQ(S->GetShownWeight(), 0.f) << Case.Name;
     }
     EXPECT_GT(Log.Count("the side view shows the 3D model"), 0);
+    EXPECT_TRUE(Log.Has("T_VordelPlayer_Sheet is 384 x 880 pixels where the sprite data gives 1 x 1"));
 }
 
 TEST(PlayerSpriteContentTest, TheSheetHoldsEveryAnimationAndEffectThePlayerAsksFor)

@@ -75,8 +75,7 @@ TEST_F(VfxTuningTest, BrokenFileKeepsTheLastGoodTuningUntilFixed)
     Write("vfx_tuning.json", R"({"HitFlash": 0.9,)");
     Config->ReloadTuning();
     Config->ReloadTuning();
-    EXPECT_EQ(Log.Count("is not valid JSON; keeping the previous tuning"), 1)
-        << "read again only once changed";
+    EXPECT_EQ(Log.Count("vfx_tuning.json: line 1, column 18: "), 1) << "read again only once changed";
     EXPECT_FLOAT_EQ(Config->Tuning.HitFlash, 0.25f);
 
     Write("vfx_tuning.json", R"({"HitFlash": "bright"})");
@@ -93,7 +92,7 @@ TEST_F(VfxTuningTest, MissingFileGivesTheDefaultsWithOneLine)
     FLogRecorder Log;
     Config->ReloadTuning();
     Config->ReloadTuning();
-    EXPECT_EQ(Log.Count("; using built-in tuning"), 1);
+    EXPECT_EQ(Log.Count("Vfx: cannot read "), 1);
     EXPECT_FLOAT_EQ(Config->Tuning.GlowIntensity, 1.2f);
     EXPECT_EQ(Config->Tuning.ParrySparkCount, 40);
 }

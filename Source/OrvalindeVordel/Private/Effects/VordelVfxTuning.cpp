@@ -78,20 +78,9 @@ void UVordelVfxConfig::ReloadTuning()
     const bool bLoadedBefore = bTuningLoaded;
     bTuningLoaded = true;
     TuningFileTime = Time;
-    std::string Text;
-    if (!FFileHelper::LoadFileToString(Text, Path))
-    {
-        if (!bLoadedBefore)
-        {
-            UE_LOG(LogVordel, Log, "Vfx: no %s; using built-in tuning", Path.c_str());
-        }
-        return;
-    }
     FJsonValue Root;
-    std::string Error;
-    if (!FJson::Parse(Text, Root, Error) || !Root.IsObject())
+    if (!FJson::LoadDataFile(Path, EJsonType::Object, "Vfx", Root))
     {
-        UE_LOG(LogVordel, Error, "Vfx: %s is not valid JSON; keeping the previous tuning", Path.c_str());
         return;
     }
     FVordelVfxTuning Fresh;

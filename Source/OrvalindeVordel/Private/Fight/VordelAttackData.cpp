@@ -382,15 +382,27 @@ bool UVordelAttackData::LoadFile()
     }
 
     std::vector<FAttackTiming> NewAttacks;
-    for (const FJsonValue& Element : AttackList->AsArray())
+    const std::vector<FJsonValue>& Rows = AttackList->AsArray();
+    for (size_t Index = 0; Index < Rows.size(); ++Index)
     {
+        const FJsonValue& Element = Rows[Index];
         if (!Element.IsObject())
         {
+            UE_LOG(LogVordel, Warning, "Attack data: %s: attacks[%d] is %s, expected an object; left out",
+                   Path.c_str(), static_cast<int32>(Index), FJson::TypeName(Element.Type()));
             continue;
         }
         FAttackTiming Row;
-        if (!JsonToRecord(Element, Row, Path.c_str()) || Row.AttackID.empty())
+        if (!JsonToRecord(Element, Row, Path.c_str()))
         {
+            UE_LOG(LogVordel, Warning, "Attack data: %s: attacks[%d] has a value it cannot use; left out",
+                   Path.c_str(), static_cast<int32>(Index));
+            continue;
+        }
+        if (Row.AttackID.empty())
+        {
+            UE_LOG(LogVordel, Warning, "Attack data: %s: attacks[%d] has no AttackID; left out", Path.c_str(),
+                   static_cast<int32>(Index));
             continue;
         }
         ReadAsFraction(Row.MinBossHealthPercent, "MinBossHealthPercent", Row.AttackID, Path);

@@ -34,14 +34,31 @@ bool HasSwitch(const char* Name)
     return FParse::Param(FCommandLine::Get(), Name);
 }
 
-std::vector<std::string> ReadStringArray(const FJsonValue& Entry, const char* Key)
+// The strings under Key of a scene's entry. With the scene's name, a list or an element of another
+// type is named (the hand-over only peeks at the lists, and leaves the naming to the scene's start).
+std::vector<std::string> ReadStringArray(const FJsonValue& Entry, const char* Key,
+                                         const char* Scene = nullptr)
 {
     std::vector<std::string> Strings;
-    for (const FJsonValue& Element : Entry.GetArray(Key))
+    const FJsonValue* List = Entry.Find(Key);
+    if (List && !List->IsArray() && Scene)
     {
-        if (Element.IsString())
+        UE_LOG(LogVordel, Warning, "VORDEL_PRELOAD %s: %s.%s is %s, expected an array; it is left out",
+               UVordelScenePreload::GetManifestPath().c_str(), Scene, Key, FJson::TypeName(List->Type()));
+    }
+    const std::vector<FJsonValue>& Elements = Entry.GetArray(Key);
+    for (size_t Index = 0; Index < Elements.size(); ++Index)
+    {
+        if (Elements[Index].IsString())
         {
-            Strings.push_back(Element.AsString());
+            Strings.push_back(Elements[Index].AsString());
+        }
+        else if (Scene)
+        {
+            UE_LOG(LogVordel, Warning,
+                   "VORDEL_PRELOAD %s: %s.%s[%d] is %s, expected a string; it is left out",
+                   UVordelScenePreload::GetManifestPath().c_str(), Scene, Key, static_cast<int32>(Index),
+                   FJson::TypeName(Elements[Index].Type()));
         }
     }
     return Strings;
@@ -175,13 +192,21 @@ bool UVordelScenePreload::ReadSceneEntry(FName SceneName, FSceneEntry& OutEntry)
 {
     FJsonValue Root;
     const FJsonValue* Entry = ReadManifest(Root) ? Root.Find(*SceneName) : nullptr;
-    if (!Entry || !Entry->IsObject())
+    if (!Entry)
     {
+        UE_LOG(LogVordel, Warning, "VORDEL_PRELOAD no entry '%s' in %s", *SceneName,
+               GetManifestPath().c_str());
         return false;
     }
-    OutEntry.During = ReadStringArray(*Entry, "During");
-    OutEntry.Scan = ReadStringArray(*Entry, "Scan");
-    OutEntry.Assets = ReadStringArray(*Entry, "Assets");
+    if (!Entry->IsObject())
+    {
+        UE_LOG(LogVordel, Warning, "VORDEL_PRELOAD %s: %s is %s, expected an object; nothing is preloaded",
+               GetManifestPath().c_str(), *SceneName, FJson::TypeName(Entry->Type()));
+        return false;
+    }
+    OutEntry.During = ReadStringArray(*Entry, "During", *SceneName);
+    OutEntry.Scan = ReadStringArray(*Entry, "Scan", *SceneName);
+    OutEntry.Assets = ReadStringArray(*Entry, "Assets", *SceneName);
     return true;
 }
 
@@ -195,8 +220,6 @@ void UVordelScenePreload::BeginScene(FName SceneName)
     FSceneEntry Entry;
     if (!ReadSceneEntry(SceneName, Entry))
     {
-        UE_LOG(LogVordel, Warning, "VORDEL_PRELOAD no entry '%s' in %s", *SceneName,
-               GetManifestPath().c_str());
         return;
     }
     std::vector<std::string> Candidates = Entry.Assets;

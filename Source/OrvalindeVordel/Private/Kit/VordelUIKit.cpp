@@ -240,15 +240,34 @@ int32 AlignedStart(int32 X, int32 Width, int32 Alignment)
     return Alignment < 0 ? X : Alignment == 0 ? X - Width / 2 : X - Width;
 }
 
+// No control character but a tab: what a line of a text file holds, and a binary or damaged file's
+// bytes do not. (Bytes that are not UTF-8, as a file saved in another encoding holds, still read: the
+// kit's text shows them as gaps.)
+bool IsPlainTextLine(const std::string& Line)
+{
+    return std::none_of(Line.begin(), Line.end(),
+                        [](char C)
+                        {
+                            const unsigned char Byte = static_cast<unsigned char>(C);
+                            return (Byte < 0x20 && Byte != '\t') || Byte == 0x7F;
+                        });
+}
+
 const std::unordered_map<FName, FVordelKeyCell>& KeyCellsOf(FVordelUIKit& Kit)
 {
     if (!Kit.bKeyCellsLoaded)
     {
         Kit.bKeyCellsLoaded = true;
         std::vector<std::string> Lines;
-        if (FFileHelper::LoadFileToStringArray(Lines, FPaths::Combine(Kit.Folder, "keys/keys.txt")))
+        const std::string Path = FPaths::Combine(Kit.Folder, "keys/keys.txt");
+        constexpr const char* Fallback = "the keys are drawn as lettered caps";
+        if (VordelUIKit::ReadTextFile(Path, Fallback, Lines))
         {
             Kit.KeyCells = VordelUIKit::ParseKeyTable(Lines);
+            if (Kit.KeyCells.empty())
+            {
+                UE_LOG(LogVordel, Warning, "UI: %s lists no key caps; %s", Path.c_str(), Fallback);
+            }
         }
     }
     return Kit.KeyCells;
@@ -674,6 +693,44 @@ FLinearColor CreamColor()
 std::string GetUIDir()
 {
     return FPaths::Combine(FPaths::ProjectContentDir(), "UI");
+}
+
+bool ReadTextFile(const std::string& Path, const char* Fallback, std::vector<std::string>& OutLines)
+{
+    // Each file the warning was given for, with its time stamp then: named again only once changed.
+    static std::unordered_map<std::string, double> Named;
+    std::vector<std::string> Lines;
+    const char* Problem = nullptr;
+    if (!FFileHelper::LoadFileToStringArray(Lines, Path))
+    {
+        Problem = "is missing or unreadable";
+    }
+    else if (!std::all_of(Lines.begin(), Lines.end(), IsPlainTextLine))
+    {
+        Problem = "is not text";
+    }
+    else if (std::all_of(Lines.begin(), Lines.end(),
+                         [](const std::string& Line)
+                         {
+                             const std::string Trimmed = Str::Trim(Line);
+                             return Trimmed.empty() || Trimmed[0] == '#';
+                         }))
+    {
+        Problem = "is empty";
+    }
+    if (!Problem)
+    {
+        Named.erase(Path);
+        OutLines = std::move(Lines);
+        return true;
+    }
+    const double Stamp = IFileManager::Get().GetTimeStamp(Path);
+    if (const auto Found = Named.find(Path); Found == Named.end() || Found->second != Stamp)
+    {
+        Named[Path] = Stamp;
+        UE_LOG(LogVordel, Warning, "UI: %s %s; %s", Path.c_str(), Problem, Fallback);
+    }
+    return false;
 }
 
 std::string GetKitFolder()
@@ -1456,15 +1513,22 @@ const FVordelControlsCard& ControlsText()
 {
     static const FVordelControlsCard Card = []
     {
+        const std::vector<std::string> BuiltIn = {"Move = A D", "Jump = SPACE", "Dash = SHIFT",
+                                                  "Attack = J", "Parry = F",    "Pause = ESC"};
+        constexpr const char* Fallback = "the controls card shows its built-in lines";
         std::vector<std::string> Lines;
         const std::string Path = FPaths::Combine(GetUIDir(), "controls.txt");
-        if (!FFileHelper::LoadFileToStringArray(Lines, Path))
+        if (!ReadTextFile(Path, Fallback, Lines))
         {
-            UE_LOG(LogVordel, Warning, "UI: %s could not be read; the controls card shows its built-in lines",
-                   Path.c_str());
-            Lines = {"Move = A D", "Jump = SPACE", "Dash = SHIFT", "Attack = J", "Parry = F", "Pause = ESC"};
+            return ParseControls(BuiltIn);
         }
-        return ParseControls(Lines);
+        FVordelControlsCard Card = ParseControls(Lines);
+        if (Card.Rows.empty())
+        {
+            UE_LOG(LogVordel, Warning, "UI: %s lists no controls; %s", Path.c_str(), Fallback);
+            return ParseControls(BuiltIn);
+        }
+        return Card;
     }();
     return Card;
 }

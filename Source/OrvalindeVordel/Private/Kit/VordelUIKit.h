@@ -229,6 +229,10 @@ FLinearColor CreamColor();
 
 // The kit object.
 std::string GetUIDir();
+// The lines of one of the UI's own text files. False when it is missing, unreadable, not text or empty
+// (nothing but blank and "#" lines), after a warning naming it and ending with Fallback, what the
+// caller uses instead; a file is named once until it changes.
+bool ReadTextFile(const std::string& Path, const char* Fallback, std::vector<std::string>& OutLines);
 std::string GetKitFolder();
 TSharedRef<FVordelUIKit> Build(UObject* Owner, const std::string& KitFolder = GetKitFolder());
 FVordelKitPicture* LoadPicture(FVordelUIKit& Kit, FName Name, std::vector<uint8>* OutAlpha = nullptr);

@@ -31,7 +31,8 @@ struct FVordelVisualSlot
     std::vector<float> StrikeTimes;
 
     UPROPERTIES(Slot, Asset, Scale, Offset, Rotation, Bone, Start, Time, End, StrikeTimes)
-    UPROPERTY_RANGES({"Scale", 0.001, 1000}, {"Start", 0, 3600}, {"Time", 0, 3600}, {"End", 0, 3600})
+    UPROPERTY_RANGES({"Scale", 0.001, 1000}, {"Offset", -10000, 10000}, {"Rotation", -360, 360},
+                     {"Start", 0, 3600}, {"Time", 0, 3600}, {"End", 0, 3600})
 };
 
 class UVordelVisuals : public UGameInstanceSubsystem

@@ -173,6 +173,17 @@ bool UVordelPlayerSprite::LoadSheetFrom(const FVordelSpriteSheet& Sheet)
         SetVisibility(false);
         return false;
     }
+    // Every cell is cut from the sheet by the size the data gives; another picture would show pieces.
+    if (Texture->GetSizeX() != Data.SheetWidth || Texture->GetSizeY() != Data.SheetHeight)
+    {
+        UE_LOG(LogVordel, Warning,
+               "Sprite: sheet %s is %d x %d pixels where the sprite data gives %d x %d; the side view shows "
+               "the 3D model",
+               Data.Sheet.c_str(), Texture->GetSizeX(), Texture->GetSizeY(), Data.SheetWidth,
+               Data.SheetHeight);
+        SetVisibility(false);
+        return false;
+    }
     if (Texture->Filter != TF_Nearest)
     {
         Texture->Filter = TF_Nearest;
@@ -191,7 +202,18 @@ bool UVordelPlayerSprite::LoadSheetFrom(const FVordelSpriteSheet& Sheet)
     if (Slash >= 0 && !SlashCard)
     {
         const FVordelSpriteFx& Fx = Data.Effects[static_cast<size_t>(Slash)];
-        if (UTexture2D* SlashSheet = FindEffectSheet(Fx.Sheet))
+        UTexture2D* SlashSheet = FindEffectSheet(Fx.Sheet);
+        if (SlashSheet &&
+            (SlashSheet->GetSizeX() != Fx.SheetWidth || SlashSheet->GetSizeY() != Fx.SheetHeight))
+        {
+            UE_LOG(LogVordel, Warning,
+                   "Sprite: effect sheet %s is %d x %d pixels where the sprite data gives %d x %d; the slash "
+                   "is not drawn",
+                   Fx.Sheet.c_str(), SlashSheet->GetSizeX(), SlashSheet->GetSizeY(), Fx.SheetWidth,
+                   Fx.SheetHeight);
+            SlashSheet = nullptr;
+        }
+        if (SlashSheet)
         {
             SlashMaterial = UMaterialInstanceDynamic::Create(BaseMaterial.Get(), this);
             SlashMaterial->SetTextureParameterValue("Sheet", SlashSheet);

@@ -1054,13 +1054,17 @@ const FVordelWebFrames& FVordelWebFrames::Load(const std::string& SpriteName)
     FVordelWebFrames& Table = Tables[SpriteName];
     const std::string Path =
         FPaths::Combine(VordelUIKit::GetKitFolder(), "hud/web_boss_bar/" + SpriteName + "_frames.csv");
+    constexpr const char* Fallback = "the web boss bar is drawn without that animated layer";
     std::vector<std::string> Lines;
-    if (!FFileHelper::LoadFileToStringArray(Lines, Path))
+    if (!VordelUIKit::ReadTextFile(Path, Fallback, Lines))
     {
-        UE_LOG(LogVordel, Warning, "UI: the web boss bar's %s is missing", Path.c_str());
         return Table;
     }
     Table = Parse(Lines);
+    if (Table.Frames.empty() || Table.TotalSeconds <= 0.0)
+    {
+        UE_LOG(LogVordel, Warning, "UI: %s lists no frames that take time; %s", Path.c_str(), Fallback);
+    }
     return Table;
 }
 

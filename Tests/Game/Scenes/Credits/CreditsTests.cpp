@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace
 {
@@ -216,4 +218,37 @@ TEST(CreditWordTest, WithoutTheKitTheLettersAreWorldText)
         EXPECT_NEAR(Word->Pieces.front().RestX + Word->Pieces.back().RestX, 0.f, Word->Height)
             << Word->Text << " stands centred on its origin";
     }
+}
+
+// The scene's build keeps to the credits it shows, so its first frame comes at once for any file: a
+// file of 10,000 lines is built within a second (a sanitizer build is given five).
+TEST(CreditsSceneTest, ATenThousandLineFileIsBuiltWithinASecond)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr double Allowed = 5.0;
+#else
+    constexpr double Allowed = 1.0;
+#endif
+    FTempFolder Project;
+    LinkProjectWithout(RepoRoot(), Project.Path, "UI", "credits.txt");
+    {
+        std::ofstream File(Project.Path + "/Content/UI/credits.txt");
+        for (int32 I = 0; I < 10000; ++I)
+        {
+            File << "The crew of the night sea, watch " << I << " of the long voyage\n";
+        }
+    }
+    FTempFolder Saved;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    const auto Began = std::chrono::steady_clock::now();
+    Run.Start({CreditsMap, "-ProjectDir=" + Project.Path + "/"});
+    Run.Frames(1);
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Began).count();
+    AVordelCreditsScene* Scene = ActiveCredits(Run);
+    ASSERT_NE(Scene, nullptr);
+    EXPECT_LT(Seconds, Allowed);
+    EXPECT_EQ(Scene->BlockCount, static_cast<int32>(FVordelCreditsText::MaxLines) + 3)
+        << "the title, the team, the dedication and the thanks around the credit lines";
+    EXPECT_EQ(Log.Count("credits.txt holds more than the credits show"), 1);
 }

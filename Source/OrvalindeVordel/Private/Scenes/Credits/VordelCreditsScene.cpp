@@ -74,20 +74,38 @@ FVordelCreditsText AVordelCreditsScene::ReadCreditsText(const std::vector<std::s
         {
             continue;
         }
-        if (!Str::StartsWithIgnoreCase(Line, "Team:"))
+        const int32 Letters = Str::Utf8Len(Line);
+        Out.bCut = Out.bCut || Letters > FVordelCreditsText::MaxLineLetters;
+        const std::string Kept = Letters > FVordelCreditsText::MaxLineLetters
+                                     ? Str::Trim(Str::Utf8Slice(Line, 0, FVordelCreditsText::MaxLineLetters))
+                                     : Line;
+        if (!Str::StartsWithIgnoreCase(Kept, "Team:"))
         {
-            Out.CreditLines.push_back(Line);
+            if (Out.CreditLines.size() < FVordelCreditsText::MaxLines)
+            {
+                Out.CreditLines.push_back(Kept);
+            }
+            else
+            {
+                Out.bCut = true;
+            }
             continue;
         }
         // The last team line names the team.
         Out.TeamNames.clear();
-        for (const std::string& Piece : Str::Split(std::string_view(Line).substr(5), ","))
+        for (const std::string& Piece : Str::Split(std::string_view(Kept).substr(5), ","))
         {
             std::string Name = Str::Trim(Piece);
-            if (!Name.empty())
+            if (Name.empty())
             {
-                Out.TeamNames.push_back(std::move(Name));
+                continue;
             }
+            if (Out.TeamNames.size() == FVordelCreditsText::MaxTeamNames)
+            {
+                Out.bCut = true;
+                break;
+            }
+            Out.TeamNames.push_back(std::move(Name));
         }
     }
     if (Out.CreditLines.empty())
@@ -95,6 +113,23 @@ FVordelCreditsText AVordelCreditsScene::ReadCreditsText(const std::vector<std::s
         Out.CreditLines = GetBuiltInLines();
     }
     return Out;
+}
+
+FVordelCreditsText AVordelCreditsScene::LoadCreditsText()
+{
+    const std::string Path = FPaths::Combine(VordelUIKit::GetUIDir(), "credits.txt");
+    std::vector<std::string> FileLines;
+    VordelUIKit::ReadTextFile(Path, "the built-in credits stand in", FileLines);
+    FVordelCreditsText Text = ReadCreditsText(FileLines);
+    if (Text.bCut)
+    {
+        UE_LOG(LogVordel, Warning,
+               "VORDEL_CREDITS %s holds more than the credits show (%d lines of %d letters, %d team names); "
+               "the rest is left out",
+               Path.c_str(), static_cast<int32>(FVordelCreditsText::MaxLines),
+               FVordelCreditsText::MaxLineLetters, static_cast<int32>(FVordelCreditsText::MaxTeamNames));
+    }
+    return Text;
 }
 
 std::vector<std::string> AVordelCreditsScene::WrapCreditLine(const std::string& Line, int32 MaxChars)
@@ -134,9 +169,7 @@ FTransform AVordelCreditsScene::BuildScene()
     Origin = FVector(0, 0, 100);
     VordelPropKit::SpawnPostProcessVolume(World, ExposureBias);
 
-    std::vector<std::string> FileLines;
-    FFileHelper::LoadFileToStringArray(FileLines, FPaths::Combine(VordelUIKit::GetUIDir(), "credits.txt"));
-    const FVordelCreditsText Text = ReadCreditsText(FileLines);
+    const FVordelCreditsText Text = LoadCreditsText();
 
     // One letter pixel is one pixel of the pixel look at the side view's distance.
     const auto* Reality = Cast<URealityComponent>(URealityComponent::StaticClass()->GetDefaultObject());

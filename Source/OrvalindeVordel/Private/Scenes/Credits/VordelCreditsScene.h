@@ -15,11 +15,18 @@ class AVordelCreditWord;
 class AVordelPropActor;
 
 // What the credits file holds: the team's names (the last "Team:" line wins) and the credit lines, or
-// the built-in lines when it holds none.
+// the built-in lines when it holds none. Each word is an actor of its own in the corridor, so a file
+// gives at most MaxLines credit lines of at most MaxLineLetters letters and MaxTeamNames names; bCut
+// tells that it held more.
 struct FVordelCreditsText
 {
+    static constexpr size_t MaxLines = 100;
+    static constexpr int32 MaxLineLetters = 120;
+    static constexpr size_t MaxTeamNames = 12;
+
     std::vector<std::string> TeamNames;
     std::vector<std::string> CreditLines;
+    bool bCut = false;
 };
 
 class AVordelCreditsScene : public AVordelSceneBuilder
@@ -35,6 +42,8 @@ public:
     void AddCreditBlock(const std::string& Heading, const std::vector<std::string>& Lines, bool bTitle);
     static std::vector<std::string> WrapCreditLine(const std::string& Line, int32 MaxChars);
     static FVordelCreditsText ReadCreditsText(const std::vector<std::string>& FileLines);
+    // Content/UI/credits.txt read, its faults and cuts named once.
+    static FVordelCreditsText LoadCreditsText();
     static const std::vector<std::string>& GetBuiltInLines();
     void FinishCredits();
     void DressCorridor(AVordelPropActor* Set, float Length);

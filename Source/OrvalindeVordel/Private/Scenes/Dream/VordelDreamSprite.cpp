@@ -216,6 +216,17 @@ bool UVordelDreamSprite::SetSheet(FName Sheet)
         SetVisibility(false);
         return false;
     }
+    // Frames are cut from the sheet by the size the data gives; another picture would show pieces.
+    if (Texture->GetSizeX() != Found->SheetWidth || Texture->GetSizeY() != Found->SheetHeight)
+    {
+        UE_LOG(LogVordel, Warning,
+               "DreamSprite: sheet %s: its texture %s is %d x %d pixels where the sprite data gives %d x %d; "
+               "it is not drawn",
+               *Sheet, Found->Texture.c_str(), Texture->GetSizeX(), Texture->GetSizeY(), Found->SheetWidth,
+               Found->SheetHeight);
+        SetVisibility(false);
+        return false;
+    }
     if (Texture->Filter != TF_Nearest)
     {
         Texture->Filter = TF_Nearest;

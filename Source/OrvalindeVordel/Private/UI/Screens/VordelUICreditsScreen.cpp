@@ -13,9 +13,10 @@
 SVordelUICreditsScreen::SVordelUICreditsScreen(UVordelFlowSubsystem* InFlow, AVordelUIDirector* InDirector)
 {
     InitOwners(InFlow, InDirector);
-    // A missing file reads as no lines, and the built-in credits stand in.
+    // A file that cannot be used reads as no lines, and the built-in credits stand in.
     std::vector<std::string> Lines;
-    FFileHelper::LoadFileToStringArray(Lines, FPaths::Combine(VordelUIKit::GetUIDir(), "credits.txt"));
+    VordelUIKit::ReadTextFile(FPaths::Combine(VordelUIKit::GetUIDir(), "credits.txt"),
+                              "the built-in credits stand in", Lines);
     ReadLines(Lines);
 }
 
