@@ -46,12 +46,15 @@ def zone_of(column):
 # Camera sections: id, first column, end column (exclusive), camera box in pixels (x0, y0, x1, y1).
 SECTIONS = [
     ("camp", 0, 38, (0, 160, 608, 560)),
-    ("beach", 38, 97, (560, 200, 1568, 600)),
-    ("charge", 97, 130, (1520, 200, 2096, 600)),
+    # The beach runs on past the ledge's pit and its box up to the charge's, so the camera follows across
+    # the pit and meets the charge's camera where the two sections part.
+    ("beach", 38, 108, (560, 200, 2000, 600)),
+    ("charge", 108, 130, (1520, 200, 2096, 600)),
     ("passage", 130, 143, (2000, 300, 2300, 640)),
     ("walljump", 143, 150, (2240, 160, 2432, 640)),
-    ("cave", 150, 191, (2368, 40, 3072, 460)),
-    ("green", 191, 262, (3024, 40, 4192, 460)),
+    # The cave's camera likewise follows across the green's pit, to where the green's camera takes over.
+    ("cave", 150, 202, (2368, 40, 3504, 460)),
+    ("green", 202, 262, (3024, 40, 4192, 460)),
 ]
 
 # Checkpoints: id, column at which it is taken, respawn point in pixels (on the ground).
@@ -61,23 +64,26 @@ CHECKPOINTS = [
     ("crab", 38, (620, 480)),
     ("parry", 80, (1300, 464)),
     ("boulder", 126, (2040, 528)),
-    ("walljump", 145, (2336, 576)),
+    ("walljump", 145, (2200, 528)),
     ("leafcrab", 150, (2420, 336)),
     ("rock", 177, (2850, 368)),
     ("mirror", 220, (3560, 352)),
 ]
 
 WARPS = {cid: point for cid, _, point in CHECKPOINTS}
+# The wall-jump check starts on the shaft's floor, which its lesson panel covers, so no respawn is there.
+WARPS["walljump"] = (2336, 576)
 WARPS["mirror_near"] = (3780, 336)
 # The mirror warp stands on the last flat stretch, past the last crab, so a walk right reaches the
 # mirror without a jump, a pit or a fight.
 WARPS["mirror"] = (3820, 336)
 
-# Pits: the columns of the gap and where a fall puts the player back.
+# Pits: the columns of the gap and where a fall puts the player back: on flat ground far enough back
+# that the pit is in view, and clear of the lesson panels.
 PITS = [
-    ("pit_beach", 50, 53, (780, 480)),
-    ("pit_ledge", 94, 97, (1480, 448)),
-    ("pit_green", 191, 194, (3030, 368)),
+    ("pit_beach", 50, 53, (672, 480)),
+    ("pit_ledge", 94, 97, (1424, 448)),
+    ("pit_green", 191, 194, (2992, 368)),
 ]
 
 # Signs: id, x, y (pixels), order, extra keys.
@@ -89,10 +95,12 @@ SIGNS = [
     ("attack", 672, 412, 2, {}),
     ("ghost", 780, 464, 3, {}),
     ("pogo", 960, 448, 4, {}),
-    ("parry", 1300, 448, 5, {}),
+    # Above head height over the parry checkpoint's place between the two crabs.
+    ("parry", 1300, 396, 5, {}),
     ("dash", 1600, 464, 6, {}),
-    ("grant", 1960, 464, 7, {}),
-    ("ranged", 2050, 512, 8, {}),
+    # The boulder's checkpoint stands under these two: they hang above head height, one over the other.
+    ("grant", 1960, 404, 7, {}),
+    ("ranged", 2050, 456, 8, {}),
     ("walljump", 2300, 560, 9, {}),
     ("leaf", 2500, 320, 10, {}),
     ("heal", 3200, 352, 11, {}),

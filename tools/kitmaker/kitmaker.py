@@ -1206,7 +1206,36 @@ def draw_text(p, cells, text, x, y, colour, scale=1, spacing=1, base_top=0):
     return x
 
 
+# The small caps' letters: five columns by five rows, so that the whole letter stands on the cap's light
+# face. The tiny page's four-column letters read alike at 720p (its W, A and H differ by a row), and its
+# six rows reach the cap's rim above and its dark lower face below.
+HAND_CAP = {
+    "A": (0, ".###./#...#/#####/#...#/#...#"),
+    "B": (0, "####./#...#/####./#...#/####."),
+    "C": (0, ".####/#..../#..../#..../.####"),
+    "D": (0, "####./#...#/#...#/#...#/####."),
+    "E": (0, "#####/#..../####./#..../#####"),
+    "F": (0, "#####/#..../####./#..../#...."),
+    "J": (0, "..###/...#./...#./#..#./.##.."),
+    "K": (0, "#...#/#..#./###../#..#./#...#"),
+    "L": (0, "#..../#..../#..../#..../#####"),
+    "N": (0, "#...#/##..#/#.#.#/#..##/#...#"),
+    "P": (0, "####./#...#/####./#..../#...."),
+    "R": (0, "####./#...#/####./#..#./#...#"),
+    "S": (0, ".####/#..../.###./....#/####."),
+    "T": (0, "#####/..#../..#../..#../..#.."),
+    "V": (0, "#...#/#...#/#...#/.#.#./..#.."),
+    "W": (0, "#...#/#...#/#.#.#/#.#.#/.#.#."),
+    "X": (0, "#...#/.#.#./..#../.#.#./#...#"),
+    "Z": (0, "#####/...#./..#../.#.../#####"),
+    "1": (0, ".##../..#../..#../..#../.###."),
+    "4": (0, "#..#./#..#./#####/...#./...#."),
+}
+
+
 def small_cap(label, tiny):
+    tiny = dict(tiny)
+    tiny.update(as_cells(HAND_CAP))
     e = text_width(tiny, label)
     w = e + 6
     p = Pic(w, 9)
@@ -1216,14 +1245,15 @@ def small_cap(label, tiny):
     for y in range(1, 8):
         for x in range(w):
             p.set(x, y, rgb(INK))
+    # The letter stands on the face a row clear of the rim and the highlight, so no stroke of it merges
+    # with either; the lower face is the last row.
     for x in range(1, w - 1):
-        for y in range(1, 6):
+        for y in range(1, 7):
             p.set(x, y, rgb(CAP_FACE))
-        for y in (6, 7):
-            p.set(x, y, rgb(CAP_LOW))
+        p.set(x, 7, rgb(CAP_LOW))
     for x in range(2, w - 2):
         p.set(x, 1, rgb(CAP_HI))
-    draw_text(p, tiny, label, 3, 1, INK)
+    draw_text(p, tiny, label, 3, 2, INK)
     return p
 
 

@@ -4,6 +4,7 @@
 #include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
 #include "Game/VordelGameMode.h"
+#include "Input/InputSystem.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Breakout/VordelBreakout.h"
 #include "Scenes/Breakout/VordelBreakoutEntry.h"
@@ -234,6 +235,7 @@ TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
     EXPECT_GE(Staged, 0);
     EXPECT_GT(CutAt, Staged);
     EXPECT_GT(Outcome, CutAt);
+    EXPECT_FALSE(Log.Has("VORDEL_BREAKOUT entry: her blow was met"));
     EXPECT_FLOAT_EQ(UGameplayStatics::GetGlobalTimeDilation(Run.World()), 1.f);
     for (TActorIterator<AVordelBreakoutEntry> It(Run.World()); It; ++It)
     {
@@ -267,5 +269,54 @@ TEST(BreakoutEntryTest, ThePromptWordsStandAwayFromHerWhileTheyFit)
     {
         EXPECT_EQ(AVordelBreakoutEntry::ChoosePromptSide(Case.AnchorX, Case.HerX, 400, 80, 1920), Case.Side)
             << Case.AnchorX << " with her at " << Case.HerX;
+    }
+}
+
+// The entry's time hold runs the world at 0.05 to 0.25 of the player's pace while her blow comes. A
+// player who taps the parry key at a steady pace from the black, as one does while the ring closes,
+// meets the blow: taps the re-press lockout apart (at the player's pace, as the frames read them) can
+// parry it, faster mashing only guards.
+TEST(BreakoutEntryTest, TapsAtASteadyPaceFromTheBlackMeetHerBlow)
+{
+    struct FCase
+    {
+        const char* Fps;
+        double Pace; // seconds of the player's own from one tap to the next
+        const char* Outcome;
+    };
+    const FCase Cases[] = {
+        {"-fps=60", 0.3, "PERFECT PARRY"},
+        // At 12 frames a second taps 0.3 s apart are read 0.25 or 0.33 s apart.
+        {"-fps=12", 0.3, "PERFECT PARRY"},
+        {"-fps=60", 0.2, "GUARDED"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(::testing::Message() << Case.Fps << ", a tap every " << Case.Pace * 1000 << " ms");
+        FTempFolder Saved;
+        FLogRecorder Log;
+        FHeadlessRun Run{Saved.Path};
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss?BreakoutEntry", Case.Fps});
+        ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_BREAKOUT entry begins"); }, 300));
+        const double Start = Run.World()->GetUnpausedTimeSeconds();
+        int32 Taps = 0;
+        bool bDown = false;
+        ASSERT_TRUE(Run.RunUntil(
+            [&]
+            {
+                if (bDown || Run.World()->GetUnpausedTimeSeconds() - Start >= Taps * Case.Pace)
+                {
+                    FInputSystem::Get().InjectKey(EKeys::F, !bDown);
+                    Taps += bDown ? 0 : 1;
+                    bDown = !bDown;
+                }
+                return Log.Has("VORDEL_BREAKOUT entry outcome:");
+            },
+            1200));
+        FInputSystem::Get().InjectKey(EKeys::F, false);
+        EXPECT_TRUE(Log.Has(std::string("VORDEL_BREAKOUT entry outcome: ") + Case.Outcome));
+        EXPECT_TRUE(Log.Has("VORDEL_BREAKOUT entry: her blow was met"));
+        Run.Stop();
+        FInputSystem::Get().Reset();
     }
 }

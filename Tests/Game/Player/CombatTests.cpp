@@ -152,17 +152,51 @@ TEST_F(CombatTest, APressSoonAfterTheLastOneCannotBePerfectButStillGuards)
     Run.RunUntil([this] { return !Attacker->Outcomes.empty(); });
     EXPECT_EQ(Only(), EDefenseOutcome::Guarded);
 
-    // The same lockout keeps a mashed press from turning a held impact into a perfect parry.
+    // The same lockout keeps a mashed press from turning a held impact into a perfect parry: the first
+    // press is too early to guard (0.23 s), the second, in the late grace, too soon after it (0.3 s).
     Attacker->Outcomes.clear();
     RunUntilTime(Now() + 0.5f);
     Attacker->Swing(Row("vordel_axe_overhead"));
-    RunUntilTime(Attacker->NextImpactTime() - 0.3f);
+    RunUntilTime(Attacker->NextImpactTime() - 0.25f);
     Player()->InputParry();
     Player()->InputParryReleased();
     Run.RunUntil([this] { return Combat()->IsLateParryPending(); });
     Player()->InputParry();
     Run.RunUntil([this] { return !Attacker->Outcomes.empty(); });
     EXPECT_EQ(Only(), EDefenseOutcome::Hit);
+}
+
+// The lockout is the player's rhythm, so it runs at the player's pace however slowly the world runs.
+TEST_F(CombatTest, TheRePressLockoutRunsAtThePlayersPaceWhateverTheWorldsSpeed)
+{
+    struct FCase
+    {
+        float Dilation;
+        int32 GapMs; // undilated milliseconds of play between the two presses
+        bool bArmed;
+    };
+    const FCase Cases[] = {
+        {1.f, 200, false}, {1.f, 350, true}, {0.25f, 200, false}, {0.25f, 350, true}, {0.05f, 350, true},
+    };
+    const auto Press = [this]
+    {
+        Player()->InputParry();
+        Player()->InputParryReleased();
+    };
+    const auto Played = [this] { return Run.World()->GetUnpausedTimeSeconds(); };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "dilation " << Case.Dilation << ", " << Case.GapMs << " ms");
+        Run.World()->SetGlobalTimeDilation(Case.Dilation);
+        Press();
+        const double First = Played();
+        Run.RunUntil([&] { return Played() - First >= Case.GapMs / 1000.0; });
+        Press();
+        EXPECT_EQ(Combat()->IsParryArmed(), Case.bArmed);
+        const double Second = Played();
+        Run.RunUntil([&] { return Played() - Second >= 0.5; });
+    }
+    Run.World()->SetGlobalTimeDilation(1.f);
 }
 
 TEST_F(CombatTest, AnAttackThatCannotBeParriedHitsThroughAGuard)

@@ -174,11 +174,11 @@ TEST_F(DreamSceneTest, CheckpointsOnlyAdvanceAndPitsPutThePlayerBack)
     Feet(450, 464);
     Run.Frames(2);
     EXPECT_EQ(Scene()->GetCurrentCheckpointName(), FName("parry"));
-    // Into the beach pit: back on its edge.
+    // Into the beach pit: back before it.
     Feet(820, 600);
     Scene()->UpdateCheckpoints(Player());
     EXPECT_TRUE(Log.Has("Dream: pit_beach repairs the dream"));
-    EXPECT_NEAR(Player()->GetActorLocation().X, 4 * 780, 1);
+    EXPECT_NEAR(Player()->GetActorLocation().X, 4 * 672, 1);
 }
 
 TEST_F(DreamSceneTest, LessonsAreMarkedInOrderAndTheGrantFillsTheSuperOnce)

@@ -189,6 +189,7 @@ protected:
     AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
 
     FTempFolder Saved;
+    FLogRecorder Log;
     FHeadlessRun Run{Saved.Path};
 };
 } // namespace
@@ -258,5 +259,93 @@ TEST_F(DreamSignsInLevelTest, EveryPanelPlaneIsOneTheSignsActorListsSoItIsDrawn)
             EXPECT_TRUE(Plane->IsRegistered()) << *Panel.Id;
             EXPECT_TRUE(Listed(Plane)) << *Panel.Id << ": the renderer draws only what its actor lists";
         }
+    }
+}
+// Every return a fall can bring, a pit's or a checkpoint's, stands the player clear of the lesson
+// panels; a pit's return is on flat ground and shows the pit well inside the view, and no camera seam
+// lies between the return, the pit and the landing beyond it, so the camera never jumps at the leap.
+TEST_F(DreamSignsInLevelTest, FallsReturnThePlayerInSightOfThePitAndClearOfThePanels)
+{
+    TActorIterator<AVordelDreamScene> Found(Run.World());
+    ASSERT_TRUE(Found);
+    AVordelDreamScene* Scene = *Found;
+    const FVordelDreamLevel& Level = Scene->GetLevel();
+    const double Tile = Level.TilePixels;
+    const UCapsuleComponent* Capsule = Player()->GetCapsuleComponent();
+    // The figure in level pixels: its half width and height over the feet.
+    const double HalfWidth = Capsule->GetScaledCapsuleRadius() / 4.0;
+    const double Height = 2.0 * Capsule->GetScaledCapsuleHalfHeight() / 4.0;
+    const auto Surface = [&](int32 Column)
+    {
+        for (int32 Row = 1; Row < Level.MapHeight; ++Row)
+        {
+            if (Level.IsSolidAt(Column, Row) && !Level.IsSolidAt(Column, Row - 1))
+            {
+                return Row * Tile;
+            }
+        }
+        return -1.0;
+    };
+    const auto SectionAt = [&](double Px)
+    {
+        for (const FVordelDreamSection& Section : Level.Sections)
+        {
+            if (Section.X0 * Tile <= Px && Px < Section.X1 * Tile)
+            {
+                return Section.Id;
+            }
+        }
+        return FName();
+    };
+    // No panel over the figure standing there, where the panel bobs (2.6 px either way).
+    const auto ExpectClearOfPanels = [&](const FVector2D& Feet)
+    {
+        for (const FDreamSignPanel& Panel : Signs()->GetPanels())
+        {
+            const bool bAcross = std::abs(Panel.X - Feet.X) < Panel.Width / 2.0 + HalfWidth;
+            const bool bUpDown = Panel.Y - Panel.Height / 2.0 - 2.6 < Feet.Y &&
+                                 Panel.Y + Panel.Height / 2.0 + 2.6 > Feet.Y - Height;
+            EXPECT_FALSE(bAcross && bUpDown) << "under the panel " << *Panel.Id;
+        }
+    };
+    ASSERT_GE(Level.Pits.size(), 3u);
+    for (const FVordelDreamPit& Pit : Level.Pits)
+    {
+        SCOPED_TRACE(*Pit.Id);
+        // Walking right into the pit and falling through it.
+        const FVector In =
+            AVordelDreamScene::CellToWorld((Pit.Box.Min.X + Pit.Box.Max.X) / 2, Pit.Box.Min.Y + 24, 0);
+        Player()->PlaceAt(FVector(In.X, 0, In.Z + 90), 1.f);
+        const std::string Line = "Dream: " + Pit.Id.ToString() + " repairs the dream";
+        const int32 Before = Log.Count(Line);
+        ASSERT_TRUE(Run.RunUntil([&] { return Log.Count(Line) > Before; }, 30));
+        const FVector At = Player()->GetActorLocation();
+        const FVector2D Feet((At.X - AVordelDreamScene::CellToWorld(0, 0, 0).X) / 4.0,
+                             (AVordelDreamScene::CellToWorld(0, 0, 0).Z - (At.Z - 90)) / 4.0);
+        EXPECT_NEAR(Feet.X, Pit.Respawn.X, 0.5);
+        ExpectClearOfPanels(Pit.Respawn);
+        // Flat one column beyond the figure's width either way.
+        for (int32 Column = static_cast<int32>((Feet.X - HalfWidth) / Tile) - 1;
+             Column <= static_cast<int32>((Feet.X + HalfWidth) / Tile) + 1; ++Column)
+        {
+            EXPECT_EQ(Surface(Column), Pit.Respawn.Y) << "flat ground at column " << Column;
+        }
+        // Back before the pit, with room for a run-up, and the pit within the middle half of the view.
+        EXPECT_GE(Pit.Box.Min.X - Pit.Respawn.X, 3 * Tile);
+        const double Left = Scene->GetCameraPx().X - 240;
+        EXPECT_GE(Pit.Box.Min.X, Left + 120);
+        EXPECT_LE(Pit.Box.Max.X, Left + 480 - 120);
+        const FName Section = SectionAt(Pit.Respawn.X);
+        double Seam = -1;
+        for (double Px = Pit.Respawn.X; Px <= Pit.Box.Max.X + 120 && Seam < 0; Px += 4)
+        {
+            Seam = SectionAt(Px) == Section ? -1 : Px;
+        }
+        EXPECT_EQ(Seam, -1) << "a camera seam";
+    }
+    for (const FVordelDreamCheckpoint& Checkpoint : Level.Checkpoints)
+    {
+        SCOPED_TRACE(*Checkpoint.Id);
+        ExpectClearOfPanels(Checkpoint.Point);
     }
 }

@@ -202,6 +202,69 @@ TEST_F(UIDirectorTest, TheMouseHoversAndClicksTheRows)
     EXPECT_EQ(Director()->GetScreen()->GetPageName(), FName("Settings"));
 }
 
+TEST_F(UIDirectorTest, ThePauseOpensOnResumeUntilThePointerLeavesTheMiddleWherePlayParkedIt)
+{
+    Boot("?Graybox");
+    ASSERT_TRUE(Run.RunUntil([this] { return Player() != nullptr; }));
+    FInputSystem& Input = FInputSystem::Get();
+    // Pointer places in window pixels, each entered a frame after the last.
+    enum class EAt : uint8
+    {
+        Middle,
+        Corner,
+        Row4,
+    };
+    struct FCase
+    {
+        const char* Name;
+        std::vector<EAt> Moves;
+        int32 Selected;
+    };
+    const FCase Cases[] = {
+        {"put back in the middle as play lets go", {EAt::Corner, EAt::Middle}, 0},
+        {"moved by the player", {EAt::Corner, EAt::Middle, EAt::Row4}, 4},
+        // Controls lies under the middle in the plain look.
+        {"back over the middle once it has moved", {EAt::Row4, EAt::Middle}, 2},
+    };
+    Input.InjectCursorPosition(FVector2D(3, 3));
+    Run.Frames(1);
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Tap(EKeys::Escape);
+        const TSharedPtr<SVordelUIScreen> Pause = Director()->GetScreen();
+        ASSERT_NE(Pause, nullptr);
+        Run.Frames(1);
+        const FGeometry& Geometry = Pause->LastGeometry;
+        const FVector2D Middle = Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5;
+        const FVector2D Corner = Geometry.GetAbsolutePosition() + FVector2D(3, 3);
+        const auto Place = [&](EAt At)
+        {
+            switch (At)
+            {
+            case EAt::Middle:
+                return Middle;
+            case EAt::Corner:
+                return Corner;
+            case EAt::Row4:
+                return Geometry.LocalToAbsolute(Pause->GetItemPosition(4, Pause->LastPaintSize));
+            }
+            return Middle;
+        };
+        for (EAt At : Case.Moves)
+        {
+            Input.InjectCursorPosition(Place(At));
+            Run.Frames(1);
+        }
+        EXPECT_EQ(Selected(), Case.Selected);
+        Run.Frames(30);
+        Tap(EKeys::Escape);
+        ASSERT_EQ(Director()->GetScreen(), nullptr);
+        Input.InjectCursorPosition(Corner);
+        Run.Frames(1);
+    }
+}
+
 TEST_F(UIDirectorTest, EscapePausesInPlayAndGoesBackOnThePauseScreen)
 {
     Boot("?Graybox");

@@ -27,6 +27,12 @@ float UCombatComponent::GetWorldSeconds() const
     return World ? static_cast<float>(World->GetTimeSeconds()) : 0.f;
 }
 
+double UCombatComponent::GetPlayedSeconds() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetUnpausedTimeSeconds() : 0.0;
+}
+
 bool UCombatComponent::IsInDreamScene() const
 {
     return AVordelSceneBuilder::AnyUsesDreamSwordRules(GetWorld());
@@ -279,11 +285,17 @@ void UCombatComponent::BeginGuard()
     {
         return;
     }
-    const float Now = GetWorldSeconds();
     bGuardHeld = true;
-    // Mashing the guard cannot be perfect: a press too soon after the last one only guards.
-    bParryArmed = Now - GuardStartTime >= ParryRepressLockoutSeconds;
-    GuardStartTime = Now;
+    // Mashing the guard cannot be perfect: a press too soon after the last one only guards. Too soon is
+    // judged at the player's pace, not the world's, which a time hold slows; the windows below stay on
+    // the clock of the blows. Keys are read once a frame, so a press is known only to within a frame:
+    // one that may have come the lockout after the last one counts.
+    const UWorld* World = GetWorld();
+    const double Played = GetPlayedSeconds();
+    const double Frame = World ? World->GetUndilatedDeltaSeconds() : 0.0;
+    bParryArmed = Played - GuardPressPlayedTime + Frame >= ParryRepressLockoutSeconds;
+    GuardPressPlayedTime = Played;
+    GuardStartTime = GetWorldSeconds();
     if (bLateParryPending && bParryArmed && IsFacingAttacker(PendingAttacker.Get()))
     {
         bLateParryPending = false;

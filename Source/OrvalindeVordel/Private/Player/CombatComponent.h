@@ -45,6 +45,8 @@ public:
     float TimeSinceGuard() const;
     float GetPhaseAlpha() const;
     float GetWorldSeconds() const;
+    // Seconds of play at the player's own pace: they stop with the pause but not with a time dilation.
+    double GetPlayedSeconds() const;
     bool IsInDreamScene() const;
     bool IsFacingAttacker(const AActor* Attacker) const;
     // Slows the owner and Other to a near stop; a negative length means HitStopSeconds. Overlapping
@@ -141,6 +143,9 @@ private:
     bool bGuardHeld = false;
     bool bParryArmed = false;
     float GuardStartTime = -1000.f;
+    // The player's own clock at the last guard press: undilated seconds of play, so that a time hold
+    // does not stretch the re-press lockout the player feels.
+    double GuardPressPlayedTime = -1000.0;
     bool bLateParryPending = false;
     FAttackTiming PendingAttack;
     TWeakObjectPtr<AActor> PendingAttacker;

@@ -115,6 +115,50 @@ TEST_F(VoidSceneTest, TheVoidIsBuiltWithItsExitMirrorsAndDressing)
     EXPECT_EQ(Hits()->GetReaction("Void.HangingPicture", 3), nullptr);
 }
 
+// The view key's sign reads from where the player wakes: on the face turned to the start its picture
+// runs left to right and top to bottom as that player sees it.
+TEST_F(VoidSceneTest, TheKeySignReadsRightFromTheStart)
+{
+    const UStaticMeshComponent* Board = Scene()->KeySign.Get();
+    ASSERT_NE(Board, nullptr);
+    const UStaticMesh* Mesh = Board->GetStaticMesh();
+    ASSERT_NE(Mesh, nullptr);
+    const FTransform& ToWorld = Board->GetComponentTransform();
+    const FVector Scale = ToWorld.GetScale3D();
+    const FVector Start = Player()->GetActorLocation();
+    const FVector Toward = (Start - ToWorld.GetLocation()).GetSafeNormal2D();
+    // The corners of the face that looks at the start, by their picture coordinates.
+    std::vector<std::pair<FVector2D, FVector>> Corners;
+    for (int32 I = 0; I < Mesh->GetNumVertices(); ++I)
+    {
+        const FVector N = Mesh->GetNormals()[I];
+        const FVector Normal = ToWorld.GetRotation()
+                                   .RotateVector(FVector(N.X / Scale.X, N.Y / Scale.Y, N.Z / Scale.Z))
+                                   .GetSafeNormal();
+        if (FVector::DotProduct(Normal, Toward) > 0.9)
+        {
+            Corners.emplace_back(Mesh->GetUVs()[I], ToWorld.TransformPosition(Mesh->GetPositions()[I]));
+        }
+    }
+    ASSERT_EQ(Corners.size(), 4u);
+    const auto At = [&](double U, double V)
+    {
+        for (const auto& [UV, Place] : Corners)
+        {
+            if (std::abs(UV.X - U) < 1e-6 && std::abs(UV.Y - V) < 1e-6)
+            {
+                return Place;
+            }
+        }
+        ADD_FAILURE() << "no corner at " << U << ", " << V;
+        return FVector::ZeroVector;
+    };
+    // Looking at the sign from the start, the viewer's right.
+    const FVector Right(Toward.Y, -Toward.X, 0);
+    EXPECT_GT(FVector::DotProduct((At(1, 0) - At(0, 0)).GetSafeNormal(), Right), 0.9);
+    EXPECT_GT(At(0, 0).Z, At(0, 1).Z) << "the picture's top row is at the top";
+}
+
 TEST_F(VoidSceneTest, PiecesAreTheSameForOneSeedAndComeHome)
 {
     for (const EVordelHitReact Kind :

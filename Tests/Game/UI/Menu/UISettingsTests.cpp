@@ -217,6 +217,34 @@ TEST_F(KeyBindingsTest, ARebindSwapsWithEveryHolderAndReachesBothContexts)
               (std::vector<FKey>{EKeys::Escape, EKeys::Gamepad_Special_Right}));
 }
 
+TEST_F(KeyBindingsTest, TheGodModeAndDebugViewRowsAreOfferedOnlyWhenAsked)
+{
+    Boot();
+    AVordelUIDirector* D = Director();
+    // The hidden settings bring the God mode row, the debug switch the Debug view row.
+    struct FCase
+    {
+        bool bShowHidden;
+        bool bShowDebug;
+        bool bGodMode;
+        bool bDebugView;
+    };
+    const FCase Cases[] = {{false, false, false, false},
+                           {true, false, true, false},
+                           {false, true, false, true},
+                           {true, true, true, true}};
+    for (const FCase& Case : Cases)
+    {
+        FVordelMenu Rows;
+        VordelUIMenus::AddKeyBindingRows(Rows.Items, D, Case.bShowHidden, Case.bShowDebug, {});
+        SCOPED_TRACE(::testing::Message() << "hidden " << Case.bShowHidden << ", debug " << Case.bShowDebug);
+        EXPECT_EQ(Rows.SelectByLabel("God mode"), Case.bGodMode);
+        EXPECT_EQ(Rows.SelectByLabel("Debug view"), Case.bDebugView);
+        EXPECT_EQ(Rows.Items.size(), 14u + Case.bGodMode + Case.bDebugView)
+            << "12 actions, reset and back, and the two offered only sometimes";
+    }
+}
+
 TEST_F(KeyBindingsTest, TheWaitTakesOneKeyOnItsPageAndEndsWhenThePageGoes)
 {
     Boot();
@@ -224,8 +252,7 @@ TEST_F(KeyBindingsTest, TheWaitTakesOneKeyOnItsPageAndEndsWhenThePageGoes)
     AVordelUIDirector* D = Director();
     D->SetScreen(MakeShared<SBindingsPage>());
     FVordelMenu Page;
-    VordelUIMenus::AddKeyBindingRows(Page.Items, D, false, {});
-    EXPECT_EQ(Page.Items.size(), 15u) << "13 actions without God mode, reset and back";
+    VordelUIMenus::AddKeyBindingRows(Page.Items, D, false, false, {});
 
     Page.Selected = Jump;
     Page.Activate();
@@ -269,7 +296,7 @@ TEST_F(KeyBindingsTest, TheKeyThatEndsAWaitTakesItsNewActionOnlyOnceReleased)
     AVordelUIDirector* D = Director();
     D->SetScreen(MakeShared<SBindingsPage>());
     FVordelMenu Page;
-    VordelUIMenus::AddKeyBindingRows(Page.Items, D, false, {});
+    VordelUIMenus::AddKeyBindingRows(Page.Items, D, false, false, {});
     Page.Selected = Jump;
     Page.Activate();
     Run.Frames(15);

@@ -459,7 +459,8 @@ void AVordelBreakoutEntry::SetOutcome(EDefenseOutcome NewOutcome)
     SinceOutcomeSeconds = 0.f;
     Phase = EVordelBreakoutEntryPhase::Aftermath;
     Outcome = NewOutcome;
-    if (NewOutcome == EDefenseOutcome::Perfect || NewOutcome == EDefenseOutcome::Guarded)
+    const bool bMet = NewOutcome == EDefenseOutcome::Perfect || NewOutcome == EDefenseOutcome::Guarded;
+    if (bMet)
     {
         if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
         {
@@ -467,6 +468,11 @@ void AVordelBreakoutEntry::SetOutcome(EDefenseOutcome NewOutcome)
         }
     }
     UE_LOG(LogVordel, Log, "VORDEL_BREAKOUT entry outcome: %s", OutcomeName(NewOutcome));
+    // One line for either defence, so a play script can tell a met blow from a missed one.
+    if (bMet)
+    {
+        UE_LOG(LogVordel, Log, "VORDEL_BREAKOUT entry: her blow was met");
+    }
 }
 
 void AVordelBreakoutEntry::Finish()

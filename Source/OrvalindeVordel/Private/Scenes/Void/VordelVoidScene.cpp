@@ -769,8 +769,10 @@ void AVordelVoidScene::BuildKeySign(UWorld* World)
     const FVector Spot(150, -1560, 0);
     if (AVordelPropActor* Sign = SpawnSlotProp(World, Spot, YawFacingStart(Spot), FName()))
     {
-        UStaticMeshComponent* Board = Sign->AddBox(FVector(0, 0, 235), FVector(1, 1.4 * Size.X, 1.4 * Size.Y),
-                                                   FLinearColor::Black, false);
+        // A box's side faces show a picture as from inside the box: the board is turned inside out across
+        // its width, so the face toward the start reads left to right from there.
+        UStaticMeshComponent* Board = Sign->AddBox(
+            FVector(0, 0, 235), FVector(1, -1.4 * Size.X, 1.4 * Size.Y), FLinearColor::Black, false);
         Board->SetCastShadow(false);
         if (UMaterialInstanceDynamic* Material = VordelPropKit::MakeImageMaterial(Sign, Panel, 1.f))
         {

@@ -410,7 +410,7 @@ FVordelMenuItem MakeLookRow(TWeakObjectPtr<UVordelFlowSubsystem> Flow)
 }
 
 void AddKeyBindingRows(std::vector<FVordelMenuItem>& Items, TWeakObjectPtr<AVordelUIDirector> Director,
-                       bool bShowHidden, std::function<void()> Back)
+                       bool bShowHidden, bool bShowDebug, std::function<void()> Back)
 {
     // The rows play their cue themselves, only when they act: a click during the wait does nothing.
     const auto Free = [Director]() -> UVordelKeyBindings*
@@ -421,7 +421,9 @@ void AddKeyBindingRows(std::vector<FVordelMenuItem>& Items, TWeakObjectPtr<AVord
     const std::vector<FVordelBindableAction>& Actions = UVordelKeyBindings::GetBindableActions();
     for (int32 Index = 0; Index < static_cast<int32>(Actions.size()); ++Index)
     {
-        if (!bShowHidden && Actions[Index].ActionName == FName("IA_UI_GodMode"))
+        const FName Name = Actions[Index].ActionName;
+        if ((!bShowHidden && Name == FName("IA_UI_GodMode")) ||
+            (!bShowDebug && Name == FName("IA_UI_DebugHUD")))
         {
             continue;
         }

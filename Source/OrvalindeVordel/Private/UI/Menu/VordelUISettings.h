@@ -44,10 +44,11 @@ void AddRestartConfirmRows(std::vector<FVordelMenuItem>& Items, TWeakObjectPtr<U
                            std::function<void()> Cancel, std::function<bool()> IsPageShown);
 // The first row of the controls page: "Look: Arrow keys" or "Look: Mouse cursor".
 FVordelMenuItem MakeLookRow(TWeakObjectPtr<UVordelFlowSubsystem> Flow);
-// One row per bindable action ("God mode" only when bShowHidden), "Reset to defaults" and "Back". While
-// a key is awaited every row ignores its activation, so a click cannot act on the page.
+// One row per bindable action ("God mode" only when bShowHidden, "Debug view" only when bShowDebug),
+// "Reset to defaults" and "Back". While a key is awaited every row ignores its activation, so a click
+// cannot act on the page.
 void AddKeyBindingRows(std::vector<FVordelMenuItem>& Items, TWeakObjectPtr<AVordelUIDirector> Director,
-                       bool bShowHidden, std::function<void()> Back);
+                       bool bShowHidden, bool bShowDebug, std::function<void()> Back);
 // The value column of a binding row: its two key caps, or "Press a key..." while it waits.
 void PaintBindingValue(FVordelKitPainter& Painter, TWeakObjectPtr<AVordelUIDirector> Director, int32 Index,
                        int32 X, int32 Y);

@@ -1,5 +1,6 @@
 #include "UI/Screens/VordelUIPagedScreen.h"
 
+#include "Core/CommandLine.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "UI/Menu/VordelKeyBindings.h"
@@ -122,7 +123,10 @@ void SVordelUIPagedScreen::BuildSettingsPages()
     BindingsMenu.Items.clear();
     VordelUIMenus::AddSettingsRows(
         SettingsMenu.Items, Flow, bSecretsShown, [this] { OpenBindings(); }, [this] { AskRestart(); });
-    VordelUIMenus::AddKeyBindingRows(BindingsMenu.Items, Director, bSecretsShown, [this] { GoBack(); });
+    // The debug view is the developer's: its key is offered only to a run with the debug switch.
+    static const bool bDebugRun = FParse::Param(FCommandLine::Get(), "VordelDebug");
+    VordelUIMenus::AddKeyBindingRows(BindingsMenu.Items, Director, bSecretsShown, bDebugRun,
+                                     [this] { GoBack(); });
     AddOwnSettingsRows();
     AddPageAction(SettingsMenu, "Back", FName(), [this] { GoBack(); });
     SettingsMenu.SelectByLabel(SettingsLabel);

@@ -181,6 +181,15 @@ FReply SVordelUIScreen::OnMouseMove(const FGeometry& MyGeometry, const FPointerE
     {
         return FReply::Unhandled();
     }
+    // Play holds the hidden pointer in the window's middle and puts it back there as it lets go, so the
+    // pointer may arrive there after a screen opens without the player having touched the mouse.
+    const FVector2D Middle = MyGeometry.GetAbsolutePosition() + MyGeometry.GetAbsoluteSize() * 0.5;
+    const FVector2D FromMiddle = MouseEvent.GetScreenSpacePosition() - Middle;
+    bPointerLeftPark = bPointerLeftPark || std::abs(FromMiddle.X) > 1.5 || std::abs(FromMiddle.Y) > 1.5;
+    if (DragRow == -1 && !bPointerLeftPark)
+    {
+        return FReply::Unhandled();
+    }
     HoverAt(ToLocal(MyGeometry, MouseEvent.GetScreenSpacePosition()), MyGeometry.GetLocalSize());
     return DragRow != -1 ? FReply::Handled() : FReply::Unhandled();
 }

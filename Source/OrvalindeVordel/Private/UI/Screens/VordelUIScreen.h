@@ -64,6 +64,9 @@ public:
     TWeakObjectPtr<AVordelUIDirector> Director;
     double OpenedAt = 0.0;
     int32 DragRow = -1;
+    // The pointer has been seen away from the window's middle, where play parks it: only then does it
+    // hover.
+    bool bPointerLeftPark = false;
     mutable FVector2D LastPaintSize{1920, 1080};
     // Where the screen was last painted, so its local points can be named in screen space.
     mutable FGeometry LastGeometry;
