@@ -100,6 +100,7 @@ void AVordelTutorialTest::TickTutorial(AVordelPlayerCharacter* Player, AVordelTu
                   "2D view is taken from the tripod camera's lens", CameraLocation(Player).ToString());
             Check(std::abs(CameraFOV(Player) - Scene->GetLensFOV()) <= 0.1f && RollSize(Player) < 0.1f,
                   "2D view is level, with the lens's field of view");
+            Check(Scene->Mirror && Scene->Mirror->RenderTarget, "mirror has a live reflection picture");
             TakeShot("tut_01_bars_and_mirror");
             NextStep();
         }
@@ -202,6 +203,8 @@ void AVordelTutorialTest::TickTutorial(AVordelPlayerCharacter* Player, AVordelTu
                   "pawn is carried across the turn, not teleported",
                   Str::Printf("moved %.1f cm", FVector::Dist(Here, SavedLocation)));
             Check(RollSize(Player) < 0.5f, "the picture is level again after the turn");
+            const UCharacterMovementComponent* Movement = Player->GetCharacterMovement();
+            Check(Movement && !Movement->IsConstrainedToPlane(), "movement is no longer held to the lane");
             Check(Scene->TripodFall >= 0.99f, "the film camera has fallen over and lies where it fell");
             SetSubStep(3);
         }
@@ -492,7 +495,7 @@ void AVordelTutorialTest::TickTutorial(AVordelPlayerCharacter* Player, AVordelTu
                 FVordelTutorialTestRun::Get().Phase = 1;
                 SetSubStep(2);
             }
-            else if (SubTime() > 4.5f)
+            else if (SubTime() > 4.f)
             {
                 Check(false, "walking into the door opens it", Here.ToString());
                 WriteResults();

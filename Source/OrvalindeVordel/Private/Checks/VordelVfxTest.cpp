@@ -787,8 +787,10 @@ void AVordelVfxTestActor::StepDash(float W, AVordelPlayerCharacter& Player, UVor
         QueueShot("05_dash_afterimage");
         const AVordelVfxField* Field = Director.GetField();
         const int32 Ghosts = Field ? static_cast<int32>(Field->GetGhosts().size()) : 0;
-        // The flat view's web trail comes with the sprite.
-        Check("Dash leaves its trail", Ghosts > 0, Str::Printf("%d afterimages, %d web trails", Ghosts, 0));
+        // In the side view the trail is the sprite's own pixel-art streak, not an afterimage.
+        const int32 Trails = Player.Sprite ? Player.Sprite->GetEffectPlayCount("dash_trail") : 0;
+        Check("Dash leaves its trail", Ghosts > 0 || Trails > 0,
+              Str::Printf("%d afterimages, %d web trails", Ghosts, Trails));
         return;
     }
     if (W >= 0.9f)
