@@ -773,6 +773,42 @@ void AVordelVfxTestActor::StepJump(float Now, float W, AVordelPlayerCharacter& P
     }
 }
 
+void AVordelVfxTestActor::ReportFirstPersonParts(AVordelPlayerCharacter& Player)
+{
+    // Where the first-person sword and arm stand in the eye's view, so a misplaced or hidden part
+    // shows in the results, not only in the picture.
+    const USceneComponent* Eye = Player.Camera.Get();
+    const auto* Controller = Cast<APlayerController>(Player.GetController());
+    std::vector<USceneComponent*> Parts;
+    Player.GetComponents(Parts);
+    for (const USceneComponent* Part : Parts)
+    {
+        const std::string Name = Part->GetName();
+        if (Name != "FirstPersonSwordMesh" && Name != "FirstPersonArm")
+        {
+            continue;
+        }
+        const auto* Primitive = Cast<UPrimitiveComponent>(Part);
+        const FTransform EyeTransform = Eye ? Eye->GetComponentTransform() : FTransform::Identity;
+        const FVector FromEye = EyeTransform.InverseTransformPosition(Part->GetComponentLocation());
+        const FRotator Turned = (EyeTransform.GetRotation().Inverse() * Part->GetComponentQuat()).Rotator();
+        const FBox Bounds = Primitive ? Primitive->GetWorldBounds() : FBox(Part->GetComponentLocation(),
+                                                                            Part->GetComponentLocation());
+        FVector2D Screen(-1, -1);
+        if (!Controller || !FScreenProjection::ProjectWorldToScreen(Controller, Bounds.GetCenter(), Screen))
+        {
+            Screen = FVector2D(-1, -1);
+        }
+        Report.AddInfo(Str::Printf(
+            "FIRSTPERSON %s visible %d hidden %d main pass %d owner-no-see %d, from the eye %s turned %s, bounds "
+            "middle on screen %.0f %.0f radius %.0f cm",
+            Name.c_str(), Part->IsVisible() ? 1 : 0, Part->bHiddenInGame ? 1 : 0,
+            Primitive && Primitive->bRenderInMainPass ? 1 : 0, Primitive && Primitive->bOwnerNoSee ? 1 : 0,
+            FromEye.ToString().c_str(), Turned.ToString().c_str(), Screen.X, Screen.Y,
+            Bounds.GetExtent().Size()));
+    }
+}
+
 void AVordelVfxTestActor::StepDash(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director)
 {
     if (Marker == 0)
@@ -1133,6 +1169,7 @@ void AVordelVfxTestActor::StepSwing3D(float Now, float W, AVordelPlayerCharacter
         if (Marker == 0 && W >= 0.3f)
         {
             QueueShot("30_first_person");
+            ReportFirstPersonParts(Player);
             Marker = 1;
         }
         else if (Marker == 1 && W >= 0.5f)

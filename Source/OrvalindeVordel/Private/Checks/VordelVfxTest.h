@@ -140,6 +140,7 @@ private:
     void StepLookCost(AVordelPlayerCharacter& Player, UVordelPixelLook& Look);
     void StepRun(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepJump(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
+    void ReportFirstPersonParts(AVordelPlayerCharacter& Player);
     void StepDash(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepSwing(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepCutInto3D(float Now, float W, AVordelPlayerCharacter& Player, UVordelPixelLook& Look);
