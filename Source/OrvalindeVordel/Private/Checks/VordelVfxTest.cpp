@@ -342,7 +342,35 @@ void AVordelVfxTestActor::Tick(float DeltaSeconds)
         Finish();
         return;
     }
+    WatchSwapPicture(*Player);
     RunStep(Now, *Player, *Director, *Look);
+}
+
+void AVordelVfxTestActor::WatchSwapPicture(AVordelPlayerCharacter& Player)
+{
+    // Every Cut leaves one picture, taken while the sprite is half faded into or out of the figure.
+    const URealityComponent* Reality = Player.Reality.Get();
+    const UVordelPlayerSprite* Sprite = Player.Sprite.Get();
+    if (!Reality || !Sprite)
+    {
+        return;
+    }
+    if (!Reality->bSwitching)
+    {
+        bSwapShotTaken = false;
+        return;
+    }
+    const float Share = Sprite->GetShownWeight();
+    if (bSwapShotTaken || !Sprite->IsSheetLoaded() || Share <= 0.25f || Share >= 0.65f)
+    {
+        return;
+    }
+    bSwapShotTaken = true;
+    const bool bInto2D = Reality->GetMode() == ERealityMode::FirstPerson3D;
+    QueueShot(Str::Printf("%s_cut%d", bInto2D ? "44_swap_into_2d" : "26_swap_into_3d", Reality->CutCount));
+    const float Blend = Reality->GetBlend();
+    Report.AddInfo(Str::Printf("SWAP cut %d %s: sprite share %.2f at blend %.2f", Reality->CutCount,
+                               bInto2D ? "into 2D" : "into 3D", Share, Blend * Blend * (3 - 2 * Blend)));
 }
 
 void AVordelVfxTestActor::StartUp(float Now, AVordelPlayerCharacter& Player)

@@ -126,6 +126,7 @@ public:
     float SavedSwapStart = 0.f;
     float SavedSwapEnd = 0.f;
     // "VfxTestBuffers" was given.
+    bool bSwapShotTaken = false;
     bool bBufferViews = false;
 
 private:
@@ -141,6 +142,7 @@ private:
     void StepRun(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepJump(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void ReportFirstPersonParts(AVordelPlayerCharacter& Player);
+    void WatchSwapPicture(AVordelPlayerCharacter& Player);
     void StepDash(float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepSwing(float Now, float W, AVordelPlayerCharacter& Player, UVordelVfxDirector& Director);
     void StepCutInto3D(float Now, float W, AVordelPlayerCharacter& Player, UVordelPixelLook& Look);
