@@ -115,7 +115,7 @@ bool FConfigFile::Read(const std::string& Path)
     return true;
 }
 
-bool FConfigFile::Write(const std::string& Path) const
+bool FConfigFile::Write(const std::string& Path, std::string* OutError) const
 {
     std::string Text;
     for (const FSection& Section : Sections)
@@ -130,7 +130,7 @@ bool FConfigFile::Write(const std::string& Path) const
             Text += Key + "=" + Value + "\n";
         }
     }
-    return FFileHelper::SaveStringToFile(Text, Path);
+    return FFileHelper::SaveStringToFile(Text, Path, OutError);
 }
 
 bool FConfigFile::GetString(const std::string& Section, const std::string& Key, std::string& Out) const
@@ -217,26 +217,41 @@ void FConfigCacheIni::SetInt(const char* Section, const char* Key, int32 Value, 
     SetString(Section, Key, Str::Printf("%d", Value), Filename);
 }
 
-void FConfigCacheIni::Flush(bool bRead, const std::string& Filename)
+bool FConfigCacheIni::Flush(bool bRead, const std::string& Filename, std::string* OutError)
 {
     // Config/DefaultGame.ini ships with the game; only the user's settings are ever written.
     FConfigFile* File = FindFile(Filename);
     if (Filename != GGameUserSettingsIni || !File || !Contains(ChangedFiles, Filename))
     {
-        return;
+        return true;
     }
     const std::string Path = UserSettingsPath();
-    if (!File->Write(Path))
+    std::string Reason;
+    if (!File->Write(Path, &Reason))
     {
-        UE_LOG(LogEngine, Warning, "Config: cannot write %s; the settings stay in memory for this run",
-               Path.c_str());
-        return;
+        if (OutError)
+        {
+            *OutError = Reason;
+        }
+        else
+        {
+            UE_LOG(LogEngine, Warning,
+                   "Config: cannot write %s (%s); the settings stay in memory until a later write",
+                   Path.c_str(), Reason.c_str());
+        }
+        return false;
     }
     std::erase(ChangedFiles, Filename);
     if (bRead)
     {
         File->Read(Path);
     }
+    return true;
+}
+
+bool FConfigCacheIni::HasUnsavedChanges(const std::string& Filename) const
+{
+    return Contains(ChangedFiles, Filename);
 }
 
 FConfigFile* FConfigCacheIni::FindFile(const std::string& Filename)

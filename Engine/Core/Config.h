@@ -18,7 +18,7 @@ public:
     static constexpr int64 SaneFileBytes = 1 << 20;
 
     bool Read(const std::string& Path);
-    bool Write(const std::string& Path) const;
+    bool Write(const std::string& Path, std::string* OutError = nullptr) const;
     bool GetString(const std::string& Section, const std::string& Key, std::string& Out) const;
     void SetString(const std::string& Section, const std::string& Key, const std::string& Value);
 
@@ -52,8 +52,11 @@ public:
     void SetString(const char* Section, const char* Key, const std::string& Value,
                    const std::string& Filename);
     void SetInt(const char* Section, const char* Key, int32 Value, const std::string& Filename);
-    // Writes a changed user-settings file to disk now.
-    void Flush(bool bRead, const std::string& Filename);
+    // Writes a changed user-settings file to disk now; false when it could not be written (it stays
+    // changed, so a later Flush writes it). With OutError the reason goes there instead of the log.
+    bool Flush(bool bRead, const std::string& Filename, std::string* OutError = nullptr);
+    // Changed since it was read or last written.
+    bool HasUnsavedChanges(const std::string& Filename) const;
 
 private:
     FConfigFile* FindFile(const std::string& Filename);

@@ -5,7 +5,9 @@
 #include "Core/Str.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,27 +74,41 @@ bool IsAbsolute(const std::string& Path)
     return !Path.empty() && (Path[0] == '/' || Path[0] == '\\' || bDriveLetter);
 }
 
-bool WriteAtomically(const void* Data, size_t Size, const std::string& Path)
+// The system's words for the last failure, e.g. "Permission denied" or "No space left on device".
+bool Failed(std::string* OutError)
+{
+    if (OutError)
+    {
+        *OutError = std::strerror(errno);
+    }
+    return false;
+}
+
+bool WriteAtomically(const void* Data, size_t Size, const std::string& Path, std::string* OutError)
 {
     std::error_code Error;
     const fs::path Folder = fs::path(Path).parent_path();
-    if (!Folder.empty())
+    if (!Folder.empty() && !fs::create_directories(Folder, Error) && Error)
     {
-        fs::create_directories(Folder, Error);
+        errno = Error.value();
+        return Failed(OutError);
     }
     const std::string Temporary = Path + ".tmp";
     std::FILE* File = std::fopen(Temporary.c_str(), "wb");
     if (!File)
     {
-        return false;
+        return Failed(OutError);
     }
+    errno = 0;
     bool bWritten = (Size == 0 || std::fwrite(Data, 1, Size, File) == Size) && std::fflush(File) == 0 &&
                     fsync(fileno(File)) == 0;
     bWritten = std::fclose(File) == 0 && bWritten;
     if (!bWritten || std::rename(Temporary.c_str(), Path.c_str()) != 0)
     {
+        const int WriteError = errno;
         std::remove(Temporary.c_str());
-        return false;
+        errno = WriteError != 0 ? WriteError : EIO;
+        return Failed(OutError);
     }
     return true;
 }
@@ -393,14 +409,14 @@ bool LoadFileToStringArray(std::vector<std::string>& Lines, const std::string& P
     return true;
 }
 
-bool SaveStringToFile(const std::string& Text, const std::string& Path)
+bool SaveStringToFile(const std::string& Text, const std::string& Path, std::string* OutError)
 {
-    return WriteAtomically(Text.data(), Text.size(), Path);
+    return WriteAtomically(Text.data(), Text.size(), Path, OutError);
 }
 
 bool SaveArrayToFile(const std::vector<uint8>& Data, const std::string& Path)
 {
-    return WriteAtomically(Data.data(), Data.size(), Path);
+    return WriteAtomically(Data.data(), Data.size(), Path, nullptr);
 }
 } // namespace FFileHelper
 

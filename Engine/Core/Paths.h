@@ -48,8 +48,9 @@ bool LoadFileToString(std::string& Out, const std::string& Path);
 bool LoadFileToStringArray(std::vector<std::string>& Lines, const std::string& Path);
 bool LoadFileToArray(std::vector<uint8>& Out, const std::string& Path);
 // Writes UTF-8 without a mark; creates missing folders. Written to a temporary file, flushed and
-// renamed over the target, so a crash never leaves half a file.
-bool SaveStringToFile(const std::string& Text, const std::string& Path);
+// renamed over the target, so a crash never leaves half a file. On failure OutError, when given, gets
+// the system's reason.
+bool SaveStringToFile(const std::string& Text, const std::string& Path, std::string* OutError = nullptr);
 bool SaveArrayToFile(const std::vector<uint8>& Data, const std::string& Path);
 } // namespace FFileHelper
 

@@ -328,18 +328,36 @@ USaveGame* UGameplayStatics::CreateSaveGameObject(UClass* Class)
     return static_cast<USaveGame*>(NewObjectOfClass(nullptr, Class));
 }
 
+namespace
+{
+FJsonValue SaveGameRoot(const USaveGame& SaveGame)
+{
+    FJsonValue Fields;
+    SaveGame.GetClass()->WriteFields(&SaveGame, Fields);
+    FJsonValue Root = FJsonValue::MakeObject();
+    Root.Set("Class", FJsonValue(SaveGame.GetClass()->GetName()));
+    Root.Set("Fields", std::move(Fields));
+    return Root;
+}
+} // namespace
+
+bool FSaveGames::Write(USaveGame* SaveGame, const std::string& SlotName, std::string& OutError)
+{
+    if (!SaveGame || SlotName.empty())
+    {
+        OutError = SaveGame ? "no slot name" : "no save";
+        return false;
+    }
+    return FJson::SaveFile(SaveGameRoot(*SaveGame), SlotPath(SlotName), &OutError);
+}
+
 bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGame, const std::string& SlotName, int32 UserIndex)
 {
     if (!SaveGame || SlotName.empty())
     {
         return false;
     }
-    FJsonValue Fields;
-    SaveGame->GetClass()->WriteFields(SaveGame, Fields);
-    FJsonValue Root = FJsonValue::MakeObject();
-    Root.Set("Class", FJsonValue(SaveGame->GetClass()->GetName()));
-    Root.Set("Fields", std::move(Fields));
-    return FJson::SaveFile(Root, FSaveGames::SlotPath(SlotName));
+    return FJson::SaveFile(SaveGameRoot(*SaveGame), FSaveGames::SlotPath(SlotName));
 }
 
 USaveGame* UGameplayStatics::LoadGameFromSlot(const std::string& SlotName, int32 UserIndex)

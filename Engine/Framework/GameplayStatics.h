@@ -23,6 +23,9 @@ struct FSaveGames
 {
     // Saved/SaveGames/<slot>.sav
     static std::string SlotPath(const std::string& SlotName);
+    // Writes the save to its slot as SaveGameToSlot does, without a log line: on failure OutError gets
+    // the reason, for a caller that keeps the save and tries again.
+    static bool Write(USaveGame* SaveGame, const std::string& SlotName, std::string& OutError);
     // Keeps a save that cannot be used for a person to look at ("<slot>.sav.corrupt"), and logs why.
     static void MoveAside(const std::string& SlotName, const std::string& Reason);
     // A run killed between writing a save and renaming it leaves "<slot>.sav.tmp" (the old save is

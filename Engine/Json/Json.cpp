@@ -587,11 +587,19 @@ bool FJson::LoadFile(const std::string& Path, FJsonValue& Out, std::string& Erro
     return true;
 }
 
-bool FJson::SaveFile(const FJsonValue& Value, const std::string& Path)
+bool FJson::SaveFile(const FJsonValue& Value, const std::string& Path, std::string* OutError)
 {
-    if (!FFileHelper::SaveStringToFile(Write(Value, true) + "\n", Path))
+    std::string Reason;
+    if (!FFileHelper::SaveStringToFile(Write(Value, true) + "\n", Path, &Reason))
     {
-        UE_LOG(LogJson, Warning, "Json: cannot write %s", Path.c_str());
+        if (OutError)
+        {
+            *OutError = Reason;
+        }
+        else
+        {
+            UE_LOG(LogJson, Warning, "Json: cannot write %s (%s)", Path.c_str(), Reason.c_str());
+        }
         return false;
     }
     return true;

@@ -94,8 +94,9 @@ std::string Write(const FJsonValue& Value, bool bPretty = true);
 // Reads a UTF-8 file (a byte-order mark is honoured). Error is "cannot read <path>" or
 // "<path>: line L, column C: <what is wrong>".
 bool LoadFile(const std::string& Path, FJsonValue& Out, std::string& Error);
-// Writes pretty output with a final line end, atomically; logs and answers false on failure.
-bool SaveFile(const FJsonValue& Value, const std::string& Path);
+// Writes pretty output with a final line end, atomically; answers false on failure, and logs it unless
+// OutError is given to take the reason (a caller that retries words the failure itself).
+bool SaveFile(const FJsonValue& Value, const std::string& Path, std::string* OutError = nullptr);
 
 // The one rule for data files. A data file that is missing, does not parse or whose root is not of
 // RootType logs one error, "<What>: <path>: <what is wrong>; keeping the current values", and

@@ -5,6 +5,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Name.h"
 
+#include <compare>
 #include <functional>
 #include <memory>
 #include <string>
@@ -248,6 +249,23 @@ public:
 
 private:
     TObjectPtr<T> Ptr;
+};
+
+// An object's identity for sets and maps kept across frames: its table slot and serial, so a new
+// object made at a freed object's address never matches the old one's key.
+struct FObjectKey
+{
+    FObjectKey() = default;
+    explicit FObjectKey(const UObject* Object)
+        : Index(Object ? Object->GetObjectIndex() : -1), Serial(Object ? Object->GetSerial() : 0)
+    {
+    }
+    // The object has not been freed.
+    bool IsLive() const { return UObject::IsLive(Index, Serial); }
+    auto operator<=>(const FObjectKey&) const = default;
+
+    int32 Index = -1;
+    uint32 Serial = 0;
 };
 
 template <class T> class TSubclassOf

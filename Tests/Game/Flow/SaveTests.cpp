@@ -1,12 +1,17 @@
 // Save records and the settings profile on disk, and the settings operations.
 #include "TestSupport.h"
 
+#include "Core/Config.h"
 #include "Core/ConsoleVariables.h"
 #include "Core/Paths.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/GameplayStatics.h"
 
 #include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -135,6 +140,101 @@ TEST_F(SaveTest, AnEmptyProfileIsKeptAsideAndValuesOutOfRangeAreClamped)
     EXPECT_TRUE(Log.Has("field Deaths is -3, outside its range"));
 }
 
+// A folder no write may enter, the test's own user included: run as root, the permission bits bind only
+// while the right to override them is set aside (for this thread, which runs the game).
+class FReadOnlyFolder
+{
+public:
+    explicit FReadOnlyFolder(const std::string& Path)
+    {
+        Folders.push_back(Path);
+        for (const auto& Entry : std::filesystem::recursive_directory_iterator(Path))
+        {
+            if (Entry.is_directory())
+            {
+                Folders.push_back(Entry.path().string());
+            }
+        }
+        for (const std::string& Folder : Folders)
+        {
+            std::filesystem::permissions(Folder,
+                                         std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        }
+        if (geteuid() == 0 && syscall(SYS_capget, &Header, Caps) == 0)
+        {
+            Effective = Caps[0].effective;
+            Caps[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+            bDropped = syscall(SYS_capset, &Header, Caps) == 0;
+        }
+    }
+    ~FReadOnlyFolder() { Release(); }
+    void Release()
+    {
+        if (bDropped)
+        {
+            Caps[0].effective = Effective;
+            syscall(SYS_capset, &Header, Caps);
+            bDropped = false;
+        }
+        for (const std::string& Folder : Folders)
+        {
+            std::filesystem::permissions(Folder, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add);
+        }
+    }
+
+private:
+    std::vector<std::string> Folders;
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Caps[2]{};
+    uint32_t Effective = 0;
+    bool bDropped = false;
+};
+
+TEST_F(SaveTest, AReadOnlySavedFolderIsToldOnceRetriedWithGrowingWaitsAndWrittenWhenItCanBe)
+{
+    Boot();
+    Run->Frames(60);
+    ASSERT_FALSE(Flow()->IsSaveFailing());
+    FReadOnlyFolder ReadOnly(Saved.Path);
+    const std::string Probe = Saved.Path + "/SaveGames/probe";
+    ASSERT_FALSE(std::ofstream(Probe).is_open()) << "the folder could not be made read-only";
+
+    Flow()->SetReducedEffects(true);
+    Flow()->SetVoiceOption(1);
+    ASSERT_TRUE(Flow()->IsSaveFailing(GGameUserSettingsIni));
+    Run->Frames(60);
+    double Age = 0;
+    EXPECT_EQ(Flow()->GetSaveNotice(Age), EVordelSaveNotice::NotSaving);
+
+    // Forty seconds of a folder that stays read-only: the player was told once, the log names the
+    // cause once, and the writes wait longer each time (a retry every 0.6 s would be about 65 writes).
+    int32 NoticesAfterTheFirst = 0;
+    for (int32 Second = 0; Second < 40; ++Second)
+    {
+        Run->Frames(60);
+        NoticesAfterTheFirst += Second >= 5 && Flow()->GetSaveNotice(Age) != EVordelSaveNotice::None ? 1 : 0;
+    }
+    EXPECT_EQ(NoticesAfterTheFirst, 0);
+    EXPECT_EQ(Log.Count("Flow: could not write"), 2) << "one line for the profile, one for the settings";
+    EXPECT_LE(Flow()->GetFailedWriteCount(), 2 * 6) << "two files, tried at 0, 1, 3, 7, 15 and 31 s";
+    EXPECT_TRUE(Flow()->IsSaveFailing("VordelProfile"));
+    EXPECT_TRUE(Flow()->IsProfileDirty());
+
+    ReadOnly.Release();
+    ASSERT_TRUE(Run->RunUntil([this] { return !Flow()->IsSaveFailing(); }, 31 * 60));
+    EXPECT_EQ(Flow()->GetSaveNotice(Age), EVordelSaveNotice::Saved);
+    EXPECT_TRUE(Log.Has("the saves kept in memory are written"));
+    EXPECT_NE(ReadSlotFile("VordelProfile").find("\"bReducedEffects\": true"), std::string::npos);
+    std::ifstream Settings(Saved.Path + "/Config/GameUserSettings.ini");
+    std::stringstream Text;
+    Text << Settings.rdbuf();
+    EXPECT_NE(Text.str().find("=1"), std::string::npos) << Text.str();
+}
+
 TEST_F(SaveTest, AFailedWriteWarnsOnceAndIsTriedAgainLater)
 {
     Boot();
@@ -148,8 +248,7 @@ TEST_F(SaveTest, AFailedWriteWarnsOnceAndIsTriedAgainLater)
 
     std::filesystem::remove(Folder);
     std::filesystem::rename(Folder + ".away", Folder);
-    Run->Frames(60);
-    EXPECT_FALSE(Flow()->IsProfileDirty());
+    EXPECT_TRUE(Run->RunUntil([this] { return !Flow()->IsProfileDirty(); }, 5 * 60));
     EXPECT_NE(ReadSlotFile("VordelProfile").find("\"bReducedEffects\": true"), std::string::npos);
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace
@@ -87,6 +88,59 @@ TEST(DreamLevel, AShortRowReadsItsMissingCellsAsEmptyWithOneWarning)
     EXPECT_TRUE(Level.IsSolidAt(4, 0));
     EXPECT_TRUE(Level.IsSolidAt(-1, 0));
     EXPECT_TRUE(Level.IsSolidAt(0, 3));
+}
+
+TEST(DreamLevel, ABrokenValueOrTableIsNamedWhereItStandsAndHeldOrLeftOut)
+{
+    // A 4 x 2 map of 16-pixel tiles reaches 256 pixels either way.
+    struct FCase
+    {
+        const char* Extra;
+        const char* Named;
+    };
+    const FCase Cases[] = {
+        {R"("checkpoints": [{"id": "a", "x": 1e308, "y": 0}])",
+         "\"checkpoints[0].x\" is 1e+308, beyond the level's reach of 256; held to 256"},
+        {R"("warps": {"door": {"x": 0, "y": -1e308}})", "\"warps.door.y\" is -1e+308"},
+        {R"("start": {"x": "NaN", "y": 0})", "\"start.x\" holds a string, not a number; 0 is used"},
+        {R"("sections": [{"x0": 0, "x1": 4, "camPx": {"x0": 0, "y0": 0, "x1": 1e308, "y1": 0}}])",
+         "\"sections[0].camPx.x1\" is 1e+308"},
+        {R"("sections": "all of it")", "\"sections\" is a string, not a list; it is read as empty"},
+        {R"("sections": [7])", "\"sections[0]\" is a number, not a table; it is skipped"},
+        {R"("pits": [{"x": 0, "y": 0, "w": 16, "h": 16, "respawn": 5}])",
+         "\"pits[0].respawn\" is a number, not a table; it is left out"},
+        {R"("pits": [{"x": 0, "y": 0, "w": "NaN", "h": 16}])", "\"pits[0].w\" holds a string"},
+        {R"("backgrounds": {"zones": {"id": "a"}})", "\"backgrounds.zones\" is an object, not a list"},
+        {R"("backgrounds": {"zones": ["a"]})", "\"backgrounds.zones[0]\" is a string, not a table"},
+        {R"("backgrounds": {"zones": [{"id": "a", "enterY": {"x0": 0, "y": 1e308}}]})",
+         "\"backgrounds.zones[0].enterY.y\" is 1e+308"},
+        {R"("backgrounds": 3)", "\"backgrounds\" is a number, not a table"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogRecorder Log;
+        FVordelDreamLevel Level;
+        std::string Error;
+        const std::string Text =
+            std::string(R"({"W": 4, "H": 2, "tile": 16, "solid": ["####", "####"], )") + Case.Extra + "}";
+        EXPECT_TRUE(Level.Read(Parse(Text), Error, "dream_tutorial.json")) << Case.Extra << ": " << Error;
+        EXPECT_TRUE(Log.Has(std::string("Dream: dream_tutorial.json: ") + Case.Named)) << Case.Extra;
+        EXPECT_EQ(Log.Warnings.size(), 1u) << Case.Extra;
+        for (const FVordelDreamCheckpoint& Checkpoint : Level.Checkpoints)
+        {
+            EXPECT_TRUE(std::isfinite(Checkpoint.Point.X) && std::abs(Checkpoint.Point.X) <= 256.0);
+        }
+    }
+}
+
+TEST(DreamLevel, AFileThatDoesNotParseIsNamedWithItsLineAndColumn)
+{
+    FLogRecorder Log;
+    auto* Scene = NewObject<AVordelDreamScene>();
+    EXPECT_FALSE(Scene->LoadLevelText("{\"W\": 4,\n  \"H\": }", "dream_tutorial.json"));
+    EXPECT_TRUE(Log.Has("Dream: dream_tutorial.json: line 2, column"))
+        << (Log.Lines.empty() ? "" : Log.Lines[0]);
+    UObject::FreeObject(Scene);
 }
 
 TEST(DreamLevel, ListsTakeTheirDefaults)

@@ -725,12 +725,18 @@ void AVordelUITest::SettingsRowWalk()
 
 void AVordelUITest::SettingsProfileAndMouse()
 {
+    // On a disk that takes no writes the profile is kept in memory for the retries: the values are
+    // judged there, and the flow must be holding the write.
+    const bool bKept = Flow->IsSaveFailing(Flow->GetProfileSlotName());
     const auto* Saved =
-        Cast<UVordelFlowProfileSave>(UGameplayStatics::LoadGameFromSlot(Flow->GetProfileSlotName(), 0));
+        bKept
+            ? Flow->Profile.Get()
+            : Cast<UVordelFlowProfileSave>(UGameplayStatics::LoadGameFromSlot(Flow->GetProfileSlotName(), 0));
     Check(Saved && Near(Saved->MasterVolume, GetRun().SavedValue - 0.1, 0.001) && !Saved->bScreenShake &&
               Near(Saved->MouseSensitivity, 1.3, 0.01) && Saved->bReducedEffects && Saved->bDreamVignette &&
-              Saved->MovementProfile == 1,
-          "settings are written to the profile save");
+              Saved->MovementProfile == 1 && (!bKept || Flow->IsProfileDirty()),
+          "settings are written to the profile save",
+          bKept ? "the write failed; the profile is kept in memory and retried" : "");
 
     const float Before = Flow->GetMasterVolume();
     FVector2D Point;

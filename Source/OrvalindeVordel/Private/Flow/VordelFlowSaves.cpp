@@ -1,6 +1,7 @@
 // The flow's save records, settings profile and settings.
 #include "Audio/AudioDevice.h"
 #include "Audio/VordelAudio.h"
+#include "Core/Config.h"
 #include "Core/ConsoleVariables.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
@@ -111,28 +112,130 @@ void UVordelFlowSubsystem::ResetRecords()
     SeedFirstRun();
 }
 
-void UVordelFlowSubsystem::ReportSaveResult(const std::string& SlotName, bool bSaved)
+bool UVordelFlowSubsystem::WriteSave(USaveGame* Save, const std::string& SlotName)
 {
-    const int32 Known = IndexOf(FailedSaveSlots, SlotName);
+    std::string Reason;
+    const bool bSaved = FSaveGames::Write(Save, SlotName, Reason);
+    NoteSaveResult(SlotName, bSaved, Reason);
+    return bSaved;
+}
+
+void UVordelFlowSubsystem::FlushUserSettings()
+{
+    if (GConfig && GConfig->HasUnsavedChanges(GGameUserSettingsIni))
+    {
+        std::string Reason;
+        const bool bSaved = GConfig->Flush(false, GGameUserSettingsIni, &Reason);
+        NoteSaveResult(GGameUserSettingsIni, bSaved, Reason);
+    }
+    else
+    {
+        NoteSaveResult(GGameUserSettingsIni, true, "");
+    }
+}
+
+bool UVordelFlowSubsystem::IsSaveFailing(const std::string& SlotName) const
+{
+    return std::any_of(FailedSaveSlots.begin(), FailedSaveSlots.end(),
+                       [&SlotName](const auto& Failed) { return Failed.first == SlotName; });
+}
+
+void UVordelFlowSubsystem::NoteSaveResult(const std::string& SlotName, bool bSaved, const std::string& Reason)
+{
+    const auto Known = std::find_if(FailedSaveSlots.begin(), FailedSaveSlots.end(),
+                                    [&SlotName](const auto& Failed) { return Failed.first == SlotName; });
     if (bSaved)
     {
-        RemoveAt(FailedSaveSlots, Known);
+        if (Known == FailedSaveSlots.end())
+        {
+            return;
+        }
+        FailedSaveSlots.erase(Known);
+        if (FailedSaveSlots.empty())
+        {
+            UE_LOG(LogVordel, Log, "Flow: the saves kept in memory are written");
+            ShowSaveNotice(EVordelSaveNotice::Saved);
+        }
+        return;
     }
-    else if (Known == -1)
+    ++FailedWriteCount;
+    const bool bFirst = FailedSaveSlots.empty();
+    // One line for each new reason: a disk that stays full or read-only is not reported at every retry.
+    if (Known == FailedSaveSlots.end() || Known->second != Reason)
     {
-        FailedSaveSlots.push_back(SlotName);
         UE_LOG(LogVordel, Warning,
-               "Flow: could not write the save slot %s; it is kept in memory and written again later",
-               SlotName.c_str());
+               "Flow: could not write %s %s (%s); it is kept in memory and written again later",
+               SlotName == GGameUserSettingsIni ? "the settings file" : "the save slot", SlotName.c_str(),
+               Reason.c_str());
     }
+    if (Known == FailedSaveSlots.end())
+    {
+        FailedSaveSlots.emplace_back(SlotName, Reason);
+    }
+    else
+    {
+        Known->second = Reason;
+    }
+    if (bFirst)
+    {
+        SaveRetryWaitSeconds = SaveRetryFirstSeconds;
+        NextSaveRetrySeconds = FPlatformTime::Seconds() + SaveRetryWaitSeconds;
+        ShowSaveNotice(EVordelSaveNotice::NotSaving);
+    }
+}
+
+void UVordelFlowSubsystem::RetryFailedWrites(double Time)
+{
+    std::vector<std::string> Failed;
+    for (const auto& Entry : FailedSaveSlots)
+    {
+        Failed.push_back(Entry.first);
+    }
+    for (int32 I = 0; I < Num(Slots); ++I)
+    {
+        if (Contains(Failed, GetSlotName(I)))
+        {
+            SaveSlot(I);
+        }
+    }
+    if (bProfileDirty || Contains(Failed, GetProfileSlotName()))
+    {
+        SaveProfile();
+    }
+    if (Contains(Failed, GGameUserSettingsIni))
+    {
+        FlushUserSettings();
+    }
+    if (!FailedSaveSlots.empty())
+    {
+        SaveRetryWaitSeconds = FMath::Min(SaveRetryWaitSeconds * 2.f, SaveRetryLongestSeconds);
+        NextSaveRetrySeconds = Time + SaveRetryWaitSeconds;
+    }
+}
+
+void UVordelFlowSubsystem::ShowSaveNotice(EVordelSaveNotice Notice)
+{
+    SaveNotice = Notice;
+    SaveNoticeStartSeconds = FPlatformTime::Seconds();
+}
+
+EVordelSaveNotice UVordelFlowSubsystem::GetSaveNotice(double& OutAgeSeconds) const
+{
+    OutAgeSeconds = FPlatformTime::Seconds() - SaveNoticeStartSeconds;
+    return OutAgeSeconds < SaveNoticeSeconds ? SaveNotice : EVordelSaveNotice::None;
 }
 
 void UVordelFlowSubsystem::SaveSlot(int32 Index)
 {
+    const std::string Name = GetSlotName(Index);
     if (UVordelFlowSlotSave* Record = GetSlot(Index))
     {
-        const std::string Name = GetSlotName(Index);
-        ReportSaveResult(Name, UGameplayStatics::SaveGameToSlot(Record, Name, 0));
+        WriteSave(Record, Name);
+    }
+    else
+    {
+        // A record reset while its write was failing has nothing left to write.
+        NoteSaveResult(Name, true, "");
     }
 }
 
@@ -143,12 +246,9 @@ void UVordelFlowSubsystem::SaveProfile()
     {
         return;
     }
-    const std::string Name = GetProfileSlotName();
-    const bool bSaved = UGameplayStatics::SaveGameToSlot(Profile.Get(), Name, 0);
-    ReportSaveResult(Name, bSaved);
-    if (!bSaved)
+    if (!WriteSave(Profile.Get(), GetProfileSlotName()))
     {
-        // Stays dirty: the settle timer tries again in 0.6 s, or the next transition or quit does.
+        // Stays dirty: the retries write it, or the next transition or quit does.
         FlagProfile();
     }
 }
@@ -244,6 +344,8 @@ void UVordelFlowSubsystem::SetVoiceOption(int32 Option)
     {
         Audio->SetVoiceOption(Wrap(Option, 2));
     }
+    // The voice lives in the user settings: a write that failed is kept and retried with the saves.
+    FlushUserSettings();
 }
 
 #define VORDEL_PROFILE_FLAG(Getter, Setter, Field, Fallback)                                                 \

@@ -4,6 +4,7 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
+#include "Flow/VordelSaveNotice.h"
 #include "Flow/VordelUIFade.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
@@ -104,12 +105,21 @@ void UVordelFlowSubsystem::Deinitialize()
         {
             SaveProfile();
         }
+        FlushUserSettings();
     }
-    if (FadeWidget && GEngine && GEngine->GameViewport)
+    if (GEngine && GEngine->GameViewport)
     {
-        GEngine->GameViewport->RemoveViewportWidgetContent(FadeWidget);
+        if (FadeWidget)
+        {
+            GEngine->GameViewport->RemoveViewportWidgetContent(FadeWidget);
+        }
+        if (SaveNoticeWidget)
+        {
+            GEngine->GameViewport->RemoveViewportWidgetContent(SaveNoticeWidget);
+        }
     }
     FadeWidget.reset();
+    SaveNoticeWidget.reset();
     PictureCache.Empty();
     Kit.reset();
 }
@@ -231,7 +241,14 @@ bool UVordelFlowSubsystem::TickFlow(float /*DeltaTime*/)
         }
     }
 
-    if (bProfileDirty && Time - ProfileDirtySeconds > 0.6)
+    if (!FailedSaveSlots.empty())
+    {
+        if (Time >= NextSaveRetrySeconds)
+        {
+            RetryFailedWrites(Time);
+        }
+    }
+    else if (bProfileDirty && Time - ProfileDirtySeconds > 0.6)
     {
         SaveProfile();
     }
@@ -310,6 +327,12 @@ void UVordelFlowSubsystem::EnsureFadeWidget()
     {
         FadeWidget = MakeShared<SVordelUIFade>(this);
         GEngine->GameViewport->AddViewportWidgetContent(FadeWidget, 10000);
+    }
+    if (!SaveNoticeWidget && GEngine && GEngine->GameViewport)
+    {
+        // Over the fade: a notice raised during a transition is read while the screen is dark.
+        SaveNoticeWidget = MakeShared<SVordelSaveNotice>(this);
+        GEngine->GameViewport->AddViewportWidgetContent(SaveNoticeWidget, 10001);
     }
 }
 

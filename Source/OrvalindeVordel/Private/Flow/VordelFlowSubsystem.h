@@ -17,9 +17,19 @@
 #include <string>
 #include <vector>
 
+class SVordelSaveNotice;
 class SVordelUIFade;
 class UTexture2D;
 struct FVordelUIKit;
+
+// What the save notice tells the player: nothing, that progress is not being saved, or that it is
+// saved again.
+enum class EVordelSaveNotice : uint8
+{
+    None,
+    NotSaving,
+    Saved,
+};
 
 class UVordelFlowSubsystem : public UGameInstanceSubsystem, public IVordelKitOwner
 {
@@ -120,8 +130,14 @@ public:
     float MenuFadeOutSeconds = 0.16f;
     float MenuFadeInSeconds = 0.32f;
     float TravelTimeoutSeconds = 20.f;
+    // A write that failed is tried again after the first wait, each wait twice the last up to the
+    // longest, so a disk that stays full costs a few writes a minute.
+    float SaveRetryFirstSeconds = 1.f;
+    float SaveRetryLongestSeconds = 30.f;
+    float SaveNoticeSeconds = 5.f;
     UPROPERTIES(MapPath, FadeOutSeconds, FadeInSeconds, DitherFadeInSeconds, MenuFadeOutSeconds,
-                MenuFadeInSeconds, TravelTimeoutSeconds)
+                MenuFadeInSeconds, TravelTimeoutSeconds, SaveRetryFirstSeconds, SaveRetryLongestSeconds,
+                SaveNoticeSeconds)
 
     std::vector<FName> SceneOrder;
     std::vector<TObjectPtr<UVordelFlowSlotSave>> Slots;
@@ -154,7 +170,11 @@ private:
     void FlagProfile();
     int32 IndexInOrder(FName Scene) const;
     int32 IndexAfterTitle() const;
-    void ReportSaveResult(const std::string& SlotName, bool bSaved);
+    bool WriteSave(USaveGame* Save, const std::string& SlotName);
+    void FlushUserSettings();
+    void NoteSaveResult(const std::string& SlotName, bool bSaved, const std::string& Reason);
+    void RetryFailedWrites(double Time);
+    void ShowSaveNotice(EVordelSaveNotice Notice);
 
     FName CurrentScene;
     FName PendingScene;
@@ -177,8 +197,15 @@ private:
     FTSTicker::FDelegateHandle TickerHandle = 0;
     TSharedPtr<FVordelUIKit> Kit;
     OrderedMap<FName, TSharedPtr<FSlateBrush>> PictureCache;
-    // Slots whose last write failed: warned once until a write of them succeeds.
-    std::vector<std::string> FailedSaveSlots;
+    // Slots whose last write failed (the user settings file among them), kept in memory and retried,
+    // each with the reason last warned about: a failure for the same reason is not logged again.
+    std::vector<std::pair<std::string, std::string>> FailedSaveSlots;
+    double NextSaveRetrySeconds = 0;
+    float SaveRetryWaitSeconds = 0.f;
+    int32 FailedWriteCount = 0;
+    EVordelSaveNotice SaveNotice = EVordelSaveNotice::None;
+    double SaveNoticeStartSeconds = 0;
+    TSharedPtr<SVordelSaveNotice> SaveNoticeWidget;
 
 public:
     // For tests: the state of the transition and the current record.
@@ -190,4 +217,10 @@ public:
     FName GetPendingScene() const { return PendingScene; }
     const std::string& GetSavePrefix() const { return SavePrefix; }
     bool HasFadeWidget() const { return FadeWidget != nullptr; }
+    // Some save is kept in memory because its last write failed.
+    bool IsSaveFailing() const { return !FailedSaveSlots.empty(); }
+    bool IsSaveFailing(const std::string& SlotName) const;
+    int32 GetFailedWriteCount() const { return FailedWriteCount; }
+    // The notice on screen now and how long it has shown (None once its time is over).
+    EVordelSaveNotice GetSaveNotice(double& OutAgeSeconds) const;
 };

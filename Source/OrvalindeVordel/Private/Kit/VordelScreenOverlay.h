@@ -10,7 +10,8 @@
 
 namespace VordelScreenOverlay
 {
-// Calls Self's Tick every frame for as long as Self lives and Tick answers true.
+// Calls Self's Tick every frame for as long as Self lives and Tick answers true; the ticker goes with
+// Self, even when Self was freed without stopping it.
 template <typename T> FTSTicker::FDelegateHandle StartTicking(T* Self, bool (T::*Tick)(float))
 {
     TWeakObjectPtr<T> WeakSelf(Self);
@@ -18,7 +19,7 @@ template <typename T> FTSTicker::FDelegateHandle StartTicking(T* Self, bool (T::
         [WeakSelf, Tick](float DeltaTime)
         {
             T* Alive = WeakSelf.Get();
-            return !Alive || (Alive->*Tick)(DeltaTime);
+            return Alive && (Alive->*Tick)(DeltaTime);
         });
 }
 

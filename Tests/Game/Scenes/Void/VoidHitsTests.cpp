@@ -7,6 +7,8 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelPropKit.h"
+#include "Kit/VordelVisuals.h"
 #include "Player/CombatComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/RealityComponent.h"
@@ -203,6 +205,33 @@ TEST_F(VoidSceneTest, OneSwingStrikesAtMostTwoThingsAndRecordsTheRest)
     EXPECT_EQ(Subsystem->TotalHits - Before, 2);
     EXPECT_EQ(Subsystem->HitsThisSwing, 2);
     EXPECT_GT(Subsystem->StruckThisSwing.size(), 2u);
+}
+
+TEST_F(VoidSceneTest, AChairMadeWhereAFreedOneLayAnswersTheSwordAndTheSetsStayBounded)
+{
+    UVordelVoidHitsSubsystem* Subsystem = Hits();
+    auto* ChairMesh = Cast<UStaticMesh>(UVordelVisuals::Get(Run.World())->LoadMesh("Void.Chair"));
+    ASSERT_NE(ChairMesh, nullptr);
+    Subsystem->RegisterProps();
+    const size_t Registered = Subsystem->Registered.size();
+    const size_t Reactions = Subsystem->Reactions.size();
+    // A chair made and broken up again and again: the allocator hands a new seat the old one's
+    // address more often than not, which is what a set of addresses took for a seat it knew.
+    for (int32 I = 0; I < 20; ++I)
+    {
+        auto* Prop = Run.World()->SpawnActor<AVordelPropActor>(FVector(5000, 5000, 0));
+        UStaticMeshComponent* Seat =
+            Prop->AddBox(FVector(0, 0, 50), FVector(100), FLinearColor::White, false);
+        Seat->SetStaticMesh(ChairMesh);
+        Subsystem->RegisterProps();
+        const auto* Reaction = Prop->FindComponentByClass<UVordelHitReaction>();
+        EXPECT_TRUE(Reaction && Reaction->Targets[0].Get() == Seat) << "chair " << I;
+        Prop->Destroy();
+        UObject::CollectGarbage();
+    }
+    Subsystem->RegisterProps();
+    EXPECT_EQ(Subsystem->Registered.size(), Registered);
+    EXPECT_EQ(Subsystem->Reactions.size(), Reactions);
 }
 
 // The sparks in the world's effect field.

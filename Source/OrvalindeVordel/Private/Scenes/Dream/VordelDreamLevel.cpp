@@ -12,28 +12,54 @@ namespace
 {
 constexpr int32 MaxMapSide = 4096;
 
-// Reads the numbers of one level file and remembers the first key whose value cannot be used.
+// Reads the numbers and tables of one level file: a value of the wrong type or beyond the level's
+// reach is named (with where it stands) and answered with its default or held to the reach; a whole
+// number outside int32 makes the level unusable.
 class FLevelReader
 {
 public:
+    explicit FLevelReader(std::string InSource) : Source(std::move(InSource)) {}
+
+    // No coordinate, size or factor of a level lies further out than four map sizes from its origin.
+    void SetReach(int32 Width, int32 Height, float Tile)
+    {
+        const double Side = FMath::Max(FMath::Max(Width, Height), 1);
+        Reach = 4.0 * Side * (Tile > 0.f && std::isfinite(Tile) ? Tile : 16.0);
+    }
+
     float Float(const FJsonValue& Object, const char* Key, float Default)
     {
-        const FJsonValue* Value = Object.Find(Key);
-        return Value && Value->IsNumber() ? static_cast<float>(Value->AsNumber()) : Default;
+        return static_cast<float>(Double(Object, Key, Default));
     }
 
     double Double(const FJsonValue& Object, const char* Key, double Default)
     {
         const FJsonValue* Value = Object.Find(Key);
-        return Value && Value->IsNumber() ? Value->AsNumber() : Default;
+        if (!Value)
+        {
+            return Default;
+        }
+        if (!Value->IsNumber())
+        {
+            Warn(Key,
+                 Str::Printf("holds %s, not a number; %g is used", FJson::TypeName(Value->Type()), Default));
+            return Default;
+        }
+        return Held(Key, Value->AsNumber());
     }
 
     // The number cut toward zero; a number outside int32 makes the level unusable.
     int32 Int(const FJsonValue& Object, const char* Key, int32 Default)
     {
         const FJsonValue* Value = Object.Find(Key);
-        if (!Value || !Value->IsNumber())
+        if (!Value)
         {
+            return Default;
+        }
+        if (!Value->IsNumber())
+        {
+            Warn(Key,
+                 Str::Printf("holds %s, not a number; %d is used", FJson::TypeName(Value->Type()), Default));
             return Default;
         }
         const double Number = std::trunc(static_cast<double>(static_cast<float>(Value->AsNumber())));
@@ -43,7 +69,7 @@ public:
             Fail(Key);
             return Default;
         }
-        return static_cast<int32>(Number);
+        return static_cast<int32>(Held(Key, Number));
     }
 
     static std::string String(const FJsonValue& Object, const char* Key)
@@ -73,6 +99,48 @@ public:
         return Box;
     }
 
+    // The list under Key; a value of another type is named and read as an empty list.
+    const FJsonValue::FArray& Array(const FJsonValue& Object, const char* Key)
+    {
+        static const FJsonValue::FArray None;
+        const FJsonValue* Value = Object.Find(Key);
+        if (Value && !Value->IsArray())
+        {
+            Warn(Key, Str::Printf("is %s, not a list; it is read as empty", FJson::TypeName(Value->Type())));
+        }
+        return Value && Value->IsArray() ? Value->AsArray() : None;
+    }
+
+    // The table under Key, or null; a value of another type is named.
+    const FJsonValue* Table(const FJsonValue& Object, const char* Key)
+    {
+        const FJsonValue* Value = Object.Find(Key);
+        if (Value && !Value->IsObject())
+        {
+            Warn(Key, Str::Printf("is %s, not a table; it is left out", FJson::TypeName(Value->Type())));
+            return nullptr;
+        }
+        return Value;
+    }
+
+    // Entry Index of the list List is a table; one of another type is named and skipped.
+    bool Entry(const FJsonValue& Value, const char* List, size_t Index)
+    {
+        return Named(Value, Str::Printf("%s[%d]", List, static_cast<int32>(Index)));
+    }
+
+    // The value standing at Name is a table; one of another type is named and skipped.
+    bool Named(const FJsonValue& Value, const std::string& Name)
+    {
+        Where = Name;
+        if (!Value.IsObject())
+        {
+            Warn("", Str::Printf("is %s, not a table; it is skipped", FJson::TypeName(Value.Type())));
+            return false;
+        }
+        return true;
+    }
+
     void Fail(const char* Key)
     {
         if (BadKey.empty())
@@ -81,39 +149,93 @@ public:
         }
     }
 
-    std::string BadKey;
-};
+    // Logs how many warnings went past the named ones.
+    void Finish() const
+    {
+        if (Warnings > MaxNamed)
+        {
+            UE_LOG(LogVordel, Warning, "Dream: %s: %d more values were held or left out", Source.c_str(),
+                   Warnings - MaxNamed);
+        }
+    }
 
-const FJsonValue::FArray& ArrayOf(const FJsonValue& Object, const char* Key)
-{
-    return Object.GetArray(Key);
-}
+    std::string BadKey;
+    // Where the values read next stand, as "pits[2]" or "backgrounds.zones[0].enterY"; empty at the top.
+    std::string Where;
+
+private:
+    double Held(const char* Key, double Number)
+    {
+        if (std::abs(Number) <= Reach)
+        {
+            return Number;
+        }
+        const double Kept = FMath::Clamp(Number, -Reach, Reach);
+        Warn(Key, Str::Printf("is %g, beyond the level's reach of %g; held to %g", Number, Reach, Kept));
+        return Kept;
+    }
+
+    void Warn(const char* Key, const std::string& What)
+    {
+        if (++Warnings > MaxNamed)
+        {
+            return;
+        }
+        const std::string Name = Where.empty() ? std::string(Key) : *Key ? Where + "." + Key : Where;
+        UE_LOG(LogVordel, Warning, "Dream: %s: \"%s\" %s", Source.c_str(), Name.c_str(), What.c_str());
+    }
+
+    static constexpr int32 MaxNamed = 12;
+    std::string Source;
+    double Reach = std::numeric_limits<double>::infinity();
+    int32 Warnings = 0;
+};
 
 void ReadSections(FLevelReader& R, const FJsonValue& Root, FVordelDreamLevel& L)
 {
-    for (const FJsonValue& E : ArrayOf(Root, "sections"))
+    const FJsonValue::FArray& Sections = R.Array(Root, "sections");
+    for (size_t I = 0; I < Sections.size(); ++I)
     {
+        const FJsonValue& E = Sections[I];
+        if (!R.Entry(E, "sections", I))
+        {
+            continue;
+        }
         FVordelDreamSection S;
         S.Id = R.Name(E, "id");
         S.X0 = R.Int(E, "x0", 0);
         S.X1 = R.Int(E, "x1", 0);
-        if (const FJsonValue* Cam = E.Find("camPx"); Cam && Cam->IsObject())
+        S.OffsetY = R.Float(E, "offsetY", -24.f);
+        const std::string Entry = R.Where;
+        if (const FJsonValue* Cam = R.Table(E, "camPx"))
         {
+            R.Where = Entry + ".camPx";
             S.CameraBox = R.Box(*Cam, "x0", "y0", "x1", "y1");
         }
-        S.OffsetY = R.Float(E, "offsetY", -24.f);
         L.Sections.push_back(S);
     }
+    R.Where.clear();
 }
 
 void ReadMarkers(FLevelReader& R, const FJsonValue& Root, FVordelDreamLevel& L)
 {
-    for (const FJsonValue& E : ArrayOf(Root, "checkpoints"))
+    const FJsonValue::FArray& Checkpoints = R.Array(Root, "checkpoints");
+    for (size_t I = 0; I < Checkpoints.size(); ++I)
     {
-        L.Checkpoints.push_back({R.Name(E, "id"), R.Float(E, "at", 0.f), R.Point(E)});
+        const FJsonValue& E = Checkpoints[I];
+        if (R.Entry(E, "checkpoints", I))
+        {
+            L.Checkpoints.push_back({R.Name(E, "id"), R.Float(E, "at", 0.f), R.Point(E)});
+        }
     }
-    for (const FJsonValue& E : ArrayOf(Root, "signs"))
+    const FJsonValue::FArray& Signs = R.Array(Root, "signs");
+    for (size_t I = 0; I < Signs.size(); ++I)
     {
+        const FJsonValue& E = Signs[I];
+        if (!R.Entry(E, "signs", I))
+        {
+            continue;
+        }
         FVordelDreamSign S;
         S.Id = R.Name(E, "id");
         S.Order = R.Int(E, "order", 0);
@@ -126,33 +248,46 @@ void ReadMarkers(FLevelReader& R, const FJsonValue& Root, FVordelDreamLevel& L)
         S.Sub = R.String(E, "sub");
         L.Signs.push_back(S);
     }
-    for (const FJsonValue& E : ArrayOf(Root, "pits"))
+    const FJsonValue::FArray& Pits = R.Array(Root, "pits");
+    for (size_t I = 0; I < Pits.size(); ++I)
     {
+        const FJsonValue& E = Pits[I];
+        if (!R.Entry(E, "pits", I))
+        {
+            continue;
+        }
         FVordelDreamPit P;
         P.Id = R.Name(E, "id");
         const float X = R.Float(E, "x", 0.f), Y = R.Float(E, "y", 0.f);
         P.Box.Min = FVector2D(X, Y);
         P.Box.Max = FVector2D(X + R.Float(E, "w", 0.f), Y + R.Float(E, "h", 0.f));
         P.Box.bIsValid = true;
-        if (const FJsonValue* Respawn = E.Find("respawn"); Respawn && Respawn->IsObject())
+        const std::string Entry = R.Where;
+        if (const FJsonValue* Respawn = R.Table(E, "respawn"))
         {
+            R.Where = Entry + ".respawn";
             P.Respawn = R.Point(*Respawn);
         }
         L.Pits.push_back(P);
     }
-    if (const FJsonValue* Warps = Root.Find("warps"); Warps && Warps->IsObject())
+    R.Where.clear();
+    if (const FJsonValue* Warps = R.Table(Root, "warps"))
     {
         for (const auto& [Key, Value] : Warps->AsObject())
         {
-            L.Warps[FName(Key)] = R.Point(Value);
+            if (R.Named(Value, "warps." + Key))
+            {
+                L.Warps[FName(Key)] = R.Point(Value);
+            }
         }
+        R.Where.clear();
     }
 }
 
 void ReadStrip(FLevelReader& R, const FJsonValue& E, FVordelDreamBackdrop& B)
 {
     B.Name = R.Name(E, "id");
-    for (const FJsonValue& Section : E.GetArray("secs"))
+    for (const FJsonValue& Section : R.Array(E, "secs"))
     {
         if (Section.IsString())
         {
@@ -160,15 +295,18 @@ void ReadStrip(FLevelReader& R, const FJsonValue& E, FVordelDreamBackdrop& B)
         }
     }
     B.TopWorldY = R.Float(E, "topWy", 0.f);
-    if (const FJsonValue* Cut = E.Find("cutX"); Cut && Cut->IsNumber())
+    if (E.Find("cutX"))
     {
-        B.CutX = static_cast<float>(Cut->AsNumber());
+        B.CutX = R.Float(E, "cutX", B.CutX);
     }
-    if (const FJsonValue* Enter = E.Find("enterY"); Enter && Enter->IsObject())
+    const std::string Entry = R.Where;
+    if (const FJsonValue* Enter = R.Table(E, "enterY"))
     {
+        R.Where = Entry + ".enterY";
         B.bHasEnter = true;
         B.EnterX0 = R.Float(*Enter, "x0", 0.f);
         B.EnterY = R.Float(*Enter, "y", 0.f);
+        R.Where = Entry;
     }
     const std::string Lift = R.String(E, "lift");
     if (!Lift.empty())
@@ -192,19 +330,20 @@ void ReadStrip(FLevelReader& R, const FJsonValue& E, FVordelDreamBackdrop& B)
 
 void ReadBackgrounds(FLevelReader& R, const FJsonValue& Root, FVordelDreamLevel& L)
 {
-    const FJsonValue* Bg = Root.Find("backgrounds");
-    if (!Bg || !Bg->IsObject())
+    const FJsonValue* Bg = R.Table(Root, "backgrounds");
+    if (!Bg)
     {
         return;
     }
+    R.Where = "backgrounds";
     L.StripParallaxX = R.Float(*Bg, "FX", 0.5f);
     L.StripParallaxY = R.Float(*Bg, "FY", 0.6f);
     L.StripFadeX = R.Float(*Bg, "FADE", 150.f);
     L.StripPadY = R.Float(*Bg, "YPAD", 48.f);
     L.StripBlend = R.Float(*Bg, "BLEND", 120.f);
     L.bCaveMode = Str::EqualsIgnoreCase(R.String(*Bg, "mode"), "cave");
-    const FJsonValue::FArray& Expose = Bg->GetArray("exposeMultiply");
-    if (Expose.size() >= 3)
+    const FJsonValue::FArray& Expose = R.Array(*Bg, "exposeMultiply");
+    if (Expose.size() >= 3 && Expose[0].IsNumber() && Expose[1].IsNumber() && Expose[2].IsNumber())
     {
         // Colour numbers are held to 0..255 rather than wrapped.
         auto Channel = [&](size_t I)
@@ -212,29 +351,45 @@ void ReadBackgrounds(FLevelReader& R, const FJsonValue& Root, FVordelDreamLevel&
         L.ExposeColor = FLinearColor::FromSRGBColor(FColor(Channel(0), Channel(1), Channel(2), 255));
         L.ExposeColor.A = 1.f;
     }
+    const FJsonValue::FArray& Zones = R.Array(*Bg, "zones");
     if (!L.bCaveMode)
     {
-        for (const FJsonValue& E : Bg->GetArray("zones"))
+        for (size_t I = 0; I < Zones.size(); ++I)
         {
-            FVordelDreamBackdrop B;
-            ReadStrip(R, E, B);
-            L.Backdrops.push_back(B);
+            if (R.Entry(Zones[I], "backgrounds.zones", I))
+            {
+                FVordelDreamBackdrop B;
+                ReadStrip(R, Zones[I], B);
+                L.Backdrops.push_back(B);
+            }
         }
+        R.Where.clear();
         return;
     }
-    for (const FJsonValue& Zone : Bg->GetArray("zones"))
+    for (size_t I = 0; I < Zones.size(); ++I)
     {
-        L.CaveZoneNames.push_back(R.Name(Zone, "id"));
-        L.CaveZoneColors.push_back(AVordelDreamScene::ParseColor(R.String(Zone, "top")));
+        if (R.Entry(Zones[I], "backgrounds.zones", I))
+        {
+            L.CaveZoneNames.push_back(R.Name(Zones[I], "id"));
+            L.CaveZoneColors.push_back(AVordelDreamScene::ParseColor(R.String(Zones[I], "top")));
+        }
     }
-    for (const FJsonValue& Cut : Bg->GetArray("cuts"))
+    R.Where = "backgrounds";
+    for (const FJsonValue& Cut : R.Array(*Bg, "cuts"))
     {
         const FJsonValue::FArray& Pair = Cut.AsArray();
-        L.CaveCuts.emplace_back(Pair.size() > 0 ? Pair[0].AsNumber() : 0.0,
-                                Pair.size() > 1 ? Pair[1].AsNumber() : 1.0);
+        auto Number = [&Pair](size_t I, double Default)
+        { return Pair.size() > I && Pair[I].IsNumber() ? Pair[I].AsNumber() : Default; };
+        L.CaveCuts.emplace_back(Number(0, 0.0), Number(1, 1.0));
     }
-    for (const FJsonValue& E : Bg->GetArray("layers"))
+    const FJsonValue::FArray& Layers = R.Array(*Bg, "layers");
+    for (size_t I = 0; I < Layers.size(); ++I)
     {
+        const FJsonValue& E = Layers[I];
+        if (!R.Entry(E, "backgrounds.layers", I))
+        {
+            continue;
+        }
         FVordelDreamBackdrop B;
         B.Name = R.Name(E, "image");
         B.Width = R.Double(E, "w", 0.0);
@@ -254,25 +409,28 @@ void ReadBackgrounds(FLevelReader& R, const FJsonValue& Root, FVordelDreamLevel&
 }
 } // namespace
 
-bool FVordelDreamLevel::Read(const FJsonValue& Root, std::string& Error)
+bool FVordelDreamLevel::Read(const FJsonValue& Root, std::string& Error, const std::string& Source)
 {
-    FLevelReader R;
+    FLevelReader R(Source);
     MapWidth = R.Int(Root, "W", 0);
     MapHeight = R.Int(Root, "H", 0);
     TilePixels = R.Float(Root, "tile", 16.f);
-    for (const FJsonValue& Row : ArrayOf(Root, "solid"))
+    R.SetReach(MapWidth, MapHeight, TilePixels);
+    for (const FJsonValue& Row : R.Array(Root, "solid"))
     {
         SolidRows.push_back(Row.IsString() ? Row.AsString() : std::string());
     }
     ReadSections(R, Root, *this);
     ReadMarkers(R, Root, *this);
-    ObjectValues = ArrayOf(Root, "objects");
-    if (const FJsonValue* Start = Root.Find("start"); Start && Start->IsObject())
+    ObjectValues = R.Array(Root, "objects");
+    if (const FJsonValue* Start = R.Table(Root, "start"))
     {
+        R.Where = "start";
         StartPoint = R.Point(*Start);
+        R.Where.clear();
     }
-    KillY = R.Float(Root, "killY", 1e9f);
-    if (const FJsonValue* Layers = Root.Find("layers"); Layers && Layers->IsObject())
+    KillY = Root.Find("killY") ? R.Float(Root, "killY", 1e9f) : 1e9f;
+    if (const FJsonValue* Layers = R.Table(Root, "layers"))
     {
         TerrainImage = R.String(*Layers, "terrain");
         BackImage = R.String(*Layers, "back");
@@ -282,19 +440,31 @@ bool FVordelDreamLevel::Read(const FJsonValue& Root, std::string& Error)
         VignetteImage = R.String(*Layers, "vignette");
         FillImage = R.String(*Layers, "fill");
     }
-    FillSetCount = FMath::Max(1, Num(ArrayOf(Root, "fillSets")));
-    for (const FJsonValue& E : ArrayOf(Root, "fillRanges"))
+    FillSetCount = FMath::Max(1, Num(R.Array(Root, "fillSets")));
+    const FJsonValue::FArray& Ranges = R.Array(Root, "fillRanges");
+    for (size_t I = 0; I < Ranges.size(); ++I)
     {
-        FillRanges.push_back(
-            {R.Int(E, "x0", 0), R.Int(E, "x1", 0), R.Int(E, "topIndex", 0), R.Int(E, "sideIndex", 0)});
+        const FJsonValue& E = Ranges[I];
+        if (R.Entry(E, "fillRanges", I))
+        {
+            FillRanges.push_back(
+                {R.Int(E, "x0", 0), R.Int(E, "x1", 0), R.Int(E, "topIndex", 0), R.Int(E, "sideIndex", 0)});
+        }
     }
-    const FJsonValue::FArray& Atlas = ArrayOf(Root, "foregroundAtlas");
+    R.Where.clear();
+    const FJsonValue::FArray& Atlas = R.Array(Root, "foregroundAtlas");
     if (Atlas.size() >= 2)
     {
         ForegroundAtlasSize = FVector2D(Atlas[0].AsNumber(), Atlas[1].AsNumber());
     }
-    for (const FJsonValue& E : ArrayOf(Root, "foregroundPieces"))
+    const FJsonValue::FArray& Pieces = R.Array(Root, "foregroundPieces");
+    for (size_t I = 0; I < Pieces.size(); ++I)
     {
+        const FJsonValue& E = Pieces[I];
+        if (!R.Entry(E, "foregroundPieces", I))
+        {
+            continue;
+        }
         FVordelDreamForegroundPiece P;
         P.Parallax = R.Float(E, "f", 1.f);
         P.Anchor = FVector2D(R.Float(E, "ax", 0.f), R.Float(E, "ay", 0.f));
@@ -302,8 +472,10 @@ bool FVordelDreamLevel::Read(const FJsonValue& Root, std::string& Error)
         P.OffsetX = R.Float(E, "u", 0.f);
         ForegroundPieces.push_back(P);
     }
+    R.Where.clear();
     ReadBackgrounds(R, Root, *this);
-    if (const FJsonValue* Web = Root.Find("webPlayer"); Web && Web->IsObject())
+    R.Where.clear();
+    if (const FJsonValue* Web = R.Table(Root, "webPlayer"))
     {
         for (const auto& [Key, Value] : Web->AsObject())
         {
@@ -313,6 +485,7 @@ bool FVordelDreamLevel::Read(const FJsonValue& Root, std::string& Error)
             }
         }
     }
+    R.Finish();
 
     if (!R.BadKey.empty())
     {
@@ -414,14 +587,25 @@ bool AVordelDreamScene::LoadLevelText(const std::string& Text, const std::string
 {
     FJsonValue Root;
     std::string ParseError;
-    if (!FJson::Parse(Text, Root, ParseError) || !Root.IsObject())
+    if (!FJson::Parse(Text, Root, ParseError))
     {
-        UE_LOG(LogVordel, Error, "Dream: %s is not valid JSON", Path.c_str());
+        UE_LOG(LogVordel, Error, "Dream: %s: %s; the level is not loaded", Path.c_str(), ParseError.c_str());
         return false;
     }
+    if (!Root.IsObject())
+    {
+        UE_LOG(LogVordel, Error, "Dream: %s: the root is %s, expected an object; the level is not loaded",
+               Path.c_str(), FJson::TypeName(Root.Type()));
+        return false;
+    }
+    return ReadLevel(Root, Path);
+}
+
+bool AVordelDreamScene::ReadLevel(const FJsonValue& Root, const std::string& Path)
+{
     Level = FVordelDreamLevel();
     std::string Error;
-    if (!Level.Read(Root, Error))
+    if (!Level.Read(Root, Error, Path))
     {
         UE_LOG(LogVordel, Error, "Dream: %s is not a usable level: %s", Path.c_str(), Error.c_str());
         return false;

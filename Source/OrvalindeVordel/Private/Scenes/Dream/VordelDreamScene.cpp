@@ -108,14 +108,10 @@ FVector AVordelDreamScene::GetMarkerLocation(FName Name) const
 
 bool AVordelDreamScene::LoadLevel()
 {
+    // The data files' reader: a file that does not parse is named with its line and column.
     const std::string Path = FPaths::ProjectContentDir() + LevelFile;
-    std::string Text;
-    if (!FFileHelper::LoadFileToString(Text, Path))
-    {
-        UE_LOG(LogVordel, Error, "Dream: cannot read %s", Path.c_str());
-        return false;
-    }
-    return LoadLevelText(Text, Path);
+    FJsonValue Root;
+    return FJson::LoadDataFile(Path, EJsonType::Object, "Dream", Root) && ReadLevel(Root, Path);
 }
 
 FTransform AVordelDreamScene::BuildScene()

@@ -174,7 +174,8 @@ struct FVordelDreamLevel
     OrderedMap<std::string, double> WebPlayerNumbers;
 
     // Reads a level document. Answers whether the level is usable; Error names what is wrong.
-    bool Read(const FJsonValue& Root, std::string& Error);
+    // Source names the file in the warnings about values held or left out.
+    bool Read(const FJsonValue& Root, std::string& Error, const std::string& Source = "the dream level");
     // Outside the map counts as solid; a cell past the end of a short row counts as empty.
     bool IsSolidAt(int32 Column, int32 Row) const;
     // The index of the first fill range holding the column, or -1.
@@ -197,6 +198,7 @@ public:
     // Reads Data/dream_tutorial.json; false (with an error naming what is wrong) when not usable.
     bool LoadLevel();
     bool LoadLevelText(const std::string& Text, const std::string& Path);
+    bool ReadLevel(const FJsonValue& Root, const std::string& Path);
     static FLinearColor ParseColor(const std::string& Text);
     static std::string JsonValueToString(const FJsonValue& Value);
 

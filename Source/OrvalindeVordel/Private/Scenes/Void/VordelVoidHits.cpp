@@ -819,6 +819,10 @@ void UVordelVoidHitsSubsystem::RegisterProps()
     {
         return;
     }
+    // What was freed since the last scan is let go, so the sets hold only what still stands.
+    std::erase_if(Registered, [](const FObjectKey& Key) { return !Key.IsLive(); });
+    std::erase_if(Reactions,
+                  [](const TWeakObjectPtr<UVordelHitReaction>& Reaction) { return !Reaction.IsValid(); });
     const int32 Before = Num(Reactions);
     if (!bKindsBuilt)
     {
@@ -851,7 +855,7 @@ void UVordelVoidHitsSubsystem::RegisterProps()
         Actor->GetComponents(Primitives);
         for (UPrimitiveComponent* Primitive : Primitives)
         {
-            if (Registered.count(Primitive))
+            if (Registered.count(FObjectKey(Primitive)))
             {
                 continue;
             }
@@ -890,7 +894,7 @@ void UVordelVoidHitsSubsystem::RegisterProps()
                 }
                 (Prop->Parts.size() == 1 ? Picture : Frame) = *Prop;
             }
-            if (!Picture || !Frame || Registered.count(Picture->Parts[0].Get()))
+            if (!Picture || !Frame || Registered.count(FObjectKey(Picture->Parts[0].Get())))
             {
                 continue;
             }
@@ -910,7 +914,7 @@ void UVordelVoidHitsSubsystem::RegisterProps()
                 }
                 (bFirst ? Reaction->Targets : Reaction->AlsoHide).push_back(P);
                 bFirst = false;
-                Registered.insert(P);
+                Registered.insert(FObjectKey(P));
             }
         }
     }
@@ -936,7 +940,7 @@ UVordelHitReaction* UVordelVoidHitsSubsystem::AddReaction(AActor* Owner, UPrimit
     Reaction->Tag = SlotName;
     Reaction->Targets.push_back(Component);
     Reaction->RegisterComponent();
-    Registered.insert(Component);
+    Registered.insert(FObjectKey(Component));
     Reactions.push_back(Reaction);
     return Reaction;
 }
@@ -984,7 +988,7 @@ void UVordelVoidHitsSubsystem::SweepSword(AVordelPlayerCharacter* Player)
     for (const auto& Weak : Reactions)
     {
         UVordelHitReaction* Reaction = Weak.Get();
-        if (!Reaction || StruckThisSwing.count(Reaction))
+        if (!Reaction || StruckThisSwing.count(FObjectKey(Reaction)))
         {
             continue;
         }
@@ -1007,7 +1011,7 @@ void UVordelVoidHitsSubsystem::SweepSword(AVordelPlayerCharacter* Player)
                      [](const FCandidate& A, const FCandidate& B) { return A.Score < B.Score; });
     for (const FCandidate& Candidate : Candidates)
     {
-        StruckThisSwing.insert(Candidate.Reaction);
+        StruckThisSwing.insert(FObjectKey(Candidate.Reaction));
         if (HitsThisSwing >= MaxHitsPerSwing)
         {
             continue;

@@ -177,9 +177,11 @@ public:
     int32 MaxHitsPerSwing = 2;
     std::vector<std::pair<FName, FVordelHitKind>> HitKinds;
     std::map<const UObject*, FName> MeshSlots;
-    std::set<const UObject*> Registered;
+    // Keyed by slot and serial, not address, and pruned as things go: a component made where a freed
+    // one lay is new to the sword.
+    std::set<FObjectKey> Registered;
     std::vector<TWeakObjectPtr<UVordelHitReaction>> Reactions;
-    std::set<const UVordelHitReaction*> StruckThisSwing;
+    std::set<FObjectKey> StruckThisSwing;
     bool bActive = false;
     bool bKindsBuilt = false;
     float SearchSeconds = 0.f;
