@@ -248,6 +248,10 @@ void AVordelBreakoutTest::Tick(float DeltaSeconds)
     const FName Scene = Active ? Active->GetSceneName() : NAME_None;
     const std::string& CommandLine = FCommandLine::Get();
 
+    if (FParse::Param(CommandLine, "VordelShotShift"))
+    {
+        TakeShiftShots(Scene);
+    }
     std::string Times;
     if (FParse::Value(CommandLine, "VordelShotTimes=", Times))
     {
@@ -299,6 +303,26 @@ void AVordelBreakoutTest::Tick(float DeltaSeconds)
         Check(false, "the run finished in time",
               Str::Printf("scene %s, clock %.1f", *Scene, State.LastSequenceClock));
         WriteResults();
+    }
+}
+
+void AVordelBreakoutTest::TakeShiftShots(FName Scene)
+{
+    // Five pictures over the second after each dream shift, to see its look rise and fade.
+    static constexpr double ShotSeconds[] = {0.1, 0.3, 0.6, 0.9, 1.3};
+    const UVordelDreamShift* Shift = UVordelDreamShift::Get(this);
+    const int32 Count = Shift ? Shift->ShiftCount : 0;
+    if (Count != LastShiftCount)
+    {
+        LastShiftCount = Count;
+        ShiftShotIndex = 0;
+        ShiftStartSeconds = FPlatformTime::Seconds();
+    }
+    if (LastShiftCount > 0 && ShiftShotIndex < 5 &&
+        FPlatformTime::Seconds() - ShiftStartSeconds >= ShotSeconds[ShiftShotIndex])
+    {
+        TakeShot(Str::Printf("shift%d_%d_%s", LastShiftCount, ShiftShotIndex, *Scene));
+        ++ShiftShotIndex;
     }
 }
 

@@ -26,6 +26,7 @@ public:
     static std::string FormatLine(bool bPassed, const std::string& Text, const std::string& Detail);
     void Check(bool bPassed, const std::string& Text, const std::string& Detail = std::string());
     void TakeShot(const std::string& Name);
+    void TakeShiftShots(FName Scene);
     void WriteResults();
 
     void TickBreakout(AVordelBreakoutScene& Scene);
@@ -60,6 +61,9 @@ public:
     bool bShardsChecked = false;
     bool bMovingPictureChecked = false;
     bool bRestoreReducedEffects = false;
+    int32 LastShiftCount = 0;
+    int32 ShiftShotIndex = 0;
+    double ShiftStartSeconds = 0;
     int32 EyeShots = 0;
     int32 FramesSinceEyeShot = 0;
     bool bCrackChecked = false;
