@@ -21,6 +21,21 @@ class SVordelUIFade;
 class UTexture2D;
 struct FVordelUIKit;
 
+// A scene change timed on the wall clock from the fade out to the next scene shown: its longest frame
+// (a world built in one frame shows here) and the frames drawn with the fade open while no world of
+// either scene stood behind it.
+struct FSceneChangeTiming
+{
+    FName From;
+    FName To;
+    double StartSeconds = 0;
+    double LongestFrameSeconds = 0;
+    int32 Frames = 0;
+    int32 UncoveredFrames = 0;
+    bool bActive = false;
+    bool bWorldStarted = false;
+};
+
 class UVordelFlowSubsystem : public UGameInstanceSubsystem, public IVordelKitOwner
 {
     DECLARE_CLASS(UVordelFlowSubsystem, UGameInstanceSubsystem)
@@ -120,8 +135,14 @@ public:
     float MenuFadeOutSeconds = 0.16f;
     float MenuFadeInSeconds = 0.32f;
     float TravelTimeoutSeconds = 20.f;
+    // After a map change the fade stays shut until the new scene draws steady frames (its first ones
+    // pay for what the drawing meets for the first time) and its preload is done, or this long.
+    float HoldSteadyFrameSeconds = 0.1f;
+    int32 HoldSteadyFrames = 2;
+    float MostHoldSeconds = 8.f;
     UPROPERTIES(MapPath, FadeOutSeconds, FadeInSeconds, DitherFadeInSeconds, MenuFadeOutSeconds,
-                MenuFadeInSeconds, TravelTimeoutSeconds)
+                MenuFadeInSeconds, TravelTimeoutSeconds, HoldSteadyFrameSeconds, HoldSteadyFrames,
+                MostHoldSeconds)
 
     std::vector<FName> SceneOrder;
     std::vector<TObjectPtr<UVordelFlowSlotSave>> Slots;
@@ -155,6 +176,8 @@ private:
     int32 IndexInOrder(FName Scene) const;
     int32 IndexAfterTitle() const;
     void ReportSaveResult(const std::string& SlotName, bool bSaved);
+    void TimeSceneChange(double WallSeconds);
+    void LogSceneChange();
 
     FName CurrentScene;
     FName PendingScene;
@@ -180,6 +203,16 @@ private:
     // Slots whose last write failed: warned once until a write of them succeeds.
     std::vector<std::string> FailedSaveSlots;
 
+    bool UpdateFadeHold(double WallSeconds);
+
+    FSceneChangeTiming Change;
+    FSceneChangeTiming LastChange;
+    bool bHoldingFade = false;
+    double HoldStartSeconds = 0;
+    int32 SteadyFrames = 0;
+    int32 SceneChangesLogged = 0;
+    double LastWallSeconds = 0;
+
 public:
     // For tests: the state of the transition and the current record.
     bool IsTravelStarted() const { return bTravelStarted; }
@@ -190,4 +223,9 @@ public:
     FName GetPendingScene() const { return PendingScene; }
     const std::string& GetSavePrefix() const { return SavePrefix; }
     bool HasFadeWidget() const { return FadeWidget != nullptr; }
+    bool IsSceneChangeTimed() const { return Change.bActive; }
+    bool IsHoldingFade() const { return bHoldingFade; }
+    // The last scene change that finished, and how many have.
+    const FSceneChangeTiming& GetLastSceneChange() const { return LastChange; }
+    int32 GetSceneChangesLogged() const { return SceneChangesLogged; }
 };
