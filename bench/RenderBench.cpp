@@ -86,6 +86,7 @@ void BenchSupport::RunGameFrames(benchmark::State& State, const std::string& Map
         Loop.Tick();
     }
     glFinish();
+    const UWorld* Timed = GEngine->GetCurrentWorld();
     std::vector<double> Milliseconds;
     const double CpuStart = ProcessCpuSeconds();
     for (auto _ : State)
@@ -104,6 +105,11 @@ void BenchSupport::RunGameFrames(benchmark::State& State, const std::string& Map
     // The driver's own choice (one thread a core) shows as 0.
     const char* Threads = std::getenv("LP_NUM_THREADS");
     State.counters["lp_threads"] = Threads ? std::atoi(Threads) : 0;
+    // A scene that moved on while timed measured two scenes and a map change.
+    if (GEngine->GetCurrentWorld() != Timed)
+    {
+        State.SkipWithError("the scene changed while it was timed");
+    }
     Loop.Exit();
     std::filesystem::remove_all(Saved);
 }

@@ -70,6 +70,11 @@ TEST_F(FlowTest, SceneChangesSwapMenusInPlaceAndLoadTheMapOtherwise)
         EXPECT_EQ(Log.Has("menu scene '" + std::string(Case.Expected) + "' shown"), Case.bMenuSwap);
         EXPECT_EQ(WorldBefore.Get() != nullptr, Case.bMenuSwap); // a map load frees the old world
         EXPECT_TRUE(Log.Has(Str::Printf("Flow: %s -> %s (take 1)", Case.From, Case.Expected)));
+        // Every change names its longest frame once its scene is shown; a map change holds the fade
+        // shut until the new scene draws steady frames.
+        EXPECT_TRUE(
+            Log.Has(Str::Printf("Flow: scene change %s -> %s: longest frame", Case.From, Case.Expected)));
+        EXPECT_EQ(Log.Has("Flow: the fade opens on '" + std::string(Case.Expected) + "'"), !Case.bMenuSwap);
         Run.Stop();
     }
 }
@@ -251,6 +256,27 @@ TEST_F(FlowTest, ATravelThatNeverStartsAWorldTimesOutAndFadesBack)
     EXPECT_FALSE(Flow()->IsTransitioning());
     EXPECT_EQ(Flow()->GetCurrentScene(), VordelScenes::Dream);
     EXPECT_TRUE(Settle(40));
+    EXPECT_TRUE(Log.Has("Flow: scene change Dream -> Void (not reached): longest frame"));
+}
+
+TEST_F(FlowTest, AMapChangeHoldsTheFadeShutUntilTheNewSceneDrawsSteadyFrames)
+{
+    Boot("Dream");
+    ASSERT_TRUE(Settle());
+    // No frame counts as steady, so only the longest hold opens it.
+    Flow()->HoldSteadyFrameSeconds = 0.f;
+    Flow()->MostHoldSeconds = 0.3f;
+    Flow()->StartScene("Void");
+    ASSERT_TRUE(Run.RunUntil([this] { return Flow()->GetCurrentScene() == VordelScenes::Void; }));
+    Run.Frames(5);
+    EXPECT_TRUE(Flow()->IsHoldingFade());
+    EXPECT_GE(Flow()->FadeAlpha, 0.999f);
+    EXPECT_FALSE(Flow()->IsTransitioning());
+    // Headless frames are short: the hold's wall-clock limit takes many of them.
+    ASSERT_TRUE(Settle(1000000));
+    EXPECT_TRUE(Log.Has("Flow: the fade opens on 'Void' after"));
+    EXPECT_TRUE(Log.Has("(the most it waits)"));
+    EXPECT_TRUE(Log.Has("Flow: scene change Dream -> Void: longest frame"));
 }
 
 TEST_F(FlowTest, PlayTimeGrowsWhilePausedButNotInMenusOrTransitions)

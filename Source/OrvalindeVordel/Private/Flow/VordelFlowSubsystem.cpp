@@ -5,6 +5,7 @@
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Flow/VordelSaveNotice.h"
+#include "Flow/VordelScenePreload.h"
 #include "Flow/VordelUIFade.h"
 #include "Framework/Assets.h"
 #include "Framework/Engine.h"
@@ -13,6 +14,8 @@
 #include "OrvalindeVordel.h"
 #include "VordelSceneBuilder.h"
 
+#include <chrono>
+
 IMPLEMENT_CLASS(UVordelFlowSubsystem)
 
 namespace
@@ -20,6 +23,13 @@ namespace
 double Now()
 {
     return FPlatformTime::Seconds();
+}
+
+// A scene change is timed on the wall clock: under -fps=N the engine's own clock steps 1/N a frame
+// however long the frame took.
+double WallNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool IsOneOf(FName Scene, std::initializer_list<FName> Scenes)
@@ -167,6 +177,13 @@ void UVordelFlowSubsystem::BeginTransition(FName Target)
     bTransitioning = true;
     bTravelStarted = false;
     PendingScene = Target;
+    bHoldingFade = false;
+    if (Change.bActive)
+    {
+        LogSceneChange();
+    }
+    Change = FSceneChangeTiming{CurrentScene, Target, WallNow()};
+    Change.bActive = true;
     FadeTarget = 1.f;
 
     const bool bAmongMenus =
@@ -197,6 +214,11 @@ bool UVordelFlowSubsystem::TickFlow(float /*DeltaTime*/)
     const double Time = Now();
     const float Dt = FMath::Clamp(static_cast<float>(Time - LastTickSeconds), 0.f, 0.1f);
     LastTickSeconds = Time;
+    const double Wall = WallNow();
+    if (bHoldingFade && !UpdateFadeHold(Wall) && !bTransitioning)
+    {
+        FadeTarget = 0.f;
+    }
 
     const bool bCovering = FadeTarget > FadeAlpha;
     const float Duration =
@@ -252,7 +274,60 @@ bool UVordelFlowSubsystem::TickFlow(float /*DeltaTime*/)
     {
         SaveProfile();
     }
+    TimeSceneChange(Wall);
+    LastWallSeconds = Wall;
     return true;
+}
+
+bool UVordelFlowSubsystem::UpdateFadeHold(double WallSeconds)
+{
+    const bool bSteady = LastWallSeconds > 0 && WallSeconds - LastWallSeconds < HoldSteadyFrameSeconds;
+    SteadyFrames = bSteady ? SteadyFrames + 1 : 0;
+    const UVordelScenePreload* Preload =
+        GetGameInstance() ? GetGameInstance()->GetSubsystem<UVordelScenePreload>() : nullptr;
+    const bool bLoaded = !Preload || !Preload->IsLoading();
+    const double Held = WallSeconds - HoldStartSeconds;
+    if ((SteadyFrames >= HoldSteadyFrames && bLoaded) || Held > MostHoldSeconds)
+    {
+        bHoldingFade = false;
+        UE_LOG(LogVordel, Log, "Flow: the fade opens on '%s' after %.2fs held%s", *CurrentScene, Held,
+               Held > MostHoldSeconds ? " (the most it waits)" : "");
+    }
+    return bHoldingFade;
+}
+
+void UVordelFlowSubsystem::TimeSceneChange(double WallSeconds)
+{
+    if (!Change.bActive)
+    {
+        return;
+    }
+    if (LastWallSeconds > 0)
+    {
+        Change.LongestFrameSeconds = FMath::Max(Change.LongestFrameSeconds, WallSeconds - LastWallSeconds);
+    }
+    ++Change.Frames;
+    if (bTravelStarted && !Change.bWorldStarted && FadeAlpha < 0.999f)
+    {
+        ++Change.UncoveredFrames;
+    }
+    if (!bTransitioning && FadeAlpha <= 0.001f)
+    {
+        LogSceneChange();
+    }
+}
+
+void UVordelFlowSubsystem::LogSceneChange()
+{
+    UE_LOG(LogVordel, Log,
+           "Flow: scene change %s -> %s%s: longest frame %.0f ms, %d frames, %.2fs to the scene shown, %d "
+           "frames uncovered",
+           *Change.From, *Change.To, Change.bWorldStarted ? "" : " (not reached)",
+           Change.LongestFrameSeconds * 1000.0, Change.Frames, WallNow() - Change.StartSeconds,
+           Change.UncoveredFrames);
+    Change.bActive = false;
+    LastChange = Change;
+    ++SceneChangesLogged;
 }
 
 void UVordelFlowSubsystem::PerformSceneChange()
@@ -263,6 +338,7 @@ void UVordelFlowSubsystem::PerformSceneChange()
         PendingScene = NAME_None;
         bTransitioning = bTravelStarted = false;
         FadeTarget = 0.f;
+        Change.bWorldStarted = true;
         UE_LOG(LogVordel, Log, "Flow: menu scene '%s' shown", *CurrentScene);
         OnSceneShown.Broadcast(CurrentScene);
         return;
@@ -307,8 +383,13 @@ void UVordelFlowSubsystem::OnWorldStarted(UWorld* World)
     }
     bTransitioning = bTravelStarted = bMenuSwap = false;
     PendingScene = NAME_None;
+    // The first world of the run fades in at once; one reached by a scene change waits for its frames.
+    bHoldingFade = Change.bActive;
+    HoldStartSeconds = WallNow();
+    SteadyFrames = 0;
+    Change.bWorldStarted = true;
     FadeAlpha = 1.f;
-    FadeTarget = 0.f;
+    FadeTarget = bHoldingFade ? 1.f : 0.f;
     LastTickSeconds = Now();
     ApplyAudioSettings();
     if (!FApp::IsUnattended())

@@ -31,6 +31,21 @@ enum class EVordelSaveNotice : uint8
     Saved,
 };
 
+// A scene change timed on the wall clock from the fade out to the next scene shown: its longest frame
+// (a world built in one frame shows here) and the frames drawn with the fade open while no world of
+// either scene stood behind it.
+struct FSceneChangeTiming
+{
+    FName From;
+    FName To;
+    double StartSeconds = 0;
+    double LongestFrameSeconds = 0;
+    int32 Frames = 0;
+    int32 UncoveredFrames = 0;
+    bool bActive = false;
+    bool bWorldStarted = false;
+};
+
 class UVordelFlowSubsystem : public UGameInstanceSubsystem, public IVordelKitOwner
 {
     DECLARE_CLASS(UVordelFlowSubsystem, UGameInstanceSubsystem)
@@ -135,9 +150,14 @@ public:
     float SaveRetryFirstSeconds = 1.f;
     float SaveRetryLongestSeconds = 30.f;
     float SaveNoticeSeconds = 5.f;
+    // After a map change the fade stays shut until the new scene draws steady frames (its first ones
+    // pay for what the drawing meets for the first time) and its preload is done, or this long.
+    float HoldSteadyFrameSeconds = 0.1f;
+    int32 HoldSteadyFrames = 2;
+    float MostHoldSeconds = 8.f;
     UPROPERTIES(MapPath, FadeOutSeconds, FadeInSeconds, DitherFadeInSeconds, MenuFadeOutSeconds,
                 MenuFadeInSeconds, TravelTimeoutSeconds, SaveRetryFirstSeconds, SaveRetryLongestSeconds,
-                SaveNoticeSeconds)
+                SaveNoticeSeconds, HoldSteadyFrameSeconds, HoldSteadyFrames, MostHoldSeconds)
 
     std::vector<FName> SceneOrder;
     std::vector<TObjectPtr<UVordelFlowSlotSave>> Slots;
@@ -175,6 +195,8 @@ private:
     void NoteSaveResult(const std::string& SlotName, bool bSaved, const std::string& Reason);
     void RetryFailedWrites(double Time);
     void ShowSaveNotice(EVordelSaveNotice Notice);
+    void TimeSceneChange(double WallSeconds);
+    void LogSceneChange();
 
     FName CurrentScene;
     FName PendingScene;
@@ -207,6 +229,16 @@ private:
     double SaveNoticeStartSeconds = 0;
     TSharedPtr<SVordelSaveNotice> SaveNoticeWidget;
 
+    bool UpdateFadeHold(double WallSeconds);
+
+    FSceneChangeTiming Change;
+    FSceneChangeTiming LastChange;
+    bool bHoldingFade = false;
+    double HoldStartSeconds = 0;
+    int32 SteadyFrames = 0;
+    int32 SceneChangesLogged = 0;
+    double LastWallSeconds = 0;
+
 public:
     // For tests: the state of the transition and the current record.
     bool IsTravelStarted() const { return bTravelStarted; }
@@ -223,4 +255,9 @@ public:
     int32 GetFailedWriteCount() const { return FailedWriteCount; }
     // The notice on screen now and how long it has shown (None once its time is over).
     EVordelSaveNotice GetSaveNotice(double& OutAgeSeconds) const;
+    bool IsSceneChangeTimed() const { return Change.bActive; }
+    bool IsHoldingFade() const { return bHoldingFade; }
+    // The last scene change that finished, and how many have.
+    const FSceneChangeTiming& GetLastSceneChange() const { return LastChange; }
+    int32 GetSceneChangesLogged() const { return SceneChangesLogged; }
 };

@@ -33,6 +33,8 @@ public:
     void NoteWorldBegun();
     void NoteSceneHandsOver(double LongestFrameSeconds, int32 SlowFrameCount);
     bool TickPreload(float DeltaTime);
+    // Assets of the scene are still asked for or on their way.
+    bool IsLoading() const { return NextIndex < Num(Queue) || !InFlight.empty(); }
 
     // "/Game/A/B" becomes "/Game/A/B.B"; false for a path that is not a "/Game/" asset path.
     static bool NormalizeAssetPath(const std::string& Path, std::string& OutPath);

@@ -1,0 +1,98 @@
+// Frame cost of every scene of the order at 1280 x 720 offscreen, each at a fixed moment (the fixed
+// clock and the default random seed draw the same frames every run), held against the gray-box room of
+// the same run (RenderBench.cpp). bench/scenes prints them as one table; bench/compare builds this file
+// into an older tree too.
+#include "BenchSupport.h"
+#include "Boss/VordelBoss.h"
+#include "Framework/Engine.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/World.h"
+#include "Player/RealityComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+struct FSceneMoment
+{
+    const char* Name;
+    const char* Scene;
+    // Frames drawn before the timing starts, and frames timed: together they stay inside the scene,
+    // before it hands over to the next.
+    int WarmFrames;
+    int TimedFrames;
+    std::function<void()> BeforeWarm;
+};
+
+// Turns the player to first person; in the tutorial this starts the turn, which is over long before
+// the timing begins.
+void ToFirstPerson(bool bImmediate, bool bFaceBoss)
+{
+    UWorld* World = GEngine->GetCurrentWorld();
+    AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(World);
+    URealityComponent* Reality = Player ? Player->FindComponentByClass<URealityComponent>() : nullptr;
+    if (!Reality || !Player->GetController())
+    {
+        return;
+    }
+    if (bImmediate)
+    {
+        Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+    }
+    else
+    {
+        Reality->RequestMode(ERealityMode::FirstPerson3D);
+    }
+    float Yaw = 89.9f;
+    if (std::vector<AVordelBoss*> Bosses = World->GetActorsOfClass<AVordelBoss>();
+        bFaceBoss && !Bosses.empty())
+    {
+        Yaw = static_cast<float>((Bosses[0]->GetActorLocation() - Player->GetActorLocation()).Rotation().Yaw);
+    }
+    Player->GetController()->SetControlRotation(FRotator(0, Yaw, 0));
+}
+
+void RunScene(benchmark::State& State, const FSceneMoment& Moment)
+{
+    BenchSupport::RunGameFrames(State, std::string("/Game/VordelDemo/Maps/M_Graybox?Scene=") + Moment.Scene,
+                                {}, Moment.WarmFrames, Moment.BeforeWarm);
+}
+
+const int Registered = []
+{
+    static const FSceneMoment Moments[] = {
+        // The logo's sheen is over.
+        {"Title", "Title", 300, 300, {}},
+        // The card before it moves on by itself at 4.5 s.
+        {"Intro", "Intro", 30, 180, {}},
+        // The exchange with her, her axe dash and the slowed time after it, before the fog hands over.
+        {"Prologue", "Prologue", 30, 200, {}},
+        {"Dream", "Dream", 120, 300, {}},
+        {"Void", "Void", 120, 300, {}},
+        // From the tear to the constellation.
+        {"Breakout", "Breakout", 240, 300, {}},
+        // As the flat side view is drawn today.
+        {"BossSideView", "Boss", 30, 300, {}},
+        {"Boss3D", "Boss", 30, 300, [] { ToFirstPerson(true, true); }},
+        {"Credits", "Credits", 120, 300, {}},
+        {"Ending", "Ending", 120, 300, {}},
+        {"TutorialLens", "Tutorial", 120, 300, {}},
+        // The turn through the mirror done, facing the set.
+        {"Tutorial3D", "Tutorial", 240, 300, [] { ToFirstPerson(false, false); }},
+    };
+    for (const FSceneMoment& Moment : Moments)
+    {
+        benchmark::RegisterBenchmark((std::string("BM_RenderScene/") + Moment.Name).c_str(),
+                                     [&Moment](benchmark::State& State) { RunScene(State, Moment); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(Moment.TimedFrames)
+            ->UseRealTime();
+    }
+    return 0;
+}();
+
+} // namespace
