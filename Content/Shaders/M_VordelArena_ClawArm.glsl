@@ -77,15 +77,15 @@ void MaterialSurface(inout FSurface S)
     float Under = smoothstep(0.1, 0.6, -sin(Round * 6.28318));
     float Mottle = ClawNoise(vec2(Along / 90.0, Round * 14.0)) * 0.6 + ClawNoise(vec2(Along / 23.0, Round * 52.0)) * 0.4;
     // Plates: seams across the shell every few metres, wavering, and one along each flank.
-    float Across = ClawSeam((Along + 35.0 * sin(Round * 12.566)) / 330.0, 0.012);
-    float Flank = ClawSeam(Round * 2.0, 0.012);
+    float Across = ClawSeam((Along + 35.0 * sin(Round * 12.566)) / 330.0, 0.01);
+    float Flank = ClawSeam(Round * 2.0, 0.006) * (0.55 + 0.45 * Mottle);
     float Seam = max(Across, Flank) * (1.0 - Gold);
     vec3 N = normalize(WorldNormal);
     vec3 ToEye = normalize(CameraPosition - WorldPosition);
     float Rim = pow(1.0 - clamp(dot(N, ToEye), 0.0, 1.0), 3.0);
     vec3 Shell = mix(vec3(0.11, 0.04, 0.19), vec3(0.32, 0.17, 0.4), Under) * (0.75 + 0.5 * Mottle);
     vec3 GoldColor = vec3(0.85, 0.6, 0.24) * (0.85 + 0.3 * Mottle);
-    S.BaseColor = mix(Shell * (1.0 - 0.6 * Seam), GoldColor, Gold);
+    S.BaseColor = mix(Shell * (1.0 - 0.7 * Seam), GoldColor, Gold);
     S.Metallic = Gold;
     // Wet: the sea runs off the shell in streaks, glossier on top.
     S.Roughness = mix(mix(0.16, 0.34, Mottle * Under), 0.3, Gold);
@@ -93,6 +93,6 @@ void MaterialSurface(inout FSurface S)
     vec3 WarnColor = mix(vec3(1.0, 0.1, 0.04), vec3(1.0, 0.62, 0.16), clamp(Rim + Seam + Gold, 0.0, 1.0));
     S.Emissive = vec3(0.2, 0.07, 0.32) * SelfLight * 0.12 * (0.6 + 0.4 * Mottle)
         + vec3(0.55, 0.3, 1.0) * RimGlow * Rim * 0.35
-        + vec3(1.0, 0.55, 0.2) * GoldGlow * (Seam * 0.35 + Gold * 0.16)
+        + vec3(1.0, 0.55, 0.2) * GoldGlow * (Seam * 0.22 + Gold * 0.16)
         + WarnColor * Warn * (0.25 + 0.75 * Pulse) * (0.25 + 0.6 * Rim + 0.8 * Seam + 0.5 * Gold);
 }

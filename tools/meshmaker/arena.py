@@ -448,7 +448,7 @@ def claw_finger(side, end, d):
 
 
 def claw_gold(d):
-    """Gold by UV: the wrist's trim over the hand's brow and the fingertips."""
+    """Where the shell is gold by UV: a trim over the hand's brow."""
     return 960.0 <= d <= 995.0
 
 
