@@ -48,6 +48,8 @@ void MaterialVertex(inout FVertex V)
     float Theta = T0 + T1 + T2 + T3;
     vec2 NP = ClawTurn(vec2(-N.x, N.z), 0.0, Theta);
     V.Normal = normalize(Axes * vec3(-NP.x, N.y, NP.y));
+    // Centimetres from the tip for the surface: UV u cannot say it where it steps up to gold.
+    CustomData0 = vec4((Dim.x + LocalPosition.x) * Dim.y, 0.0, 0.0, 0.0);
 }
 float ClawHash(vec2 P)
 {
@@ -71,8 +73,8 @@ float ClawSeam(float X, float HalfWidth)
 void MaterialSurface(inout FSurface S)
 {
     float Gold = step(1.5, TexCoord.x);
-    // Centimetres from the tip and the turn round the shell (0.25 its top, 0.75 its underside).
-    float Along = (TexCoord.x - 2.0 * Gold) * 5595.0;
+    // The turn round the shell: 0.25 its top, 0.75 its underside.
+    float Along = CustomData0.x;
     float Round = TexCoord.y;
     float Under = smoothstep(0.1, 0.6, -sin(Round * 6.28318));
     float Mottle = ClawNoise(vec2(Along / 90.0, Round * 14.0)) * 0.6 + ClawNoise(vec2(Along / 23.0, Round * 52.0)) * 0.4;

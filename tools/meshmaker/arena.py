@@ -473,7 +473,7 @@ def claw_arm():
     for joint in CLAW_JOINTS:
         width, top, bottom = claw_section(joint)
         collar = []
-        for offset, swell in ((-14.0, 0.97), (-7.0, 1.16), (7.0, 1.16), (14.0, 0.97)):
+        for offset, swell in ((-12.0, 0.85), (-6.0, 1.16), (6.0, 1.16), (12.0, 0.85)):
             collar.append((claw_x(joint + offset),
                            [section_point(width * swell, top * swell, bottom * swell, phi) for phi in phis],
                            2.0 + joint / CLAW_ROOT))
