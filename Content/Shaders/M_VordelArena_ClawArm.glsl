@@ -77,7 +77,8 @@ void MaterialSurface(inout FSurface S)
     float Along = CustomData0.x;
     float Round = TexCoord.y;
     float Under = smoothstep(0.1, 0.6, -sin(Round * 6.28318));
-    float Mottle = ClawNoise(vec2(Along / 90.0, Round * 14.0)) * 0.6 + ClawNoise(vec2(Along / 23.0, Round * 52.0)) * 0.4;
+    float Mottle =
+        ClawNoise(vec2(Along / 90.0, Round * 14.0)) * 0.6 + ClawNoise(vec2(Along / 23.0, Round * 52.0)) * 0.4;
     // Plates: seams across the shell every few metres, wavering, and one along each flank.
     float Across = ClawSeam((Along + 35.0 * sin(Round * 12.566)) / 330.0, 0.01);
     float Flank = ClawSeam(Round * 2.0, 0.006) * (0.55 + 0.45 * Mottle);

@@ -480,7 +480,8 @@ def claw_arm():
         m.merge(loft(collar, around, "Gold"))
         # The knuckle's two condyles stand out at its sides.
         for side in (-1.0, 1.0):
-            m.merge(ellipsoid(0.55, 0.5, 0.8, rings=5, segments=8), offset=(claw_x(joint + 24.0), side * (width * 1.05), 0.2), section="Shell")
+            condyle = ellipsoid(0.55, 0.5, 0.8, rings=5, segments=8)
+            m.merge(condyle, offset=(claw_x(joint + 24.0), side * width * 1.05, 0.2), section="Shell")
 
     # Tubercles along the upper flanks of every segment.
     joints = CLAW_JOINTS + (CLAW_ROOT - 150.0,)
@@ -491,7 +492,8 @@ def claw_arm():
             width, top, bottom = claw_section(along)
             for side in (-1.0, 1.0):
                 y, z = section_point(width, top, bottom, math.radians(90.0 - side * 38.0))
-                m.merge(ellipsoid(0.45, 0.45, 0.35, rings=4, segments=6), aim((0.0, y, z)), (claw_x(along), y * 0.98, z * 0.98))
+                tubercle = ellipsoid(0.45, 0.45, 0.35, rings=4, segments=6)
+                m.merge(tubercle, aim((0.0, y, z)), (claw_x(along), y * 0.98, z * 0.98))
 
     # The two fingers: the fixed one reaches the tip, the moving one stops just short of it.
     finger_around = 12
