@@ -1,14 +1,14 @@
 """The sea arena's meshes: the round deck with its rim, curb and parapet, the pillar ring with its
 banners and chain swags, the ledges, the sky dome, the sea grid, the water sheets, the particle
-cards, and the props that hang and stand around the deck (lanterns, banner walls), the crab's shell
-and its leg.
+cards, and the props that hang and stand around the deck (lanterns, banner walls), the crab's shell,
+its leg and its claw arm.
 
 Sizes follow the arena's placements at a deck radius of 3200 cm: every mesh is made to be placed at
 the scale and height the arena gives it, so a placed piece lands where the set expects it.
 """
 import math
 
-from meshmaker import (Mesh, add, aim, box, cylinder, ellipsoid, even, grid, lathe, normalize,
+from meshmaker import (Mesh, add, aim, box, cross, cylinder, dot, ellipsoid, even, grid, lathe, normalize,
                        polar_grid, ring, rotation, scale, seeded_quads, sub)
 
 DECK_RADIUS = 3200.0
@@ -338,6 +338,189 @@ def crab_leg():
     return m, [SHELL]
 
 
+# ---------------------------------------------------------------------------------------------
+# The claw arm
+
+# The arm is modelled straight along X, its tip at -47.49 and its root at 47.49; its material bends it
+# and scales it, along by CLAW_ALONG cm a unit and across and up by the arena's CrossScale. The top of
+# a lowered arm is model -Z.
+CLAW_HALF = 47.49
+CLAW_ALONG = 5600.0 * 0.010518565
+# Joints between the shell segments, in cm from the tip: the wrist and the three knuckles sit where
+# the poses bend the arm.
+CLAW_JOINTS = (1620.0, 2350.0, 3250.0, 4250.0)
+CLAW_ROOT = 2.0 * CLAW_HALF * CLAW_ALONG
+# Keys of the pincer's hand (cm from the tip: half width, top, bottom). Its top stays level round
+# 1090 cm, where a player stands on a lowered claw, and drops to the fingers under the palm.
+# Under the centre line the hand and fingers are deep: a lowered claw sinks them into the deck.
+CLAW_HAND = ((640.0, 0.0, 0.0, 0.0), (665.0, 2.8, 0.7, 3.4), (710.0, 4.6, 1.3, 5.4), (800.0, 5.2, 1.75, 6.6),
+             (945.0, 5.5, 2.0, 7.2), (1010.0, 5.6, 3.45, 7.4), (1150.0, 5.65, 3.45, 7.5), (1300.0, 5.3, 3.45, 7.0),
+             (1450.0, 4.5, 3.35, 5.6), (1560.0, 3.1, 2.9, 3.2))
+
+
+def smooth_keys(keys, d):
+    """The keyed values at d, eased between neighbouring keys."""
+    if d <= keys[0][0]:
+        return keys[0][1:]
+    for k0, k1 in zip(keys, keys[1:]):
+        if d <= k1[0]:
+            t = (d - k0[0]) / (k1[0] - k0[0])
+            t = t * t * (3.0 - 2.0 * t)
+            return tuple(a + (b - a) * t for a, b in zip(k0[1:], k1[1:]))
+    return keys[-1][1:]
+
+
+def claw_segment_swell(d):
+    """How full a shell segment is at d: narrow where it enters its rootward neighbour, a lip at its
+    tipward end round the joint, gently swollen between."""
+    joints = CLAW_JOINTS + (CLAW_ROOT,)
+    for tipward, rootward in zip(joints, joints[1:]):
+        if d <= rootward:
+            from_tip, to_root = d - tipward, rootward - d
+            lip = smooth_keys(((0.0, 0.8), (35.0, 1.03), (90.0, 1.0)), from_tip)[0]
+            neck = smooth_keys(((0.0, 0.8), (60.0, 0.9), (220.0, 0.98), (400.0, 1.0)), to_root)[0]
+            t = from_tip / (rootward - tipward)
+            return min(lip, neck) * (1.0 + 0.03 * math.sin(math.pi * t))
+    return 0.8
+
+
+def claw_section(d):
+    """Half width, top and bottom of the arm's shell at d cm from the tip, in cross units."""
+    if d < CLAW_JOINTS[0]:
+        return smooth_keys(CLAW_HAND, d)
+    radius = 3.35 + 0.9 * (d - CLAW_JOINTS[0]) / (CLAW_ROOT - CLAW_JOINTS[0])
+    f = radius * claw_segment_swell(d)
+    # The root end closes in a dome under the sea.
+    dome = math.sqrt(max(0.0, 1.0 - ((d - (CLAW_ROOT - 120.0)) / 120.0) ** 2)) if d > CLAW_ROOT - 120.0 else 1.0
+    return (f * dome, 0.95 * f * dome, f * dome)
+
+
+def section_point(width, top, bottom, phi):
+    """A point round a plated cross-section: flatter over the top (-Z) than under."""
+    c, s = math.cos(phi), math.sin(phi)
+    y = width * math.copysign(abs(c) ** 0.8, c)
+    z = -top * abs(s) ** 0.7 if s >= 0.0 else bottom * abs(s) ** 0.9
+    return (y, z)
+
+
+def loft(rings, around, section="Shell"):
+    """A closed tube through rings of (x, [(y, z) round the ring], uv u); shaded smooth from its own
+    grid. A ring whose points coincide closes the tube there."""
+    m = Mesh()
+    grid_points = [[(x, y, z) for y, z in points] for x, points, _ in rings]
+    count = len(rings)
+
+    def normal(i, j):
+        along = sub(grid_points[min(i + 1, count - 1)][j], grid_points[max(i - 1, 0)][j])
+        round_ = sub(grid_points[i][(j + 1) % around], grid_points[i][(j - 1) % around])
+        n = cross(round_, along)
+        if dot(n, n) < 1e-12:
+            # An apex: it faces out along the tube.
+            return (-1.0, 0.0, 0.0) if i == 0 else (1.0, 0.0, 0.0)
+        centre = scale(tuple(sum(p[k] for p in grid_points[i]) for k in range(3)), 1.0 / around)
+        n = normalize(n)
+        return n if dot(n, sub(grid_points[i][j], centre)) >= 0.0 else scale(n, -1.0)
+
+    normals = [[normal(i, j) for j in range(around)] for i in range(count)]
+    for i in range(count - 1):
+        for j in range(around):
+            k = (j + 1) % around
+            corners = [(i, j), (i + 1, j), (i + 1, k), (i, k)]
+            # The last column closes on the first at v = 1, so v never runs back across the tube.
+            uvs = [(rings[a][2], 1.0 if b == 0 and j == around - 1 else b / float(around)) for a, b in corners]
+            m.quad([grid_points[a][b] for a, b in corners], [normals[a][b] for a, b in corners], uvs, section)
+    return m
+
+
+def claw_x(d):
+    return -CLAW_HALF + d / CLAW_ALONG
+
+
+def claw_finger(side, end, d):
+    """A finger's middle across, its half width and half depth and its middle's depth at d cm from
+    the tip: the fingers bow apart round the gap they close on and meet at their tips; their top
+    keeps to the centre line."""
+    t = (d - end) / (780.0 - end)
+    r = 0.2 + 2.2 * t ** 0.6
+    y = side * (0.5 + 2.0 * t ** 0.8 + 0.9 * math.sin(math.pi * t))
+    depth = 1.45 * r
+    return y, r, depth, depth - 0.08
+
+
+def claw_gold(d):
+    """Where the shell is gold by UV: a trim over the hand's brow."""
+    return 960.0 <= d <= 995.0
+
+
+def claw_arm():
+    """One straight crab arm for the arena's claws: tapering shell segments joined at gold-collared
+    knuckles, a broad pincer hand whose two toothed fingers meet at the tip. UV u runs from the tip
+    (0) to the root (1), 2 more on gold; v runs round the shell."""
+    around = 20
+    phis = [2.0 * math.pi * j / around for j in range(around)]
+    m = Mesh()
+    rings = []
+    d = 640.0
+    while d < CLAW_ROOT:
+        width, top, bottom = claw_section(d)
+        u = d / CLAW_ROOT + (2.0 if claw_gold(d) else 0.0)
+        rings.append((claw_x(d), [section_point(width, top, bottom, phi) for phi in phis], u))
+        d = min(d + 0.45 * CLAW_ALONG, CLAW_ROOT) if d < CLAW_ROOT - 130.0 else min(d + 20.0, CLAW_ROOT)
+    rings.append((CLAW_HALF, [(0.0, 0.0)] * around, 1.0))
+    m.merge(loft(rings, around))
+
+    # Gold collars sunk in the joints, between one segment's lip and the next one's neck.
+    for joint in CLAW_JOINTS:
+        width, top, bottom = claw_section(joint)
+        collar = []
+        for offset, swell in ((-12.0, 0.85), (-6.0, 1.16), (6.0, 1.16), (12.0, 0.85)):
+            collar.append((claw_x(joint + offset),
+                           [section_point(width * swell, top * swell, bottom * swell, phi) for phi in phis],
+                           2.0 + joint / CLAW_ROOT))
+        m.merge(loft(collar, around, "Gold"))
+        # The knuckle's two condyles stand out at its sides.
+        for side in (-1.0, 1.0):
+            condyle = ellipsoid(0.55, 0.5, 0.8, rings=5, segments=8)
+            m.merge(condyle, offset=(claw_x(joint + 24.0), side * width * 1.05, 0.2), section="Shell")
+
+    # Tubercles along the upper flanks of every segment.
+    joints = CLAW_JOINTS + (CLAW_ROOT - 150.0,)
+    for tipward, rootward in zip(joints, joints[1:]):
+        steps = max(2, int((rootward - tipward) / 230.0))
+        for k in range(1, steps):
+            along = tipward + (rootward - tipward) * k / steps
+            width, top, bottom = claw_section(along)
+            for side in (-1.0, 1.0):
+                y, z = section_point(width, top, bottom, math.radians(90.0 - side * 38.0))
+                tubercle = ellipsoid(0.45, 0.45, 0.35, rings=4, segments=6)
+                m.merge(tubercle, aim((0.0, y, z)), (claw_x(along), y * 0.98, z * 0.98))
+
+    # The two fingers: the fixed one reaches the tip, the moving one stops just short of it.
+    finger_around = 12
+    finger_phis = [2.0 * math.pi * j / finger_around for j in range(finger_around)]
+    for side, end in ((-1.0, 0.0), (1.0, 40.0)):
+        finger = []
+        d = 780.0
+        while True:
+            y, r, rv, zc = claw_finger(side, end, d)
+            # The last stretch of each finger is gold.
+            u = d / CLAW_ROOT + (2.0 if d < end + 110.0 else 0.0)
+            if d <= end:
+                finger.append((claw_x(end), [(y, zc)] * finger_around, u))
+                break
+            finger.append((claw_x(d), [(y + r * math.cos(phi), zc - rv * math.sin(phi)) for phi in finger_phis], u))
+            d = max(d - 0.4 * CLAW_ALONG, end) if d > end + 60.0 else max(d - 15.0, end)
+        finger.reverse()
+        m.merge(loft(finger, finger_around))
+        # Teeth along the inner edge, where the fingers meet.
+        for tooth in range(6):
+            along = end + 120.0 + tooth * 85.0
+            y, r, _, zc = claw_finger(side, end, along)
+            base = (claw_x(along), y - side * r * 0.8, zc)
+            tooth_mesh = with_uvs(cylinder(0.32, 0.7, segments=6, top_radius=0.0), lambda p: (2.0, 0.5))
+            m.merge(tooth_mesh, aim((0.0, -side, 0.35)), base, section="Gold")
+    return m, [("Shell", (0.2, 0.1, 0.3, 1.0), 0.3, 0.0), ("Gold", (0.78, 0.56, 0.22, 1.0), 0.35, 1.0)]
+
 ARENA = "Art/Arena/Meshes"
 
 
@@ -375,4 +558,5 @@ RECIPES = {
     "StandingLantern": (prop("Props/BossArena", "StandingLantern"), standing_lantern),
     "CrabShell": (prop("Props/Creatures", "CrabShell"), crab_shell),
     "SM_VordelLeg": ("Art/Characters/Vordel/vordel_leg/StaticMeshes", crab_leg),
+    "SM_VordelArena_ClawArm": ("Art/Arena/claw_arm", claw_arm),
 }
