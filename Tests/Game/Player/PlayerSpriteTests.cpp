@@ -184,6 +184,27 @@ TEST_F(PlayerSpriteTest, EffectsComeFromABoundedPoolAndEndOnTheirLastFrame)
     S->StopEffect(Spark);
 }
 
+// A card taken again for a new effect must not keep the old one's material: the pool is bounded, so
+// what it holds must be too, however many effects an hour of fighting shows.
+TEST_F(PlayerSpriteTest, ReusedEffectCardsKeepTheObjectCountFlat)
+{
+    UVordelPlayerSprite* S = Sprite();
+    const FVector At = Player()->GetActorLocation();
+    const auto Spawn = [&](int32 Count)
+    {
+        for (int32 I = 0; I < Count; ++I)
+        {
+            S->SpawnSpriteEffect("ranged_glow", At, 1.f);
+        }
+        UObject::CollectGarbage();
+        return UObject::NumLiveObjects();
+    };
+    const int32 PoolFull = Spawn(64);
+    ASSERT_EQ(S->EffectCards.size(), 32u);
+    EXPECT_EQ(Spawn(500), PoolFull);
+    S->StopEffects();
+}
+
 TEST_F(PlayerSpriteTest, ASheetItCannotUseLeavesTheSpriteHidden)
 {
     FVordelSpriteSheet Sheet = Sprite()->Data;

@@ -127,6 +127,31 @@ TEST_F(VfxFieldTest, ItLoadsItsMaterialsAndKeepsToItsCaps)
     EXPECT_TRUE(Field->GetFrameInstances().empty()) << "a muted field takes nothing";
 }
 
+// Every dash leaves ghosts; what a faded ghost made must go with it, or a long fight grows without end.
+TEST_F(VfxFieldTest, FadedGhostsLeaveNothingBehind)
+{
+    auto* Figure = World->SpawnActor<AStaticMeshActor>();
+    Figure->GetStaticMeshComponent()->SetStaticMesh(
+        LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Cube"));
+    const auto Round = [&]
+    {
+        for (int32 I = 0; I < 10; ++I)
+        {
+            Field->AddGhost(Figure, FLinearColor(1, 1, 1, 1), 1.f, 1.f, 0.2f);
+        }
+        Field->UpdateField(1.f, ViewAlongX());
+        UObject::CollectGarbage();
+        return UObject::NumLiveObjects();
+    };
+    const int32 AfterFirst = Round();
+    EXPECT_TRUE(Field->GetGhosts().empty());
+    for (int32 I = 0; I < 20; ++I)
+    {
+        Round();
+    }
+    EXPECT_EQ(Round(), AfterFirst);
+}
+
 TEST_F(VfxFieldTest, PlanesWaitMoveBounceAndFadeNearTheLens)
 {
     FVordelVfxInstance Late = PlaneAt(FVector(500, 0, 0));

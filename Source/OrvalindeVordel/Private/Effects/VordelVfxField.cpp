@@ -524,6 +524,19 @@ void AVordelVfxField::UpdateGhosts(float DeltaSeconds)
                     Copy->DestroyComponent();
                 }
             }
+            // The ghost's materials were made for it alone; left to the field they would pile up
+            // for as long as the field lives, one set a dash.
+            if (Ghost.Material)
+            {
+                Ghost.Material->MarkAsGarbage();
+            }
+            for (const TObjectPtr<UMaterialInstanceDynamic>& Sprite : Ghost.SpriteMaterials)
+            {
+                if (Sprite)
+                {
+                    Sprite->MarkAsGarbage();
+                }
+            }
             Ghost = std::move(Ghosts.back());
             Ghosts.pop_back();
             continue;

@@ -938,6 +938,12 @@ int32 UVordelPlayerSprite::SpawnSpriteEffect(std::string_view Effect, const FVec
     {
         return 0;
     }
+    // A reused card's last material goes: nothing else draws with it, and kept it would stay with
+    // the sprite for good, one for every effect ever shown.
+    if (Card->Material)
+    {
+        Card->Material->MarkAsGarbage();
+    }
     Card->Material = UMaterialInstanceDynamic::Create(BaseMaterial.Get(), this);
     Card->Material->SetTextureParameterValue("Sheet", Sheet);
     Card->Material->SetVectorParameterValue(
