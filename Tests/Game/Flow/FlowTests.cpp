@@ -263,16 +263,17 @@ TEST_F(FlowTest, AMapChangeHoldsTheFadeShutUntilTheNewSceneDrawsSteadyFrames)
 {
     Boot("Dream");
     ASSERT_TRUE(Settle());
-    // No frame counts as steady, so only the longest hold opens it.
+    // No frame counts as steady, so only the longest hold opens it; it is lifted only once the hold
+    // has been seen, so a slow machine (a sanitizer build) cannot let it run out first.
     Flow()->HoldSteadyFrameSeconds = 0.f;
-    Flow()->MostHoldSeconds = 0.3f;
+    Flow()->MostHoldSeconds = 1e6f;
     Flow()->StartScene("Void");
     ASSERT_TRUE(Run.RunUntil([this] { return Flow()->GetCurrentScene() == VordelScenes::Void; }));
     Run.Frames(5);
     EXPECT_TRUE(Flow()->IsHoldingFade());
     EXPECT_GE(Flow()->FadeAlpha, 0.999f);
     EXPECT_FALSE(Flow()->IsTransitioning());
-    // Headless frames are short: the hold's wall-clock limit takes many of them.
+    Flow()->MostHoldSeconds = 0.f;
     ASSERT_TRUE(Settle(1000000));
     EXPECT_TRUE(Log.Has("Flow: the fade opens on 'Void' after"));
     EXPECT_TRUE(Log.Has("(the most it waits)"));
