@@ -5,7 +5,7 @@
 // A step is a list of phases. Each frame the current phase runs once; when it answers true the step
 // moves on to its next phase, which runs no earlier than the next frame, and after its last phase the
 // step is over. Do, After and When build the usual phases: act once, act at a time into the step, act
-// once a condition holds.
+// once a condition holds. A step may carry its own time budget and a wait before its first phase.
 #pragma once
 
 #include "Framework/Actor.h"
@@ -58,6 +58,11 @@ public:
     {
         std::string Name;
         std::vector<FPhase> Phases;
+        // World seconds the step may run; 0 gives it the check's StepTimeoutSeconds.
+        float BudgetSeconds = 0.f;
+        // World seconds before its first phase runs; the wait counts neither against the budget nor
+        // on the step's clock.
+        float WaitBeforeSeconds = 0.f;
     };
 
     explicit AVordelCheck(FVordelCheckReportStyle Style = {});
@@ -73,6 +78,9 @@ public:
     void EndStep();
     // Adds the summary, writes the result file and starts the wait for the quit.
     void Finish();
+    // Asks for the quit on the frame after the results instead of after the quit delay: for a check
+    // that hands the world to the game's own flow, which would go on playing.
+    void QuitSoon() { bQuitSoon = true; }
 
     const FVordelCheckReport& GetReport() const { return Report; }
     bool IsFinished() const { return bFinished; }
@@ -95,8 +103,9 @@ protected:
     virtual std::vector<FStep> BuildSteps() { return {}; }
     // The FAIL line's detail when the set-up never completes.
     virtual std::string DescribeMissingSetup() const { return "the check's actors are missing"; }
-    // Called when a step runs out of time, before the next one starts.
-    virtual void OnStepTimedOut() {}
+    // Called when a step runs out of its time, before the next one starts; writes the time-out line,
+    // by default "step N timed out -- phase N". A check with a line of its own overrides it.
+    virtual void OnStepTimedOut(int32 Step, int32 Phase, float ElapsedSeconds);
     virtual std::string FormatSummary() const;
 
     static FPhase Do(std::function<void()> Action);
@@ -120,6 +129,7 @@ private:
     void RunCurrentStep();
     void NextStep();
     void QuitWhenDue();
+    float BudgetOf(const FStep& Step) const;
 
     std::vector<FStep> Steps;
     bool bStepsBuilt = false;
@@ -131,4 +141,5 @@ private:
     bool bFinished = false;
     float FinishSeconds = 0.f;
     bool bExitRequested = false;
+    bool bQuitSoon = false;
 };

@@ -78,8 +78,9 @@ std::string AVordelAutoTest::DescribeMissingSetup() const
     return "player, game mode, boss, dummy or seam missing";
 }
 
-void AVordelAutoTest::OnStepTimedOut()
+void AVordelAutoTest::OnStepTimedOut(int32 Step, int32 Phase, float ElapsedSeconds)
 {
+    Super::OnStepTimedOut(Step, Phase, ElapsedSeconds);
     ReleaseMoveAndParry();
 }
 

@@ -24,7 +24,7 @@ protected:
     bool FindActors() override;
     std::vector<FStep> BuildSteps() override;
     std::string DescribeMissingSetup() const override;
-    void OnStepTimedOut() override;
+    void OnStepTimedOut(int32 Step, int32 Phase, float ElapsedSeconds) override;
 
 private:
     FStep Start();

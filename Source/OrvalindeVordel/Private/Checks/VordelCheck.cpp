@@ -207,15 +207,32 @@ void AVordelCheck::Tick(float DeltaSeconds)
     {
         Steps = BuildSteps();
         bStepsBuilt = true;
+        if (!Steps.empty())
+        {
+            StepStartSeconds += Steps[0].WaitBeforeSeconds;
+        }
     }
-    if (StepClock() > StepTimeoutSeconds)
+    if (StepClock() < 0.f)
     {
-        Check(false, Str::Printf("step %d timed out", StepIndex), Str::Printf("phase %d", PhaseIndex));
-        OnStepTimedOut();
+        return; // the wait before the step
+    }
+    if (StepIndex < static_cast<int32>(Steps.size()) && StepClock() > BudgetOf(Steps[StepIndex]))
+    {
+        OnStepTimedOut(StepIndex, PhaseIndex, StepClock());
         NextStep();
         return;
     }
     RunCurrentStep();
+}
+
+void AVordelCheck::OnStepTimedOut(int32 Step, int32 Phase, float /*ElapsedSeconds*/)
+{
+    Check(false, Str::Printf("step %d timed out", Step), Str::Printf("phase %d", Phase));
+}
+
+float AVordelCheck::BudgetOf(const FStep& Step) const
+{
+    return Step.BudgetSeconds > 0.f ? Step.BudgetSeconds : StepTimeoutSeconds;
 }
 
 void AVordelCheck::RunCurrentStep()
@@ -242,11 +259,15 @@ void AVordelCheck::NextStep()
     ++StepIndex;
     PhaseIndex = 0;
     StepStartSeconds = Now();
+    if (StepIndex < static_cast<int32>(Steps.size()))
+    {
+        StepStartSeconds += Steps[StepIndex].WaitBeforeSeconds;
+    }
 }
 
 void AVordelCheck::QuitWhenDue()
 {
-    if (!bExitRequested && Now() - FinishSeconds > QuitDelaySeconds)
+    if (!bExitRequested && (bQuitSoon || Now() - FinishSeconds > QuitDelaySeconds))
     {
         bExitRequested = true;
         const uint8 Status = Report.GetExitStatus();
