@@ -15,6 +15,7 @@
 #include "Physics/CollisionTypes.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Void/VordelPropBrokenGlass.h"
+#include "Visuals/VordelFigureVisual.h"
 
 #include <cmath>
 
@@ -50,6 +51,7 @@ AVordelPropCrab::AVordelPropCrab()
 {
     VisualSlot = "Void.Crab";
     PrimaryActorTick.bStartWithTickEnabled = true;
+    Tags.push_back(FName(UVordelPlayerVisual::CarriesRiderTag));
 }
 
 USceneComponent* AVordelPropCrab::GetVisualRoot() const
