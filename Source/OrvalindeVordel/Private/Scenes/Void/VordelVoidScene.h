@@ -102,6 +102,8 @@ public:
 
 private:
     void BuildFloors(UWorld* World);
+    // Marks the edges of a floor box of Size so they read in the dark.
+    void AddFloorEdges(AVordelPropActor* Floor, const FVector& Size);
     void SpawnExitDoor(UWorld* World);
     void SpawnDummy(UWorld* World);
     void SpawnDispenser(UWorld* World);
