@@ -578,3 +578,13 @@ IVordelLookService* IVordelLookService::Get(const UObject* WorldContext)
 {
     return FindService<IVordelLookService>(WorldContext);
 }
+
+void IVordelLookService::KeepOwnPixels(UPrimitiveComponent& Component)
+{
+    Component.SetRenderCustomDepth(true);
+    Component.SetCustomDepthStencilValue(7);
+    if (IVordelLookService* Look = Get(&Component))
+    {
+        Look->AddOwnPixelArt(Component);
+    }
+}
