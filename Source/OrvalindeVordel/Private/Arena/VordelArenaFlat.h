@@ -168,6 +168,10 @@ public:
     static const FVordelArenaFlatAnimRow* FindAnim(const FVordelArenaFlatSheetRow& Sheet, const std::string& Name);
     // floor(A) modulo Count, never negative; 0 for no count.
     static int32 WrapIndex(double A, int32 Count);
+    // The frame's drawing, in this order, for the eye of the frame; Alpha is the flat view's strength.
+    void UpdateLayers(float Time, float Alpha);
+    void UpdateWave(float Time, float Alpha);
+    void UpdateTide(float Time, float Alpha);
 
     TObjectPtr<AVordelArenaDirector> Director;
     TObjectPtr<AVordelArenaHazards> Hazards;
@@ -214,9 +218,6 @@ private:
     void SetPicture(FVordelFlatQuad& Quad, UTexture2D* Picture) const;
     // The set and every actor hung on it leave (or rejoin) the player's view.
     void HideArenaFrom(APlayerController& Controller, bool bHide) const;
-    void UpdateLayers(float Time, float Alpha);
-    void UpdateWave(float Time, float Alpha);
-    void UpdateTide(float Time, float Alpha);
     void DrawTideStrip(FVordelFlatQuad& Quad, UTexture2D* Picture, double FromX, double ToX, double Height,
                        float Alpha);
     // The nearest whole picture pixel.
