@@ -38,6 +38,8 @@ GOLD = hexes("3a2414", "6a4418", "a0701e", "d0a032", "f0d070")
 CLOTH = hexes("1c0c30", "2e1448", "44206a", "5c2e8a", "7a46a8")
 SEA = hexes("080a1c", "0e1430", "162044", "20305a", "2e4472", "46608c", "7088b0", "a8c0dc")
 SHELL = hexes("140a22", "22123a", "341e52", "4a2c6a")
+DECK = hexes("10122a", "181c3a", "20284c", "2a345e", "364472", "485a8a", "6478a8")
+ROCK = hexes("0c0a18", "141226", "1e1a34", "2a2442", "383052")
 MOON = hexes("7a3818", "b4581c", "e08a2a", "f4b450", "fcdc8a")
 FLASH = hexes("c8c0f0", "eae6ff", "ffffff")
 OUTLINE = (12, 8, 22)
@@ -63,9 +65,16 @@ def dithered(ramp, t, x, y):
     return ramp[min(i + (1 if f - i > bayer(x, y) else 0), len(ramp) - 1)]
 
 
-def to_art(render, ramp_of, outline=True):
+def grain(x, y):
+    """A fixed speckle for stone, -0.5..0.5."""
+    n = (x * 374761393 + y * 668265263) & 0xFFFFFFFF
+    n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((n >> 8) & 0xFF) / 255.0 - 0.5
+
+
+def to_art(render, ramp_of, outline=True, rough=0.0):
     """A render reduced to pixel art: alpha made whole, each pixel's light read onto the ramp its
-    colour belongs to, and a one-pixel dark line round the shape."""
+    colour belongs to (roughened by a speckle), and a one-pixel dark line round the shape."""
     src = render.convert("RGBA")
     w, h = src.size
     out = Image.new("RGBA", (w + 2, h + 2), (0, 0, 0, 0))
@@ -77,7 +86,7 @@ def to_art(render, ramp_of, outline=True):
             if a < 128:
                 continue
             ramp, light = ramp_of((r, g, b))
-            op[x + 1, y + 1] = dithered(ramp, light, x, y) + (255,)
+            op[x + 1, y + 1] = dithered(ramp, light + rough * grain(x, y), x, y) + (255,)
     if outline:
         solid = [[op[x, y][3] > 0 for x in range(w + 2)] for y in range(h + 2)]
         for y in range(h + 2):
@@ -326,6 +335,28 @@ def paint_wave_frame(width, height, face_x, rise, curl, plain=True):
 # Set pieces
 
 
+def paint_lantern(chain):
+    """A hanging lantern: its chain, a gold cage round a warm flame, and the glow it throws."""
+    w, h = 23, chain + 20
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    px = img.load()
+    cx, cy = w // 2, chain + 8
+    for y in range(h):
+        for x in range(w):
+            d = math.hypot(x - cx, (y - cy) * 1.2)
+            if d < 11 and bayer(x, y) < 0.45 * (1 - d / 11) ** 1.5:
+                px[x, y] = MOON[2] + (255,)
+    for y in range(chain):
+        px[cx, y] = (STONE[2] if y % 3 else GOLD[1]) + (255,)
+    for y in range(chain, chain + 12):
+        for x in range(cx - 3, cx + 4):
+            edge = x in (cx - 3, cx + 3) or y in (chain, chain + 11)
+            px[x, y] = (GOLD[2] if edge else MOON[4] if abs(x - cx) < 2 and chain + 3 < y < chain + 9
+                        else MOON[3]) + (255,)
+    px[cx, chain + 12] = GOLD[1] + (255,)
+    return img
+
+
 def pillar_row(renders, width, height, base_row):
     """The far rim: the pillar ring's far half seen side on, a banner on each pillar and the parapet
     between them, hazed by distance."""
@@ -343,46 +374,80 @@ def pillar_row(renders, width, height, base_row):
     while x < width / 2 + half:
         img.alpha_composite(parapet_strip, (x, base_row - parapet_strip.height + 1))
         x += parapet_strip.width
-    for i in range(count):
-        a = math.pi * (i + 0.5) / count
-        cx = int(width / 2 - math.cos(a) * half)
+    places = [int(width / 2 - math.cos(math.pi * (i + 0.5) / count) * half) for i in range(count)]
+    # Lanterns hang from the swags between the pillars, lower where the swag sags.
+    lantern = paint_lantern(14)
+    for a, b in zip(places, places[1:]):
+        mid = (a + b) // 2
+        img.alpha_composite(lantern, (mid - lantern.width // 2, base_row - pillar.height + 40))
+        for x in range(a + 3, b - 3):
+            t = (x - a) / max(b - a, 1)
+            y = base_row - pillar.height + 26 + int(14 * 4 * t * (1 - t))
+            img.putpixel((x, y), GOLD[1] + (255,))
+    for cx in places:
         img.alpha_composite(pillar, (cx - pillar.width // 2, base_row - pillar.height + 1))
         img.alpha_composite(banner, (cx - banner.width // 2, base_row - pillar.height + 22))
     return img
 
 
 def deck_face(renders, width, band):
-    """The deck: a band of its walking face receding behind the fighters down to the floor line
+    """The deck: a band of its walking face receding behind the fighters up from the floor line
     (row band), then the moulded rim and the rock it floats on, its width the deck's."""
     render = Image.open(os.path.join(renders, "deck.png")).convert("RGBA")
     with open(os.path.join(renders, "deck.txt")) as f:
         low, high, w, h, cm = (float(v) for v in f.read().split())
-    # The render's row of the floor (z = 0).
-    floor_row = int(round((high - 0.0) / cm)) + 2
-    face = to_art(render, arena_ramp)
+    # The render's row of the floor (z = 0), one pixel in from the render's border.
+    floor_row = int(round(high / cm)) + 2
+
+    def rim_or_rock(rgb):
+        light = max(rgb) / 200.0
+        return (STONE, light * 0.9) if light > 0.25 else (ROCK, light * 3.0)
+
+    face = to_art(render, rim_or_rock, rough=0.12)
     crop_left = (face.width - width) // 2
-    face = face.crop((crop_left, floor_row - 6, crop_left + width, face.height))
-    img = Image.new("RGBA", (width, band + face.height - 6), (0, 0, 0, 0))
+    face = face.crop((crop_left, floor_row, crop_left + width, face.height))
+    img = Image.new("RGBA", (width, band + face.height), (0, 0, 0, 0))
     px = img.load()
-    # The walking face seen from just above: flagstone rows closing up toward the far rim, wet with
-    # the moon's light near the floor line.
+    # The walking face seen from just above: rows of flagstones closing up toward the far rim, wet,
+    # with the moon's light lying along the nearer rows.
+    rows = [0, 3, 7, 12, 18, band]
     for y in range(band):
+        r = max(i for i in range(len(rows) - 1) if rows[i] <= y)
         t = y / band
-        row = int((t ** 2) * 9)
+        stone = 40 + 14 * r
         for x in range(width):
-            edge = (x + row * 13) % max(8, int(20 + 40 * t)) == 0
-            shine = 0.12 * math.sin(x * 0.05 + y * 0.7) * t
-            light = 0.18 + 0.4 * t + shine
-            c = STONE[1] if edge else dithered(STONE[1:6], light, x, y)
-            if y == band - 1:
-                c = STONE[5]
-            px[x, y] = c + (255,)
+            seam = y == rows[r] or (x + r * 23) % stone == 0
+            wet = 0.1 * math.sin(x * 0.021 + r) + 0.06 * grain(x, y)
+            light = 0.25 + 0.45 * t + wet
+            px[x, y] = (DECK[1] if seam else dithered(DECK, light, x, y)) + (255,)
+    # The lip the fighters stand on, catching the light.
+    for x in range(width):
+        px[x, band - 1] = DECK[6] + (255,)
+        px[x, band - 2] = DECK[5] + (255,)
     # The deck's ends round off where its circle turns away.
     for y in range(band):
         cut = int((1 - (y / band)) ** 2 * 60)
         for x in list(range(cut)) + list(range(width - cut, width)):
             px[x, y] = (0, 0, 0, 0)
-    img.alpha_composite(face, (0, band - 6))
+    img.alpha_composite(face, (0, band))
+    # The rim's dressed stone: courses of blocks with staggered joints, a gold inlay under the lip
+    # as round the 3D deck, and the lip's edge lit.
+    stone = set(STONE)
+    courses = [band + 5, band + 27, band + 50, band + 76]
+    for y in range(band, min(img.height, courses[-1])):
+        course = sum(1 for c in courses if y >= c)
+        for x in range(width):
+            c = px[x, y]
+            if c[3] == 0 or c[:3] not in stone:
+                continue
+            if y in courses or (course > 0 and (x + 29 * course) % 58 == 0):
+                px[x, y] = STONE[1] + (255,)
+            elif y in (courses[0] + 1,) or (course > 0 and (x + 29 * course) % 58 == 1):
+                px[x, y] = STONE[5] + (255,)
+            elif y in (band + 2, band + 3):
+                px[x, y] = (GOLD[3] if (x + y) % 2 else GOLD[2]) + (255,)
+            elif y == band:
+                px[x, y] = STONE[6] + (255,)
     return img, band
 
 
