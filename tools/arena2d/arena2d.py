@@ -287,39 +287,47 @@ def paint_water(width, height, frame):
 
 
 def paint_wave_frame(width, height, face_x, rise, curl, plain=True):
-    """One frame of the tidal wave travelling left: a wall of water rising to its crest, the crest
-    curling forward over its face by curl (0..1), foam on the lip."""
+    """One frame of the tidal wave travelling left: a wall of water rising to its crest, its face lit
+    and streaked, a thick band of foam along the top, the crest curling forward over the face by
+    curl (0..1), and foam boiling at its foot."""
     img = Image.new("RGBA", (width, height), (0, 0, 0, 0))
     px = img.load()
     crest = height * (1 - rise)
-    for x in range(width):
+    tops = {}
+    for x in range(face_x, width):
         # Height of the water at column x: steep at the face, easing off behind it.
-        if x < face_x:
-            continue
         back = (x - face_x) / max(width - face_x, 1)
         top = crest + (height - crest) * (back ** 1.5) * 0.9
+        tops[x] = top
         for y in range(int(top), height):
             depth = (y - top) / max(height - top, 1)
-            c = dithered(SEA[2:8], 0.85 - depth * 0.9 - back * 0.2, x, y)
-            px[x, y] = c + (255,)
-        if top < height:
-            for y in range(int(top), min(int(top) + 2, height)):
-                px[x, y] = SEA[7] + (255,)
-    # The lip: a tongue of foam thrown forward of the face.
-    lip = int(curl * face_x * 0.8)
+            streak = 0.08 * math.sin(x * 0.9 + y * 0.05) if back < 0.25 else 0.0
+            light = 0.95 - depth * 0.6 - back * 0.55 + streak
+            px[x, y] = dithered(SEA[2:8], light, x, y) + (255,)
+        foam = int(3 + 4 * (1 - back))
+        for y in range(int(top), min(int(top) + foam, height)):
+            px[x, y] = (SEA[7] if (y - int(top)) < foam - 1 or bayer(x, y) < 0.5 else SEA[6]) + (255,)
+    # The lip: a tongue of foam thrown forward of the face, curling down.
+    lip = int(curl * face_x * 0.9)
     for i in range(lip):
-        y = int(crest + (i / max(lip, 1)) ** 2 * (height - crest) * 0.5)
+        t = i / max(lip, 1)
+        y = int(crest + t * t * (height - crest) * 0.45)
         x = face_x - i
-        for dy in range(3):
+        for dy in range(4 - int(2 * t)):
             if 0 <= y + dy < height and 0 <= x < width:
-                px[x, y + dy] = (SEA[7] if dy == 0 else SEA[6]) + (255,)
-    # Spray off the crest.
+                px[x, y + dy] = (SEA[7] if dy < 2 else SEA[6]) + (255,)
+    # Spray off the crest and foam boiling where the foot meets the deck.
     srng = random.Random(int(rise * 100 + curl * 10))
-    for _ in range(int(30 * rise)):
-        x = face_x + srng.randrange(-8, 24)
-        y = int(crest) - srng.randrange(0, 14)
+    for _ in range(int(40 * rise)):
+        x = face_x + srng.randrange(-10, 30)
+        y = int(crest) - srng.randrange(0, 16)
         if 0 <= x < width and 0 <= y < height:
             px[x, y] = SEA[7] + (255,)
+    for _ in range(int(60 * rise)):
+        x = face_x + srng.randrange(-14, 20)
+        y = height - 1 - int(srng.random() ** 2 * 14)
+        if 0 <= x < width and 0 <= y < height:
+            px[x, y] = (SEA[7] if srng.random() < 0.6 else SEA[6]) + (255,)
     # Outline of the water's shape.
     out = img.copy()
     op = out.load()

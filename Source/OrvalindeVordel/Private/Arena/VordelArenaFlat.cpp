@@ -19,6 +19,7 @@
 #include "OrvalindeVordel.h"
 #include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Player/VordelPlayerSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,8 +185,8 @@ FVordelFlatQuad AVordelArenaFlat::MakeQuad(float Depth)
     Mesh->SetCastShadow(false);
     Mesh->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     Mesh->SetLightingChannels(false, false, true);
-    // The pictures are pixel art at the side view's own pixel already.
-    IVordelLookService::KeepOwnPixels(*Mesh);
+    // Pixel art already; whether it is finer than the look's grid is known once the player is.
+    IVordelLookService::KeepOwnPixels(*Mesh, false);
     Mesh->SetVisibility(false, true);
     AddOwnedComponent(Mesh);
     Mesh->RegisterComponent();
@@ -314,6 +315,7 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
     float FieldOfView = Camera->GetCameraCacheView().FOV;
     if (const auto* Player = Cast<AVordelPlayerCharacter>(Controller->GetPawn()))
     {
+        MarkFinerPixels(*Player);
         const URealityComponent* Reality = Player->Reality.Get();
         if (!Reality || (Reality->GetMode() == ERealityMode::Side2D && !Reality->bSwitching &&
                          Reality->GetBlend() <= 0.0001f))
@@ -341,6 +343,26 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
     UpdateLayers(Time, Alpha);
     UpdateWave(Time, Alpha);
     UpdateTide(Time, Alpha);
+}
+
+void AVordelArenaFlat::MarkFinerPixels(const AVordelPlayerCharacter& Player)
+{
+    const UVordelPlayerSprite* Sprite = Player.Sprite.Get();
+    if (bPixelsMarked || !Sprite || !Sprite->IsSheetLoaded())
+    {
+        return;
+    }
+    bPixelsMarked = true;
+    // The look's grid is the sprite's look cell. Art at that pixel lets the scene be drawn one pixel a
+    // look pixel, a fraction of the cost; finer art needs the scene drawn at full size to keep its pixels.
+    const float Grid = static_cast<float>(std::max(Sprite->LookCells, 1)) * Sprite->CmPerPixel;
+    if (Data.CmPerPixel < Grid - 0.01f)
+    {
+        for (const TObjectPtr<UStaticMeshComponent>& Quad : Quads)
+        {
+            IVordelLookService::KeepOwnPixels(*Quad, true);
+        }
+    }
 }
 
 int32 AVordelArenaFlat::ChooseLayerPicture(const FVordelArenaFlatLayerRow& Row, int32 PictureCount, float Time,

@@ -13,6 +13,7 @@
 
 class AVordelArenaDirector;
 class AVordelArenaHazards;
+class AVordelPlayerCharacter;
 class APlayerController;
 class UMaterialInstanceDynamic;
 class UStaticMesh;
@@ -207,6 +208,8 @@ public:
     bool bOff = false;
     bool bShowing = false;
     bool bArenaHidden = false;
+    // The quads were told to the look as finer than its grid, or found not to be.
+    bool bPixelsMarked = false;
     // What was drawn this frame.
     bool bWaveDrawn = false;
     bool bTideDrawn = false;
@@ -214,6 +217,7 @@ public:
 private:
     void ReadData();
     void HideAll();
+    void MarkFinerPixels(const AVordelPlayerCharacter& Player);
     void HideQuad(FVordelFlatQuad& Quad) const;
     void SetPicture(FVordelFlatQuad& Quad, UTexture2D* Picture) const;
     // The set and every actor hung on it leave (or rejoin) the player's view.

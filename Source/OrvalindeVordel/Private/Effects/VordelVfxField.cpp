@@ -579,11 +579,12 @@ IVordelLookService* IVordelLookService::Get(const UObject* WorldContext)
     return FindService<IVordelLookService>(WorldContext);
 }
 
-void IVordelLookService::KeepOwnPixels(UPrimitiveComponent& Component)
+void IVordelLookService::KeepOwnPixels(UPrimitiveComponent& Component, bool bFinerThanGrid)
 {
     Component.SetRenderCustomDepth(true);
     Component.SetCustomDepthStencilValue(7);
-    if (IVordelLookService* Look = Get(&Component))
+    IVordelLookService* Look = bFinerThanGrid ? Get(&Component) : nullptr;
+    if (Look)
     {
         Look->AddOwnPixelArt(Component);
     }

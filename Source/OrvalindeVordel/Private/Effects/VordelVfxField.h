@@ -208,8 +208,10 @@ public:
     virtual void AddOwnPixelArt(UPrimitiveComponent& Component) = 0;
     // The world's pixel look, or null.
     static IVordelLookService* Get(const UObject* WorldContext);
-    // Marks the component as such art (stencil 7) and tells the world's look, when there is one.
-    static void KeepOwnPixels(UPrimitiveComponent& Component);
+    // Marks the component as such art (stencil 7) and, for art finer than the grid, tells the world's
+    // look, when there is one. Art drawn at the grid's own pixel (the flat arena) keeps the scene at
+    // one pixel a look pixel, where it costs a fraction.
+    static void KeepOwnPixels(UPrimitiveComponent& Component, bool bFinerThanGrid = true);
 };
 
 namespace VordelVfx
