@@ -37,6 +37,10 @@ void MaterialSurface(inout FSurface S)
     {
         UV.y = fract(UV.y);
     }
+    if (UV.x < 0.0 || UV.x > 1.0 || UV.y < 0.0 || UV.y > 1.0)
+    {
+        discard;
+    }
     ivec2 Size = textureSize(Tex, 0);
     ivec2 Texel = clamp(ivec2(floor(UV * vec2(Size))), ivec2(0), Size - 1);
     vec4 C = texelFetch(Tex, Texel, 0) * Tint;
@@ -50,7 +54,9 @@ void MaterialSurface(inout FSurface S)
             Alpha *= NearLow;
         }
     }
-    if (UV.x < 0.0 || UV.x > 1.0 || UV.y < 0.0 || UV.y > 1.0 || Alpha <= Bayer4(gl_FragCoord.xy))
+    // The dither's thresholds lie within 1/32 and 31/32, so a pixel above the highest is never left
+    // out and the table is only read for see-through ones.
+    if (Alpha <= 0.96875 && Alpha <= Bayer4(gl_FragCoord.xy))
     {
         discard;
     }

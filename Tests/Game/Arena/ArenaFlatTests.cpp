@@ -12,9 +12,9 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
-#include "Json/JsonRecord.h"
 #include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Json/JsonRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -64,21 +64,22 @@ TEST_F(ArenaFlatTest, PlaceQuadCoversTheSameScreenFromItsDepthOnTheFourCentimetr
     };
     const double Behind = 6100.0 / 6000.0, Before = 5955.0 / 6000.0;
     const FCase Cases[] = {
-        {0.f, -400, 300, 400, -100, -400, 300, FVector(0, 0, 100), FVector(8, 4, 1), FLinearColor(-400, 0, 300, 0),
-         FLinearColor(64, 128, 0, 0)},
+        {0.f, -400, 300, 400, -100, -400, 300, FVector(0, 0, 100), FVector(8, 4, 1),
+         FLinearColor(-400, 0, 300, 0), FLinearColor(64, 128, 0, 0)},
         {-100.f, -401, 301.9, 401, -98.2, -399, 301, FVector(400 + Behind * -400, -100, 200 + Behind * -100),
          FVector(Behind * 8, Behind * 4, 1), FLinearColor(400 - Behind * 800, -100, 200 + Behind * 100, 0),
          FLinearColor(Behind * 64, Behind * 128, 0, 0)},
         {45.f, 0, 400, 800, 0, 0, 400, FVector(400, 45, 200), FVector(Before * 8, Before * 4, 1),
-         FLinearColor(400 - Before * 400, 45, 200 + Before * 200, 0), FLinearColor(Before * 64, Before * 128, 0, 0)},
+         FLinearColor(400 - Before * 400, 45, 200 + Before * 200, 0),
+         FLinearColor(Before * 64, Before * 128, 0, 0)},
     };
     for (const FCase& Case : Cases)
     {
         FVordelFlatQuad Quad = Flat->MakeQuad(Case.Depth);
         ASSERT_TRUE(Quad.Mesh && Quad.Material);
         EXPECT_FALSE(Quad.Mesh->IsVisible()) << "made hidden";
-        Flat->PlaceQuad(Quad, Case.Depth, Case.Left, Case.Top, Case.Right, Case.Bottom, Case.OriginX, Case.OriginZ,
-                        FVector2D(64, 128), 0.5f);
+        Flat->PlaceQuad(Quad, Case.Depth, Case.Left, Case.Top, Case.Right, Case.Bottom, Case.OriginX,
+                        Case.OriginZ, FVector2D(64, 128), 0.5f);
         SCOPED_TRACE(Case.Depth);
         EXPECT_TRUE(Quad.Mesh->IsVisible());
         EXPECT_TRUE(Quad.Mesh->GetComponentLocation().Equals(Case.Location, 1e-3))
@@ -109,7 +110,7 @@ TEST(ArenaFlatLayerTest, FlashLayersLightForTwoShortWindowsAfterTheStrike)
     {
         float Seconds;
         int32 Picture;
-    } Flashes[] = {{-0.01f, -1}, {0.f, 2},      {0.095f, 2},  {0.105f, -1}, {0.155f, -1},
+    } Flashes[] = {{-0.01f, -1}, {0.f, 2},    {0.095f, 2},  {0.105f, -1}, {0.155f, -1},
                    {0.165f, 2},  {0.215f, 2}, {0.225f, -1}, {3.f, -1}};
     for (const auto& Case : Flashes)
     {
@@ -138,12 +139,13 @@ TEST(ArenaFlatLayerTest, WaveRowsFollowTheRiseAndTheFrontsSide)
         float Time;
         int32 Quad;
         int32 Frame;
-    } Cases[] = {{0.f, false, 0.f, 0, 0},   {0.3f, false, 0.f, 0, 1}, {0.99f, false, 0.f, 0, 3},
-                 {0.3f, true, 0.f, 0, 10},  {0.9f, true, 0.f, 0, 8},  {0.999f, false, 0.f, 0, 4},
-                 {1.f, true, 0.25f, 0, 6},  {1.f, true, 0.25f, 2, 4}, {1.f, true, 0.5f, 0, 4}};
+    } Cases[] = {{0.f, false, 0.f, 0, 0},  {0.3f, false, 0.f, 0, 1}, {0.99f, false, 0.f, 0, 3},
+                 {0.3f, true, 0.f, 0, 10}, {0.9f, true, 0.f, 0, 8},  {0.999f, false, 0.f, 0, 4},
+                 {1.f, true, 0.25f, 0, 6}, {1.f, true, 0.25f, 2, 4}, {1.f, true, 0.5f, 0, 4}};
     for (const auto& Case : Cases)
     {
-        EXPECT_EQ(AVordelArenaFlat::ChooseWaveFrame(Sheet, Case.Quad, Case.Time, Case.Rise, Case.bToward), Case.Frame)
+        EXPECT_EQ(AVordelArenaFlat::ChooseWaveFrame(Sheet, Case.Quad, Case.Time, Case.Rise, Case.bToward),
+                  Case.Frame)
             << Case.Rise << " " << Case.bToward << " " << Case.Time;
     }
     Sheet.Anims.push_back({"travel", 12, 3, 10.f, true});
@@ -243,18 +245,21 @@ TEST(ArenaFlatSceneTest, TheBossSceneShowsTheFlatPictureInTheSideViewOnly)
         TActorIterator<AVordelArenaFlat> It(Run.World());
         return It ? *It : nullptr;
     };
-    ASSERT_TRUE(Run.RunUntil([&] { return FindFlat() && AVordelPlayerCharacter::GetPlayer(Run.World()); }, 120));
+    ASSERT_TRUE(
+        Run.RunUntil([&] { return FindFlat() && AVordelPlayerCharacter::GetPlayer(Run.World()); }, 120));
     Run.Frames(30);
     AVordelArenaFlat* Flat = FindFlat();
     EXPECT_EQ(Log.Count("Arena 2D: 10 layers, 22 pictures"), 1);
     EXPECT_FALSE(Log.Has("mockup art"));
     EXPECT_TRUE(std::none_of(Log.Warnings.begin(), Log.Warnings.end(),
-                             [](const std::string& Line) { return Line.find("Arena 2D:") != std::string::npos; }));
+                             [](const std::string& Line)
+                             { return Line.find("Arena 2D:") != std::string::npos; }));
     APlayerController* Controller = UGameplayStatics::GetPlayerController(Run.World(), 0);
     auto IsSetHidden = [&]
     {
         return std::any_of(Controller->HiddenActors.begin(), Controller->HiddenActors.end(),
-                           [Flat](const TWeakObjectPtr<AActor>& A) { return A.Get() == Flat->Director.Get(); });
+                           [Flat](const TWeakObjectPtr<AActor>& A)
+                           { return A.Get() == Flat->Director.Get(); });
     };
     auto CountShown = [Flat]
     {

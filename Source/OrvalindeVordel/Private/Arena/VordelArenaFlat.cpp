@@ -14,12 +14,12 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
-#include "Json/JsonRecord.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelPlayerSprite.h"
+#include "Json/JsonRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ namespace
 {
 const char* const PlanePath = "/Engine/BasicShapes/Plane.Plane";
 const char* const LayerMaterialPath = "/Game/VordelDemo/Dream/M_Dream_Layer.M_Dream_Layer";
-// The far eye's framing: a lightning picture lights for two short flashes after each strike.
+// A lightning picture lights for two short flashes after each strike.
 constexpr float FirstFlashSeconds = 0.1f;
 constexpr float SecondFlashFrom = 0.16f;
 constexpr float SecondFlashTo = 0.22f;
@@ -40,7 +40,8 @@ constexpr double NarrowestStripCm = 8.0;
 
 FLinearColor AsColor(double X, double Y, double Z, double W = 0.0)
 {
-    return FLinearColor(static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z), static_cast<float>(W));
+    return FLinearColor(static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z),
+                        static_cast<float>(W));
 }
 } // namespace
 
@@ -54,7 +55,8 @@ AVordelArenaFlat::AVordelArenaFlat()
 
 FVector AVordelArenaFlat::SnapToPixelGrid(const FVector& Location)
 {
-    return FVector(std::floor(Location.X * 0.25 + 0.5) * 4.0, Location.Y, std::floor(Location.Z * 0.25 + 0.5) * 4.0);
+    return FVector(std::floor(Location.X * 0.25 + 0.5) * 4.0, Location.Y,
+                   std::floor(Location.Z * 0.25 + 0.5) * 4.0);
 }
 
 int32 AVordelArenaFlat::WrapIndex(double A, int32 Count)
@@ -135,7 +137,8 @@ void AVordelArenaFlat::Setup(AVordelArenaDirector* InDirector, AVordelArenaHazar
 
 void AVordelArenaFlat::ReadData()
 {
-    const std::string Path = FPaths::Combine(FPaths::Combine(FPaths::ProjectContentDir(), "Data"), "arena_2d.json");
+    const std::string Path =
+        FPaths::Combine(FPaths::Combine(FPaths::ProjectContentDir(), "Data"), "arena_2d.json");
     FJsonValue Root;
     // A value out of its range is refused with its own warning and keeps its default; the rest reads.
     if (!FJson::LoadDataFile(Path, EJsonType::Object, "Arena 2D", Root))
@@ -216,7 +219,8 @@ void AVordelArenaFlat::PlaceQuad(FVordelFlatQuad& Quad, float Depth, double Left
     const FVector& Eye = EyeLocation;
     Quad.Mesh->SetWorldLocation(FVector(Eye.X + S * ((TopLeft.X + BottomRight.X) / 2 - Eye.X), Depth,
                                         Eye.Z + S * ((TopLeft.Z + BottomRight.Z) / 2 - Eye.Z)));
-    Quad.Mesh->SetWorldScale3D(FVector(S * (BottomRight.X - TopLeft.X) / 100, S * (TopLeft.Z - BottomRight.Z) / 100, 1));
+    Quad.Mesh->SetWorldScale3D(
+        FVector(S * (BottomRight.X - TopLeft.X) / 100, S * (TopLeft.Z - BottomRight.Z) / 100, 1));
     if (!Quad.Mesh->IsVisible())
     {
         Quad.Mesh->SetVisibility(true, true);
@@ -365,8 +369,8 @@ void AVordelArenaFlat::MarkFinerPixels(const AVordelPlayerCharacter& Player)
     }
 }
 
-int32 AVordelArenaFlat::ChooseLayerPicture(const FVordelArenaFlatLayerRow& Row, int32 PictureCount, float Time,
-                                           float LastFlashTime)
+int32 AVordelArenaFlat::ChooseLayerPicture(const FVordelArenaFlatLayerRow& Row, int32 PictureCount,
+                                           float Time, float LastFlashTime)
 {
     if (PictureCount <= 0)
     {
@@ -408,8 +412,9 @@ void AVordelArenaFlat::UpdateLayers(float Time, float Alpha)
             Layer.Quad.Material->SetTextureParameterValue("Tex", Layer.Pictures[Index].Get());
         }
         const double Left = ((1.0 - Row.ScrollX) * EyePictureX + Row.OriginX - DeckMiddle) * C;
-        const double Top = Row.AtViewBottom ? (EyeLocation.Z - ViewHalfHeight) + Row.Height * C
-                                            : (Data.FloorPx - ((1.0 - Row.ScrollY) * EyePictureY + Row.OriginY)) * C;
+        const double Top = Row.AtViewBottom
+                               ? (EyeLocation.Z - ViewHalfHeight) + Row.Height * C
+                               : (Data.FloorPx - ((1.0 - Row.ScrollY) * EyePictureY + Row.OriginY)) * C;
         const bool bAcross = Row.RepeatX > 0.f;
         const bool bDown = Row.RepeatY > 0.f;
         PlaceQuad(Layer.Quad, Row.DepthCm, bAcross ? EyeLocation.X - 1.6 * ViewHalfWidth : Left,
@@ -424,11 +429,11 @@ const FVordelArenaFlatAnimRow* AVordelArenaFlat::FindAnim(const FVordelArenaFlat
                                                           const std::string& Name)
 {
     return FindByPredicate(Sheet.Anims, [&Name](const FVordelArenaFlatAnimRow& Row)
-                                 { return Str::EqualsIgnoreCase(Row.Name, Name); });
+                           { return Str::EqualsIgnoreCase(Row.Name, Name); });
 }
 
-int32 AVordelArenaFlat::ChooseWaveFrame(const FVordelArenaFlatSheetRow& Sheet, int32 Quad, float Time, float Rise,
-                                        bool bToward)
+int32 AVordelArenaFlat::ChooseWaveFrame(const FVordelArenaFlatSheetRow& Sheet, int32 Quad, float Time,
+                                        float Rise, bool bToward)
 {
     const double Phase = 0.13 * Quad + Time;
     if (const FVordelArenaFlatAnimRow* Travel = FindAnim(Sheet, "travel"))
@@ -497,9 +502,9 @@ void AVordelArenaFlat::UpdateWave(float Time, float Alpha)
         const double Top =
             Sheet.AnchorY * C - std::floor((1.0 - Rise) * Sheet.AnchorY + Data.WaveSinkPx + Sink + 0.5) * C;
         const double Bottom = std::max(Top - Sheet.FrameHeight * C, 0.0);
-        PlaceQuad(Quad, Depths[std::min(B, 3)], std::max(-J, M), Top, std::min(M + Sheet.FrameWidth * C, J), Bottom,
-                  M - Frame * Sheet.FrameWidth * C, Top, FVector2D(Sheet.SheetWidth * C, Sheet.SheetHeight * C),
-                  Alpha);
+        PlaceQuad(Quad, Depths[std::min(B, 3)], std::max(-J, M), Top, std::min(M + Sheet.FrameWidth * C, J),
+                  Bottom, M - Frame * Sheet.FrameWidth * C, Top,
+                  FVector2D(Sheet.SheetWidth * C, Sheet.SheetHeight * C), Alpha);
         bWaveDrawn = bWaveDrawn || (Quad.Mesh && Quad.Mesh->IsVisible());
     }
 }

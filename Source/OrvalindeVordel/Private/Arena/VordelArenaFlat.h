@@ -42,8 +42,8 @@ struct FVordelArenaFlatLayerRow
     // World Y: below 0 farther from the eye than the picture plane.
     float DepthCm = -100.f;
     bool AtViewBottom = false;
-    UPROPERTIES(Name, Role, Textures, ScrollX, ScrollY, OriginX, OriginY, Width, Height, RepeatX, RepeatY, Fps,
-                DepthCm, AtViewBottom)
+    UPROPERTIES(Name, Role, Textures, ScrollX, ScrollY, OriginX, OriginY, Width, Height, RepeatX, RepeatY,
+                Fps, DepthCm, AtViewBottom)
     UPROPERTY_RANGES({"Width", 1, 1e6, EFieldRangeRule::Refuse}, {"Height", 1, 1e6, EFieldRangeRule::Refuse},
                      {"Fps", 0, 1000, EFieldRangeRule::Refuse})
 };
@@ -74,14 +74,18 @@ struct FVordelArenaFlatSheetRow
     int32 AnchorX = 0;
     int32 AnchorY = 0;
     std::vector<FVordelArenaFlatAnimRow> Anims;
-    UPROPERTIES(Texture, TextureFlipped, SheetWidth, SheetHeight, FrameWidth, FrameHeight, AnchorX, AnchorY, Anims)
+    UPROPERTIES(Texture, TextureFlipped, SheetWidth, SheetHeight, FrameWidth, FrameHeight, AnchorX, AnchorY,
+                Anims)
     UPROPERTY_RANGES({"SheetWidth", 1, 1e6, EFieldRangeRule::Refuse},
                      {"SheetHeight", 1, 1e6, EFieldRangeRule::Refuse},
                      {"FrameWidth", 1, 1e6, EFieldRangeRule::Refuse},
                      {"FrameHeight", 1, 1e6, EFieldRangeRule::Refuse})
 
     // Sizes left at 0 would make the quad's picture span nothing.
-    bool HasSizes() const { return SheetWidth >= 1 && SheetHeight >= 1 && FrameWidth >= 1 && FrameHeight >= 1; }
+    bool HasSizes() const
+    {
+        return SheetWidth >= 1 && SheetHeight >= 1 && FrameWidth >= 1 && FrameHeight >= 1;
+    }
 };
 
 // The whole of Data/arena_2d.json. World X 0 is the picture x midway between the deck's edges, world
@@ -113,11 +117,12 @@ struct FVordelArenaFlatData
     float TideFps = 6.f;
     UPROPERTIES(Mockup, CmPerPixel, DeckLeftPx, DeckRightPx, FloorPx, Layers, Claw, ClawHoldPlatform,
                 ClawDownPlatform, ClawClipBelowFloorPx, Wave, WaveFaceAheadPx, WaveSinkPx, WaveFrontTexture,
-                WaveFrontTextureFlipped, WaveFrontSinkPx, TideTextures, TideWidthPx, TideHeightPx, TideSurfacePx,
-                TideFps)
+                WaveFrontTextureFlipped, WaveFrontSinkPx, TideTextures, TideWidthPx, TideHeightPx,
+                TideSurfacePx, TideFps)
     UPROPERTY_RANGES({"CmPerPixel", 0.001, 1e4, EFieldRangeRule::Refuse},
                      {"TideWidthPx", 1, 1e6, EFieldRangeRule::Refuse},
-                     {"TideHeightPx", 1, 1e6, EFieldRangeRule::Refuse}, {"TideFps", 0, 1000, EFieldRangeRule::Refuse})
+                     {"TideHeightPx", 1, 1e6, EFieldRangeRule::Refuse},
+                     {"TideFps", 0, 1000, EFieldRangeRule::Refuse})
 };
 
 // A quad of the picture: the picture last set on it is remembered, so it is only set on a change.
@@ -166,7 +171,8 @@ public:
     // the wave's rise (0..1) and whether its front has passed the middle.
     static int32 ChooseWaveFrame(const FVordelArenaFlatSheetRow& Sheet, int32 Quad, float Time, float Rise,
                                  bool bToward);
-    static const FVordelArenaFlatAnimRow* FindAnim(const FVordelArenaFlatSheetRow& Sheet, const std::string& Name);
+    static const FVordelArenaFlatAnimRow* FindAnim(const FVordelArenaFlatSheetRow& Sheet,
+                                                   const std::string& Name);
     // floor(A) modulo Count, never negative; 0 for no count.
     static int32 WrapIndex(double A, int32 Count);
     // The frame's drawing, in this order, for the eye of the frame; Alpha is the flat view's strength.
