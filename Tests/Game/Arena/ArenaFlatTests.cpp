@@ -163,7 +163,7 @@ TEST_F(ArenaFlatTest, TheTideShowsFromFivePixelsOfWater)
     Flat->TideImages.push_back(UTexture2D::CreateTransient(4, 4));
     for (int32 I = 0; I < 3; ++I)
     {
-        Flat->TideQuads.push_back(Flat->MakeQuad(-40.f));
+        Flat->TideQuads.push_back(Flat->MakeTideQuad());
     }
     Hazards->bCollapsing = true;
     Hazards->FloodLevel = 19.f;
@@ -181,6 +181,9 @@ TEST_F(ArenaFlatTest, TheTideShowsFromFivePixelsOfWater)
     EXPECT_NEAR(Tide.Mesh->GetComponentScale().Y, S * 36 / 100, 1e-4);
     EXPECT_NEAR(Vector(Tide, "TexOrigin").R, S * -3200, 1e-2);
     EXPECT_NEAR(Vector(Tide, "TexOrigin").B, S * 36, 1e-3);
+    float Across = 0.f;
+    Tide.Material->GetScalarParameterValue("RepeatX", Across);
+    EXPECT_EQ(Across, 1.f) << "a 64-pixel tile spans the deck's 1600";
 }
 
 // Sizes of 0 would reach the picture's "TexSize" as a divisor, and a negative rate would index before

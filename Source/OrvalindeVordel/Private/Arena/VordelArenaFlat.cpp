@@ -129,7 +129,7 @@ void AVordelArenaFlat::Setup(AVordelArenaDirector* InDirector, AVordelArenaHazar
     }
     for (int32 I = 0; I < 3; ++I)
     {
-        TideQuads.push_back(MakeQuad(-40.f));
+        TideQuads.push_back(MakeTideQuad());
     }
     UE_LOG(LogVordel, Log, "Arena 2D: %d layers, %d pictures%s", Num(FlatLayers), Num(Textures),
            Data.Mockup ? " (mockup art)" : "");
@@ -195,6 +195,17 @@ FVordelFlatQuad AVordelArenaFlat::MakeQuad(float Depth)
     Mesh->RegisterComponent();
     Quads.push_back(Mesh);
     Quad.Mesh = Mesh;
+    return Quad;
+}
+
+FVordelFlatQuad AVordelArenaFlat::MakeTideQuad()
+{
+    FVordelFlatQuad Quad = MakeQuad(-40.f);
+    // The water's tiles run the strip's whole width.
+    if (Quad.Material)
+    {
+        Quad.Material->SetScalarParameterValue("RepeatX", 1.f);
+    }
     return Quad;
 }
 

@@ -157,6 +157,8 @@ public:
     static FVector SnapToPixelGrid(const FVector& Location);
     // A hidden quad standing upright at world Y = Depth, facing the eye.
     FVordelFlatQuad MakeQuad(float Depth);
+    // A quad of the water at depth -40, its tiles repeating across.
+    FVordelFlatQuad MakeTideQuad();
     // Lays the quad, from Depth, over the rectangle [Left, Right] x [Bottom, Top] of the picture plane
     // as the eye sees it; the picture's top-left corner at (OriginX, OriginZ), one tile TileSize cm.
     void PlaceQuad(FVordelFlatQuad& Quad, float Depth, double Left, double Top, double Right, double Bottom,
