@@ -45,7 +45,9 @@ def zone_of(column):
 
 # Camera sections: id, first column, end column (exclusive), camera box in pixels (x0, y0, x1, y1).
 SECTIONS = [
-    ("camp", 0, 38, (0, 160, 608, 560)),
+    # The camp's box reaches over the beach's start, so walking to the seam the camp's camera keeps the
+    # player in the middle of the picture and the beach's first crab comes into view.
+    ("camp", 0, 38, (0, 160, 800, 560)),
     # The beach runs on past the ledge's pit and its box up to the charge's, so the camera follows across
     # the pit and meets the charge's camera where the two sections part.
     ("beach", 38, 108, (560, 200, 2000, 600)),
