@@ -179,6 +179,8 @@ public:
     float LightsUp = 0.f;
     float TripodFall = 0.f;
     bool bChildLineSaid = false;
+    // The hint frame's own light, so it reads on the dark stage whatever lights it.
+    TObjectPtr<UMaterialInstanceDynamic> HintGlow;
     bool bMirrorBound = false;
 
 private:
@@ -199,4 +201,7 @@ private:
     UMaterialInstanceDynamic* SpawnLampStand(UWorld* World, const FVector& Base, float Height,
                                              const FVector& Target, float Scale);
     void TickLamps();
+    // Before the turn the lens holds the player between its two dark bars.
+    void HoldInsideLens(AVordelPlayerCharacter* Player) const;
+    void PulseHint();
 };
