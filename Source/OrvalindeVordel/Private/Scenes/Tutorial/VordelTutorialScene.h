@@ -118,7 +118,8 @@ public:
     float BarEdge = 0.75f;
     float LadderDistance = 100.f;
     float LadderToeInDegrees = 24.f;
-    float TurnEndYaw = 89.9f;
+    // The 3D view begins looking along the pier to the island, the way on, not at the drop into the sea.
+    float TurnEndYaw = 108.f;
     float TurnRollSeconds = 0.95f;
     float TurnHoldSeconds = 0.4f;
     float TurnCraneSeconds = 1.1f;
