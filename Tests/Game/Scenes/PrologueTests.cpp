@@ -65,7 +65,8 @@ TEST_F(PrologueTest, HerDashHoldsTimeAndWoundsThePlayerToThreePercent)
     ASSERT_NE(Dialogue, nullptr);
     const FVordelDialogueLine* Line = Dialogue->GetActiveLine(Run.World());
     ASSERT_NE(Line, nullptr);
-    const float Read = Scene()->HoldLineSeconds + 0.12f + Str::Utf8Len(Line->Text) / 24.f + Scene()->LineReadSeconds;
+    const float Read =
+        Scene()->HoldLineSeconds + 0.12f + Str::Utf8Len(Line->Text) / 24.f + Scene()->LineReadSeconds;
     ASSERT_TRUE(Run.RunUntil([&] { return Scene()->bFogStarted; }, 60 * 8));
     EXPECT_GE(Scene()->HeldSeconds - Scene()->WoundHeldSeconds, Read - 0.02f) << Line->Text;
     EXPECT_LE(Scene()->HeldSeconds - Scene()->WoundHeldSeconds, Read + 0.05f) << "and no longer";

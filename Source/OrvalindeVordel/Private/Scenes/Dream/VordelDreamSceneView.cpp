@@ -169,7 +169,8 @@ void AVordelDreamScene::UpdateCamera(float DeltaSeconds, bool bSnap)
     if (Section && Section->Id != CameraSection)
     {
         CameraSection = Section->Id;
-        UE_LOG(LogVordel, Log, "Dream: the camera follows into the section %s", Section->Id.ToString().c_str());
+        UE_LOG(LogVordel, Log, "Dream: the camera follows into the section %s",
+               Section->Id.ToString().c_str());
     }
     const float Target = static_cast<float>(LookaheadPx * (Player->GetFacingSign() < 0 ? -1.0 : 1.0));
     Lookahead = bSnap ? Target : Lookahead + FMath::Min(2.5f * DeltaSeconds, 1.f) * (Target - Lookahead);
@@ -182,10 +183,12 @@ void AVordelDreamScene::UpdateCamera(float DeltaSeconds, bool bSnap)
         const FVordelDreamBox& Box = Section->CameraBox;
         if (Box.bIsValid)
         {
-            U = Box.Max.X - Box.Min.X > View.X ? FMath::Clamp(U, Box.Min.X + View.X / 2, Box.Max.X - View.X / 2)
-                                               : (Box.Min.X + Box.Max.X) / 2;
-            V = Box.Max.Y - Box.Min.Y > View.Y ? FMath::Clamp(V, Box.Min.Y + View.Y / 2, Box.Max.Y - View.Y / 2)
-                                               : (Box.Min.Y + Box.Max.Y) / 2;
+            U = Box.Max.X - Box.Min.X > View.X
+                    ? FMath::Clamp(U, Box.Min.X + View.X / 2, Box.Max.X - View.X / 2)
+                    : (Box.Min.X + Box.Max.X) / 2;
+            V = Box.Max.Y - Box.Min.Y > View.Y
+                    ? FMath::Clamp(V, Box.Min.Y + View.Y / 2, Box.Max.Y - View.Y / 2)
+                    : (Box.Min.Y + Box.Max.Y) / 2;
         }
     }
     else

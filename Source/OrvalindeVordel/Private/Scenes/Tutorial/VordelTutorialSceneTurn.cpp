@@ -445,7 +445,8 @@ void AVordelTutorialScene::HoldInsideLens(AVordelPlayerCharacter* Player) const
     // The bars' inner edges run from the lens along its picture's BarEdge share; the figure, sword and
     // all, keeps two capsule widths and an arm inside them.
     const FVector At = Player->GetActorLocation();
-    const double Radius = Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleRadius() : 34.0;
+    const double Radius =
+        Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleRadius() : 34.0;
     const double Edge = LensTanHalfFOV * BarEdge * (LensDistance - At.Y) - 2.0 * Radius - 60.0;
     if (Edge <= 0.0 || std::abs(At.X) <= Edge)
     {
@@ -455,6 +456,7 @@ void AVordelTutorialScene::HoldInsideLens(AVordelPlayerCharacter* Player) const
     Player->SetActorLocation(FVector(Side * Edge, At.Y, At.Z));
     if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
     {
-        Movement->Velocity.X = Side > 0 ? std::min(Movement->Velocity.X, 0.0) : std::max(Movement->Velocity.X, 0.0);
+        Movement->Velocity.X =
+            Side > 0 ? std::min(Movement->Velocity.X, 0.0) : std::max(Movement->Velocity.X, 0.0);
     }
 }
