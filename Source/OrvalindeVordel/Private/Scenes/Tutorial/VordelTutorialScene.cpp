@@ -181,10 +181,11 @@ void AVordelTutorialScene::BuildStage(UWorld* World)
     if (Hint)
     {
         const FLinearColor Frame(0.5f, 0.95f, 1.f, 1.f);
-        Hint->AddBox(FVector(0, 0, 78), FVector(126, 2, 4), Frame, false);
-        Hint->AddBox(FVector(0, 0, -78), FVector(126, 2, 4), Frame, false);
-        Hint->AddBox(FVector(-63, 0, 0), FVector(4, 2, 160), Frame, false);
-        Hint->AddBox(FVector(63, 0, 0), FVector(4, 2, 160), Frame, false);
+        // Sixteen centimetres a side, so it reads through the lens at 1280 x 720 as a bold outline.
+        Hint->AddBox(FVector(0, 0, 83), FVector(150, 2, 16), Frame, false);
+        Hint->AddBox(FVector(0, 0, -83), FVector(150, 2, 16), Frame, false);
+        Hint->AddBox(FVector(-67, 0, 0), FVector(16, 2, 182), Frame, false);
+        Hint->AddBox(FVector(67, 0, 0), FVector(16, 2, 182), Frame, false);
         Hint->SetPartsLighting(true, false, false, false);
         Hint->SetActorHiddenInGame(true);
     }

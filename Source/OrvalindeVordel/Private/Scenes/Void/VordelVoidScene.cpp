@@ -934,6 +934,53 @@ void AVordelVoidScene::LightGlowSlots()
     }
 }
 
+namespace
+{
+// The camera's probe stops at every part of the prop, which it otherwise passes through; nothing else
+// meets the parts that had no collision.
+void BlockTheCamera(AActor* Prop)
+{
+    std::vector<UPrimitiveComponent*> Parts;
+    Prop->GetComponents(Parts);
+    for (UPrimitiveComponent* Part : Parts)
+    {
+        if (!Part->IsQueryCollisionEnabled())
+        {
+            Part->SetCollisionResponseToAllChannels(ECR_Ignore);
+            Part->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+        }
+        Part->SetCollisionResponseToChannel(ECC_Camera, ECR_Block);
+    }
+}
+} // namespace
+
+void AVordelVoidScene::KeepCameraOutOfPictures()
+{
+    // The over-the-shoulder camera is pulled in front of the mirrors and the hanging pictures rather
+    // than into them, where their glass or canvas would fill the screen.
+    for (const auto& Mirror : Mirrors)
+    {
+        if (Mirror)
+        {
+            BlockTheCamera(Mirror.Get());
+        }
+    }
+    if (!Dressing)
+    {
+        return;
+    }
+    for (TActorIterator<AVordelPropActor> It(GetWorld()); It; ++It)
+    {
+        for (const FVector& Spot : Dressing->FrameSpots)
+        {
+            if (FVector::Dist(It->GetActorLocation(), Spot + FVector(0, 0, 115)) < 1.0)
+            {
+                BlockTheCamera(*It);
+            }
+        }
+    }
+}
+
 void AVordelVoidScene::LightGlowSlotsOf(AActor* Prop, int32& Phase)
 {
     // Modelled flames, signs and bulbs carry plain colours; they are given the unlit glow here.
@@ -987,6 +1034,7 @@ void AVordelVoidScene::Tick(float DeltaSeconds)
     {
         bGlowsLit = true;
         LightGlowSlots();
+        KeepCameraOutOfPictures();
     }
     const float T = GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : 0.f;
     if (FireLight)

@@ -124,6 +124,7 @@ private:
     AVordelPropActor* SpawnMother(UWorld* World, const FVector& Spot);
     void BuildShapeMother(AVordelPropActor* Mother);
     void LightGlowSlots();
+    void KeepCameraOutOfPictures();
 
 public:
     // Gives the prop's flame, sign and bulb sections the unlit glow; Phase staggers their flicker.
