@@ -102,5 +102,5 @@ def shell_tile():
 
 
 RECIPES = {
-    "SM_VordelShellTile": ("Art/Characters/Vordel", shell_tile),
+    "SM_VordelShellTile": ("Meshes", shell_tile),
 }

@@ -79,6 +79,9 @@ TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
     AVordelCreditsScene* Scene = ActiveCredits(Run);
     ASSERT_NE(Scene, nullptr);
     EXPECT_TRUE(Log.Has("VORDEL_CREDITS built:"));
+    // The foreground's audience and the tripod come from their visual slots' models.
+    EXPECT_GT(Scene->AudienceCrabs, 0);
+    EXPECT_TRUE(Scene->bTripodStands);
     ASSERT_FALSE(Scene->Words.empty());
     ASSERT_NE(Scene->Seam.Get(), nullptr);
     for (const TObjectPtr<AVordelCreditWord>& Word : Scene->Words)
