@@ -1856,8 +1856,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform1f(P.At("SceneFogCutoff"), Lights.FogCutoff);
                 glUniform4fv(P.At("SceneFogDirectional"), 1, Lights.FogDirectional);
                 glUniform4f(P.At("SceneFogSun"), static_cast<float>(Lights.SunDirection.X),
-                            static_cast<float>(Lights.SunDirection.Y), static_cast<float>(Lights.SunDirection.Z),
-                            Lights.FogDirectionalStart);
+                            static_cast<float>(Lights.SunDirection.Y),
+                            static_cast<float>(Lights.SunDirection.Z), Lights.FogDirectionalStart);
                 R.Shadow.Apply(P.Name, Lights.ShadowDir, ShadowUnit);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();

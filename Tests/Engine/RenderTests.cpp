@@ -249,7 +249,8 @@ TEST_F(FRenderTest, HeightFogGlowsTowardTheSunOnlyPastItsDirectionalStart)
         float Yaw;
         bool bGlow;
     };
-    for (const FCase& Case : {FCase{2000.f, 0.f, true}, FCase{60000.f, 0.f, false}, FCase{2000.f, 90.f, false}})
+    for (const FCase& Case :
+         {FCase{2000.f, 0.f, true}, FCase{60000.f, 0.f, false}, FCase{2000.f, 90.f, false}})
     {
         Component->SetDirectionalInscatteringStartDistance(Case.Start);
         View.Rotation = FRotator(0, Case.Yaw, 0);

@@ -131,19 +131,21 @@ void AVordelTutorialTest::TickDream(AVordelPlayerCharacter* Player, AVordelDream
             {
                 const int32 Waterfall = Loops->GetFrameOf("waterfall");
                 const int32 Lantern = Loops->GetFrameOf("lantern");
-                const int32 Falls = static_cast<int32>(
-                    std::count_if(Loops->GetLoops().begin(), Loops->GetLoops().end(),
-                                  [](const FVordelDreamLoop& Loop) { return Loop.Name == FName("waterfall"); }));
-                Check(Falls == 3 && Waterfall >= 0 && Lantern < 0,
-                      "dream: the level's three waterfalls run on the pack skin's cards, and no lantern cards",
-                      Str::Printf("%d cards, %d waterfalls; waterfall on frame %d, lantern on %d at %.2f s",
-                                  Num(Loops->GetLoops()), Falls, Waterfall, Lantern, StepTime()));
+                const int32 Falls = static_cast<int32>(std::count_if(
+                    Loops->GetLoops().begin(), Loops->GetLoops().end(),
+                    [](const FVordelDreamLoop& Loop) { return Loop.Name == FName("waterfall"); }));
+                Check(
+                    Falls == 3 && Waterfall >= 0 && Lantern < 0,
+                    "dream: the level's three waterfalls run on the pack skin's cards, and no lantern cards",
+                    Str::Printf("%d cards, %d waterfalls; waterfall on frame %d, lantern on %d at %.2f s",
+                                Num(Loops->GetLoops()), Falls, Waterfall, Lantern, StepTime()));
             }
             else
             {
-                Check(false,
-                      "dream: the level's three waterfalls run on the pack skin's cards, and no lantern cards",
-                      "no loops actor");
+                Check(
+                    false,
+                    "dream: the level's three waterfalls run on the pack skin's cards, and no lantern cards",
+                    "no loops actor");
             }
             Player->PlaceAt(Scene->GetMarkerLocation("waterfall"), 1.f);
             SetSubStep(1);

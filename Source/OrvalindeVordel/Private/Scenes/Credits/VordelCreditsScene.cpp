@@ -32,7 +32,8 @@ namespace
 const FName CreditsMusic("music_credits_loop");
 // The crab of the breakout, which the audience copies at its own size where no slot names another: the
 // arena's deck keeps its own shell and legs, so the slot is not set for the credits' sake.
-const char* const AudienceCrabPath = "/Game/VordelDemo/Art/Arena/giant_crab/StaticMeshes/SM_GiantCrab.SM_GiantCrab";
+const char* const AudienceCrabPath =
+    "/Game/VordelDemo/Art/Arena/giant_crab/StaticMeshes/SM_GiantCrab.SM_GiantCrab";
 
 std::string Capitals(std::string Text)
 {
@@ -474,9 +475,8 @@ void AVordelCreditsScene::DressCorridor(AVordelPropActor* Set, float L)
     {
         Set->AddPointLight(FVector(X, Near + 330, 260), 22, 900, FLinearColor(1, 0.78f, 0.5f, 1));
     }
-    bTripodStands =
-        Set->AddAssetPart("Tutorial.TripodCamera", FVector(X0 + 620, Near + 620, 0), FRotator(0, -90, 0)) !=
-        nullptr;
+    bTripodStands = Set->AddAssetPart("Tutorial.TripodCamera", FVector(X0 + 620, Near + 620, 0),
+                                      FRotator(0, -90, 0)) != nullptr;
     Set->AddPointLight(FVector(X0 + 620, Near + 520, 240), 9, 700, FLinearColor(1, 0.35f, 0.3f, 1));
     const float T = X0 + 0.55f * L;
     Set->AddAssetPart("Void.DinnerTable", FVector(T, Near + 760, 0), FRotator::ZeroRotator);
