@@ -761,8 +761,12 @@ void AVordelArenaDirector::BuildLightRig()
     S.BloomIntensity = BloomIntensity;
     S.bOverride_BloomThreshold = true;
     S.BloomThreshold = -1.f;
+    S.bOverride_AutoExposureMethod = true;
+    S.AutoExposureMethod = AEM_Manual;
     S.bOverride_AutoExposureBias = true;
     S.AutoExposureBias = ExposureBias;
+    S.bOverride_AutoExposureApplyPhysicalCameraExposure = true;
+    S.AutoExposureApplyPhysicalCameraExposure = false;
     S.bOverride_VignetteIntensity = true;
     S.VignetteIntensity = 0.38f;
     S.bOverride_MotionBlurAmount = true;
