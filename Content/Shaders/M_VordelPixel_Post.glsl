@@ -2,7 +2,8 @@
 // blocks
 // The pixel look: the picture on a grid of PixelSize screen pixels a look pixel, each block one
 // sample; brightness and colour on dithered levels; outlines where the depth jumps and around the
-// player (stencil 1) and Vordel (stencil 2); the four art styles; the flashes, the colour fringe,
+// player (stencil 1) and Vordel (stencil 2); the player's flat sprite (stencil 6) and other pixel art
+// (stencil 7) at their own pixels with their own palettes; the four art styles; the flashes, the colour fringe,
 // the radial blur and the splice seam of a cut. Everything it draws is one colour a block, so while the
 // scene is drawn a block a pixel it runs once a block too.
 // switch Chroma RadialBlur Style
@@ -95,36 +96,60 @@ void MaterialSurface(inout FSurface S)
     vec2 Centre = floor((Cell + 0.5) * Size + Offset) + 0.5;
     vec2 UV = clamp(Centre / ViewSize, vec2(0.0), vec2(1.0));
     // Art that is already pixel art (stencil 7) keeps its own pixels while the setting asks for it: its
-    // pixels can be finer than the grid, which would drop every other one of them.
+    // pixels can be finer than the grid, which would drop every other one of them. The player's sprite
+    // (stencil 6) too: in the steady side view the grid is the sheet's own, so the sprite is read a
+    // sheet pixel a block (the look pixel cut SpriteSub ways), every pixel of it the same width;
+    // anywhere else the grid has slid off its pixels and each screen pixel reads its own.
     if (SpriteKeep > 0.5)
     {
         vec2 Own = clamp((floor(Frag) + 0.5) / ViewSize, vec2(0.0), vec2(1.0));
-        if (SampleCustomStencil(Own) == 7u)
+        uint OwnStencil = SampleCustomStencil(Own);
+        if (OwnStencil == 7u || (OwnStencil == 6u && SpriteNative > 0.5))
         {
             UV = Own;
+        }
+        else if (OwnStencil == 6u)
+        {
+            float Sub = Size / max(SpriteSub, 1.0);
+            vec2 SubCentre = floor((floor((Frag - Offset) / Sub) + 0.5) * Sub + Offset) + 0.5;
+            UV = clamp(SubCentre / ViewSize, vec2(0.0), vec2(1.0));
+            if (SampleCustomStencil(UV) != 6u)
+            {
+                UV = Own;
+            }
         }
     }
     vec3 C = LookScene(UV);
     uint Stencil = SampleCustomStencil(UV);
 
-    // Grading, then the levels, unless the surface keeps its colours.
-    bool bKeep = (Stencil == 2u && HerKeep > 0.5) || (Stencil == 7u && SpriteKeep > 0.5);
+    // Grading, then the levels, unless the surface keeps its colours. Kept pixel art takes the scene's
+    // grade by WebArtScene, so it can sit in the scene's colours or stand in its own; the sprite takes
+    // the light's levels by SpriteLight, so its palette is not banded by a second set of steps.
+    bool bSprite = Stencil == 6u && SpriteKeep > 0.5;
+    bool bKeep = (Stencil == 2u && HerKeep > 0.5) || (Stencil == 7u && SpriteKeep > 0.5) || bSprite;
+    vec3 Drawn = C;
     C = max((C - 0.5) * Contrast + 0.5, 0.0);
     C = max(mix(vec3(LookLuma(C)), C, Saturation), 0.0);
+    if ((Stencil == 7u && SpriteKeep > 0.5) || bSprite)
+    {
+        C = mix(Drawn, C, clamp(WebArtScene, 0.0, 1.0));
+    }
     if (Stencil == 1u && PlayerFloor > 0.0)
     {
         // The player never sinks into the dark.
         float Top = max(max(C.r, C.g), max(C.b, 1e-3));
         C = max(C, C / Top * PlayerFloor * 0.5);
     }
-    if (!bKeep)
+    float Levels = bSprite ? clamp(SpriteLight, 0.0, 1.0) : (bKeep ? 0.0 : 1.0);
+    if (Levels > 0.0)
     {
         float D = LookBayer(Cell) * Dither;
         float Luma = max(LookLuma(C), 1e-4);
         float Curved = pow(Luma, 1.0 / max(LumaCurve, 0.1));
         float Stepped = floor(Curved * LumaLevels + 0.5 + D) / LumaLevels;
-        C *= pow(max(Stepped, 0.0), max(LumaCurve, 0.1)) / Luma;
-        C = floor(C * ColorLevels + 0.5 + D) / ColorLevels;
+        vec3 Lit = C * pow(max(Stepped, 0.0), max(LumaCurve, 0.1)) / Luma;
+        Lit = floor(Lit * ColorLevels + 0.5 + D) / ColorLevels;
+        C = mix(C, Lit, Levels);
     }
 
     // Outlines: a jump in depth, or the edge of the player or of Vordel.

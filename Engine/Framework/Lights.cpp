@@ -128,6 +128,21 @@ void UExponentialHeightFogComponent::SetFogCutoffDistance(float Value)
     SetAndMarkDirty(this, FogCutoffDistance, FMath::Max(Value, 0.f));
 }
 
+void UExponentialHeightFogComponent::SetDirectionalInscatteringColor(const FLinearColor& Value)
+{
+    SetAndMarkDirty(this, DirectionalInscatteringColor, Value);
+}
+
+void UExponentialHeightFogComponent::SetDirectionalInscatteringExponent(float Value)
+{
+    SetAndMarkDirty(this, DirectionalInscatteringExponent, FMath::Clamp(Value, 2.f, 64.f));
+}
+
+void UExponentialHeightFogComponent::SetDirectionalInscatteringStartDistance(float Value)
+{
+    SetAndMarkDirty(this, DirectionalInscatteringStartDistance, FMath::Max(Value, 0.f));
+}
+
 ADirectionalLight::ADirectionalLight()
 {
     CreateLightComponent<UDirectionalLightComponent>();

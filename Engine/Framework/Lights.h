@@ -133,6 +133,9 @@ public:
     void SetFogMaxOpacity(float Value);
     void SetStartDistance(float Value);
     void SetFogCutoffDistance(float Value);
+    void SetDirectionalInscatteringColor(const FLinearColor& Value);
+    void SetDirectionalInscatteringExponent(float Value);
+    void SetDirectionalInscatteringStartDistance(float Value);
 
     void MarkRenderStateDirty() { ++RenderStateSerial; }
     uint32 GetRenderStateSerial() const { return RenderStateSerial; }
@@ -145,6 +148,12 @@ public:
     float StartDistance = 0.f;
     // Nothing farther than this from the camera is fogged, the sky included (cm; 0: no cutoff).
     float FogCutoffDistance = 0.f;
+    // The glow the fog takes looking toward the atmosphere's sun: its colour (black: none), how
+    // tightly it gathers round the sun (the power of the view's cosine to it), and from how far off it
+    // starts (cm).
+    FLinearColor DirectionalInscatteringColor = FLinearColor::Black;
+    float DirectionalInscatteringExponent = 4.f;
+    float DirectionalInscatteringStartDistance = 10000.f;
 
 protected:
     void OnUpdateTransform() override { MarkRenderStateDirty(); }

@@ -39,6 +39,7 @@ void FPostProcessSettings::OverrideWith(const FPostProcessSettings& Other)
     Take(Other.bOverride_MotionBlurAmount, bOverride_MotionBlurAmount, MotionBlurAmount,
          Other.MotionBlurAmount);
     Take(Other.bOverride_ColorSaturation, bOverride_ColorSaturation, ColorSaturation, Other.ColorSaturation);
+    Take(Other.bOverride_ColorContrast, bOverride_ColorContrast, ColorContrast, Other.ColorContrast);
     if (Other.bOverride_ScreenPercentage)
     {
         bOverride_ScreenPercentage = true;

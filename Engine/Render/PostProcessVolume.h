@@ -39,6 +39,7 @@ struct FPostProcessSettings
     bool bOverride_VignetteIntensity = false;
     bool bOverride_MotionBlurAmount = false;
     bool bOverride_ColorSaturation = false;
+    bool bOverride_ColorContrast = false;
     bool bOverride_ScreenPercentage = false;
 
     EAutoExposureMethod AutoExposureMethod = AEM_Manual;
@@ -53,6 +54,9 @@ struct FPostProcessSettings
     float MotionBlurAmount = 0.f;
     // Per channel (times W) how far each colour stands from its own grey: 1 keeps it, 0 is grey.
     FVector4 ColorSaturation = FVector4(1, 1, 1, 1);
+    // Per channel (times W) how far each colour is pushed from middle grey (0.18), after saturation:
+    // 1 keeps it, above 1 darkens the darks and brightens the lights.
+    FVector4 ColorContrast = FVector4(1, 1, 1, 1);
     // Below 100, the scene is drawn smaller (50 halves it, 25 quarters it) and the post materials,
     // which read it by screen position, expand it to the view, each scene pixel a square of view pixels.
     // Only while a post material runs: without one nothing would expand it.

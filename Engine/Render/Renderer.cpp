@@ -588,6 +588,9 @@ struct FFrameLights
     bool bFog = false;
     float Fog[8] = {};
     float FogCutoff = 0.f;
+    // The fog's glow toward the sun: colour and exponent, then its start distance.
+    float FogDirectional[4] = {};
+    float FogDirectionalStart = 0.f;
     // The directional light the shadow map is drawn for, -1 for none.
     int32 ShadowDir = -1;
 };
@@ -835,6 +838,10 @@ struct FRenderer::FImpl
                                              Fog->FogMaxOpacity};
                     std::copy(Values, Values + 8, Out.Fog);
                     Out.FogCutoff = Fog->FogCutoffDistance;
+                    const FLinearColor& D = Fog->DirectionalInscatteringColor;
+                    const float Directional[4] = {D.R, D.G, D.B, Fog->DirectionalInscatteringExponent};
+                    std::copy(Directional, Directional + 4, Out.FogDirectional);
+                    Out.FogDirectionalStart = Fog->DirectionalInscatteringStartDistance;
                 }
                 else if (auto* Light = Cast<ULightComponent>(Scene); Light && Light->bAffectsWorld)
                 {
@@ -1854,6 +1861,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform4fv(P.At("SceneFogColor"), 1, FogColor);
                 glUniform4fv(P.At("SceneFogParams"), 1, FogParams);
                 glUniform1f(P.At("SceneFogCutoff"), Lights.FogCutoff);
+                glUniform4fv(P.At("SceneFogDirectional"), 1, Lights.FogDirectional);
+                glUniform4f(P.At("SceneFogSun"), static_cast<float>(Lights.SunDirection.X),
+                            static_cast<float>(Lights.SunDirection.Y),
+                            static_cast<float>(Lights.SunDirection.Z), Lights.FogDirectionalStart);
                 R.Shadow.Apply(P.Name, Lights.ShadowDir, ShadowUnit);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();
@@ -2039,6 +2050,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform3f(
         RenderGL::Uniform(R.TonemapProgram, "Saturation"), static_cast<float>(Saturation.X * Saturation.W),
         static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
+    const FVector4& Contrast = Post.ColorContrast;
+    glUniform3f(RenderGL::Uniform(R.TonemapProgram, "Contrast"), static_cast<float>(Contrast.X * Contrast.W),
+                static_cast<float>(Contrast.Y * Contrast.W), static_cast<float>(Contrast.Z * Contrast.W));
     if (R.bBaseColorView)
     {
         // The colours as they are: no exposure, tone curve, grading, vignette or fade.

@@ -170,6 +170,10 @@ uniform int SceneFogOn;
 uniform vec4 SceneFogColor;
 uniform vec4 SceneFogParams;
 uniform float SceneFogCutoff;
+// The fog's glow toward the sun: rgb its colour, a the exponent; SceneFogSun the direction to the sun
+// and, in w, the distance the glow starts from.
+uniform vec4 SceneFogDirectional;
+uniform vec4 SceneFogSun;
 // The one shadow map: x on, y the directional light it shades, z how far to push a lookup off the surface.
 uniform vec4 ShadowParams;
 uniform mat4 ShadowMatrix;
@@ -263,7 +267,15 @@ vec3 ApplyFog(vec3 C, vec3 P)
     float Integral = abs(F) > 0.001 ? (1.0 - exp(-F)) / F : 1.0 - 0.5 * F;
     float Amount = Density * Integral * max(Dist - SceneFogColor.a, 0.0);
     float Fog = min(1.0 - exp(-Amount), SceneFogParams.w);
-    return mix(C, SceneFogColor.rgb, Fog);
+    C = mix(C, SceneFogColor.rgb, Fog);
+    if (dot(SceneFogDirectional.rgb, SceneFogDirectional.rgb) > 0.0)
+    {
+        // The fog past the glow's start lights up as the view turns toward the sun.
+        float Toward = pow(max(dot(Ray / max(Dist, 1.0), SceneFogSun.xyz), 0.0), SceneFogDirectional.a);
+        float Glow = min(1.0 - exp(-Density * Integral * max(Dist - SceneFogSun.w, 0.0)), SceneFogParams.w);
+        C += SceneFogDirectional.rgb * Toward * Glow;
+    }
+    return C;
 }
 )";
 
@@ -556,6 +568,7 @@ uniform float Vignette;
 // The frame's UV in the view's (scale, then offset): a smaller scene's grid reaches past the view.
 uniform vec4 ViewTransform;
 uniform vec3 Saturation;
+uniform vec3 Contrast;
 // The camera's fade: its colour and how much of the picture it covers.
 uniform vec4 Fade;
 out vec4 OutColor;
@@ -572,6 +585,7 @@ void main()
         C += texture(BloomWide, vUV).rgb * BloomWideIntensity;
     }
     C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
+    C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18;
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
     vec2 D = vUV * ViewTransform.xy + ViewTransform.zw - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;

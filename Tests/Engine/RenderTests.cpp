@@ -230,6 +230,50 @@ TEST_F(FRenderTest, HeightFogStopsAtItsCutoffDistanceAndThenLeavesTheSkyClear)
     EXPECT_EQ(Component->FogCutoffDistance, 0.f);
 }
 
+TEST_F(FRenderTest, HeightFogGlowsTowardTheSunOnlyPastItsDirectionalStart)
+{
+    // A far box straight ahead, the sun low in front of the camera: the fog's red, its glow green.
+    AddBox(FVector(12000, 0, 150), FVector(3000, 3000, 3000), FLinearColor(0.05f, 0.05f, 0.05f));
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-5, 180, 0));
+    Sun->GetComponent()->SetIntensity(1.f);
+    Sun->GetComponent()->SetAtmosphereSunLight(true);
+    auto* Fog = World->SpawnActor<AExponentialHeightFog>();
+    UExponentialHeightFogComponent* Component = Fog->GetComponent();
+    Component->SetFogDensity(0.05f);
+    Component->SetFogHeightFalloff(0.f);
+    Component->SetFogInscatteringColor(FLinearColor(0.3f, 0.f, 0.f, 1.f));
+    Component->SetFogMaxOpacity(1.f);
+    Component->SetDirectionalInscatteringColor(FLinearColor(0.f, 1.f, 0.f, 1.f));
+    Component->SetDirectionalInscatteringExponent(4.f);
+    struct FCase
+    {
+        float Start;
+        float Yaw;
+        bool bGlow;
+    };
+    for (const FCase& Case :
+         {FCase{2000.f, 0.f, true}, FCase{60000.f, 0.f, false}, FCase{2000.f, 90.f, false}})
+    {
+        Component->SetDirectionalInscatteringStartDistance(Case.Start);
+        View.Rotation = FRotator(0, Case.Yaw, 0);
+        const FRGB Ahead = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+        EXPECT_EQ(Ahead.G > 20, Case.bGlow) << Case.Start << " " << Case.Yaw;
+    }
+}
+
+TEST_F(FRenderTest, ContrastPushesColoursAwayFromMiddleGrey)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    const FRGB Plain = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    Volume->Settings.bOverride_ColorContrast = true;
+    Volume->Settings.ColorContrast = FVector4(1.5, 1.5, 1.5, 1);
+    const FRGB Pushed = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    EXPECT_GT(Pushed.R - Pushed.G, Plain.R - Plain.G) << "the lit red lifts and its dark channels sink";
+}
+
 TEST_F(FRenderTest, TheCameraFadeCoversThePictureByItsAmount)
 {
     AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.05f, 0.8f, 0.05f));

@@ -1,7 +1,9 @@
 """The flat dream's small moving art under Content/UI/Dream, in the dream's palette:
 - cave_fx.png, 32 x 88: the flying bits, one row of 8 x 8 frames a kind, four frames across (leaves,
   petals, a pebble, sand, a mote, a firefly, an ember, a drop and a glass shard);
-- pk_src_fx.png, 384 x 768: six 64 x 64 pollen frames side by side in rows 576..639, the rest clear.
+- pk_src_fx.png, 384 x 768: six 64 x 64 pollen frames side by side in rows 576..639, the rest clear;
+- pk_src_atlas.png, 256 x 192: the waterfalls' 16 x 16 tiles, four frames across from x 64: the falling
+  water (row 80), the pool at the foot (row 96) and the spray beside it (row 112), the rest clear.
 The dream's pixel look shows every other art pixel, so every grain and bit is at least two pixels
 across. Every pattern comes from a fixed seed, so the bytes are the same on every run."""
 
@@ -271,7 +273,67 @@ def pollen_frames(pal):
     return img
 
 
+ATLAS_W, ATLAS_H = 256, 192
+# The painted falls' own blues (their 16 middle columns, dark edge to bright core), so a moving card
+# sits in the picture's sheet of water without a seam.
+FALL = [(116, 182, 224), (122, 186, 227), (129, 191, 230), (143, 200, 236), (150, 205, 238),
+        (157, 209, 241), (164, 214, 244), (170, 218, 247), (177, 223, 249), (184, 227, 252),
+        (191, 232, 255), (184, 227, 252), (170, 218, 247), (157, 209, 241), (143, 200, 236),
+        (129, 191, 230)]
+FOAM, SPRAY, WATER_ALPHA = (229, 246, 255), (244, 251, 255), 235
+
+
+def water_tile(px, left, top, frame):
+    """Falling water: the blues with bright dashes that drop four pixels a frame, sixteen a loop."""
+    rnd = random.Random(41)
+    dashes = [(x, rnd.randrange(16), rnd.choice((3, 4, 5))) for x in (1, 3, 4, 6, 8, 9, 11, 13, 14)]
+    for y in range(16):
+        for x in range(16):
+            px[left + x, top + y] = FALL[x] + (WATER_ALPHA,)
+        for x, phase, length in dashes:
+            if (y - phase - 4 * frame) % 16 < length:
+                px[left + x, top + y] = FOAM + (WATER_ALPHA,)
+
+
+def pool_tile(px, left, top, frame):
+    """The foot: the last of the water breaking into foam that churns round frame by frame."""
+    water_tile(px, left, top, frame)
+    rnd = random.Random(59 + frame)
+    for y in range(6, 16):
+        for x in range(16):
+            edge = abs(x - 7.5) / 8.0
+            if rnd.random() < 0.25 + 0.07 * (y - 6) - 0.3 * edge * edge:
+                px[left + x, top + y] = SPRAY + (230,)
+    for x in range(16):
+        if rnd.random() < 0.5:
+            px[left + x, top + 15] = (0, 0, 0, 0)
+
+
+def spray_tile(px, left, top, frame):
+    """Spray thrown up beside the pool: two-pixel drops that climb, hang and fall over the loop."""
+    rnd = random.Random(73)
+    for k in range(9):
+        x0, lift, phase = rnd.randrange(1, 14), rnd.randrange(5, 10), rnd.randrange(4)
+        t = ((frame + phase) % 4) / 3.0
+        y = int(round(14 - lift * 4 * t * (1 - t) - 2 * t))
+        for dx, dy in ((0, 0), (1, 0), (0, 1)):
+            if 0 <= y + dy < 16:
+                px[left + x0 + dx, top + y + dy] = SPRAY + (230 if dy == 0 else 180,)
+
+
+def waterfall_atlas():
+    img = Image.new("RGBA", (ATLAS_W, ATLAS_H), (0, 0, 0, 0))
+    px = img.load()
+    for frame in range(4):
+        left = 16 * (frame + 4)
+        water_tile(px, left, 80, frame)
+        pool_tile(px, left, 96, frame)
+        spray_tile(px, left, 112, frame)
+    return img
+
+
 def make(root, pal):
     os.makedirs(os.path.join(root, OUT), exist_ok=True)
     sheet_picture(pal).save(os.path.join(root, OUT, "cave_fx.png"), optimize=False)
     pollen_frames(pal).save(os.path.join(root, OUT, "pk_src_fx.png"), optimize=False)
+    waterfall_atlas().save(os.path.join(root, OUT, "pk_src_atlas.png"), optimize=False)

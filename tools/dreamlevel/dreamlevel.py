@@ -510,6 +510,8 @@ def build_level(rows, strips):
     h, w = len(rows), len(rows[0])
     level = {
         "W": w, "H": h, "tile": TILE,
+        # The loops room draws the falls' running water from the dream's own tile pack.
+        "skin": "pack",
         "solid": rows,
         "sections": [{"id": s[0], "x0": s[1], "x1": s[2],
                       "camPx": {"x0": s[3][0], "y0": s[3][1], "x1": s[3][2], "y1": s[3][3]}}

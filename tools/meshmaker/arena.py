@@ -550,7 +550,6 @@ RECIPES = {
     "SM_VordelArena_WaterStrip": (ARENA, water_strip),
     "SM_VordelArena_ParticlesFew": (ARENA, particles(96, 11)),
     "SM_VordelArena_ParticlesDense": (ARENA, particles(2400, 23)),
-    "SM_VordelArena_ParticlesMedium": (ARENA, particles(1200, 29)),
     "SM_VordelArena_ParticlesSparse": (ARENA, particles(300, 37)),
     "SM_VordelArena_Card": (ARENA, card),
     "HangingLantern": (prop("Props/BossArena", "HangingLantern"), hanging_lantern),

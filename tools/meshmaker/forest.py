@@ -362,10 +362,41 @@ def film_camera():
     return m, [BODY, METAL, BLACK, GLASS, BRASS, LEATHER]
 
 
+def tripod_camera():
+    """The tutorial's camera on its tall studio tripod, laid out as the tutorial's own shapes are (its
+    origin on the floor where the tripod stands, the lens towards +X at 170 up): the film camera's
+    body at 1.75 times its size on a head that sits over three long telescoping legs, one foot
+    forward under the lens and two spread behind. The reels are the set's own."""
+    m = Mesh()
+    camera, _ = film_camera()
+    k, centre, at = 1.75, 47.6, (-67.5, 0.0, 170.0)
+    body = Mesh()
+    # Only what stands above the small tripod's head: the body, lens, viewfinder, crank and spindles.
+    body.triangles = [t for t in camera.triangles if min(p[2] for p in t[0]) > 24.5]
+    put(m, body, (at[0], at[1], at[2] - centre * k), stretch=(k, k, k))
+    put(m, cylinder(16.0, 5.0, segments=20, bevel=1.0), (at[0], 0.0, 123.0), METAL[0])
+    put(m, cylinder(11.0, 5.0, segments=20), (at[0], 0.0, 128.0), BLACK[0])
+    rod(m, (at[0] - 10.0, 0.0, 127.0), (at[0] - 62.0, 8.0, 114.0), 2.2, METAL[0])
+    rod(m, (at[0] - 62.0, 8.0, 114.0), (at[0] - 80.0, 10.0, 109.0), 3.0, LEATHER[0])
+    top = (at[0], 0.0, 124.0)
+    for foot in ((22.0, 0.0, 0.0), (-155.0, 62.0, 0.0), (-155.0, -62.0, 0.0)):
+        knee = add(top, scale(sub(foot, top), 0.5))
+        rod(m, top, knee, 3.6, METAL[0])
+        rod(m, knee, foot, 2.4, METAL[0])
+        put(m, cylinder(4.6, 5.0, segments=10), add(knee, scale(sub(top, foot), 0.03)), BLACK[0],
+            aim(sub(foot, top)))
+        put(m, cylinder(4.0, 2.5, segments=10), foot, BLACK[0])
+        spread = add(top, scale(sub(foot, top), 0.7))
+        rod(m, (at[0], 0.0, spread[2]), spread, 1.0, METAL[0], segments=6)
+    put(m, cylinder(3.0, 124.0 - 0.7 * 124.0, segments=10), (at[0], 0.0, 0.3 * 124.0), METAL[0])
+    return m, [BODY, METAL, BLACK, GLASS, BRASS, LEATHER]
+
+
 RECIPES = {
     "SM_Forest_Trunk": (FOREST, trunk),
     "SM_Forest_Bush": (FOREST, bush),
     "SM_Forest_Vine": (FOREST, vine),
     "SM_Forest_Mushrooms": (FOREST, mushrooms),
     "SM_Forest_FilmCamera": (FOREST, film_camera),
+    "SM_Tutorial_TripodCamera": (FOREST, tripod_camera),
 }

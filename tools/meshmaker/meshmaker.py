@@ -595,6 +595,7 @@ def all_recipes():
     import breakout
     import dream
     import forest
+    import vordel
     import void
 
     recipes = dict(RECIPES)
@@ -603,6 +604,7 @@ def all_recipes():
     recipes.update(dream.RECIPES)
     recipes.update(forest.RECIPES)
     recipes.update(void.RECIPES)
+    recipes.update(vordel.RECIPES)
     return recipes
 
 

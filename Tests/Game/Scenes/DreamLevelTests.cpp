@@ -294,7 +294,8 @@ TEST(DreamContent, TheLevelIsBuiltToItsRules)
     EXPECT_LT(Surface(149) * Tile, 372.f);
 
     EXPECT_EQ(Root.Find("lanterns"), nullptr);
-    EXPECT_EQ(Root.Find("skin"), nullptr);
+    // The falls run on the dream's own tile pack.
+    EXPECT_EQ(Root.GetString("skin"), "pack");
     const FJsonValue::FArray& Objects = Root.GetArray("objects");
     EXPECT_EQ(Objects.size(), 18u);
     auto FirstX = [&](const char* Type, const char* Key = "x")

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 std::string Show(const FColor& C)
@@ -218,10 +220,13 @@ TEST(DreamLoops, TheDreamGetsOneRoomOfEachAndItsPollenShowsFromTheClimb)
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(Run.World());
     ASSERT_TRUE(Loops && Scene && Player);
     ASSERT_TRUE(Loops->IsBuilt());
-    // The level has neither lanterns nor the picture pack, so only pollen moves, and no picture it
-    // does not use is asked for.
+    // The level has no lanterns but wears the tile pack, so its three falls and the pollen move, and
+    // no picture it does not use is asked for.
     EXPECT_EQ(Loops->GetFrameOf("lantern"), -1);
-    EXPECT_EQ(Loops->GetFrameOf("waterfall"), -1);
+    EXPECT_GE(Loops->GetFrameOf("waterfall"), 0);
+    EXPECT_EQ(std::count_if(Loops->GetLoops().begin(), Loops->GetLoops().end(),
+                            [](const FVordelDreamLoop& Loop) { return Loop.Name == FName("waterfall"); }),
+              3);
     EXPECT_EQ(Loops->GetPollenCount(), 17);
     for (const std::string& Warning : Log.Warnings)
     {

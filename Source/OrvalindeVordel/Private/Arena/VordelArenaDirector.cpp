@@ -740,6 +740,10 @@ void AVordelArenaDirector::BuildLightRig()
     HeightFog->SetFogInscatteringColor(FogColor);
     HeightFog->SetFogMaxOpacity(0.97f);
     HeightFog->SetStartDistance(1200.f);
+    HeightFog->SetDirectionalInscatteringColor(FogColor * 1.6f);
+    HeightFog->SetDirectionalInscatteringExponent(10.f);
+    HeightFog->SetDirectionalInscatteringStartDistance(4000.f);
+    HeightFog->SetFogCutoffDistance(1440000.f);
     AddInstanceComponent(HeightFog);
     HeightFog->RegisterComponent();
     Fog = HeightFog;
@@ -749,12 +753,20 @@ void AVordelArenaDirector::BuildLightRig()
     Post->bUnbound = true;
     Post->Priority = 0.f;
     FPostProcessSettings& S = Post->Settings;
+    S.bOverride_ColorSaturation = true;
+    S.ColorSaturation = FVector4(1.08, 1.06, 1.12, 1);
+    S.bOverride_ColorContrast = true;
+    S.ColorContrast = FVector4(1.04, 1.04, 1.04, 1);
     S.bOverride_BloomIntensity = true;
     S.BloomIntensity = BloomIntensity;
     S.bOverride_BloomThreshold = true;
     S.BloomThreshold = -1.f;
+    S.bOverride_AutoExposureMethod = true;
+    S.AutoExposureMethod = AEM_Manual;
     S.bOverride_AutoExposureBias = true;
     S.AutoExposureBias = ExposureBias;
+    S.bOverride_AutoExposureApplyPhysicalCameraExposure = true;
+    S.AutoExposureApplyPhysicalCameraExposure = false;
     S.bOverride_VignetteIntensity = true;
     S.VignetteIntensity = 0.38f;
     S.bOverride_MotionBlurAmount = true;
@@ -925,8 +937,7 @@ void AVordelArenaDirector::AddSprayer(const FVector& Location, float Size, bool 
 
 void AVordelArenaDirector::BuildRain()
 {
-    UStaticMesh* Dense = LoadArenaMesh("SM_VordelArena_ParticlesDense");
-    UStaticMesh* Medium = LoadArenaMesh("SM_VordelArena_ParticlesMedium");
+    UStaticMesh* Drops = LoadArenaMesh("SM_VordelArena_ParticlesDense");
     struct FLayer
     {
         FVector Box;
@@ -934,14 +945,11 @@ void AVordelArenaDirector::BuildRain()
         float Weight;
         float Pixels;
         float Anchored;
-        UStaticMesh* Drops;
     };
-    // The weight picks the share of a layer's cards that fall (0.6 of it); the far and anchored
-    // layers show about a thousand drops each, so they are cut from half as many cards, most of them
-    // falling, where a card left out would still cost its vertices.
-    const FLayer Layers[3] = {{FVector(4400, 4400, 2600), FVector2D(1.6, 42), 1.6f, 1.9f, 0.f, Dense},
-                              {FVector(9000, 9000, 4500), FVector2D(4, 150), 1.2f, 2.6f, 0.f, Medium},
-                              {FVector(7600, 7600, 3000), FVector2D(2.4, 90), 1.5f, 2.6f, 1.f, Medium}};
+    // The near layer falls thick round the eye, the far one thin and long, the anchored one over the deck.
+    const FLayer Layers[3] = {{FVector(4400, 4400, 2600), FVector2D(1.6, 42), 1.6f, 1.9f, 0.f},
+                              {FVector(9000, 9000, 4500), FVector2D(4, 150), 0.6f, 2.6f, 0.f},
+                              {FVector(7600, 7600, 3000), FVector2D(2.4, 90), 0.75f, 2.6f, 1.f}};
     for (int32 I = 0; I < 3; ++I)
     {
         const FLayer& L = Layers[I];
@@ -959,7 +967,7 @@ void AVordelArenaDirector::BuildRain()
         Rain->SetScalarParameterValue("Anchored", L.Anchored);
         Rain->SetVectorParameterValue("Anchor", FLinearColor(0, 0, 1300, 1));
         FlashMaterials.push_back(Rain);
-        AddEffectMesh(L.Drops, FTransform(FRotator::ZeroRotator, FVector(0, 0, 10.0 * I)), Rain);
+        AddEffectMesh(Drops, FTransform(FRotator::ZeroRotator, FVector(0, 0, 10.0 * I)), Rain);
     }
     UMaterialInstanceDynamic* Motes = MakeArenaMaterial("M_VordelArena_Motes");
     if (Motes)
@@ -998,8 +1006,12 @@ void AVordelArenaDirector::AddMistLayer(const FVector& Location, const FVector& 
     Mist->SetScalarParameterValue("Opacity", Opacity);
     Mist->SetScalarParameterValue("Soft", 600.f);
     FlashMaterials.push_back(Mist);
-    AddEffectMesh(LoadArenaMesh("SM_VordelArena_ParticlesFew"), FTransform(FRotator::ZeroRotator, Location),
-                  Mist);
+    // The banks spread their few cards over tens of metres, far past what an effect mesh's bounds allow.
+    if (UStaticMeshComponent* Bank = AddEffectMesh(LoadArenaMesh("SM_VordelArena_ParticlesFew"),
+                                                   FTransform(FRotator::ZeroRotator, Location), Mist))
+    {
+        Bank->SetBoundsScale(3000.f);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

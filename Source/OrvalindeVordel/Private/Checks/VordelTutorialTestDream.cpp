@@ -22,6 +22,7 @@
 #include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropWater.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -130,15 +131,21 @@ void AVordelTutorialTest::TickDream(AVordelPlayerCharacter* Player, AVordelDream
             {
                 const int32 Waterfall = Loops->GetFrameOf("waterfall");
                 const int32 Lantern = Loops->GetFrameOf("lantern");
-                Check(Waterfall < 0 && Lantern < 0,
-                      "dream: no pack-skin waterfall or lantern cards over the web's default art",
-                      Str::Printf("%d cards; waterfall on frame %d, lantern on %d at %.2f s",
-                                  Num(Loops->GetLoops()), Waterfall, Lantern, StepTime()));
+                const int32 Falls = static_cast<int32>(std::count_if(
+                    Loops->GetLoops().begin(), Loops->GetLoops().end(),
+                    [](const FVordelDreamLoop& Loop) { return Loop.Name == FName("waterfall"); }));
+                Check(
+                    Falls == 3 && Waterfall >= 0 && Lantern < 0,
+                    "dream: the level's three waterfalls run on the pack skin's cards, and no lantern cards",
+                    Str::Printf("%d cards, %d waterfalls; waterfall on frame %d, lantern on %d at %.2f s",
+                                Num(Loops->GetLoops()), Falls, Waterfall, Lantern, StepTime()));
             }
             else
             {
-                Check(false, "dream: no pack-skin waterfall or lantern cards over the web's default art",
-                      "no loops actor");
+                Check(
+                    false,
+                    "dream: the level's three waterfalls run on the pack skin's cards, and no lantern cards",
+                    "no loops actor");
             }
             Player->PlaceAt(Scene->GetMarkerLocation("waterfall"), 1.f);
             SetSubStep(1);
@@ -146,9 +153,19 @@ void AVordelTutorialTest::TickDream(AVordelPlayerCharacter* Player, AVordelDream
         else if (SubStep == 1 && SubTime() >= 1.2f)
         {
             TakeShot("dream_00_waterfall_2d");
+            SavedCount = Loops ? Loops->GetFrameOf("waterfall") : -1;
             SetSubStep(2);
         }
-        else if (SubStep == 2 && SubTime() >= 0.25f)
+        else if (SubStep == 2 && SubTime() >= 0.5f)
+        {
+            TakeShot("dream_00_waterfall_2d_later");
+            const int32 Later = Loops ? Loops->GetFrameOf("waterfall") : -1;
+            Check(SavedCount >= 0 && Later >= 0 && Later != SavedCount,
+                  "dream: half a second on, the waterfall's water has run on to another frame",
+                  Str::Printf("frame %d, then %d", SavedCount, Later));
+            SetSubStep(3);
+        }
+        else if (SubStep == 3 && SubTime() >= 0.25f)
         {
             Player->PlaceAt(Scene->GetMarkerLocation("mirror"), 1.f);
             NextStep();

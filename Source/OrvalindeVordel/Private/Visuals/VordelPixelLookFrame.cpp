@@ -25,6 +25,8 @@ namespace
 constexpr const char* LookMaterialPath = "/Game/VordelDemo/Art/VFX/M_VordelPixel_Post.M_VordelPixel_Post";
 constexpr const char* FadeMaterialPath =
     "/Game/VordelDemo/Art/Player2D/M_VordelPlayer_Fade.M_VordelPlayer_Fade";
+// The player's flat sprite and what hangs from it, told apart from the 3D parts (1) and kept art (7).
+constexpr int32 SpriteStencil = 6;
 
 float CalmScale(const UObject* WorldContext)
 {
@@ -108,16 +110,19 @@ void UVordelPixelLook::MarkCustomDepth(AVordelPlayerCharacter& Player, float& Ou
             {
                 continue;
             }
-            const bool bSprite = Cast<UVordelPlayerSprite>(Primitive) ||
-                                 Cast<UVordelPlayerSprite>(Primitive->GetAttachParent());
-            const bool bDraw = Primitive->IsVisible() && !(bSkipSprite && bSprite);
+            const bool bSprite = bSkipSprite && (Cast<UVordelPlayerSprite>(Primitive) ||
+                                                 Cast<UVordelPlayerSprite>(Primitive->GetAttachParent()));
+            // The flat sprite is never inked as the 3D figure; it carries its own mark, so the look can
+            // show the sheet's pixels on their own grid and leave its palette alone.
+            const int32 Value = bSprite ? SpriteStencil : Stencil;
+            const bool bDraw = Primitive->IsVisible();
             if (Primitive->bRenderCustomDepth != bDraw)
             {
                 Primitive->SetRenderCustomDepth(bDraw);
             }
-            if (bDraw && Primitive->CustomDepthStencilValue != Stencil)
+            if (bDraw && Primitive->CustomDepthStencilValue != Value)
             {
-                Primitive->SetCustomDepthStencilValue(Stencil);
+                Primitive->SetCustomDepthStencilValue(Value);
             }
             if (bDraw && Found)
             {

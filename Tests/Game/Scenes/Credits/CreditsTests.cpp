@@ -1,3 +1,5 @@
+#include "Framework/Assets.h"
+#include "Framework/MeshComponents.h"
 #include "Framework/TextRenderComponent.h"
 #include "Framework/World.h"
 #include "Game/VordelGameMode.h"
@@ -79,6 +81,30 @@ TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
     AVordelCreditsScene* Scene = ActiveCredits(Run);
     ASSERT_NE(Scene, nullptr);
     EXPECT_TRUE(Log.Has("VORDEL_CREDITS built:"));
+    // The foreground's audience and the tripod come from their models, and both stand on the floor.
+    EXPECT_GT(Scene->AudienceCrabs, 0);
+    EXPECT_TRUE(Scene->bTripodStands);
+    const UStaticMesh* Tripod = LoadObject<UStaticMesh>(
+        nullptr, "/Game/VordelDemo/Art/Forest/Meshes/SM_Tutorial_TripodCamera.SM_Tutorial_TripodCamera");
+    const UStaticMesh* Crab = LoadObject<UStaticMesh>(
+        nullptr, "/Game/VordelDemo/Art/Arena/giant_crab/StaticMeshes/SM_GiantCrab.SM_GiantCrab");
+    ASSERT_TRUE(Tripod && Crab);
+    std::vector<double> TripodFeet, CrabFeet;
+    for (TActorIterator<AActor> It(Run.World()); It; ++It)
+    {
+        for (const TObjectPtr<UActorComponent>& Owned : It->GetComponents())
+        {
+            const auto* Part = Cast<UStaticMeshComponent>(Owned.Get());
+            const UStaticMesh* Mesh = Part ? Part->GetStaticMesh() : nullptr;
+            if (Mesh == Tripod || Mesh == Crab)
+            {
+                (Mesh == Tripod ? TripodFeet : CrabFeet).push_back(Part->GetWorldBounds().Min.Z);
+            }
+        }
+    }
+    ASSERT_EQ(TripodFeet.size(), 1u);
+    ASSERT_FALSE(CrabFeet.empty());
+    EXPECT_NEAR(TripodFeet[0], CrabFeet[0], 5.0) << "the tripod's feet are on the audience's floor";
     ASSERT_FALSE(Scene->Words.empty());
     ASSERT_NE(Scene->Seam.Get(), nullptr);
     for (const TObjectPtr<AVordelCreditWord>& Word : Scene->Words)

@@ -30,6 +30,10 @@ IMPLEMENT_CLASS(AVordelCreditsScene)
 namespace
 {
 const FName CreditsMusic("music_credits_loop");
+// The crab of the breakout, which the audience copies at its own size where no slot names another: the
+// arena's deck keeps its own shell and legs, so the slot is not set for the credits' sake.
+const char* const AudienceCrabPath =
+    "/Game/VordelDemo/Art/Arena/giant_crab/StaticMeshes/SM_GiantCrab.SM_GiantCrab";
 
 std::string Capitals(std::string Text)
 {
@@ -252,8 +256,10 @@ FTransform AVordelCreditsScene::BuildScene()
             Light->SetLightColor(FLinearColor(0.62f, 0.68f, 1, 1));
         }
     }
-    UE_LOG(LogVordel, Log, "VORDEL_CREDITS built: %d words in %d credits along %.0f cm",
-           static_cast<int32>(Words.size()), BlockCount, L);
+    UE_LOG(LogVordel, Log,
+           "VORDEL_CREDITS built: %d words in %d credits along %.0f cm; an audience of %d crabs, %s",
+           static_cast<int32>(Words.size()), BlockCount, L, AudienceCrabs,
+           bTripodStands ? "the tripod camera" : "no tripod camera (its visual slot is missing)");
     return FTransform(Origin);
 }
 
@@ -429,6 +435,10 @@ void AVordelCreditsScene::DressCorridor(AVordelPropActor* Set, float L)
     const float Near = NearClipMargin;
     UVordelVisuals* Visuals = UVordelVisuals::Get(this);
     UStaticMesh* Crab = Visuals ? Cast<UStaticMesh>(Visuals->LoadMesh("Arena.Crab")) : nullptr;
+    if (!Crab)
+    {
+        Crab = LoadObject<UStaticMesh>(nullptr, AudienceCrabPath);
+    }
     if (Crab)
     {
         const FVector Extent = Crab->GetBounds().GetExtent();
@@ -457,6 +467,7 @@ void AVordelCreditsScene::DressCorridor(AVordelPropActor* Set, float L)
                             -(Centre.Z - Extent.Z) * Scale),
                     FRotator(0, 50.f * R2 + 155.f, 0));
                 Part->RegisterComponent();
+                ++AudienceCrabs;
             }
         }
     }
@@ -464,7 +475,8 @@ void AVordelCreditsScene::DressCorridor(AVordelPropActor* Set, float L)
     {
         Set->AddPointLight(FVector(X, Near + 330, 260), 22, 900, FLinearColor(1, 0.78f, 0.5f, 1));
     }
-    Set->AddAssetPart("Tutorial.TripodCamera", FVector(X0 + 620, Near + 620, 100), FRotator(0, -90, 0));
+    bTripodStands = Set->AddAssetPart("Tutorial.TripodCamera", FVector(X0 + 620, Near + 620, 0),
+                                      FRotator(0, -90, 0)) != nullptr;
     Set->AddPointLight(FVector(X0 + 620, Near + 520, 240), 9, 700, FLinearColor(1, 0.35f, 0.3f, 1));
     const float T = X0 + 0.55f * L;
     Set->AddAssetPart("Void.DinnerTable", FVector(T, Near + 760, 0), FRotator::ZeroRotator);

@@ -85,4 +85,7 @@ public:
     int32 LastSwitchCount = 0;
     bool bMusicStarted = false;
     bool bFinished = false;
+    // What the dressing could stand in the foreground, for the build's log line.
+    int32 AudienceCrabs = 0;
+    bool bTripodStands = false;
 };

@@ -399,6 +399,13 @@ AVordelPropMirror* BuildGoldMirror(UWorld* World, const FVector& Location, float
     Mirror->GlassBottom = 50.f;
     Mirror->FrameThickness = 36.f;
     Mirror->FrameColor = FLinearColor(2.7f, 1.85f, 0.45f, 1.f);
+    Mirror->bArchedTop = true;
+    Mirror->bOnFeet = true;
+    Mirror->FootReach = 34.f;
+    Mirror->FrameTexture = "floral_jacquard/floral_jacquard_diff_2k";
+    Mirror->FrameTextureTile = 64.f;
+    Mirror->FrameRoughness = 0.3f;
+    Mirror->bShowSlashOnStrike = true;
     World->FinishSpawningActor(Mirror, Place);
     return Mirror;
 }
