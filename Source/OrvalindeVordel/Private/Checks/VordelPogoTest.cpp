@@ -74,21 +74,24 @@ UCombatComponent* AVordelPogoTestActor::Combat() const
 bool AVordelPogoTestActor::FindActors()
 {
     Player = AVordelPlayerCharacter::GetPlayer(this);
-    return Now() >= 3.f && Player.IsValid() && Player->GetCapsuleComponent() && Player->GetCharacterMovement();
+    return Now() >= 3.f && Player.IsValid() && Player->GetCapsuleComponent() &&
+           Player->GetCharacterMovement();
 }
 
 std::vector<AVordelCheck::FStep> AVordelPogoTestActor::BuildSteps()
 {
-    FStep DropStep{"drop", {Do(
-                               [this]
-                               {
-                                   if (!Drop())
-                                   {
-                                       FinishPogo();
-                                   }
-                               })}};
+    FStep DropStep{"drop",
+                   {Do(
+                       [this]
+                       {
+                           if (!Drop())
+                           {
+                               FinishPogo();
+                           }
+                       })}};
     FStep Bounce{"down swing and bounce", {[this] { return TickBounce(); }}};
-    FStep Ground{"down and attack on the ground", {[this] { return TickGroundSwing(); }, Do([this] { FinishPogo(); })}};
+    FStep Ground{"down and attack on the ground",
+                 {[this] { return TickGroundSwing(); }, Do([this] { FinishPogo(); })}};
     return {DropStep, Bounce, Ground};
 }
 

@@ -9,11 +9,11 @@
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/ShapeComponents.h"
 #include "Framework/World.h"
-#include "Json/Json.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelMovementProfile.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Json/Json.h"
 
 #include <cmath>
 
@@ -83,7 +83,8 @@ bool FVordelWebMoveReference::Read(const std::string& Folder, const std::string&
         return false;
     }
     const FJsonValue* Start = Input.Find("start");
-    if (!Input.IsObject() || !Start || !Start->IsObject() || !Start->Find("x") || !Start->Find("x")->IsNumber() || !Start->Find("y") || !Start->Find("y")->IsNumber())
+    if (!Input.IsObject() || !Start || !Start->IsObject() || !Start->Find("x") ||
+        !Start->Find("x")->IsNumber() || !Start->Find("y") || !Start->Find("y")->IsNumber())
     {
         OutError = Name + ".input.json: \"start\" is not an object with the numbers \"x\" and \"y\"";
         return false;
@@ -102,7 +103,8 @@ bool FVordelWebMoveReference::Read(const std::string& Folder, const std::string&
             OutError = Name + ".input.json: an input without a \"step\" number";
             return false;
         }
-        Inputs.push_back({static_cast<int32>(Step->AsNumber()), ReadKeys(Entry, "press"), ReadKeys(Entry, "release")});
+        Inputs.push_back(
+            {static_cast<int32>(Step->AsNumber()), ReadKeys(Entry, "press"), ReadKeys(Entry, "release")});
     }
     if (bInputOnly)
     {
@@ -139,29 +141,35 @@ bool FVordelWebMoveReference::Read(const std::string& Folder, const std::string&
 
 AVordelWebMoveTestActor::AVordelWebMoveTestActor() : AVordelCheck(Style())
 {
-    CaseNames = {"run_right_release",
-                 "run_turnaround",
-                 "jump_tap_1step",
-                 "jump_full_held",
-                 "jump_release_0.1s",
-                 "jump_release_0.2s",
-                 "running_jump",
-                 "jump_reverse_at_apex",
-                 "landing_full_jump",
-                 "dash_ground",
-                 "dash_ground_hold_sprint",
-                 "dash_air",
-                 "dash_then_jump",
-                 "fall_10_tiles",
-                 "jump_buffer_tap_before_landing",
-                 "jump_buffer_hold_before_landing",
-                 "wall_slide",
-                 "wallkick_chain_same_wall"};
+    CaseNames = AllCaseNames();
     const std::string& CommandLine = FCommandLine::Get();
     bRecordMode = FParse::Param(CommandLine, "WebMoveRecord");
     bTrace = FParse::Param(CommandLine, "WebMoveTrace");
     FParse::Value(CommandLine, "WebMoveOnly=", OnlyCase);
     StepTimeoutSeconds = CaseBudgetSeconds;
+}
+
+const std::vector<std::string>& AVordelWebMoveTestActor::AllCaseNames()
+{
+    static const std::vector<std::string> Names = {"run_right_release",
+                                                   "run_turnaround",
+                                                   "jump_tap_1step",
+                                                   "jump_full_held",
+                                                   "jump_release_0.1s",
+                                                   "jump_release_0.2s",
+                                                   "running_jump",
+                                                   "jump_reverse_at_apex",
+                                                   "landing_full_jump",
+                                                   "dash_ground",
+                                                   "dash_ground_hold_sprint",
+                                                   "dash_air",
+                                                   "dash_then_jump",
+                                                   "fall_10_tiles",
+                                                   "jump_buffer_tap_before_landing",
+                                                   "jump_buffer_hold_before_landing",
+                                                   "wall_slide",
+                                                   "wallkick_chain_same_wall"};
+    return Names;
 }
 
 bool AVordelWebMoveTestActor::IsUnderOnePixel(float InWorstX, float InWorstHeight)
@@ -355,7 +363,8 @@ bool AVordelWebMoveTestActor::ReadReference(const std::string& Name)
     return false;
 }
 
-void AVordelWebMoveTestActor::PlaceAtStart(AVordelPlayerCharacter& InPlayer, UVordelMovementProfile& InProfile)
+void AVordelWebMoveTestActor::PlaceAtStart(AVordelPlayerCharacter& InPlayer,
+                                           UVordelMovementProfile& InProfile)
 {
     const FVector& O = AreaOrigin;
     const float Lift = CmPerPixel * (StandingStartY - Reference.StartY);
@@ -493,9 +502,10 @@ bool AVordelWebMoveTestActor::CompareStep()
         if (bTrace)
         {
             const FVector Speed = Profile->GetExactVelocity();
-            TraceRows.push_back(Str::Printf("%d\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%d\t%.1f\t%.1f", K, Ours.X, Web.X,
-                                            Ours.Y, Web.Y, Player->GetCharacterMovement()->IsMovingOnGround() ? 1 : 0,
-                                            Player->IsWallSliding() ? 1 : 0, Speed.X * 0.25, Speed.Z * -0.25));
+            TraceRows.push_back(
+                Str::Printf("%d\t%.2f\t%.2f\t%.2f\t%.2f\t%d\t%d\t%.1f\t%.1f", K, Ours.X, Web.X, Ours.Y, Web.Y,
+                            Player->GetCharacterMovement()->IsMovingOnGround() ? 1 : 0,
+                            Player->IsWallSliding() ? 1 : 0, Speed.X * 0.25, Speed.Z * -0.25));
         }
         if (std::fabs(Dx) > std::fabs(WorstX))
         {
@@ -521,12 +531,14 @@ void AVordelWebMoveTestActor::EndCase()
     {
         const std::string Folder = Report.GetFolderPath() + "record/";
         std::string Error;
-        const bool bWritten = !bRecordSkipped && IFileManager::Get().MakeDirectory(Folder, true) &&
-                              FFileHelper::SaveStringToFile(FormatRecording(Recorded), Folder + Name + ".json", &Error);
-        AddCaseLine(bWritten, Str::Printf("%-34s recorded %4d steps%s", Name.c_str(), Num(Recorded) - 1,
-                                          bRecordSkipped ? ": a frame ran more than one step (run at -fps=120)"
-                                          : bWritten     ? ""
-                                                         : ": not written"));
+        const bool bWritten =
+            !bRecordSkipped && IFileManager::Get().MakeDirectory(Folder, true) &&
+            FFileHelper::SaveStringToFile(FormatRecording(Recorded), Folder + Name + ".json", &Error);
+        AddCaseLine(bWritten,
+                    Str::Printf("%-34s recorded %4d steps%s", Name.c_str(), Num(Recorded) - 1,
+                                bRecordSkipped ? ": a frame ran more than one step (run at -fps=120)"
+                                : bWritten     ? ""
+                                               : ": not written"));
         return;
     }
     AddCaseLine(IsUnderOnePixel(WorstX, WorstHeight),
@@ -562,5 +574,6 @@ void AVordelWebMoveTestActor::OnStepTimedOut(int32 Step, int32 Phase, float Elap
         Profile->StepHook = nullptr;
     }
     const std::string Name = Step >= 1 && Step <= Num(CaseNames) ? CaseNames[Step - 1] : "set up";
-    AddCaseLine(false, Str::Printf("%-34s TIMED OUT after %.0f s (phase %d)", Name.c_str(), ElapsedSeconds, Phase));
+    AddCaseLine(false,
+                Str::Printf("%-34s TIMED OUT after %.0f s (phase %d)", Name.c_str(), ElapsedSeconds, Phase));
 }

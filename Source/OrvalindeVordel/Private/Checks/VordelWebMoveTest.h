@@ -66,6 +66,8 @@ class AVordelWebMoveTestActor : public AVordelCheck
 public:
     AVordelWebMoveTestActor();
 
+    // The 18 cases, in the order they run.
+    static const std::vector<std::string>& AllCaseNames();
     // A difference of a whole pixel or more is over.
     static bool IsUnderOnePixel(float WorstX, float WorstHeight);
     // The case's result line: name, steps, the worst x and height with their steps, the verdict.
