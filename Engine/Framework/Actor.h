@@ -84,6 +84,12 @@ public:
     void SetActorTickEnabled(bool bEnabled) { PrimaryActorTick.SetTickFunctionEnable(bEnabled); }
     bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
 
+    // The actors whose components hang on this actor's components, in attachment order, each once; with
+    // bRecursivelyIncludeAttachedActors also those attached to them, and so on down. bResetArray
+    // empties Out first; otherwise the found actors are added to what it holds.
+    void GetAttachedActors(std::vector<AActor*>& Out, bool bResetArray = true,
+                           bool bRecursivelyIncludeAttachedActors = false) const;
+
     AActor* GetOwner() const { return Owner.Get(); }
     void SetOwner(AActor* NewOwner) { Owner = NewOwner; }
     APawn* GetInstigator() const;

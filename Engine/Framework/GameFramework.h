@@ -153,6 +153,9 @@ public:
     bool WantsCursorShown() const;
 
     bool bShowMouseCursor = false;
+    // Actors left out of this player's view, whole, with every actor attached to them: their
+    // primitives are neither drawn nor cast shadows in it (scene captures keep seeing them).
+    std::vector<TObjectPtr<AActor>> HiddenActors;
 
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
 

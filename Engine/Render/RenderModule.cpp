@@ -88,7 +88,7 @@ void FRenderModule::RenderFrame(const FSlateWindowElementList& Elements, const F
     }
     FRenderFrameInput Input;
     Input.World = GEngine ? GEngine->GetCurrentWorld() : nullptr;
-    Input.View = FRenderer::ChooseView(Input.World, Input.ViewOwner);
+    Input.View = FRenderer::ChooseView(Input.World, Input.ViewOwner, &Input.HiddenActors);
     if (Input.World)
     {
         for (const auto& PC : Input.World->GetPlayerControllers())

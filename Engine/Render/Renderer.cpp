@@ -1074,13 +1074,19 @@ struct FRenderer::FImpl
         }
     }
 
-    bool IsSeen(const UPrimitiveComponent& Primitive, const AActor* ViewOwner) const
+    bool IsSeen(const UPrimitiveComponent& Primitive, const AActor* ViewOwner,
+                const std::vector<const AActor*>& HiddenActors) const
     {
         if (ActiveCapture ? !ActiveCapture->Sees(Primitive) : Primitive.bVisibleInSceneCaptureOnly)
         {
             return false;
         }
         const AActor* Owner = Primitive.GetOwner();
+        if (!HiddenActors.empty() &&
+            std::find(HiddenActors.begin(), HiddenActors.end(), Owner) != HiddenActors.end())
+        {
+            return false;
+        }
         if (Primitive.bOwnerNoSee && ViewOwner && Owner == ViewOwner)
         {
             return false;
@@ -1150,7 +1156,8 @@ struct FRenderer::FImpl
     // shadow); a caster out of view is kept for the shadow map only while that shadow may reach the view.
     // bKeepShadow: the view's own frame, whose still casters the shadow map may keep for the next one.
     void GatherPrimitives(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner,
-                          const FVector& ShadowSweep, bool bKeepShadow)
+                          const std::vector<const AActor*>& HiddenActors, const FVector& ShadowSweep,
+                          bool bKeepShadow)
     {
         const FVector& Camera = Cone.Camera;
         Instances.clear();
@@ -1174,7 +1181,7 @@ struct FRenderer::FImpl
                 UStaticMesh* StaticMesh = Mesh ? Mesh->GetDrawnStaticMesh() : nullptr;
                 auto* Skinned = StaticMesh ? nullptr : Cast<USkinnedMeshComponent>(Mesh);
                 if (!(StaticMesh || Skinned) || !Mesh->IsRegistered() || !Mesh->IsVisibleInWorld() ||
-                    !IsSeen(*Mesh, ViewOwner))
+                    !IsSeen(*Mesh, ViewOwner, HiddenActors))
                 {
                     continue;
                 }
@@ -1486,9 +1493,14 @@ bool FRenderer::Initialize()
     return true;
 }
 
-FMinimalViewInfo FRenderer::ChooseView(UWorld* World, const AActor*& OutViewOwner)
+FMinimalViewInfo FRenderer::ChooseView(UWorld* World, const AActor*& OutViewOwner,
+                                       std::vector<const AActor*>* OutHiddenActors)
 {
     OutViewOwner = nullptr;
+    if (OutHiddenActors)
+    {
+        OutHiddenActors->clear();
+    }
     if (World)
     {
         for (const auto& PC : World->GetPlayerControllers())
@@ -1498,6 +1510,20 @@ FMinimalViewInfo FRenderer::ChooseView(UWorld* World, const AActor*& OutViewOwne
                 // The camera views the pawn when no target was set, so the pawn owns the view then:
                 // its owner-hidden parts (the figure seen from inside its own head) stay out.
                 OutViewOwner = PC->GetViewTarget();
+                // What hangs on a hidden actor goes with it, down every level of attachment.
+                std::vector<AActor*> Attached;
+                for (const auto& Hidden : PC->HiddenActors)
+                {
+                    if (OutHiddenActors && IsValid(Hidden.Get()))
+                    {
+                        OutHiddenActors->push_back(Hidden.Get());
+                        Hidden->GetAttachedActors(Attached, false, true);
+                    }
+                }
+                if (OutHiddenActors)
+                {
+                    OutHiddenActors->insert(OutHiddenActors->end(), Attached.begin(), Attached.end());
+                }
                 return Camera->GetCameraCacheView();
             }
         }
@@ -1686,7 +1712,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             ShadowSweep = FVector(D[0], D[1], D[2]).GetSafeNormal() *
                           -static_cast<double>(FShadowMap::DistanceSetting());
         }
-        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner, ShadowSweep, !Capture);
+        // A player's hidden actors leave only that player's view; a capture sees what it is set to.
+        static const std::vector<const AActor*> NoneHidden;
+        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner, Capture ? NoneHidden : Input.HiddenActors,
+                           ShadowSweep, !Capture);
     }
     else
     {

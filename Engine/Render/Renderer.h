@@ -24,6 +24,8 @@ struct FRenderFrameInput
     FMinimalViewInfo View;
     // The actor that sees through this view, for owner-see and owner-no-see.
     const AActor* ViewOwner = nullptr;
+    // Actors left out of this view: the viewing player's hidden actors.
+    std::vector<const AActor*> HiddenActors;
     const FSlateWindowElementList* Elements = nullptr;
     const FCanvasDrawList* Canvas = nullptr;
     int32 Width = 1280;
@@ -72,8 +74,11 @@ public:
     // A render target's pixels as last drawn, row by row from the top; false when it has none yet.
     bool ReadRenderTarget(const UTextureRenderTarget2D& Target, std::vector<FLinearColor>& OutPixels);
 
-    // The view a frame is drawn from: the first player's camera, else a fixed view of the room.
-    static FMinimalViewInfo ChooseView(UWorld* World, const AActor*& OutViewOwner);
+    // The view a frame is drawn from: the first player's camera, else a fixed view of the room. With
+    // OutHiddenActors, also that player's hidden actors that are still alive and every actor attached
+    // to them, recursively (none for the fixed view).
+    static FMinimalViewInfo ChooseView(UWorld* World, const AActor*& OutViewOwner,
+                                       std::vector<const AActor*>* OutHiddenActors = nullptr);
 
 private:
     struct FImpl;

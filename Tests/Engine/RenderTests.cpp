@@ -112,6 +112,7 @@ protected:
         Input.World = World;
         Input.View = View;
         Input.ViewOwner = ViewOwner;
+        Input.HiddenActors = HiddenActors;
         Input.Elements = Elements;
         Input.Canvas = Canvas;
         Input.Width = Width;
@@ -176,6 +177,7 @@ protected:
     UMaterialInterface* ShapeMaterial = nullptr;
     FMinimalViewInfo View;
     const AActor* ViewOwner = nullptr;
+    std::vector<const AActor*> HiddenActors;
     FLinearColor FadeColor;
     float FadeAmount = 0.f;
 };
@@ -495,6 +497,54 @@ TEST_F(FRenderTest, OwnerNoSeeHidesFromTheOwnersViewOnly)
     EXPECT_GT(Average(Draw(), 0.45, 0.45, 0.55, 0.55).G, 40);
     ViewOwner = Box;
     EXPECT_LT(Average(Draw(), 0.45, 0.45, 0.55, 0.55).G, 10);
+}
+
+// A player's hidden actor leaves that view whole: neither drawn nor shadowing the floor under it,
+// while the floor, not hidden, stays.
+TEST_F(FRenderTest, AHiddenActorLeavesTheViewAndTakesItsShadowWithIt)
+{
+    AStaticMeshActor* Box = AddBoxInTheSun();
+    const FCapturedFrame Shown = Draw();
+    const FRGB Open = Average(Shown, 0.72, 0.48, 0.76, 0.52);
+    ASSERT_LT(Average(Shown, 0.48, 0.48, 0.52, 0.52).G, Open.G / 2) << "the box shadows the floor";
+    HiddenActors = {Box};
+    const FCapturedFrame Hidden = Draw();
+    const FRGB Behind = Average(Hidden, 0.48, 0.06, 0.52, 0.12);
+    EXPECT_LT(Behind.R, Behind.G + 20) << "the box is not drawn";
+    EXPECT_GT(Average(Hidden, 0.48, 0.48, 0.52, 0.52).G, Open.G * 9 / 10) << "nor its shadow";
+    EXPECT_NEAR(Average(Hidden, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3) << "the floor stays";
+}
+
+TEST(FRenderViewTest, ThePlayersHiddenActorsAndWhatHangsOnThemGoWithItsViewWhileTheyLive)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start();
+    Run.Frames(1);
+    APlayerController* Controller = Run.World()->GetFirstPlayerController();
+    ASSERT_TRUE(Controller && Controller->GetPlayerCameraManager());
+    const auto Spawn = [&Run]
+    {
+        AActor* Actor = Run.World()->SpawnActor<AActor>();
+        Actor->SetRootComponent(NewObject<USceneComponent>(Actor));
+        Actor->AddInstanceComponent(Actor->GetRootComponent());
+        Actor->GetRootComponent()->RegisterComponent();
+        return Actor;
+    };
+    AActor* Kept = Spawn();
+    AActor* Gone = Spawn();
+    AActor* Rider = Spawn();
+    AActor* Flag = Spawn();
+    Rider->GetRootComponent()->AttachToComponent(Kept->GetRootComponent(),
+                                                 FAttachmentTransformRules::KeepWorldTransform);
+    Flag->GetRootComponent()->AttachToComponent(Rider->GetRootComponent(),
+                                                FAttachmentTransformRules::KeepWorldTransform);
+    Controller->HiddenActors = {Kept, Gone, nullptr};
+    Gone->Destroy();
+    const AActor* Owner = nullptr;
+    std::vector<const AActor*> Hidden = {Controller};
+    FRenderer::ChooseView(Run.World(), Owner, &Hidden);
+    EXPECT_EQ(Hidden, (std::vector<const AActor*>{Kept, Rider, Flag})) << "what hangs on them goes too";
 }
 
 TEST(FRenderViewTest, ThePawnOwnsTheViewUntilAnotherTargetIsSet)
