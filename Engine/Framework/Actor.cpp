@@ -139,6 +139,44 @@ bool AActor::SetActorTransform(const FTransform& Transform)
     return true;
 }
 
+void AActor::GetAttachedActors(std::vector<AActor*>& Out, bool bResetArray,
+                               bool bRecursivelyIncludeAttachedActors) const
+{
+    if (bResetArray)
+    {
+        Out.clear();
+    }
+    const size_t FirstNew = Out.size();
+    for (const auto& Owned : OwnedComponents)
+    {
+        const auto* Scene = Cast<USceneComponent>(Owned.Get());
+        if (!Scene)
+        {
+            continue;
+        }
+        for (const auto& Child : Scene->GetAttachChildren())
+        {
+            AActor* ChildOwner = Child ? Child->GetOwner() : nullptr;
+            if (ChildOwner && ChildOwner != this && IsValid(ChildOwner) &&
+                std::find(Out.begin(), Out.end(), ChildOwner) == Out.end())
+            {
+                Out.push_back(ChildOwner);
+            }
+        }
+    }
+    if (!bRecursivelyIncludeAttachedActors)
+    {
+        return;
+    }
+    // Out grows while it is walked: each new actor's own attachments join the end of the list, and an
+    // actor already listed is never walked twice, so a loop of attachments ends.
+    for (size_t I = FirstNew; I < Out.size(); ++I)
+    {
+        Out[I]->GetAttachedActors(Out, false, false);
+    }
+    Out.erase(std::remove(Out.begin() + static_cast<std::ptrdiff_t>(FirstNew), Out.end(), this), Out.end());
+}
+
 FBox AActor::GetComponentsBoundingBox(bool bNonColliding, bool bOnlyDrawn) const
 {
     FBox Box;
@@ -172,35 +210,6 @@ void AActor::SetActorHiddenInGame(bool bNewHidden)
         if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(C.Get()))
         {
             Primitive->MarkRenderStateDirty();
-        }
-    }
-}
-
-void AActor::GetAttachedActors(std::vector<AActor*>& OutActors, bool bResetArray,
-                               bool bRecursivelyIncludeAttachedActors) const
-{
-    if (bResetArray)
-    {
-        OutActors.clear();
-    }
-    const UWorld* World = GetWorld();
-    if (!World)
-    {
-        return;
-    }
-    for (AActor* Actor : World->GetActors())
-    {
-        const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
-        const USceneComponent* Parent = Root ? Root->GetAttachParent() : nullptr;
-        if (Actor == this || !Parent || Parent->GetOwner() != this ||
-            std::find(OutActors.begin(), OutActors.end(), Actor) != OutActors.end())
-        {
-            continue;
-        }
-        OutActors.push_back(Actor);
-        if (bRecursivelyIncludeAttachedActors)
-        {
-            Actor->GetAttachedActors(OutActors, false, true);
         }
     }
 }

@@ -84,9 +84,10 @@ public:
     void SetActorTickEnabled(bool bEnabled) { PrimaryActorTick.SetTickFunctionEnable(bEnabled); }
     bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
 
-    // The actors whose root hangs under one of this actor's components, in the world's order; with
-    // bRecursivelyIncludeAttachedActors also the actors attached to those, and so on down.
-    void GetAttachedActors(std::vector<AActor*>& OutActors, bool bResetArray = true,
+    // The actors whose components hang on this actor's components, in attachment order, each once; with
+    // bRecursivelyIncludeAttachedActors also those attached to them, and so on down. bResetArray
+    // empties Out first; otherwise the found actors are added to what it holds.
+    void GetAttachedActors(std::vector<AActor*>& Out, bool bResetArray = true,
                            bool bRecursivelyIncludeAttachedActors = false) const;
 
     AActor* GetOwner() const { return Owner.Get(); }

@@ -181,6 +181,31 @@ TEST_F(FWorldTest, DestroyRunsEndPlayAtOnceAndFreesAtTheEndOfTheFrame)
     EXPECT_EQ(Ptr.Get(), nullptr);
 }
 
+// What hangs on an actor: through any of its components, each actor once, and with the recursion
+// what hangs on those in turn.
+TEST_F(FWorldTest, AttachedActorsAreFoundThroughAnyComponentAndOnDownWhenAsked)
+{
+    ATickLogger* Director = Spawn("director");
+    ATickLogger* Mast = Spawn("mast");
+    ATickLogger* Flag = Spawn("flag");
+    ATickLogger* Apart = Spawn("apart");
+    auto* Arm = NewObject<USceneComponent>(Director);
+    Arm->SetupAttachment(Director->GetRootComponent());
+    Director->AddInstanceComponent(Arm);
+    Arm->RegisterComponent();
+    Mast->GetRootComponent()->AttachToComponent(Arm, FAttachmentTransformRules::KeepWorldTransform);
+    Flag->GetRootComponent()->AttachToComponent(Mast->GetRootComponent(),
+                                                FAttachmentTransformRules::KeepWorldTransform);
+    std::vector<AActor*> Found = {Apart};
+    Director->GetAttachedActors(Found);
+    EXPECT_EQ(Found, (std::vector<AActor*>{Mast}));
+    Director->GetAttachedActors(Found, true, true);
+    EXPECT_EQ(Found, (std::vector<AActor*>{Mast, Flag}));
+    Found = {Apart};
+    Mast->GetAttachedActors(Found, false, true);
+    EXPECT_EQ(Found, (std::vector<AActor*>{Apart, Flag}));
+}
+
 TEST_F(FWorldTest, LifeSpanDestroysOnWorldTimeAndZeroClearsIt)
 {
     ATickLogger* Timed = Spawn("timed");
