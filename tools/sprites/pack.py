@@ -263,7 +263,7 @@ def main():
               "PageWidths": [s[0] for _, s in pages], "PageHeights": [s[1] for _, s in pages], "Animations": anims}
     maps = attack_maps()
     data = {
-        "CmPerPixel": CM_PER_PIXEL, "TowardCamera": 30, "SelfLight": 0.35, "HitFlashSeconds": 0.09, "HitFlash": 0.85,
+        "CmPerPixel": CM_PER_PIXEL, "TowardCamera": 30, "SelfLight": 0.7, "HitFlashSeconds": 0.09, "HitFlash": 0.85,
         "FlinchPx": 10,
         "Base": {"Idle": "idle", "IdleBare": "idle", "IdleNoAxes": "idle_noaxes", "Walk": "walk",
                  "WalkBare": "walk", "Hop": "hop_air", "Land": "hop_land", "Crouch": "leap",
