@@ -7,6 +7,7 @@
 
 #include "Boss/VordelBoss.h"
 #include "Boss/VordelBossSprite.h"
+#include "Fight/VordelAttackData.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
@@ -21,6 +22,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -415,4 +418,37 @@ TEST(BossSpritePictureTest, ACardAtWholeScaleDrawsUniformSheetPixels)
     World->EndWorld(EEndPlayReason::Quit);
     UObject::FreeObject(World);
     UVordelBossSprite::ResetSpriteData();
+}
+
+// The sprite's copies of attack rows follow the table when it reloads: a blow moved in the file lands
+// on its new time.
+TEST(BossSpriteRowsTest, CopiesOfRowsAreDroppedWhenTheTableReloads)
+{
+    namespace fs = std::filesystem;
+    FTempFolder Saved;
+    FTempFolder Project;
+    LinkProjectWithout(RepoRoot(), Project.Path, "Data", "attack_timing.json");
+    const fs::path Table = fs::path(Project.Path) / "Content" / "Data" / "attack_timing.json";
+    auto Write = [&](float Seconds)
+    {
+        std::ofstream(Table) << Str::Printf(
+            R"({"attacks": [{"AttackID": "moved", "Hits": [{"Name": "a", "TimeSeconds": %.2f}]}]})", Seconds);
+    };
+    Write(0.5f);
+    const std::string Previous = FPaths::ProjectDir();
+    FHeadlessRun Run(Saved.Path);
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Graybox", "-ProjectDir=" + Project.Path + "/"});
+    Run.Frames(2);
+    UVordelAttackData* Attacks = UVordelAttackData::Get(Run.World());
+    ASSERT_NE(Attacks, nullptr);
+    const FAttackTiming* Before = VordelBossSpriteRows::Find(*Attacks, "MOVED");
+    ASSERT_NE(Before, nullptr);
+    EXPECT_FLOAT_EQ(Before->Hits[0].TimeSeconds, 0.5f);
+    Write(0.9f);
+    ASSERT_TRUE(Attacks->LoadFile());
+    const FAttackTiming* After = VordelBossSpriteRows::Find(*Attacks, "moved");
+    ASSERT_NE(After, nullptr);
+    EXPECT_FLOAT_EQ(After->Hits[0].TimeSeconds, 0.9f);
+    Run.Stop();
+    FPaths::SetProjectDir(Previous);
 }
