@@ -25,11 +25,13 @@ ATTACKS = "Content/Data/attack_timing.json"
 PAGE = 512
 INK = (28, 14, 34, 255)
 COLOURS = 28
+LIFT = 1.3
 
 
 def vote(img, w, h):
     """One sheet pixel per SS x SS block: opaque when at least half its samples are, coloured by the
-    mean of its opaque samples."""
+    mean of its opaque samples, lifted by LIFT (the flat studio light renders her darker than the
+    lanterns and rim lights of the deck show her figure)."""
     src = img.convert("RGBA").load()
     out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     dst = out.load()
@@ -45,7 +47,7 @@ def vote(img, w, h):
                         g += p[1]
                         b += p[2]
             if n * 2 >= SS * SS:
-                dst[x, y] = (r // n, g // n, b // n, 255)
+                dst[x, y] = tuple(min(255, int(v / n * LIFT)) for v in (r, g, b)) + (255,)
     return out
 
 
@@ -249,7 +251,8 @@ def main():
     props = manifest["props"]
     axe, axe_rows, axe_frames = prop_sheet(raw, [("spin", props["axe"])], AXE["cell"], palette, "T_Vordel_Axe")
     umbrella, umb_rows, umb_frames = prop_sheet(
-        raw, [("spin_tip", props["umbrella_spin_tip"]), ("dome_spin", props["umbrella_dome_spin"])],
+        raw, [("spin_tip", props["umbrella_spin_tip"]), ("dome_spin", props["umbrella_dome_spin"]),
+              ("open", props["umbrella_open"])],
         UMBRELLA["cell"], palette, "T_Vordel_Umbrella")
     leg, leg_rows, leg_frames = prop_sheet(
         raw, [("thigh", props["leg_thigh"]), ("shin", props["leg_shin"])], LEG["cell"], palette, "T_Vordel_Leg",

@@ -166,6 +166,17 @@ def prop_frames(out):
             render_to(path)
             files.append(os.path.basename(path))
         props["umbrella_" + row] = files
+    # Held open over her: the canopy on its pole, the rim on the anchor, the pole reaching down to her hand.
+    m = rig.MeshBuilder(make_boss.PALETTE)
+    m.tube([((0, 0, 0.85), 0.035), ((0, 0, -1.9), 0.03)], "gold_dark", "x", sides=8)
+    m.ball((0, 0, -1.92), (0.05, 0.05, 0.05), "gold", "x", sides=8, rows=4)
+    pole = m.to_object("Pole")
+    canopy.location = (0, 0, 0)
+    canopy.rotation_euler = (0, 0, 0)
+    path = os.path.join(out, "umbrella_open_00.png")
+    render_to(path)
+    props["umbrella_open"] = [os.path.basename(path)]
+    bpy.data.objects.remove(pole)
     # Leg segments: tubes in the leg's shell colours, the joint on the anchor, running toward +x.
     for row, length, r0, r1, tip in (("thigh", LEG["upper"], 0.17, 0.12, False),
                                      ("shin", LEG["lower"], 0.12, 0.06, True)):

@@ -849,6 +849,47 @@ int32 UVordelBossSprite::DrawThrownAxes(const AVordelBoss& Boss, int32 Index, bo
     return Index;
 }
 
+int32 UVordelBossSprite::DrawHeldUmbrella(const AVordelBoss& Boss, int32 Index)
+{
+    const FVordelBossSpriteProp& Prop = GetSpriteData().Data.Umbrella;
+    const int32 Row = Prop.FindRow("open");
+    if (!UmbrellaTexture || Prop.CellWidth <= 0 || Row < 0 || !FigureRoot)
+    {
+        return Index;
+    }
+    if (!CanopyMesh)
+    {
+        if (UVordelVisuals* Visuals = UVordelVisuals::Get(this))
+        {
+            CanopyMesh = Visuals->LoadMesh(FName("Boss.Canopy"));
+        }
+    }
+    std::vector<USceneComponent*> Parts;
+    FigureRoot->GetChildrenComponents(true, Parts);
+    for (USceneComponent* Part : Parts)
+    {
+        auto* Mesh = Cast<UStaticMeshComponent>(Part);
+        if (!Mesh || !CanopyMesh || Mesh->GetStaticMesh() != CanopyMesh.Get() || !Mesh->IsVisibleInWorld())
+        {
+            continue;
+        }
+        const double C = GetSpriteData().Data.CmPerPixel;
+        // The picture turns in the card plane as far as the canopy's crown leans out of upright.
+        const FVector CrownUp = Mesh->GetComponentQuat().RotateVector(FVector(0, 0, 1));
+        const double Turn = std::atan2(-FVector::DotProduct(CrownUp, ScreenRight), CrownUp.Z);
+        const double A = (Prop.CellWidth * 0.5 - Prop.AnchorX) * C * Facing;
+        const double B = (Prop.AnchorY - Prop.CellHeight * 0.5) * C;
+        const FVector At = Mesh->GetComponentLocation();
+        const FVector Centre = FVector(Snap(At.X, C), At.Y, Snap(At.Z, C)) +
+                               ScreenRight * (A * std::cos(Turn) - B * std::sin(Turn)) +
+                               FVector(0, 0, A * std::sin(Turn) + B * std::cos(Turn));
+        DrawCard(Index, UmbrellaTexture.Get(), 0.0, Row * Prop.CellHeight, Prop.CellWidth, (Row + 1) * Prop.CellHeight,
+                 Centre, Turn, Facing < 0.f, 1.5);
+        return Index + 1;
+    }
+    return Index;
+}
+
 int32 UVordelBossSprite::DrawLegSegment(std::string_view Strip, double JointX, double JointZ, double Angle,
                                         double Depth, int32 Index)
 {
@@ -1240,6 +1281,10 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
         Boss->GetUmbrellaTopFlight(TopAt, TopVelocity, TopSize, Spin, TopLean) && TopSize > 0.05f)
     {
         N = DrawPropCell(Data.Umbrella, UmbrellaTexture.Get(), "spin_tip", TopAt, 2.0, N);
+    }
+    else if (!bDome)
+    {
+        N = DrawHeldUmbrella(*Boss, N);
     }
     N = DrawThrownAxes(*Boss, N, true);
     if (bDome && UmbrellaTexture && Data.Umbrella.FindRow("dome_spin") >= 0)

@@ -333,6 +333,8 @@ public:
     int32 DrawPropCell(const FVordelBossSpriteProp& Prop, UTexture2D* Sheet, std::string_view Strip,
                        const FVector& Point, double Depth, int32 Index);
     void SetFigureHidden(AVordelBoss& Boss, bool bHidden);
+    // The umbrella she holds open over her (row "open"), where and as tilted as her figure holds it.
+    int32 DrawHeldUmbrella(const AVordelBoss& Boss, int32 Index);
 
 private:
     int32 DrawLegSegment(std::string_view Strip, double JointX, double JointZ, double Angle, double Depth,
@@ -340,6 +342,7 @@ private:
     float Now() const;
 
     TObjectPtr<UMaterialInterface> CardMaterial;
+    TObjectPtr<UObject> CanopyMesh;
     bool bAxeMeshesCollected = false;
     bool bAfterRealityTick = false;
 };
