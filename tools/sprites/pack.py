@@ -209,11 +209,10 @@ def attack_maps():
             continue
         blows = []
         for order, (index, hit) in enumerate(sorted_hits(row)):
+            # Her blows as the game counts them: a weapon, or a ring or fan, and no feint.
             motion = motion_of(hit)
-            if motion == "None" or hit.get("Feint"):
-                continue
             weapon = hit.get("Weapon", "").lower()
-            if not weapon and hit.get("Shape", "Fan").lower() not in ("ring", "fan"):
+            if hit.get("Feint") or (not weapon and hit.get("Shape", "Fan").lower() not in ("ring", "fan")):
                 continue
             if blows and abs(blows[-1][0] - hit.get("TimeSeconds", 0.0)) <= 0.02:
                 continue
@@ -234,9 +233,13 @@ def attack_maps():
         if all(anim == "sweep_a1" for _, _, anim in blows):
             continue  # the fallback map draws these as they are
         steps = []
-        for _, order, anim in blows:
+        for k, (t, order, anim) in enumerate(blows):
             steps.append({"Anim": "idle", "To": "hit%d-0.3" % order, "Loop": True})
-            steps.append({"Anim": anim, "To": "hit%d+0.16" % order, "Strike": "hit%d" % order})
+            # A blow follows through until the next one winds up, or to its end when that comes sooner.
+            follow = "hit%d+0.16" % order
+            if k + 1 < len(blows) and blows[k + 1][0] - t < 0.16 + 0.3:
+                follow = "hit%d-0.05" % blows[k + 1][1]
+            steps.append({"Anim": anim, "To": follow, "Strike": "hit%d" % order})
         steps.append({"Anim": "sweep_recover", "To": "end"})
         maps[aid] = {"Source": "own", "Steps": steps}
     return maps
