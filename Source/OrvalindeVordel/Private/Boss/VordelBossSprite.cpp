@@ -17,7 +17,6 @@
 #include "OrvalindeVordel.h"
 #include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
-#include "Visuals/VordelPixelLook.h"
 #include "Json/Json.h"
 #include "Json/JsonRecord.h"
 
@@ -680,7 +679,12 @@ UStaticMeshComponent* UVordelBossSprite::GetCard(int32 Index)
         Card->SetUsingAbsoluteScale(true);
         Card->SetVisibility(false);
         // Her pixels are the sheet's, finer than the look's grid: the look leaves them as drawn.
-        UVordelPixelLook::KeepOwnPixels(*Card);
+        Card->SetRenderCustomDepth(true);
+        Card->SetCustomDepthStencilValue(7);
+        if (IVordelLookService* Look = IVordelLookService::Get(this))
+        {
+            Look->KeepOwnPixelsOf(*Card);
+        }
         Owner->AddInstanceComponent(Card);
         Card->RegisterComponent();
         Made.Card = Card;
@@ -1189,7 +1193,10 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
     SetFigureHidden(*Boss, bFullyFlat);
     if (FigureRoot)
     {
-        UVordelPixelLook::FadeActor(FigureRoot.Get(), bOff ? 1.f : 1.f - FlatAlpha);
+        if (IVordelLookService* Look = IVordelLookService::Get(this))
+        {
+            Look->FadeFigure(FigureRoot.Get(), bOff ? 1.f : 1.f - FlatAlpha);
+        }
     }
 
     FVordelBossSpriteFrame Choice;

@@ -203,6 +203,10 @@ public:
     virtual void AddChromaPulse(float Amount, float Seconds) = 0;
     virtual void AddFovPunch(float Degrees, float Seconds) = 0;
     virtual void SetHeldTint(const FLinearColor& Color, float Level) = 0;
+    // What sprite cards below the look ask of it: art that keeps its own pixels, and a 3D figure
+    // dissolved by Amount against its sprite.
+    virtual void KeepOwnPixelsOf(UPrimitiveComponent& Component) = 0;
+    virtual void FadeFigure(USceneComponent* Component, float Amount) = 0;
     // The world's pixel look, or null.
     static IVordelLookService* Get(const UObject* WorldContext);
 };
