@@ -3,7 +3,10 @@
 #include "Boss/VordelBoss.h"
 #include "Boss/VordelBossSprite.h"
 #include "Core/CommandLine.h"
+#include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Framework/Engine.h"
+#include "Framework/GameFramework.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Player/RealityComponent.h"
@@ -11,21 +14,23 @@
 #include "Player/VordelPlayerSprite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <tuple>
 
 IMPLEMENT_CLASS(AVordelBoss2DTestActor)
 IMPLEMENT_CLASS(UVordelBoss2DTestSubsystem)
 
 namespace
 {
-FVordelCheckReportStyle Style()
+FVordelCheckReportStyle Style(bool bShots = false)
 {
     FVordelCheckReportStyle S;
     S.LogTag = "VORDEL_BOSS2D";
     S.PassVerbosity = ELogVerbosity::Log;
     S.FailVerbosity = ELogVerbosity::Log;
     S.SummaryVerbosity = ELogVerbosity::Log;
-    S.Folder = "Boss2DTest";
+    S.Folder = bShots ? "Boss2DShots" : "Boss2DTest";
     S.bCrLf = false;
     return S;
 }
@@ -62,9 +67,15 @@ bool ShowsPicture(bool bResolved, const FVordelBossSpriteFrame& Frame)
 void UVordelBoss2DTestSubsystem::OnWorldBeginPlay(UWorld& InWorld)
 {
     UWorldSubsystem::OnWorldBeginPlay(InWorld);
-    if (FParse::Param(FCommandLine::Get(), "VordelBoss2DTest"))
+    const bool bTest = FParse::Param(FCommandLine::Get(), "VordelBoss2DTest");
+    const bool bShots = FParse::Param(FCommandLine::Get(), "VordelBoss2DShots");
+    if (bTest || bShots)
     {
-        InWorld.SpawnActor<AVordelBoss2DTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+        auto* Check = InWorld.SpawnActor<AVordelBoss2DTestActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+        if (Check && bShots && !bTest)
+        {
+            Check->SetShotsMode();
+        }
     }
 }
 
@@ -74,6 +85,202 @@ AVordelBoss2DTestActor::AVordelBoss2DTestActor() : AVordelCheck(Style())
     SetupTimeoutSeconds = 20.f;
     // After every other update, so the frame it reads is the one her sprite shows.
     PrimaryActorTick.TickGroup = TG_PostUpdateWork;
+}
+
+void AVordelBoss2DTestActor::SetShotsMode()
+{
+    bShotsMode = true;
+    Report = FVordelCheckReport(Style(true));
+}
+
+void AVordelBoss2DTestActor::Picture(const std::string& Name)
+{
+    const std::string Folder = Report.GetFolderPath();
+    IFileManager::Get().MakeDirectory(Folder, true);
+    if (GEngine)
+    {
+        GEngine->RequestScreenshot(Folder + Str::SanitizeFileName(Name), false);
+    }
+}
+
+void AVordelBoss2DTestActor::BuildShotList()
+{
+    ShotList.clear();
+    const std::tuple<const char*, const char*, int32, bool> Fixed[] = {
+        {"base_idle", "idle", 0, false},           {"base_walk", "walk", 2, false},
+        {"base_intro", "intro", 4, false},         {"base_stagger", "stagger", 2, false},
+        {"base_fall", "fall", 7, false},           {"base_defeated", "defeated", 0, false},
+        {"base_hop_air", "hop_air", 1, false},     {"base_hop_land", "hop_land", 1, false},
+        {"base_dash", "dash", 1, false},           {"base_float", "float", 2, false},
+        {"base_dive", "dive", 0, false},           {"base_reveal", "reveal", 5, true},
+        {"base_legs_idle", "idle", 0, true},       {"base_legs_skitter", "skitter", 1, true},
+        {"base_umbrella_vanish", "spin_bare", 2, false}, {"base_kneel_bare", "kneel_bare", 1, false},
+        {"base_plate_hold", "plate_hold", 0, false}, {"cloud_idle_legs", "idle_legs", 0, true},
+        {"cloud_walk_legs", "walk_legs", 3, true}, {"cloud_legs_tall_open", "legs_tall_open", 1, true},
+        {"cloud_vanish_drop", "vanish_drop", 3, false}, {"cloud_one_axe_back", "one_axe_back", 0, false},
+    };
+    for (const auto& [Name, Pose, Frame, bLegs] : Fixed)
+    {
+        ShotList.push_back({Name, Pose, Frame, bLegs});
+    }
+    if (UVordelAttackData* Attacks = UVordelAttackData::Get(this))
+    {
+        for (const FAttackTiming& Row : Attacks->GetAttacks())
+        {
+            const FAttackHit* First = FindByPredicate(Row.Hits, [](const FAttackHit& Hit) { return IsBlow(Hit); });
+            const float At = First ? First->TimeSeconds + 0.001f : GetAttackLength(Row) * 0.5f;
+            FVordelBossSpriteFrame Frame;
+            if (UVordelBossSprite::ResolveAttackFrame(Row, At, GetAttackLength(Row), Frame, -1.f) && Frame.Anim)
+            {
+                ShotList.push_back({Str::Printf("atk_%s_%s_%s%d", Row.AttackID.c_str(), First ? "strike" : "mid",
+                                                Str::Replace(Frame.Anim->Name, "/", "-").c_str(), Frame.Frame),
+                                    Frame.Anim->Name, Frame.Frame, Row.RequiresLegs});
+            }
+        }
+    }
+    if (const FVordelBossSpriteFrames* Frames = UVordelBossSprite::FindSpriteFrames())
+    {
+        for (const FVordelBossSpriteAnim& Anim : Frames->Animations)
+        {
+            const std::string& N = Anim.Name;
+            if (N.size() < 5 || N[0] != 'B' || !std::isdigit(static_cast<unsigned char>(N[1])) ||
+                !std::isdigit(static_cast<unsigned char>(N[2])) || N[3] != '_' || N.find('/') != std::string::npos)
+            {
+                continue;
+            }
+            const bool bLegs = Str::StartsWithIgnoreCase(N, "B20") || Str::StartsWithIgnoreCase(N, "B40") ||
+                               Str::StartsWithIgnoreCase(N, "B46");
+            ShotList.push_back({Str::Printf("new_%s_0", N.c_str()), N, 0, bLegs});
+            if (Anim.Frames >= 2)
+            {
+                ShotList.push_back({Str::Printf("new_%s_%d", N.c_str(), Anim.Frames / 2), N, Anim.Frames / 2, bLegs});
+            }
+        }
+    }
+}
+
+AVordelCheck::FStep AVordelBoss2DTestActor::LiveShots(const char* Attack, bool bLegs, const float (&Times)[3])
+{
+    FStep Step{Str::Printf("live %s", Attack), {}, 30.f};
+    Step.Phases.push_back([this, Attack, bLegs]
+    {
+        if (StepClock() < 1.f || Boss->GetState() != EBossState::Idle)
+        {
+            return StepClock() > 6.f;
+        }
+        Boss->SetLegsOut(bLegs);
+        bStarted = Boss->StartAttackById(Attack);
+        Report.AddInfo(Str::Printf("live %s started: %d", Attack, bStarted ? 1 : 0));
+        ShotIndex = 0;
+        Stamp();
+        return true;
+    });
+    Step.Phases.push_back([this, Attack, Times]
+    {
+        if (!bStarted)
+        {
+            return true;
+        }
+        FVordelBossSpritePose Pose;
+        const bool bPose = Boss->GetSpritePose(Pose, false);
+        if (bPose && ShotIndex < 3 && Pose.Seconds >= Times[ShotIndex])
+        {
+            const std::string File = Str::Printf(
+                "live_%s_%.2fs_%s%d_cards%d.png", Attack, Pose.Seconds,
+                Sprite->CurrentAnim ? Str::Replace(Sprite->CurrentAnim->Name, "/", "-").c_str() : "none",
+                Sprite->CurrentFrame, Sprite->CountDrawnCards());
+            Picture(File);
+            Report.AddInfo("shot " + File);
+            ++ShotIndex;
+        }
+        if ((!bPose && StampClock() > 2.f) || StampClock() > 20.f)
+        {
+            bStarted = false;
+            Boss->SetLegsOut(false);
+            return true;
+        }
+        return false;
+    });
+    return Step;
+}
+
+std::vector<AVordelCheck::FStep> AVordelBoss2DTestActor::BuildShotSteps()
+{
+    std::vector<FStep> Steps;
+    Steps.push_back({"poses", {After(2.f, [this] {
+                         Boss->SetActorTickEnabled(false);
+                         ShotIndex = 0;
+                         bStarted = false;
+                     })},
+                     10.f});
+    FStep Poses{"pictures", {}, 5.f + 0.6f * static_cast<float>(ShotList.size())};
+    Poses.Phases.push_back([this]
+    {
+        if (ShotIndex >= Num(ShotList))
+        {
+            Sprite->ForcedAnimation.clear();
+            Sprite->ForcedFrame = 0;
+            Boss->SetLegsOut(false);
+            Boss->SetActorTickEnabled(true);
+            return true;
+        }
+        const FVordelBoss2DShot& Shot = ShotList[static_cast<size_t>(ShotIndex)];
+        if (!bStarted)
+        {
+            Sprite->ForcedAnimation = Shot.Pose;
+            Sprite->ForcedFrame = Shot.Frame;
+            Boss->SetLegsOut(Shot.bLegs);
+            Stamp();
+            bStarted = true;
+        }
+        else if (StampClock() >= 0.4f)
+        {
+            Picture(Str::Printf("%02d_%s.png", ShotIndex, Shot.Name.c_str()));
+            Report.AddInfo(Str::Printf("shot %02d %s: %s frame %d legs %d, cards %d, feet %.1f over %.1f", ShotIndex,
+                                       Shot.Name.c_str(), Shot.Pose.c_str(), Shot.Frame, Shot.bLegs ? 1 : 0,
+                                       Sprite->CountDrawnCards(), Sprite->SpriteLocation.Z, Boss->GetGroundHeight()));
+            ++ShotIndex;
+            bStarted = false;
+        }
+        return false;
+    });
+    Steps.push_back(Poses);
+    static const float Boomerang[3] = {1.15f, 1.5f, 1.9f};
+    static const float Top[3] = {1.9f, 2.6f, 3.4f};
+    static const float Skitter[3] = {0.6f, 0.94f, 2.06f};
+    Steps.push_back(LiveShots("B22_boomerang_axes", false, Boomerang));
+    Steps.push_back(LiveShots("B25_umbrella_top", false, Top));
+    Steps.push_back(LiveShots("B35_skitter_chase", true, Skitter));
+    Steps.push_back({"the Cut to 3D", {[this] {
+                         if (StepClock() < 0.1f)
+                         {
+                             Player->Reality->RequestMode(ERealityMode::FirstPerson3D);
+                             bFirstSeen = false;
+                             Stamp();
+                             return false;
+                         }
+                         if (IsCutRunning() && !bFirstSeen && Sprite->FlatAlpha > 0.2f && Sprite->FlatAlpha < 0.6f)
+                         {
+                             Picture(Str::Printf("zz_mid_cut_share%.2f.png", Sprite->FlatAlpha));
+                             bFirstSeen = true;
+                         }
+                         if (Player->Reality->GetMode() != ERealityMode::FirstPerson3D)
+                         {
+                             if (StampClock() > 1.f && !IsCutRunning())
+                             {
+                                 Player->Reality->RequestMode(ERealityMode::FirstPerson3D);
+                                 Stamp();
+                             }
+                             return false;
+                         }
+                         return !IsCutRunning() && StepClock() >= 1.5f;
+                     }}});
+    Steps.push_back({"in 3D", {After(1.5f, [this] {
+                         Picture("zz_3d_over_shoulder.png");
+                         Line(!Sprite->bShown && !Sprite->bFigureHidden, "shots: in 3D she is the 3D figure");
+                     }),
+                               After(2.5f, [this] { Finish(); })}});
+    return Steps;
 }
 
 float AVordelBoss2DTestActor::GetAttackLength(const FAttackTiming& Row)
@@ -250,8 +457,27 @@ std::vector<AVordelCheck::FStep> AVordelBoss2DTestActor::BuildSteps()
                              return;
                          }
                          Player->Reality->SetModeImmediate(ERealityMode::Side2D);
-                         CheckSpriteData();
+                         if (!bShotsMode)
+                         {
+                             CheckSpriteData();
+                             return;
+                         }
+                         const FVector At = Boss->GetActorLocation();
+                         Player->PlaceAt(FVector(At.X - 320.0, 0.0, Player->GetActorLocation().Z), 1.f);
+                         if (APlayerController* Controller = Cast<APlayerController>(Player->GetController()))
+                         {
+                             Player->DisableInput(Controller);
+                         }
                      })}});
+    if (bShotsMode)
+    {
+        BuildShotList();
+        for (FStep& Step : BuildShotSteps())
+        {
+            Steps.push_back(std::move(Step));
+        }
+        return Steps;
+    }
     Steps.push_back({"side view", {After(1.5f, [this] {
                          const float Alpha = AVordelPlayerCharacter::GetFlatViewAlpha(this);
                          Line(Alpha >= 0.999f, Str::Printf("side view: the pixel-art share is 1 (%.3f)", Alpha));

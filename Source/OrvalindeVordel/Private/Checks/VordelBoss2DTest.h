@@ -3,6 +3,8 @@
 // blow of hers lands on a strike frame), that in the side view her sprite stands on the floor with her
 // 3D figure out of the frame, that at a Cut it dissolves in step with his, that in 3D only her figure
 // shows, and that a live sweep shows its strike frames as its hits land. Saved/Boss2DTest/results.txt.
+// With -VordelBoss2DShots (and no -VordelBoss2DTest) it pictures her in every listed pose and during
+// three live attacks instead, into Saved/Boss2DShots/.
 #pragma once
 
 #include "Fight/VordelAttackData.h"
@@ -16,11 +18,27 @@ class AVordelBoss;
 class AVordelPlayerCharacter;
 class UVordelBossSprite;
 
+// One pose to picture: the animation and frame forced on her sprite, and her legs out or in.
+struct FVordelBoss2DShot
+{
+    std::string Name;
+    std::string Pose;
+    int32 Frame = 0;
+    bool bLegs = false;
+};
+
 class AVordelBoss2DTestActor : public AVordelCheck
 {
     DECLARE_CLASS(AVordelBoss2DTestActor, AVordelCheck)
 public:
     AVordelBoss2DTestActor();
+
+    // Pictures instead of checks; the report moves to Saved/Boss2DShots.
+    void SetShotsMode();
+    // The fixed poses, one per attack row at its first blow (or its middle), and the sheet's own
+    // numbered animations.
+    void BuildShotList();
+    std::vector<FVordelBoss2DShot> ShotList;
 
     // A row's whole length as the sprite shows it: a held row's windup, else its length, and its
     // recovery.
@@ -39,6 +57,13 @@ protected:
 private:
     void Line(bool bPassed, const std::string& Text);
     bool IsCutRunning() const;
+    void Picture(const std::string& Name);
+    std::vector<FStep> BuildShotSteps();
+    FStep LiveShots(const char* Attack, bool bLegs, const float (&Times)[3]);
+
+    bool bShotsMode = false;
+    int32 ShotIndex = 0;
+    bool bStarted = false;
 
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
     TWeakObjectPtr<AVordelBoss> Boss;
