@@ -418,6 +418,72 @@ def clip_defeat():
     return rig.Clip("Defeat").key(0, READY).key(0.6, kneel).key(1.0, kneel).key(1.6, slump).key(2.2, slump)
 
 
+def sprite_clips():
+    """Clips only the side-view sheets show (tools/sprites): her moves between attacks, and the generic
+    blows that stand for a row's chop or sweep. Not exported with the 3D figure, whose visual poses
+    these moves from the clips above."""
+    stride = lambda lead, bob: over(READY, {"@hips": (0, 0, bob), "Spine01": (2, 0, 0), "Skirt01": (-6 * lead, 0, 0),
+                                              "Skirt02": (4 * lead, 0, 0)},
+                                    {"RightUpLeg": (-22 * lead, 3, 0), "LeftUpLeg": (22 * lead, -3, 0),
+                                     "RightLeg": (6 + max(lead, 0) * 4, 0, 0), "LeftLeg": (6 + max(-lead, 0) * 30, 0, 0)},
+                                    arm("Right", (-12 + 18 * lead, 16, 0), (-30, 0, 0), (55, 0, 0)),
+                                    arm("Left", (-12 - 18 * lead, 16, 0), (-30, 0, 0), (55, 0, 0)))
+    walk = rig.Clip("Walk", loop=True).key(0, stride(1, 0)).key(0.25, stride(0, 0.03)).key(0.5, stride(-1, 0))
+    walk.key(0.75, stride(0, 0.03)).key(1.0, stride(1, 0))
+    crouch = over(READY, {"@hips": (0, 0.02, -0.16), "Spine01": (14, 0, 0), "Spine02": (8, 0, 0), "Head": (-8, 0, 0)},
+                  arm("Right", (-30, 30, 0), (-30, 0, 0), (50, 0, 0)), arm("Left", (-30, 30, 0), (-30, 0, 0), (50, 0, 0)))
+    rise = over(READY, {"@hips": (0, 0, 0.02), "Spine01": (-6, 0, 0), "Spine02": (-6, 0, 0), "Skirt01": (8, 0, 0),
+                        "Skirt02": (10, 0, 0)},
+                {"RightUpLeg": (-35, 3, 0), "RightLeg": (60, 0, 0), "LeftUpLeg": (-15, -3, 0), "LeftLeg": (40, 0, 0)},
+                arm("Right", (-120, 40, 0), (-20, 0, 0), (30, 0, 0)), arm("Left", (-110, 40, 0), (-20, 0, 0), (30, 0, 0)))
+    drop = over(READY, {"Spine01": (6, 0, 0), "Skirt01": (-10, 0, 0), "Skirt02": (-14, 0, 0)},
+                {"RightUpLeg": (-8, 3, 0), "RightLeg": (10, 0, 0), "LeftUpLeg": (6, -3, 0), "LeftLeg": (14, 0, 0)},
+                arm("Right", (-70, 60, 0), (-10, 0, 0), (30, 0, 0)), arm("Left", (-60, 60, 0), (-10, 0, 0), (30, 0, 0)))
+    hop = rig.Clip("HopAir").key(0, crouch).key(0.2, rise).key(0.4, rise).key(0.6, drop).key(0.8, drop)
+    land = rig.Clip("HopLand").key(0, crouch).key(0.3, READY)
+    leap = rig.Clip("Leap").key(0, over(READY, {"@hips": (0, 0.01, -0.07), "Spine01": (7, 0, 0)})).key(0.3, crouch)
+    ready = over(crouch, {"Spine01": (-6, 0, 0), "Spine02": (-8, 0, 0), "Head": (4, 0, 0)},
+                 arm("Right", (-10, 50, 0), (-40, 0, 0), (40, 0, 0)), arm("Left", (-10, 50, 0), (-40, 0, 0), (40, 0, 0)))
+    dash_ready = rig.Clip("DashReady").key(0, READY).key(0.12, ready)
+    lunge = over(READY, {"@hips": (0, -0.10, -0.06), "Spine01": (24, 0, 0), "Spine02": (18, 0, 0), "Head": (-20, 0, 0),
+                         "Skirt01": (28, 0, 0), "Skirt02": (22, 0, 0)},
+                 {"RightUpLeg": (10, 3, 0), "LeftUpLeg": (24, -3, 0), "RightLeg": (20, 0, 0), "LeftLeg": (30, 0, 0)},
+                 arm("Right", (40, 30, 0), (-20, 0, 0), (40, 0, 0)), arm("Left", (50, 30, 0), (-20, 0, 0), (40, 0, 0)))
+    dash = rig.Clip("Dash").key(0, lunge).key(0.2, over(lunge, {"Skirt01": (34, 0, 0), "Skirt02": (30, 0, 0)}))
+    spread = over(READY, {"Spine01": (-8, 0, 0), "Spine02": (-8, 0, 0), "Head": (-10, 0, 0), "Skirt01": (0, 0, 0),
+                          "Skirt02": (0, 0, 0)},
+                  {"RightUpLeg": (-6, 6, 0), "LeftUpLeg": (6, -6, 0), "RightLeg": (20, 0, 0), "LeftLeg": (10, 0, 0)},
+                  arm("Right", (-80, 80, 0), (-10, 0, 0), (20, 0, 0)), arm("Left", (-80, 80, 0), (-10, 0, 0), (20, 0, 0)))
+    float_up = rig.Clip("FloatUp").key(0, READY).key(0.3, over(spread, arm("Right", (-40, 60, 0), (-20, 0, 0), (30, 0, 0)),
+                                                                arm("Left", (-40, 60, 0), (-20, 0, 0), (30, 0, 0))))
+    float_up.key(0.6, spread)
+    bob = over(spread, {"@hips": (0, 0, 0.03)}, arm("Right", (-90, 85, 0), (-15, 0, 0), (10, 0, 0)),
+               arm("Left", (-90, 85, 0), (-15, 0, 0), (10, 0, 0)))
+    floating = rig.Clip("Float", loop=True).key(0, spread).key(0.8, bob).key(1.6, spread)
+    kneel, slump = clip_defeat().keys[1][1], clip_defeat().keys[-1][1]
+    fall = rig.Clip("Fall").key(0, READY).key(0.4, FALLING).key(1.0, kneel).key(1.6, slump)
+    defeated = rig.Clip("Defeated", loop=True).key(0, slump).key(1.0, over(slump, {"Spine02": (34, 0, 4)})).key(2.0, slump)
+    sweep_a1 = rig.Clip("SweepA1").key(0, READY).key(0.2, sweep("Right", "windup"))
+    cocked = over(sweep("Right", "windup"), twist(-45))
+    sweep_a1.key(0.34, cocked).key(0.46, sweep("Right", "contact")).key(0.62, sweep("Right", "follow"))
+    sweep_recover = rig.Clip("SweepRecover").key(0, sweep("Right", "follow")).key(0.4, READY)
+    chop = rig.Clip("OverheadA1").key(0, READY).key(0.2, overhead("Right", "windup"))
+    chop.key(0.34, overhead("Right", "windup")).key(0.46, overhead("Right", "contact")).key(0.62, overhead("Right", "follow"))
+    chop_both = rig.Clip("OverheadBoth").key(0, READY).key(0.2, overhead("Both", "windup"))
+    chop_both.key(0.34, overhead("Both", "windup")).key(0.46, overhead("Both", "contact"))
+    chop_both.key(0.62, overhead("Both", "follow"))
+    shield = rig.Clip("Shield").key(0, READY).key(0.2, over(SHIELD, {"@hips": (0, 0.02, -0.05)})).key(0.4, SHIELD)
+    summon = rig.Clip("Summon").key(0, READY).key(0.2, over(SUMMON, {"Spine01": (6, 0, 0), "Head": (10, 0, 0)}))
+    summon.key(0.4, SUMMON).key(0.6, over(SUMMON, {"Spine02": (-18, 0, 0)}))
+    riding = over(READY, {"Skirt01": (0, 0, 0), "Skirt02": (0, 0, 0)},
+                  {"RightUpLeg": (-30, 8, 0), "LeftUpLeg": (-24, -8, 0), "RightLeg": (50, 0, 0), "LeftLeg": (44, 0, 0)},
+                  arm("Right", (-30, 22, 0), (-40, 0, 0), (50, 0, 0)), arm("Left", (-30, 22, 0), (-40, 0, 0), (50, 0, 0)))
+    ride = rig.Clip("LegsRide", loop=True).key(0, riding).key(0.6, over(riding, {"@hips": (0, 0, 0.03),
+                                                                                 "Skirt01": (4, 0, 0)})).key(1.2, riding)
+    return [walk, hop, land, leap, dash_ready, dash, float_up, floating, fall, defeated, sweep_a1, sweep_recover,
+            chop, chop_both, shield, summon, ride]
+
+
 def attack_clips():
     """(clip, strike seconds, key second) for the default attack and every row of the attack table."""
     out = []

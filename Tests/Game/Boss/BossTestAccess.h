@@ -20,4 +20,6 @@ struct FVordelBossTestAccess
     static std::vector<FBossHitSlot>& HitSlots(AVordelBoss& Boss) { return Boss.HitSlots; }
     static std::string& LastAttackID(AVordelBoss& Boss) { return Boss.LastAttackID; }
     static std::string& LastFollowUpID(AVordelBoss& Boss) { return Boss.LastFollowUpID; }
+    // Centimetres above the floor.
+    static float& AirHeight(AVordelBoss& Boss) { return Boss.AirHeight; }
 };

@@ -270,3 +270,32 @@ TEST(PlayerSpriteContentTest, TheSheetHoldsEveryAnimationAndEffectThePlayerAsksF
     // The sprite stands as tall as the 3D figure, 176 cm.
     EXPECT_NEAR(Sheet.StandingPixels * Sheet.CmPerPixel, 176.f, 1.f);
 }
+
+// Sizes, counts and rates the sheet divides or indexes by are refused when out of range: the file is
+// not taken, and the field keeps its value (an effect of 0 frames once drew column -1).
+TEST(PlayerSpriteContentTest, SizesAndCountsOutOfRangeAreRefused)
+{
+    struct FCase
+    {
+        const char* Json;
+        std::function<bool(const FVordelSpriteSheet&)> Kept;
+    };
+    const FCase Cases[] = {
+        {R"({"CmPerPixel": 0})", [](const FVordelSpriteSheet& S) { return S.CmPerPixel == 4.f; }},
+        {R"({"CellWidth": 0})", [](const FVordelSpriteSheet& S) { return S.CellWidth == 96; }},
+        {R"({"SheetHeight": -2})", [](const FVordelSpriteSheet& S) { return S.SheetHeight == 2000; }},
+        {R"({"Effects": [{"Name": "slash", "Frames": 0}]})",
+         [](const FVordelSpriteSheet& S) { return S.Effects.size() == 1 && S.Effects[0].Frames == 6; }},
+        {R"({"Animations": [{"Name": "idle", "Frames": 0}]})",
+         [](const FVordelSpriteSheet& S) { return S.Animations.size() == 1 && S.Animations[0].Frames == 1; }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FJsonValue Root;
+        std::string Error;
+        ASSERT_TRUE(FJson::Parse(Case.Json, Root, Error)) << Error;
+        FVordelSpriteSheet Sheet;
+        EXPECT_FALSE(JsonToRecord(Root, Sheet, "player_sprite.json")) << Case.Json;
+        EXPECT_TRUE(Case.Kept(Sheet)) << Case.Json;
+    }
+}

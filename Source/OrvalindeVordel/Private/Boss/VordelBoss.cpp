@@ -18,6 +18,7 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Player/VordelPlayerSprite.h"
 
 #include <cmath>
 
@@ -381,6 +382,19 @@ void AVordelBoss::Tick(float DeltaSeconds)
 
 void AVordelBoss::UpdateState(AVordelPlayerCharacter* Player, float DeltaSeconds)
 {
+    // A supper row moves the fight into the dining room: his flat sprite stays out of it.
+    if (Player && Player->Sprite)
+    {
+        const EBossState Now = GetState();
+        const bool bDining = bForceReality &&
+                             (Now == EBossState::Windup || Now == EBossState::Active || Now == EBossState::Recovery) &&
+                             Str::EqualsIgnoreCase(CurrentAttack.Stage, "Dining");
+        const float Fade = bDining ? 0.f : -1.f;
+        if (Player->Sprite->ForcedFade != Fade)
+        {
+            Player->Sprite->ForcedFade = Fade;
+        }
+    }
     if (Player && Player->Reality)
     {
         const bool bIn3D = Player->IsIn3D();

@@ -269,6 +269,10 @@ public:
     UVordelBossSprite* GetSprite() const;
     AVordelPlayerCharacter* GetPlayer() const;
 
+    // What her side-view sprite reads: dashes begun since creation, and her float on the tide.
+    int32 GetDashCount() const { return DashCount; }
+    bool IsFloating() const { return bFloating; }
+
     // Tuning, read from data, grouped by the file that reads it.
 
     // The fight, her states and her reactions: VordelBoss.cpp

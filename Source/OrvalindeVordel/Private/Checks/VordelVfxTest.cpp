@@ -5,6 +5,7 @@
 #include "Core/Paths.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
+#include "Effects/VordelVfxTuning.h"
 #include "Framework/Engine.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
@@ -885,7 +886,10 @@ void AVordelVfxTestActor::StepSwing(float Now, float W, AVordelPlayerCharacter& 
     {
         QueueShot("06_sword_trail");
         const bool bCard = Player.Sprite && Player.Sprite->IsSlashCardShown();
-        Check("Swing draws a trail", Director.IsSwordTrailDrawn(), bCard ? "2D slash arc" : "3D ribbon");
+        // With the side view's own effects the field stays quiet there: the sprite's slash arc is the trail.
+        const bool bSideOwn = !Player.IsIn3D() && UVordelVfxConfig::GetTuning(&Player).SideWebEffects;
+        Check("Swing draws a trail", Director.IsSwordTrailDrawn() || (bCard && bSideOwn),
+              bCard ? "2D slash arc" : "3D ribbon");
         Marker = 2;
     }
     else if (Marker == 2 && Swing == ESwordState::Recovery && Alpha >= 0.2f)

@@ -206,6 +206,8 @@ public:
     // Art that is already pixel art: while the side view keeps such art's own pixels, which may be
     // finer than the grid, the look draws the scene at full size (KeepOwnPixels).
     virtual void AddOwnPixelArt(UPrimitiveComponent& Component) = 0;
+    // A 3D figure dissolved by Amount against its sprite.
+    virtual void FadeFigure(USceneComponent* Component, float Amount) = 0;
     // The world's pixel look, or null.
     static IVordelLookService* Get(const UObject* WorldContext);
     // Marks the component as such art (stencil 7) and, for art finer than the grid, tells the world's

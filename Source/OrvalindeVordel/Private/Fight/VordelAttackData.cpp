@@ -482,6 +482,8 @@ bool UVordelAttackData::LoadFile()
     GlobalCues = std::move(NewCues);
     CueAudio = std::move(NewAudio);
     Fight = std::move(NewFight);
+    static int32 LoadsThisRun = 0;
+    LoadSerial = ++LoadsThisRun;
     UE_LOG(LogVordel, Log, "Attack data: loaded %d attacks and %d phases from %s", Num(Attacks), Num(Phases),
            Path.c_str());
     return true;

@@ -452,6 +452,8 @@ public:
     void RefreshIfChanged();
     // Reads the file; true when new tables were taken.
     bool LoadFile();
+    // Changes whenever new tables are taken, unique across the run, so copies of rows know when to go.
+    int32 GetLoadSerial() const { return LoadSerial; }
 
 private:
     void EnsureLoaded();
@@ -465,5 +467,6 @@ private:
     double FileTimeStamp = 0;
     double LastCheckSeconds = -1000;
     bool bLoaded = false;
+    int32 LoadSerial = 0;
     FTSTicker::FDelegateHandle TickerHandle = 0;
 };

@@ -146,9 +146,8 @@ bool UVordelPlayerSprite::LoadSheet()
 {
     const std::string Path = FPaths::ProjectContentDir() + "Data/player_sprite.json";
     FJsonValue Root;
-    std::string Error;
     FVordelSpriteSheet Sheet;
-    if (!FJson::LoadFile(Path, Root, Error) || !Root.IsObject() || !JsonToRecord(Root, Sheet, Path.c_str()))
+    if (!FJson::LoadDataFile(Path, EJsonType::Object, "Sprite", Root) || !JsonToRecord(Root, Sheet, Path.c_str()))
     {
         UE_LOG(LogVordel, Warning, "Sprite: cannot read %s; the side view shows the 3D model", Path.c_str());
         return false;
@@ -1103,7 +1102,9 @@ void UVordelPlayerSprite::UpdateSlashCard(AVordelPlayerCharacter& Player, const 
     bSlashShown = true;
     const FVordelSpriteFx& Fx = Data.Effects[static_cast<size_t>(Index)];
     const double C = Data.CmPerPixel;
-    const int32 Column = std::min(Fx.Frames - 1, static_cast<int32>(Progress * Fx.Frames));
+    // An effect given in code bypasses the file's ranges: it still has one frame at least.
+    const int32 Count = std::max(Fx.Frames, 1);
+    const int32 Column = std::clamp(static_cast<int32>(Progress * Count), 0, Count - 1);
     SlashMaterial->SetTextureParameterValue("Sheet", Sheet);
     SlashMaterial->SetVectorParameterValue(
         "SheetSize",

@@ -47,6 +47,8 @@ struct FVordelSpriteAnim
     std::vector<std::string> Events;
     std::vector<FVordelSpriteTip> Tips;
     UPROPERTIES(Name, Row, Col0, Frames, Durations, Loop, Phases, Events, Tips)
+    UPROPERTY_RANGES({"Row", 0, 16384, EFieldRangeRule::Refuse}, {"Col0", 0, 16384, EFieldRangeRule::Refuse},
+                     {"Frames", 1, 4096, EFieldRangeRule::Refuse})
 
     // At least 1 ms; 0.1 s without durations.
     float GetFrameSeconds(int32 Index) const;
@@ -71,6 +73,11 @@ struct FVordelSpriteFx
     float SelfLight = 1.f;
     UPROPERTIES(Name, Sheet, SheetWidth, SheetHeight, CellWidth, CellHeight, Row, Frames, Fps, Loop, AlphaCut,
                 AlphaCover, SelfLight)
+    UPROPERTY_RANGES({"SheetWidth", 1, 16384, EFieldRangeRule::Refuse},
+                     {"SheetHeight", 1, 16384, EFieldRangeRule::Refuse},
+                     {"CellWidth", 1, 16384, EFieldRangeRule::Refuse},
+                     {"CellHeight", 1, 16384, EFieldRangeRule::Refuse}, {"Row", 0, 16384, EFieldRangeRule::Refuse},
+                     {"Frames", 1, 4096, EFieldRangeRule::Refuse}, {"Fps", 0, 1000, EFieldRangeRule::Refuse})
 };
 
 // The sheet record of Data/player_sprite.json; lengths in sheet pixels, times in seconds.
@@ -119,6 +126,12 @@ struct FVordelSpriteSheet
                 RunRateMax, LandAnimSpeed, LandDustSpeed, LandSeconds, WallKickSeconds, PerfectSeconds,
                 RecoverSeconds, DashEndSeconds, HurtSeconds, DeathSeconds, WakeSeconds, GlowAt, Animations,
                 Effects)
+    UPROPERTY_RANGES({"SheetWidth", 1, 16384, EFieldRangeRule::Refuse},
+                     {"SheetHeight", 1, 16384, EFieldRangeRule::Refuse},
+                     {"CellWidth", 1, 16384, EFieldRangeRule::Refuse},
+                     {"CellHeight", 1, 16384, EFieldRangeRule::Refuse},
+                     {"CmPerPixel", 0.01, 1000, EFieldRangeRule::Refuse},
+                     {"LookCells", 1, 64, EFieldRangeRule::Refuse})
 
     // By name without case, or null.
     const FVordelSpriteAnim* FindAnimation(std::string_view Name) const;

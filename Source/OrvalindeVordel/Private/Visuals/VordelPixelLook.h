@@ -56,6 +56,7 @@ public:
     // Negative degrees narrow the view.
     void AddFovPunch(float Degrees, float Seconds) override;
     void SetHeldTint(const FLinearColor& Color, float Level) override;
+    void FadeFigure(USceneComponent* Component, float Amount) override { FadeActor(Component, Amount); }
     // Fades the meshes at and below Component between their own materials (at 0 or 1) and the fade
     // material showing Amount of them.
     static void FadeActor(USceneComponent* Component, float Amount);

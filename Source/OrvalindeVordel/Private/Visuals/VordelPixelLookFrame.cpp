@@ -106,7 +106,8 @@ void UVordelPixelLook::MarkCustomDepth(AVordelPlayerCharacter& Player, float& Ou
         for (const auto& Owned : Actor.GetComponents())
         {
             auto* Primitive = Cast<UPrimitiveComponent>(Owned.Get());
-            if (!Primitive)
+            // Art that keeps its own pixels (KeepOwnPixels) keeps its own mark: her sprite cards.
+            if (!Primitive || Primitive->CustomDepthStencilValue == 7)
             {
                 continue;
             }
