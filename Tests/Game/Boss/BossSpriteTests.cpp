@@ -280,6 +280,8 @@ TEST_F(BossSpriteTest, LegsDrawTwoSegmentsEachClampedToSixASideAndDangleWhenLift
 {
     Sprite->LegTexture = UTexture2D::CreateTransient(8, 8);
     Boss->SetLegsOut(true);
+    // Drawn over a body without legs of its own, whichever frame the last update chose.
+    Sprite->CurrentAnim = nullptr;
     FVordelBossSpriteData& Store = UVordelBossSprite::GetSpriteData().Data;
     for (const auto& [PerSide, Legs] : std::vector<std::pair<int32, int32>>{{9, 12}, {0, 2}, {4, 8}})
     {
