@@ -4,8 +4,8 @@
 
 #include "Arena/VordelArenaDirector.h"
 #include "Arena/VordelArenaHazardsShared.h"
-#include "Boss/VordelBoss.h"
 #include "Fight/VordelAttackData.h"
+#include "Boss/VordelBoss.h"
 #include "Framework/MeshComponents.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
