@@ -1,0 +1,1051 @@
+#include "Checks/VordelArenaHazardTest.h"
+
+#include "Arena/VordelArenaDirector.h"
+#include "Arena/VordelArenaHazards.h"
+#include "Boss/VordelBoss.h"
+#include "Core/CommandLine.h"
+#include "Core/Str.h"
+#include "Fight/VordelAttackData.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OrvalindeVordel.h"
+#include "Physics/CharacterMovementComponent.h"
+#include "Player/CombatComponent.h"
+#include "Player/GhostHealthComponent.h"
+#include "Player/RealityComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "VordelCheckRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_CLASS(AVordelArenaHazardTest)
+
+namespace
+{
+const bool bRegistered = VordelCheckRegistry::Register(
+    {{"VordelArenaTest"}, EVordelCheckStart::WorldBegin, &AVordelArenaHazardTest::StaticClass});
+
+int32 ReadFixedFrameRate()
+{
+    int32 Fps = 0;
+    FParse::Value(FCommandLine::Get(), "fps=", Fps);
+    return Fps;
+}
+
+FVordelCheckReportStyle Style()
+{
+    FVordelCheckReportStyle S;
+    S.LogTag = "VORDEL_ARENATEST";
+    S.FailVerbosity = ELogVerbosity::Display;
+    S.Folder = "ArenaTest";
+    S.FileName = Str::Printf("results_fps%d.txt", ReadFixedFrameRate());
+    S.bCrLf = true;
+    return S;
+}
+
+const char* const ClawNames[3] = {"low", "middle", "high"};
+} // namespace
+
+AVordelArenaHazardTest::AVordelArenaHazardTest() : AVordelCheck(Style())
+{
+    // Each case keeps its own budget; the set-up waits for the scene to stand.
+    StepTimeoutSeconds = 45.f;
+    SetupTimeoutSeconds = 20.f;
+}
+
+bool AVordelArenaHazardTest::IsFrontComing(const AVordelArenaHazards& In)
+{
+    float Front = 0.f;
+    float Direction = 0.f;
+    float Intensity = 0.f;
+    return In.GetWaterSurface(Front, Direction, Intensity);
+}
+
+bool AVordelArenaHazardTest::IsWaterSheetShown(const AVordelArenaHazards& In)
+{
+    const UStaticMeshComponent* Sheet = In.WaterSheetMesh.Get();
+    return Sheet && Sheet->IsVisible();
+}
+
+std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::FilterCases(std::vector<FVordelArenaTestCase> Cases,
+                                                                      const std::string& Filter)
+{
+    const std::vector<std::string> Pieces = Str::Split(Filter, ";");
+    std::erase_if(Cases,
+                  [&](const FVordelArenaTestCase& Case)
+                  {
+                      return std::none_of(Pieces.begin(), Pieces.end(),
+                                          [&](const std::string& Piece)
+                                          { return Str::ContainsIgnoreCase(Case.Name, Piece); });
+                  });
+    return Cases;
+}
+
+void AVordelArenaHazardTest::Check(bool bPassed, const std::string& Text, const std::string& Detail)
+{
+    Report.AddCheckLine(bPassed, Str::Printf("%s: [%s] %s%s%s", bPassed ? "PASS" : "FAIL", CaseName.c_str(),
+                                             Text.c_str(), Detail.empty() ? "" : " -- ", Detail.c_str()));
+}
+
+std::string AVordelArenaHazardTest::DescribeMissingSetup() const
+{
+    return "run on ?Scene=Boss";
+}
+
+std::string AVordelArenaHazardTest::FormatSummary() const
+{
+    return Str::Printf("RESULT: %d passed, %d failed (fixed %d fps, %d cases)", Report.NumPassed(),
+                       Report.NumFailed(), FixedFrameRate, CaseCount);
+}
+
+void AVordelArenaHazardTest::OnStepTimedOut(int32, int32, float)
+{
+    Check(false, "finished in time", Str::Printf("stage %d after %.1f s", Stage, Now() - CaseStartTime));
+    EndCase();
+}
+
+bool AVordelArenaHazardTest::FindActors()
+{
+    if (bSetUpDone)
+    {
+        return Hazards.IsValid() && Player.IsValid();
+    }
+    Player = AVordelPlayerCharacter::GetPlayer(this);
+    if (!Player.IsValid() || Now() < 3.f)
+    {
+        return false;
+    }
+    Hazards = AVordelArenaHazards::Find(this);
+    for (TActorIterator<AVordelArenaDirector> It(GetWorld()); It; ++It)
+    {
+        Arena = *It;
+    }
+    FixedFrameRate = ReadFixedFrameRate();
+    bShotsWanted = FParse::Param(FCommandLine::Get(), "ArenaTestShots");
+    if (!Hazards.IsValid())
+    {
+        return false;
+    }
+    SetUpRun();
+    bSetUpDone = true;
+    return true;
+}
+
+void AVordelArenaHazardTest::SetUpRun()
+{
+    // Her own fight would blur what the arena does: the scene's bosses are switched off and one of
+    // the check's own, who does nothing by herself, stands where the first fighting one stood.
+    FVector Place(900, 0, 150);
+    std::vector<AVordelBoss*> SceneBosses;
+    for (TActorIterator<AVordelBoss> It(GetWorld()); It; ++It)
+    {
+        SceneBosses.push_back(*It);
+    }
+    for (AVordelBoss* Boss : SceneBosses)
+    {
+        Boss->SetActorTickEnabled(false);
+        Boss->SetActorHiddenInGame(true);
+        Boss->SetActorEnableCollision(false);
+        if (!Boss->bHarmless)
+        {
+            Place = Boss->GetActorLocation();
+        }
+    }
+    if (AVordelBoss* Boss = GetWorld()->SpawnActor<AVordelBoss>(Place, FRotator(0, 180, 0)))
+    {
+        Boss->bAutoAttack = false;
+        Boss->bForceReality = false;
+        Boss->SetActorTickEnabled(false);
+        SavedBossHealth = Boss->MaxHP;
+        TestBoss = Boss;
+    }
+    AVordelPlayerCharacter* Hero = Player.Get();
+    Hero->bManualCutEnabled = false;
+    if (Hero->Combat)
+    {
+        Hero->Combat->OnDefenseOutcome.AddWeakLambda(
+            this, [this](EDefenseOutcome Outcome, const FAttackTiming& Attack)
+            { HandleDefenseOutcome(Outcome, Attack); });
+    }
+    FloorHeight = static_cast<float>(Hero->GetActorLocation().Z);
+
+    const AVordelArenaHazards& H = *Hazards.Get();
+    const int32 Arms = static_cast<int32>(H.Claws.size());
+    Check(Arms == 8, "there are eight claw arms", Str::Printf("%d", Arms));
+    const int32 FarUp = CountArmsUp(false);
+    const int32 NearUp = CountArmsUp(true);
+    Check(H.ClawsState == 0 && FarUp == 0 && NearUp == 0, "they are under the sea while she is whole",
+          Str::Printf("%d far and %d near above the deck", FarUp, NearUp));
+    const int32 Near = static_cast<int32>(
+        std::count_if(H.Claws.begin(), H.Claws.end(), [](const FVordelArenaClaw& C) { return C.bNear; }));
+    Check(Near == 4, "four of them on the camera side", Str::Printf("%d", Near));
+    UVordelArenaHazardSubsystem* Channel = UVordelArenaHazardSubsystem::Get(this);
+    Check(Channel && Channel->RequestHandler && Channel->QueryHandler, "the hazard subsystem is bound");
+    Check(Channel && (!Channel->RequestHandler || !Channel->Request(FName("NoSuchHazard"), nullptr)),
+          "an unknown hazard name is refused");
+}
+
+std::vector<AVordelCheck::FStep> AVordelArenaHazardTest::BuildSteps()
+{
+    std::vector<FVordelArenaTestCase> Cases = BuildCases();
+    std::string Filter;
+    if (FParse::Value(FCommandLine::Get(), "ArenaTestOnly=", Filter))
+    {
+        Cases = FilterCases(std::move(Cases), Filter);
+    }
+    CaseCount = static_cast<int32>(Cases.size());
+    std::vector<FStep> Steps;
+    for (const FVordelArenaTestCase& Case : Cases)
+    {
+        // A case starts once the hazards of the one before have gone quiet, however long that takes;
+        // the wait is a step of its own so that it does not eat into the case's budget.
+        FStep Wait{"before " + Case.Name, {}};
+        Wait.BudgetSeconds = 1e6f;
+        Wait.Phases.push_back(
+            When([this] { return !Hazards->IsAnyHazardActive(); }, [this, Case] { StartCase(Case); }));
+        Steps.push_back(std::move(Wait));
+        FStep Step{Case.Name, {}};
+        Step.BudgetSeconds = Case.BudgetSeconds;
+        Step.Phases.push_back(
+            [this, Step = Case.Step]
+            {
+                if (!Step(Now() - CaseStartTime))
+                {
+                    return false;
+                }
+                EndCase();
+                return true;
+            });
+        Steps.push_back(std::move(Step));
+    }
+    Steps.push_back({"results", {Do([this] { Finish(); })}});
+    return Steps;
+}
+
+void AVordelArenaHazardTest::StartCase(const FVordelArenaTestCase& Case)
+{
+    CaseName = Case.Name;
+    AVordelArenaHazards* H = Hazards.Get();
+    // Tuning a case changed does not carry over.
+    H->LoadHazardData();
+    if (AVordelBoss* Boss = TestBoss.Get())
+    {
+        Boss->MaxHP = SavedBossHealth;
+        Boss->ResetFight();
+        Boss->SetActorTickEnabled(false);
+    }
+    H->RaiseClaws(true);
+    Stage = 0;
+    LastStageSetUp = -1;
+    bCaseFlag = false;
+    CaseStartTime = StageStartTime = Now();
+    UE_LOG(LogVordel, Display, "VORDEL_ARENATEST case: %s", Case.Name.c_str());
+    Case.SetUp();
+}
+
+void AVordelArenaHazardTest::EndCase()
+{
+    if (AVordelPlayerCharacter* Hero = Player.Get())
+    {
+        Hero->SetMoveInput(FVector2D(0, 0));
+        Hero->InputParryReleased();
+        Hero->InputJumpReleased();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the cases use
+
+void AVordelArenaHazardTest::PlacePlayer(const FVector& Location, bool b3D)
+{
+    AVordelPlayerCharacter* Hero = Player.Get();
+    Hero->SetMoveInput(FVector2D(0, 0));
+    Hero->InputParryReleased();
+    Hero->InputJumpReleased();
+    if (Hero->Health)
+    {
+        Hero->Health->Refill();
+    }
+    if (Hero->Reality)
+    {
+        Hero->Reality->bThirdPerson = false;
+        Hero->Reality->SetModeImmediate(b3D ? ERealityMode::FirstPerson3D : ERealityMode::Side2D);
+    }
+    Hero->PlaceAt(Location, 1.f);
+    Outcomes.clear();
+    DamageSum = 0.f;
+}
+
+void AVordelArenaHazardTest::NextStage()
+{
+    ++Stage;
+    StageStartTime = Now();
+}
+
+float AVordelArenaHazardTest::StageSeconds() const
+{
+    return Now() - StageStartTime;
+}
+
+bool AVordelArenaHazardTest::IsNewStage()
+{
+    if (Stage == LastStageSetUp)
+    {
+        return false;
+    }
+    LastStageSetUp = Stage;
+    return true;
+}
+
+bool AVordelArenaHazardTest::RequestHazard(const char* Name, AActor* Requester)
+{
+    UVordelArenaHazardSubsystem* Channel = UVordelArenaHazardSubsystem::Get(this);
+    return Channel && Channel->Request(FName(Name), Requester);
+}
+
+void AVordelArenaHazardTest::HandleDefenseOutcome(EDefenseOutcome Outcome, const FAttackTiming& Attack)
+{
+    if (!Str::StartsWithIgnoreCase(Attack.AttackID, "arena_"))
+    {
+        return;
+    }
+    Outcomes.push_back(Outcome);
+    const AVordelPlayerCharacter* Hero = Player.Get();
+    DamageSum += Hero && Hero->Combat ? Hero->Combat->GetLastOutcomeDamage() : 0.f;
+}
+
+int32 AVordelArenaHazardTest::CountOutcomes(EDefenseOutcome Outcome) const
+{
+    return static_cast<int32>(std::count(Outcomes.begin(), Outcomes.end(), Outcome));
+}
+
+int32 AVordelArenaHazardTest::CountArmsUp(bool bNearSide) const
+{
+    const AVordelArenaHazards* H = Hazards.Get();
+    int32 Up = 0;
+    for (int32 I = 0; H && I < static_cast<int32>(H->Claws.size()); ++I)
+    {
+        if (H->Claws[I].bNear == bNearSide &&
+            H->GetClawLocation(I, H->Tuning.Claws.ArmLengthCm - 1000.f).Z > 200.0)
+        {
+            ++Up;
+        }
+    }
+    return Up;
+}
+
+bool AVordelArenaHazardTest::AreSlamClawsDown() const
+{
+    const AVordelArenaHazards* H = Hazards.Get();
+    if (!H || H->ClawStrikes.size() < 3 || H->bLifting)
+    {
+        return false;
+    }
+    for (int32 K = 0; K < static_cast<int32>(H->ClawStrikes.size()); ++K)
+    {
+        if (!H->IsStrikeDown(K))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+float AVordelArenaHazardTest::ShellAt(const FVector2D& Place) const
+{
+    return Hazards->GetClawHeightAt(FVector(Place.X, Place.Y, 0));
+}
+
+FVector2D AVordelArenaHazardTest::ClawPlace(int32 Index) const
+{
+    return Hazards->GetStrikeTarget(Index);
+}
+
+std::string AVordelArenaHazardTest::Where() const
+{
+    const FVector P = Player->GetActorLocation();
+    return Str::Printf("at (%.0f, %.0f, %.0f)", P.X, P.Y, P.Z);
+}
+
+void AVordelArenaHazardTest::ShotOnce(const std::string& Name)
+{
+    if (!bShotsWanted || std::find(ShotsTaken.begin(), ShotsTaken.end(), Name) != ShotsTaken.end())
+    {
+        return;
+    }
+    ShotsTaken.push_back(Name);
+    TakeShot(Name);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The cases
+
+std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::BuildCases()
+{
+    std::vector<FVordelArenaTestCase> Cases;
+    AddArmsCases(Cases);
+    AddClawSlamCases(Cases);
+    AddSmashCases(Cases);
+    AddFootingCases(Cases);
+    AddClawBarrageCases(Cases);
+    return Cases;
+}
+
+void AVordelArenaHazardTest::AddArmsCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"Arms come out at two thirds of her health", {}, {}, 40.f};
+    Case.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Hazards->ResetClaws();
+        Check(TestBoss.IsValid(), "the test has its own boss");
+    };
+    Case.Step = [this](float)
+    {
+        AVordelBoss* Boss = TestBoss.Get();
+        if (!Boss)
+        {
+            return true;
+        }
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaClawTuning& T = H->Tuning.Claws;
+        switch (Stage)
+        {
+        case 0:
+            if (StageSeconds() > T.NearRiseSeconds + 0.8f)
+            {
+                Check(H->ClawsState == 0 && CountArmsUp(false) == 0,
+                      "the arms stay under the sea while she is whole",
+                      Str::Printf("%d above the deck", CountArmsUp(false)));
+                Boss->MaxHP = Boss->GetHealth() / (T.EmergeAtBossHealthFraction + 0.03f);
+                NextStage();
+            }
+            return false;
+        case 1:
+            if (StageSeconds() > 0.4f)
+            {
+                Check(H->ClawsState == 0, "just above two thirds they are still under");
+                Boss->MaxHP = Boss->GetHealth() / (T.EmergeAtBossHealthFraction - 0.03f);
+                NextStage();
+            }
+            return false;
+        case 2:
+            if (IsNewStage())
+            {
+                bCaseFlag = false;
+            }
+            if (!bCaseFlag && StageSeconds() > 0.8f * T.EmergeRiseSeconds)
+            {
+                bCaseFlag = true;
+                Check(H->ClawsState == 1, "just below two thirds they start to come out, one after another");
+                ShotOnce("claws_emerge_1");
+            }
+            if (H->ClawsState == 2)
+            {
+                Check(CountArmsUp(false) == 4, "the four arms behind the lane are up",
+                      Str::Printf("%d", CountArmsUp(false)));
+                Check(CountArmsUp(true) == 0, "in the side view the camera-side arms stay down",
+                      Str::Printf("%d", CountArmsUp(true)));
+                const float Expected =
+                    3.f * T.EmergeStaggerSeconds + T.EmergeRiseSeconds + T.EmergeHoldSeconds + 0.9f;
+                Check(std::fabs(StageSeconds() - Expected) < 0.3f, "the coming out takes the file's time",
+                      Str::Printf("%.2f s, expected %.2f", StageSeconds(), Expected));
+                Check(Outcomes.empty() && DamageSum == 0.f, "their coming out hurts nobody");
+                ShotOnce("claws_emerge_2");
+                NextStage();
+            }
+            return false;
+        case 3:
+            if (IsNewStage())
+            {
+                Boss->MaxHP = SavedBossHealth;
+                Boss->ResetFight();
+                Boss->SetActorTickEnabled(false);
+            }
+            if (StageSeconds() > T.NearRiseSeconds + 0.8f)
+            {
+                Check(H->ClawsState == 0 && CountArmsUp(false) == 0,
+                      "when the fight begins again they go back under the sea",
+                      Str::Printf("%d above the deck", CountArmsUp(false)));
+                Check(RequestHazard("ClawBarrage", nullptr),
+                      "a hazard asked for while they are under is accepted");
+                UVordelArenaHazardSubsystem* Channel = UVordelArenaHazardSubsystem::Get(this);
+                Check(Channel && Channel->Query() && !H->IsHazardRunning(EVordelArenaHazard::ClawBarrage),
+                      "it waits while they come out");
+                Check(!RequestHazard("ClawBarrage", nullptr), "asking for it again meanwhile is refused");
+                NextStage();
+            }
+            return false;
+        case 4:
+            if (H->IsHazardRunning(EVordelArenaHazard::ClawBarrage))
+            {
+                Check(H->ClawsState == 2 && CountArmsUp(false) > 2, "it starts once they are out",
+                      Str::Printf("%d up", CountArmsUp(false)));
+                Check(Outcomes.empty(), "nothing struck before they were out");
+                NextStage();
+            }
+            return false;
+        default:
+            Player->SetMoveInput(FVector2D(Player->GetActorLocation().X > -1900.0 ? -1 : 0, 0));
+            return !H->IsAnyHazardActive();
+        }
+    };
+    Cases.push_back(Case);
+}
+
+void AVordelArenaHazardTest::AddClawSlamCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Climb{"ClawSlam 2D stand still, then climb the claws", {}, {}, 60.f};
+    Climb.SetUp = [this]
+    {
+        Hazards->Tuning.ClawSlam.HoldSeconds = 40.f;
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        StartLocation = Player->GetActorLocation();
+        Check(RequestHazard("ClawSlam", nullptr), "the subsystem starts ClawSlam");
+        UVordelArenaHazardSubsystem* Channel = UVordelArenaHazardSubsystem::Get(this);
+        Check(Channel && Channel->Query(), "the hazard reports itself active");
+        Check(Channel && !Channel->Request(FName("ClawSlam"), nullptr),
+              "the same hazard asked for again is refused while it runs");
+    };
+    Climb.Step = [this](float Time)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        AVordelPlayerCharacter* Hero = Player.Get();
+        const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+        const FVector P = Hero->GetActorLocation();
+        const bool bGround = Hero->GetCharacterMovement()->IsMovingOnGround();
+        if (Stage == 0)
+        {
+            if (Time > 0.75f * S.WarnSeconds)
+            {
+                ShotOnce("slam_2d_warning");
+            }
+            if (!AreSlamClawsDown() || Time <= S.WarnSeconds + 2.f * S.StaggerSeconds + 0.3f)
+            {
+                return false;
+            }
+            Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Hit,
+                  "standing under the middle claw is hit once",
+                  Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+            Check(std::fabs(DamageSum - S.Strike.DamageHP) <= 0.01f, "the blow does the file's damage",
+                  Str::Printf("%.2f", DamageSum));
+            Check(!H->IsInsideClaw(P), "the player is not left inside a claw", Where());
+            Check(std::fabs(P.Y - StartLocation.Y) < 1.0, "the player is still on the lane", Where());
+            const float Shell = ShellAt(FVector2D(P.X, P.Y));
+            Check(std::fabs(P.Z - FloorHeight) <= 8.0 || std::fabs(P.Z - (Shell + FloorHeight)) <= 8.0,
+                  "pushed out of the claw: beside it on the floor, or up on its top", Where());
+            Check(H->CountActiveClaws() == 3, "three claws are down and solid",
+                  Str::Printf("%d", H->CountActiveClaws()));
+            for (int32 K = 0; K < 3; ++K)
+            {
+                const float Top = ShellAt(ClawPlace(K));
+                Check(std::fabs(Top - S.TopHeightsCm[K]) <= 12.f,
+                      Str::Printf("claw %d is %.0f cm high where the lane crosses it", K, S.TopHeightsCm[K]),
+                      Str::Printf("%.0f", Top));
+            }
+            ShotOnce("slam_2d_landed");
+            NextStage();
+            return false;
+        }
+        if (Stage <= 3)
+        {
+            const int32 K = Stage - 1;
+            const FVector2D Place = ClawPlace(K);
+            if (IsNewStage())
+            {
+                Hero->PlaceAt(FVector(Place.X, Place.Y, ShellAt(Place) + FloorHeight + 30.f), 1.f);
+            }
+            if (StageSeconds() > 0.6f)
+            {
+                Check(bGround && std::fabs(P.Z - (ShellAt(Place) + FloorHeight)) <= 6.0,
+                      Str::Printf("claw %d holds the player up", K), Where());
+                NextStage();
+            }
+            return false;
+        }
+        if (Stage <= 6)
+        {
+            const int32 J = Stage - 4;
+            const FVector2D Target = ClawPlace(J);
+            if (IsNewStage())
+            {
+                if (J == 0)
+                {
+                    double X = Target.X;
+                    for (int32 I = 0; I < 400 && ShellAt(FVector2D(X, Target.Y)) > 1.f; ++I)
+                    {
+                        X -= 4.0;
+                    }
+                    Hero->PlaceAt(FVector(X - 74.0, Target.Y, FloorHeight), 1.f);
+                    ScratchA = FloorHeight;
+                }
+                else
+                {
+                    const FVector2D From = ClawPlace(J - 1);
+                    ScratchA = ShellAt(From) + FloorHeight;
+                    Hero->PlaceAt(FVector(From.X + 30.0, From.Y, ScratchA + 2.f), 1.f);
+                }
+                bCaseFlag = false;
+            }
+            if (!bCaseFlag && StageSeconds() > 0.3f)
+            {
+                bCaseFlag = true;
+                Hero->InputJumpPressed();
+                Hero->SetMoveInput(FVector2D(1, 0));
+                return false;
+            }
+            if (!bCaseFlag)
+            {
+                return false;
+            }
+            if (!bGround)
+            {
+                Hero->SetMoveInput(FVector2D(FMath::Clamp((Target.X - P.X) / 70.0, -1.0, 1.0), 0));
+            }
+            const float Under = ShellAt(FVector2D(P.X, P.Y));
+            const bool bMade = StageSeconds() > 0.5f && bGround && P.Z > ScratchA + 30.0 &&
+                               Under > ShellAt(Target) - 75.f && P.X > Target.X - 160.0;
+            if (!bMade && StageSeconds() <= 2.5f)
+            {
+                return false;
+            }
+            Hero->SetMoveInput(FVector2D(0, 0));
+            Hero->InputJumpReleased();
+            static const char* const Texts[3] = {"one jump from the floor reaches the low claw",
+                                                 "one jump from the low claw reaches the middle one",
+                                                 "one jump from the middle claw reaches the high one"};
+            Check(bMade && std::fabs(P.Z - (Under + FloorHeight)) <= 10.0, Texts[J],
+                  Str::Printf("%s, the shell under them at %.0f cm", Where().c_str(), Under));
+            if (J == 2)
+            {
+                ShotOnce("slam_2d_on_high");
+            }
+            NextStage();
+            return false;
+        }
+        if (Stage == 7)
+        {
+            if (IsNewStage())
+            {
+                H->Tuning.ClawSlam.HoldSeconds = 0.f;
+            }
+            if (!H->IsAnyHazardActive())
+            {
+                Check(H->CountActiveClaws() == 0, "nothing stays solid after the claws lift");
+                NextStage();
+            }
+            return false;
+        }
+        if (!((StageSeconds() > 0.8f && bGround) || StageSeconds() > 3.f))
+        {
+            return false;
+        }
+        const UCharacterMovementComponent* Move = Hero->GetCharacterMovement();
+        Check(bGround && std::fabs(P.Z - FloorHeight) <= 6.0, "the player is back on the floor",
+              Str::Printf("%s, floor %.0f, %s, mode %d, vz %.0f", Where().c_str(), FloorHeight,
+                          bGround ? "grounded" : "not grounded", static_cast<int32>(Move->MovementMode),
+                          Move->Velocity.Z));
+        Check(std::fabs(DamageSum - S.Strike.DamageHP) <= 0.01f, "no more damage after the one blow",
+              Str::Printf("%.2f", DamageSum));
+        return true;
+    };
+    Cases.push_back(Climb);
+
+    FVordelArenaTestCase Walk{"ClawSlam 2D walk out from under it", {}, {}, 45.f};
+    Walk.SetUp = [this]
+    {
+        Hazards->Tuning.ClawSlam.HoldSeconds = 0.4f;
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("ClawSlam", nullptr), "ClawSlam starts");
+    };
+    Walk.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        if (Stage == 0)
+        {
+            Player->SetMoveInput(FVector2D(-1, 0));
+            if (!AreSlamClawsDown())
+            {
+                return false;
+            }
+            Player->SetMoveInput(FVector2D(0, 0));
+            Check(Outcomes.empty() && DamageSum == 0.f, "no blow reaches a player who walked clear",
+                  Str::Printf("%d outcomes, %.2f damage", static_cast<int32>(Outcomes.size()), DamageSum));
+            Check(H->StrikesReached == 0, "the hazard counts no strike");
+            Check(!H->IsInsideClaw(Player->GetActorLocation()), "the player is clear of every claw", Where());
+            NextStage();
+            return false;
+        }
+        return !H->IsAnyHazardActive();
+    };
+    Cases.push_back(Walk);
+
+    FVordelArenaTestCase Parry{"ClawSlam 2D perfect parry", {}, {}, 45.f};
+    Parry.SetUp = [this]
+    {
+        Hazards->Tuning.ClawSlam.HoldSeconds = 0.4f;
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("ClawSlam", nullptr), "ClawSlam starts");
+    };
+    Parry.Step = [this](float Time)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+        if (Stage == 0)
+        {
+            if (!bCaseFlag && Time >= S.WarnSeconds + S.StaggerSeconds - 0.06f)
+            {
+                bCaseFlag = true;
+                Player->InputParry();
+            }
+            if (!AreSlamClawsDown() || Time <= S.WarnSeconds + 2.f * S.StaggerSeconds + 0.3f)
+            {
+                return false;
+            }
+            Player->InputParryReleased();
+            Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Perfect,
+                  "a parry timed to the landing is a perfect parry",
+                  Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+            Check(DamageSum == 0.f, "a perfect parry takes no damage", Str::Printf("%.2f", DamageSum));
+            Check(!H->IsInsideClaw(Player->GetActorLocation()), "the player is not left inside the claw",
+                  Where());
+            NextStage();
+            return false;
+        }
+        return !H->IsAnyHazardActive();
+    };
+    Cases.push_back(Parry);
+}
+
+void AVordelArenaHazardTest::AddSmashCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    struct FSmash
+    {
+        const char* Name;
+        bool b3D;
+        int32 Claw;
+    };
+    const FSmash Smashes[] = {{"Smash 2D under the low claw", false, 0},
+                              {"Smash 2D under the high claw", false, 2},
+                              {"Smash 3D under the low claw", true, 0},
+                              {"Smash 3D under the middle claw", true, 1},
+                              {"Smash 3D under the high claw", true, 2}};
+    for (const FSmash& Smash : Smashes)
+    {
+        FVordelArenaTestCase Case{Smash.Name, {}, {}, 30.f};
+        const bool b3D = Smash.b3D;
+        const int32 K = Smash.Claw;
+        Case.SetUp = [this, b3D]
+        {
+            Hazards->Tuning.ClawSlam.HoldSeconds = 0.6f;
+            PlacePlayer(b3D ? FVector(-300, -500, FloorHeight) : FVector(-400, 0, FloorHeight), b3D);
+            Check(RequestHazard("ClawSlam", TestBoss.Get()), "ClawSlam starts");
+        };
+        Case.Step = [this, K](float Time)
+        {
+            AVordelArenaHazards* H = Hazards.Get();
+            const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+            const FVector P = Player->GetActorLocation();
+            switch (Stage)
+            {
+            case 0:
+                if (H->ClawStrikes.size() != 3)
+                {
+                    return false;
+                }
+                Player->PlaceAt(FVector(ClawPlace(K).X, ClawPlace(K).Y, FloorHeight), 1.f);
+                Check(Time < 0.3f && !H->IsStrikeDown(K), "its place is marked before it lands",
+                      Str::Printf("%.2f s", Time));
+                NextStage();
+                return false;
+            case 1:
+                if (!H->ClawStrikes[K].bLanded)
+                {
+                    return false;
+                }
+                if (!bCaseFlag)
+                {
+                    bCaseFlag = true;
+                    Check(Time > K * S.StaggerSeconds + S.WarnSeconds - 0.06f, "it lands after its warning",
+                          Str::Printf("%.2f s", Time));
+                }
+                if (Time > K * S.StaggerSeconds + S.WarnSeconds + 0.3f)
+                {
+                    Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Hit,
+                          "a player under it is hurt, once",
+                          Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+                    Check(std::fabs(DamageSum - S.Strike.DamageHP) <= 0.01f,
+                          "the blow does the file's damage", Str::Printf("%.2f", DamageSum));
+                    Check(!H->IsInsideClaw(P), "and is pushed out of it, not left inside or under it",
+                          Where());
+                    NextStage();
+                }
+                return false;
+            case 2:
+                if (AreSlamClawsDown())
+                {
+                    Check(Outcomes.size() == 1,
+                          "the claws that land after it do not strike the same player again",
+                          Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+                    Check(!H->IsInsideClaw(P), "the player is clear of every claw", Where());
+                    NextStage();
+                }
+                return false;
+            default:
+                return !H->IsAnyHazardActive();
+            }
+        };
+        Cases.push_back(Case);
+    }
+}
+
+void AVordelArenaHazardTest::AddFootingCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    struct FFooting
+    {
+        const char* Name;
+        bool b3D;
+        const char* Shot;
+    };
+    const FFooting Footings[] = {{"Footing 2D feet on the shell of each claw", false, "footing_2d"},
+                                 {"Footing 3D feet on the shell of each claw", true, "footing_3d"}};
+    for (const FFooting& Footing : Footings)
+    {
+        FVordelArenaTestCase Case{Footing.Name, {}, {}, 60.f};
+        const bool b3D = Footing.b3D;
+        const std::string Shot = Footing.Shot;
+        Case.SetUp = [this, b3D]
+        {
+            Hazards->Tuning.ClawSlam.HoldSeconds = 40.f;
+            PlacePlayer(b3D ? FVector(-300, -500, FloorHeight) : FVector(-400, 0, FloorHeight), b3D);
+            Check(RequestHazard("ClawSlam", TestBoss.Get()), "ClawSlam starts");
+        };
+        Case.Step = [this, b3D, Shot](float Time)
+        {
+            AVordelArenaHazards* H = Hazards.Get();
+            AVordelPlayerCharacter* Hero = Player.Get();
+            const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+            const FVector P = Hero->GetActorLocation();
+            const float Half = Hero->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+            const float Radius = Hero->GetCapsuleComponent()->GetScaledCapsuleRadius();
+            const float Feet = static_cast<float>(P.Z) - Half;
+            const bool bGround = Hero->GetCharacterMovement()->IsMovingOnGround();
+            if (Stage == 0)
+            {
+                if (AreSlamClawsDown() && Time > S.WarnSeconds + 2.f * S.StaggerSeconds + 0.5f)
+                {
+                    ScratchB = Feet;
+                    NextStage();
+                }
+                return false;
+            }
+            if (Stage > 9)
+            {
+                return true;
+            }
+            const int32 K = (Stage - 1) / 3;
+            const int32 Part = (Stage - 1) % 3;
+            const FVector2D Place = ClawPlace(K);
+            if (Part == 0)
+            {
+                const float Top = ShellAt(Place);
+                Check(std::fabs(Top - S.TopHeightsCm[K]) < 3.f,
+                      Str::Printf("the top of the %s claw's shell is at the step's height", ClawNames[K]),
+                      Str::Printf("%.0f cm, the step is %.0f", Top, S.TopHeightsCm[K]));
+                Hero->PlaceAt(FVector(Place.X, Place.Y, Top + 25.f + Half), 1.f);
+                NextStage();
+                return false;
+            }
+            if (Part == 1)
+            {
+                if (StageSeconds() <= 0.8f)
+                {
+                    return false;
+                }
+                Check(bGround, Str::Printf("the player stands on the %s claw", ClawNames[K]));
+                const float Top = ShellAt(FVector2D(P.X, P.Y));
+                Check(std::fabs(Feet - Top) < 3.f,
+                      Str::Printf("at rest the feet are on the shell of the %s claw", ClawNames[K]),
+                      Str::Printf(
+                          "capsule base %.1f cm above the visible top (%.1f above plain floor), top %.0f cm",
+                          Feet - Top, ScratchB, Top));
+                ShotOnce(Str::Printf("%s_%s", Shot.c_str(), ClawNames[K]));
+                ScratchA = 0.f;
+                StartLocation.Z = 0.0;
+                NextStage();
+                return false;
+            }
+            if (StageSeconds() >= 0.15f)
+            {
+                Hero->SetMoveInput(b3D ? FVector2D(0, 1) : FVector2D(1, 0));
+                if (bGround && ShellAt(FVector2D(P.X, P.Y)) > 1.f)
+                {
+                    // The capsule's domed bottom over the shell, sampled round its middle.
+                    float Smallest = 1e9f;
+                    for (int32 I = -4; I <= 4; ++I)
+                    {
+                        for (int32 J = -4; J <= 4; ++J)
+                        {
+                            const double Dx = I * Radius / 4.0;
+                            const double Dy = J * Radius / 4.0;
+                            const double D = std::sqrt(Dx * Dx + Dy * Dy);
+                            const float W = ShellAt(FVector2D(P.X + Dx, P.Y + Dy));
+                            if (D > Radius || W <= 1.f)
+                            {
+                                continue;
+                            }
+                            const double Gap = Feet + Radius - std::sqrt(Radius * Radius - D * D) - W;
+                            Smallest = std::min(Smallest, static_cast<float>(std::fabs(Gap)));
+                        }
+                    }
+                    if (Smallest < 1e8f)
+                    {
+                        ScratchA = std::max(ScratchA, Smallest);
+                    }
+                    StartLocation.Z = std::max(
+                        StartLocation.Z, static_cast<double>(std::fabs(Feet - ShellAt(FVector2D(P.X, P.Y)))));
+                }
+            }
+            if (StageSeconds() > 0.4f)
+            {
+                Hero->SetMoveInput(FVector2D(0, 0));
+                Check(ScratchA < 5.f,
+                      Str::Printf("walking over the %s claw the feet stay on its shell", ClawNames[K]),
+                      Str::Printf(
+                          "%.1f cm at most between the foot and the shell; the capsule's middle up to %.1f "
+                          "above it on the slopes",
+                          ScratchA, StartLocation.Z));
+                NextStage();
+            }
+            return false;
+        };
+        Cases.push_back(Case);
+    }
+}
+
+void AVordelArenaHazardTest::AddClawBarrageCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Still{"ClawBarrage 2D stand still", {}, {}, 40.f};
+    Still.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("ClawBarrage", nullptr), "the subsystem starts ClawBarrage");
+        ScratchA = 0.f;
+    };
+    Still.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaBarrageTuning& B = H->Tuning.ClawBarrage;
+        const int32 N = static_cast<int32>(H->BarrageStabs.size());
+        if (N > 0 && !H->BarrageStabs.back().bStuck && N == static_cast<int32>(Outcomes.size()) + 1)
+        {
+            ScratchA = 1.f;
+            if (!bCaseFlag && N == 2)
+            {
+                bCaseFlag = true;
+                ShotOnce("barrage_2d_mark");
+            }
+        }
+        if (Outcomes.size() == 2)
+        {
+            ShotOnce("barrage_2d_strike");
+        }
+        if (H->IsAnyHazardActive())
+        {
+            return false;
+        }
+        Check(N == B.Strikes, "the file's number of stabs was made", Str::Printf("%d", N));
+        Check(CountOutcomes(EDefenseOutcome::Hit) == B.Strikes &&
+                  static_cast<int32>(Outcomes.size()) == B.Strikes,
+              "every stab hits a player who stands still",
+              Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+        Check(std::fabs(DamageSum - B.Strikes * B.Strike.DamageHP) <= 0.01f, "each does the file's damage",
+              Str::Printf("%.2f", DamageSum));
+        Check(ScratchA > 0.f, "each stab was marked before it landed");
+        const bool bNearStabbed =
+            std::any_of(H->BarrageStabs.begin(), H->BarrageStabs.end(),
+                        [H](const FVordelBarrageStab& S) { return H->GetClaw(S.Claw).bNear; });
+        Check(!bNearStabbed, "in the side view only arms from behind the lane stab");
+        return true;
+    };
+    Cases.push_back(Still);
+
+    FVordelArenaTestCase Moving{"ClawBarrage 2D keep moving", {}, {}, 40.f};
+    Moving.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("ClawBarrage", nullptr), "ClawBarrage starts");
+        ScratchA = -1.f;
+    };
+    Moving.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const double X = Player->GetActorLocation().X;
+        const bool bLanded = !H->BarrageStabs.empty() && H->BarrageStabs.back().bStuck;
+        if ((X < -1700.0 && ScratchA < 0.f && bLanded) || X < -2400.0)
+        {
+            ScratchA = 1.f;
+        }
+        else if ((X > 300.0 && ScratchA > 0.f && bLanded) || X > 1500.0)
+        {
+            ScratchA = -1.f;
+        }
+        Player->SetMoveInput(FVector2D(ScratchA, 0));
+        if (H->IsAnyHazardActive())
+        {
+            return false;
+        }
+        Player->SetMoveInput(FVector2D(0, 0));
+        Check(Outcomes.empty() && DamageSum == 0.f, "no stab lands on a player who keeps moving",
+              Str::Printf("%d outcomes, %.2f damage", static_cast<int32>(Outcomes.size()), DamageSum));
+        Check(static_cast<int32>(H->BarrageStabs.size()) == H->Tuning.ClawBarrage.Strikes,
+              "all the stabs were made", Str::Printf("%d", static_cast<int32>(H->BarrageStabs.size())));
+        return true;
+    };
+    Cases.push_back(Moving);
+
+    FVordelArenaTestCase Parry{"ClawBarrage 2D parry every stab", {}, {}, 40.f};
+    Parry.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("ClawBarrage", nullptr), "ClawBarrage starts");
+        ScratchA = 0.f;
+        ScratchB = -10.f;
+    };
+    Parry.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaBarrageTuning& B = H->Tuning.ClawBarrage;
+        const int32 N = static_cast<int32>(H->BarrageStabs.size());
+        const float T = H->bBarrageRunning ? Now() - H->BarrageStartTime : 0.f;
+        if (N > static_cast<int32>(ScratchA))
+        {
+            ScratchA = static_cast<float>(N);
+            ScratchB = T + B.MarkSeconds - 0.07f;
+            bCaseFlag = false;
+        }
+        if (!bCaseFlag && ScratchB > 0.f && T >= ScratchB)
+        {
+            bCaseFlag = true;
+            Player->InputParry();
+        }
+        if (bCaseFlag && T >= ScratchB + 0.25f)
+        {
+            Player->InputParryReleased();
+        }
+        if (H->IsAnyHazardActive())
+        {
+            return false;
+        }
+        Player->InputParryReleased();
+        const int32 Perfect = CountOutcomes(EDefenseOutcome::Perfect);
+        Check(Perfect == B.Strikes && static_cast<int32>(Outcomes.size()) == B.Strikes,
+              "a parry timed to each landing is a perfect parry every time",
+              Str::Printf("%d perfect of %d outcomes", Perfect, static_cast<int32>(Outcomes.size())));
+        Check(DamageSum == 0.f, "no damage is taken", Str::Printf("%.2f", DamageSum));
+        return true;
+    };
+    Cases.push_back(Parry);
+}
