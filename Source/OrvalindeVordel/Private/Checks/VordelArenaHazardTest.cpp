@@ -6,6 +6,8 @@
 #include "Core/CommandLine.h"
 #include "Core/Str.h"
 #include "Fight/VordelAttackData.h"
+#include "Framework/Camera.h"
+#include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -247,12 +249,42 @@ void AVordelArenaHazardTest::StartCase(const FVordelArenaTestCase& Case)
 
 void AVordelArenaHazardTest::EndCase()
 {
-    if (AVordelPlayerCharacter* Hero = Player.Get())
+    AVordelPlayerCharacter* Hero = Player.Get();
+    if (Hero)
     {
         Hero->SetMoveInput(FVector2D(0, 0));
         Hero->InputParryReleased();
         Hero->InputJumpReleased();
     }
+    APlayerController* Controller = GetWorld()->GetFirstPlayerController();
+    if (bShotsWanted && Controller && Hero && Controller->GetViewTarget() != Hero)
+    {
+        Controller->SetViewTarget(Hero);
+    }
+}
+
+void AVordelArenaHazardTest::ShowTestCamera(const FVector& Location, const FVector& LookAt, float FieldOfView)
+{
+    if (!bShotsWanted)
+    {
+        return;
+    }
+    if (!TestCamera.IsValid())
+    {
+        TestCamera = GetWorld()->SpawnActor<ACameraActor>(Location, FRotator::ZeroRotator);
+        if (TestCamera.IsValid() && TestCamera->GetCameraComponent())
+        {
+            TestCamera->GetCameraComponent()->bConstrainAspectRatio = false;
+        }
+    }
+    APlayerController* Controller = GetWorld()->GetFirstPlayerController();
+    if (!TestCamera.IsValid() || !TestCamera->GetCameraComponent() || !Controller)
+    {
+        return;
+    }
+    TestCamera->SetActorLocationAndRotation(Location, (LookAt - Location).Rotation());
+    TestCamera->GetCameraComponent()->SetFieldOfView(FieldOfView);
+    Controller->SetViewTarget(TestCamera.Get());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -386,10 +418,13 @@ std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::BuildCases()
 {
     std::vector<FVordelArenaTestCase> Cases;
     AddArmsCases(Cases);
+    AddShieldCase(Cases);
     AddClawSlamCases(Cases);
+    AddClawSlam3DCase(Cases);
     AddSmashCases(Cases);
     AddFootingCases(Cases);
     AddClawBarrageCases(Cases);
+    AddViewCases(Cases);
     return Cases;
 }
 
@@ -1048,4 +1083,214 @@ void AVordelArenaHazardTest::AddClawBarrageCases(std::vector<FVordelArenaTestCas
         return true;
     };
     Cases.push_back(Parry);
+}
+
+void AVordelArenaHazardTest::AddShieldCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"ClawSlam 3D a claw is thrown back by her shield", {}, {}, 45.f};
+    Case.SetUp = [this]
+    {
+        Hazards->Tuning.ClawSlam.HoldSeconds = 1.5f;
+        Hazards->Tuning.ClawBarrage.Strikes = 0;
+        ShotCounter = 0;
+        AVordelBoss* Boss = TestBoss.Get();
+        if (!Boss)
+        {
+            return;
+        }
+        const FVector At = Boss->GetActorLocation();
+        PlacePlayer(FVector(At.X, At.Y - 760.0, FloorHeight), true);
+        if (AController* Controller = Player->GetController())
+        {
+            Controller->SetControlRotation(FRotator(30, 90, 0));
+        }
+        Boss->SetActorTickEnabled(true);
+        Check(Boss->StartAttackById("B03_missing_plate"), "she raises her umbrella shield");
+    };
+    Case.Step = [this](float)
+    {
+        AVordelBoss* Boss = TestBoss.Get();
+        AVordelArenaHazards* H = Hazards.Get();
+        if (!Boss)
+        {
+            return true;
+        }
+        const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+        const float Landed = S.WarnSeconds + 2.f * S.StaggerSeconds;
+        switch (Stage)
+        {
+        case 0:
+            if (!Boss->IsShieldUp())
+            {
+                if (StageSeconds() > 6.f)
+                {
+                    Check(false, "her shield came up");
+                    return true;
+                }
+                return false;
+            }
+            Check(RequestHazard("ClawSlam", Boss), "ClawSlam starts while her shield is up");
+            ShowTestCamera(Boss->GetActorLocation() + FVector(-2100, -700, 520),
+                           Boss->GetActorLocation() + FVector(0, -500, 430), 62.f);
+            NextStage();
+            return false;
+        case 1:
+            if (ShotCounter < 6 && StageSeconds() > ShotCounter * 0.06f + Landed - 0.1f)
+            {
+                ++ShotCounter;
+                if (bShotsWanted)
+                {
+                    TakeShot(Str::Printf("claw_on_shield_%d", ShotCounter));
+                }
+            }
+            if (StageSeconds() > Landed + 0.45f)
+            {
+                const int32 N = static_cast<int32>(H->ClawStrikes.size());
+                Check(N == 3, "three claws came down", Str::Printf("%d", N));
+                if (N == 3)
+                {
+                    const FVordelClawStrike& Low = H->ClawStrikes[0];
+                    const int32 Arm = H->GetStrikeClaw(2);
+                    Check(H->IsStrikeThrownBack(2),
+                          "the high claw, aimed at her, is thrown back by her shield");
+                    Check(Low.bLanded && !H->bLifting && !Low.bThrownBack,
+                          "the low claw, clear of her, lands");
+                    Check(!H->GetClaw(Arm).bSolid, "the claw that was thrown back is nothing to stand on");
+                    const FVector Tip = H->GetClawLocation(Arm, H->Tuning.Claws.ArmLengthCm - 300.f);
+                    Check(Tip.Z > 300.0, "it never reached the floor",
+                          Str::Printf("at (%.0f, %.0f, %.0f)", Tip.X, Tip.Y, Tip.Z));
+                }
+                Check(Boss->IsShieldUp(), "her shield is still up");
+                NextStage();
+            }
+            return false;
+        case 2:
+            if (StageSeconds() > S.BounceSeconds + 1.6f)
+            {
+                const int32 Arm = H->ClawStrikes.size() == 3 ? H->GetStrikeClaw(2) : 0;
+                // Thrown back, the claw goes home over a second and follows its sway again.
+                Check(H->GetClaw(Arm).State == 0, "the claw that was thrown back is home at the rim");
+                Check(H->StrikesReached <= 1 && !H->IsInsideClaw(Player->GetActorLocation()),
+                      "the player is not left inside a claw", Where());
+                Boss->ResetFight();
+                Boss->SetActorTickEnabled(false);
+                NextStage();
+            }
+            return false;
+        default:
+            return !H->IsAnyHazardActive();
+        }
+    };
+    Cases.push_back(Case);
+}
+
+void AVordelArenaHazardTest::AddClawSlam3DCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Stair{
+        "ClawSlam 3D the far arms make the stair, and it stays when the view flattens", {}, {}, 45.f};
+    Stair.SetUp = [this]
+    {
+        Hazards->Tuning.ClawSlam.HoldSeconds = 2.5f;
+        PlacePlayer(FVector(-300, 500, FloorHeight), true);
+    };
+    Stair.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+        switch (Stage)
+        {
+        case 0:
+            if (StageSeconds() > H->Tuning.Claws.NearRiseSeconds + 0.6f)
+            {
+                Check(CountArmsUp(true) == 4, "the four near arms have risen in 3D",
+                      Str::Printf("%d", CountArmsUp(true)));
+                ShotOnce("claws_3d_idle");
+                Check(RequestHazard("ClawSlam", nullptr), "ClawSlam starts");
+                NextStage();
+            }
+            return false;
+        case 1:
+            if (AreSlamClawsDown() && StageSeconds() > S.WarnSeconds + 2.f * S.StaggerSeconds + 0.3f)
+            {
+                Check(Outcomes.size() == 1 && CountOutcomes(EDefenseOutcome::Hit) == 1,
+                      "standing still in 3D is hit",
+                      Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+                Check(!H->IsInsideClaw(Player->GetActorLocation()), "the player is not left inside a claw",
+                      Where());
+                int32 Near = 0;
+                for (int32 K = 0; K < static_cast<int32>(H->ClawStrikes.size()); ++K)
+                {
+                    Near += H->GetClaw(H->GetStrikeClaw(K)).bNear ? 1 : 0;
+                }
+                Check(Near == 0 && H->CountActiveClaws() == 3,
+                      "all three claws of the stair come from behind the lane",
+                      Str::Printf("%d near, %d solid", Near, H->CountActiveClaws()));
+                ShotOnce("slam_3d_landed");
+                NextStage();
+            }
+            return false;
+        case 2:
+            if (StageSeconds() > 0.3f)
+            {
+                Player->Reality->SetModeImmediate(ERealityMode::Side2D);
+                NextStage();
+            }
+            return false;
+        case 3:
+            if (StageSeconds() > 0.5f)
+            {
+                Check(H->CountActiveClaws() == 3, "the stair still stands once the view is the side view",
+                      Str::Printf("%d solid", H->CountActiveClaws()));
+                NextStage();
+            }
+            return false;
+        default:
+            return !H->IsAnyHazardActive();
+        }
+    };
+    Cases.push_back(Stair);
+}
+
+void AVordelArenaHazardTest::AddViewCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Shoulder{"Shoulder view the claws come down ahead of the player", {}, {}, 30.f};
+    Shoulder.SetUp = [this]
+    {
+        Hazards->Tuning.ClawSlam.HoldSeconds = 1.5f;
+        PlacePlayer(FVector(-300, -500, FloorHeight), true);
+        Player->Reality->bThirdPerson = true;
+        Check(RequestHazard("ClawSlam", TestBoss.Get()), "ClawSlam starts");
+    };
+    Shoulder.Step = [this](float Time)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+        if (Stage > 0)
+        {
+            return !H->IsAnyHazardActive();
+        }
+        if (Time > 0.8f * S.WarnSeconds)
+        {
+            ShotOnce("shoulder_slam_warning");
+        }
+        if (!AreSlamClawsDown() || Time <= S.WarnSeconds + 2.f * S.StaggerSeconds + 0.3f)
+        {
+            return false;
+        }
+        const FVector P = Player->GetActorLocation();
+        Check(!H->bFlatPlatforms, "in 3D the claws are their 3D selves");
+        Check(!H->IsInsideClaw(P), "the player is not left inside a claw", Where());
+        double Nearest = 1e9;
+        for (int32 K = 0; K < static_cast<int32>(H->ClawStrikes.size()); ++K)
+        {
+            const FVector2D Place = ClawPlace(K);
+            Nearest = std::min(Nearest, (Place - FVector2D(P.X, P.Y)).Size());
+        }
+        Check(Nearest > 180.0, "the nearest claw lies some steps away from the player",
+              Str::Printf("%.0f cm", Nearest));
+        ShotOnce("shoulder_slam_landed");
+        NextStage();
+        return false;
+    };
+    Cases.push_back(Shoulder);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class ACameraActor;
 class AVordelArenaDirector;
 class AVordelArenaHazards;
 class AVordelBoss;
@@ -59,6 +60,9 @@ private:
     std::vector<FVordelArenaTestCase> BuildCases();
     void AddArmsCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddClawSlamCases(std::vector<FVordelArenaTestCase>& Cases);
+    void AddShieldCase(std::vector<FVordelArenaTestCase>& Cases);
+    void AddClawSlam3DCase(std::vector<FVordelArenaTestCase>& Cases);
+    void AddViewCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddSmashCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddFootingCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddClawBarrageCases(std::vector<FVordelArenaTestCase>& Cases);
@@ -79,11 +83,14 @@ private:
     FVector2D ClawPlace(int32 Index) const;
     std::string Where() const;
     void ShotOnce(const std::string& Name);
+    // The picture's camera, only under -ArenaTestShots; the end of every case gives the view back.
+    void ShowTestCamera(const FVector& Location, const FVector& LookAt, float FieldOfView);
 
     TWeakObjectPtr<AVordelArenaHazards> Hazards;
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
     TWeakObjectPtr<AVordelArenaDirector> Arena;
     TWeakObjectPtr<AVordelBoss> TestBoss;
+    TWeakObjectPtr<ACameraActor> TestCamera;
 
     float SavedBossHealth = 12.f;
     std::string CaseName = "setup";
@@ -99,6 +106,7 @@ private:
     float ScratchB = 0.f;
     FVector StartLocation = FVector::ZeroVector;
     bool bCaseFlag = false;
+    int32 ShotCounter = 0;
     std::vector<std::string> ShotsTaken;
     bool bSetUpDone = false;
     bool bShotsWanted = false;
