@@ -1230,6 +1230,17 @@ void AVordelArenaHazardTest::AddClawSlam3DCase(std::vector<FVordelArenaTestCase>
             }
             return false;
         case 2:
+            if (IsNewStage())
+            {
+                // The stair from above the lane, as a whole.
+                const FVector2D Middle = ClawPlace(1);
+                ShowTestCamera(FVector(Middle.X - 400.0, Middle.Y - 2300.0, 1000.0),
+                               FVector(Middle.X, Middle.Y, 100.0), 70.f);
+            }
+            if (StageSeconds() > 0.15f)
+            {
+                ShotOnce("slam_3d_stair");
+            }
             if (StageSeconds() > 0.3f)
             {
                 Player->Reality->SetModeImmediate(ERealityMode::Side2D);
