@@ -418,6 +418,7 @@ std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::BuildCases()
 {
     std::vector<FVordelArenaTestCase> Cases;
     AddArmsCases(Cases);
+    AddWaveAndBarrageCase(Cases);
     AddShieldCase(Cases);
     AddClawSlamCases(Cases);
     AddClawSlam3DCase(Cases);
@@ -1083,6 +1084,98 @@ void AVordelArenaHazardTest::AddClawBarrageCases(std::vector<FVordelArenaTestCas
         return true;
     };
     Cases.push_back(Parry);
+
+    FVordelArenaTestCase Near{"ClawBarrage 3D near arms stab, and stop when the view flattens", {}, {}, 40.f};
+    Near.SetUp = [this] { PlacePlayer(FVector(-200, 900, FloorHeight), true); };
+    Near.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const auto NearStabs = [H](int32 From)
+        {
+            int32 Count = 0;
+            for (int32 K = From; K < static_cast<int32>(H->BarrageStabs.size()); ++K)
+            {
+                Count += H->GetClaw(H->GetMarkClaw(K)).bNear ? 1 : 0;
+            }
+            return Count;
+        };
+        switch (Stage)
+        {
+        case 0:
+            if (StageSeconds() > H->Tuning.Claws.NearRiseSeconds + 0.6f)
+            {
+                Check(RequestHazard("ClawBarrage", nullptr), "ClawBarrage starts");
+                NextStage();
+            }
+            return false;
+        case 1:
+            if (Outcomes.size() >= 2)
+            {
+                Check(CountOutcomes(EDefenseOutcome::Hit) == 2, "standing still in 3D is struck",
+                      Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+                Check(NearStabs(0) >= 1, "a near arm stabbed",
+                      Str::Printf("%d of %d", NearStabs(0), static_cast<int32>(H->BarrageStabs.size())));
+                ShotOnce("barrage_3d_strike");
+                NextStage();
+            }
+            return false;
+        case 2:
+            if (StageSeconds() > 0.3f)
+            {
+                Player->Reality->SetModeImmediate(ERealityMode::Side2D);
+                NextStage();
+            }
+            return false;
+        default:
+            if (H->IsAnyHazardActive())
+            {
+                return false;
+            }
+            Check(NearStabs(4) == 0, "no near arm stabs once the view is the side view");
+            return true;
+        }
+    };
+    Cases.push_back(Near);
+}
+
+void AVordelArenaHazardTest::AddWaveAndBarrageCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"Wave and ClawBarrage together 2D", {}, {}, 45.f};
+    Case.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("Wave", nullptr), "Wave starts");
+        Check(RequestHazard("ClawBarrage", nullptr), "ClawBarrage is accepted while the tide runs");
+        Check(Hazards->bWaveRunning && Hazards->bBarrageRunning, "both are running");
+        Check(!RequestHazard("Wave", nullptr) && !RequestHazard("ClawBarrage", nullptr),
+              "neither can be started twice");
+        ScratchA = 0.f;
+    };
+    Case.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const int32 N = static_cast<int32>(H->BarrageStabs.size());
+        if (H->bWaveRunning && H->bBarrageRunning)
+        {
+            ScratchA = std::max(ScratchA, static_cast<float>(N));
+        }
+        if (N > 1 && H->CountActiveClaws() == 3)
+        {
+            ShotOnce("wave_and_barrage");
+        }
+        if (H->IsAnyHazardActive())
+        {
+            return false;
+        }
+        Check(ScratchA >= 2.f, "stabs were made while the tide ran", Str::Printf("%.0f", ScratchA));
+        Check(N == H->Tuning.ClawBarrage.Strikes, "the barrage made all its stabs", Str::Printf("%d", N));
+        Check(Outcomes.size() >= 2 && DamageSum > 0.f, "a player who stands still is reached by both",
+              Str::Printf("%d outcomes, %.2f damage", static_cast<int32>(Outcomes.size()), DamageSum));
+        Check(H->CountActiveClaws() == 0 && !H->IsInsideClaw(Player->GetActorLocation()),
+              "nothing is left solid");
+        return true;
+    };
+    Cases.push_back(Case);
 }
 
 void AVordelArenaHazardTest::AddShieldCase(std::vector<FVordelArenaTestCase>& Cases)
