@@ -324,3 +324,47 @@ TEST_F(ClawHazardTest, TheArmsComeOutByNameAndTheClawHazardsWaitForThem)
     EXPECT_EQ(Log.Count("Arena hazard ClawSlam ended"), 1);
 }
 } // namespace
+
+namespace
+{
+// Her claw rows on the real arena, on the fixed clock: the light blows keep the player standing.
+TEST_F(ClawHazardTest, HerClawRowsAskTheArenaAndFallBackOrComeDownAfterTheWater)
+{
+    Boot();
+    AVordelArenaHazards* H = Hazards();
+    AVordelBoss* Her = Boss();
+    for (FVordelArenaStrikeRow* Row : {&H->Tuning.ClawSlam.Strike, &H->Tuning.Wave.Strike,
+                                       &H->Tuning.ClawBarrage.Strike, &H->Tuning.TidalDivide.Strike})
+    {
+        Row->DamageHP = 0.05f;
+    }
+    Stand(FVector(-600, 0, 100), false);
+    Her->SetActorTickEnabled(true);
+    const auto RunsRow = [Her](const char* Id) { return FVordelBossTestAccess::LastAttackID(*Her) == Id; };
+    const auto Calm = [Her]
+    { return Her->GetState() == EBossState::Idle || Her->GetState() == EBossState::Recovery; };
+
+    // While a slam of the arena's own runs, hers is refused: she goes into the row's fallback.
+    ASSERT_TRUE(H->RequestHazard("ClawSlam", nullptr));
+    ASSERT_TRUE(Her->StartAttackById("B28_claw_slam"));
+    ASSERT_TRUE(Run.RunUntil([&] { return RunsRow("B19_axe_rush"); }, 60 * 3));
+    EXPECT_EQ(Log.Count("the arena has no ClawSlam now; B19_axe_rush instead"), 1);
+    ASSERT_TRUE(Run.RunUntil([&] { return !H->IsAnyHazardActive() && Calm(); }, 60 * 14));
+
+    // The high-tide stair: her claws first, and once they have lifted, the tide.
+    Run.RunUntil([&] { return Her->GetState() == EBossState::Idle; }, 60 * 3);
+    ASSERT_TRUE(Her->StartAttackById("B33_high_tide_stair"));
+    ASSERT_TRUE(Run.RunUntil([&] { return H->bWaveRunning; }, 60 * 16));
+    EXPECT_EQ(Log.Count("AVordelBoss calls the arena's ClawSlam"), 1);
+    EXPECT_EQ(Log.Count("Arena hazard ClawSlam ended"), 2);
+    ASSERT_TRUE(Run.RunUntil([&] { return !H->IsAnyHazardActive() && Calm(); }, 60 * 16));
+
+    // The divide with the claws floats her over the water; she comes down by one of her two ways.
+    Run.RunUntil([&] { return Her->GetState() == EBossState::Idle; }, 60 * 3);
+    ASSERT_TRUE(Her->StartAttackById("B45_tide_and_claws"));
+    ASSERT_TRUE(
+        Run.RunUntil([&] { return RunsRow("B50_tide_dive") || RunsRow("B51_tide_soft_landing"); }, 60 * 30));
+    EXPECT_EQ(Log.Count("AVordelBoss calls the arena's TidalDivide"), 1);
+    Her->SetActorTickEnabled(false);
+}
+} // namespace
