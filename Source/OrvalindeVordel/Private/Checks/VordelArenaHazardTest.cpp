@@ -422,7 +422,9 @@ std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::BuildCases()
     AddShieldCase(Cases);
     AddClawSlamCases(Cases);
     AddClawSlam3DCase(Cases);
+    AddStairByNameCase(Cases);
     AddSmashCases(Cases);
+    AddStairAfterSmashCases(Cases);
     AddFootingCases(Cases);
     AddClawBarrageCases(Cases);
     AddViewCases(Cases);
@@ -1397,4 +1399,176 @@ void AVordelArenaHazardTest::AddViewCases(std::vector<FVordelArenaTestCase>& Cas
         return false;
     };
     Cases.push_back(Shoulder);
+}
+
+void AVordelArenaHazardTest::AddStairByNameCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"High Tide Stair 2D asked for by name", {}, {}, 45.f};
+    Case.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("HighTideStair", nullptr), "the subsystem starts HighTideStair");
+        Check(Hazards->bClawSlamRunning && !Hazards->bWaveRunning, "the stair comes first");
+        Check(!RequestHazard("HighTideStair", nullptr), "asked for again meanwhile, it is refused");
+    };
+    Case.Step = [this](float Time)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaWaveTuning& W = H->Tuning.Wave;
+        switch (Stage)
+        {
+        case 0:
+            if (AreSlamClawsDown())
+            {
+                const FVector2D Middle = ClawPlace(1);
+                Player->PlaceAt(FVector(Middle.X, Middle.Y, ShellAt(Middle) + FloorHeight + 6.f), 1.f);
+                ScratchA = static_cast<float>(Middle.X);
+                Outcomes.clear();
+                DamageSum = 0.f;
+                NextStage();
+            }
+            return false;
+        case 1:
+            if (!H->bWaveRunning)
+            {
+                if (StageSeconds() > 3.f)
+                {
+                    Check(false, "the tide is called by itself as the stair stands", "no Wave after 3 s");
+                    return true;
+                }
+                return false;
+            }
+            Check(StageSeconds() < 0.6f, "the tide is called by itself as the stair stands",
+                  Str::Printf("%.2f s after the last claw", StageSeconds()));
+            Check(H->CountActiveClaws() == 3 && H->ClawStrikes.size() == 3, "it uses the stair that is there",
+                  Str::Printf("%d solid", H->CountActiveClaws()));
+            Check(std::fabs(H->GetStripTime(0) - Now() - W.WarnSeconds) <= 0.1f,
+                  "the water needs only its own warning", Str::Printf("%.2f s", H->GetStripTime(0) - Now()));
+            NextStage();
+            return false;
+        case 2:
+            if (Outcomes.empty() &&
+                (H->GetWaterAtIndex(0) - ScratchA) * H->WaveDirection <= W.ThicknessCm + 900.f)
+            {
+                return false;
+            }
+            Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Evaded && DamageSum == 0.f,
+                  "the water crosses under a player on the stair",
+                  Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+            NextStage();
+            return false;
+        default:
+            if (H->IsAnyHazardActive())
+            {
+                return false;
+            }
+            Check(H->CountActiveClaws() == 0 && H->ClawStrikes.empty(),
+                  "when the water has passed the claws lift");
+            const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+            Check(Time < W.WarnSeconds + 12.f + S.WarnSeconds + 2.f * S.StaggerSeconds,
+                  "the whole of it is over in good time", Str::Printf("%.1f s", Time));
+            return true;
+        }
+    };
+    Cases.push_back(Case);
+}
+
+void AVordelArenaHazardTest::AddStairAfterSmashCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Smashed{"High Tide Stair 2D smashed, then the tide as well", {}, {}, 45.f};
+    Smashed.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("HighTideStair", nullptr), "the subsystem starts HighTideStair");
+    };
+    Smashed.Step = [this](float Time)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+        switch (Stage)
+        {
+        case 0:
+            if (!AreSlamClawsDown())
+            {
+                return false;
+            }
+            Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Hit &&
+                      std::fabs(DamageSum - S.Strike.DamageHP) <= 0.01f,
+                  "the claw's blow lands, once",
+                  Str::Printf("%d outcomes, %.2f damage", static_cast<int32>(Outcomes.size()), DamageSum));
+            Check(!H->IsInsideClaw(Player->GetActorLocation()), "the player ends outside the claw");
+            Player->PlaceAt(FVector(ClawPlace(0).X - 480.0, 0, FloorHeight), 1.f);
+            ScratchA = S.WarnSeconds + S.StaggerSeconds;
+            NextStage();
+            return false;
+        case 1:
+            if (Outcomes.size() <= 1 && Time <= 20.f)
+            {
+                return false;
+            }
+            Check(Outcomes.size() == 2 && Outcomes[1] == EDefenseOutcome::Hit,
+                  "the water is a second hit of its own",
+                  Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+            Check(std::fabs(DamageSum - (H->Tuning.Wave.Strike.DamageHP + S.Strike.DamageHP)) <= 0.01f,
+                  "both do their file's damage", Str::Printf("%.2f", DamageSum));
+            Check(Time - ScratchA > 3.f, "between the two there is time to get up onto a claw",
+                  Str::Printf("%.1f s from the claw's blow to the water", Time - ScratchA));
+            NextStage();
+            return false;
+        default:
+            return !H->IsAnyHazardActive();
+        }
+    };
+    Cases.push_back(Smashed);
+
+    FVordelArenaTestCase Climb{"High Tide Stair 2D step out and climb", {}, {}, 45.f};
+    Climb.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("HighTideStair", nullptr), "the subsystem starts HighTideStair");
+        ScratchA = -400.f;
+    };
+    Climb.Step = [this](float Time)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        switch (Stage)
+        {
+        case 0:
+        {
+            const double X = Player->GetActorLocation().X;
+            Player->SetMoveInput(FVector2D(X > ScratchA - 215.f ? -1 : 0, 0));
+            if (!AreSlamClawsDown())
+            {
+                return false;
+            }
+            Player->SetMoveInput(FVector2D(0, 0));
+            Check(Outcomes.empty() && DamageSum == 0.f,
+                  "no claw touches a player who stepped out from under it",
+                  Str::Printf("%d outcomes, at x %.0f", static_cast<int32>(Outcomes.size()), X));
+            const FVector2D Middle = ClawPlace(1);
+            Player->PlaceAt(FVector(Middle.X, Middle.Y, ShellAt(Middle) + FloorHeight + 6.f), 1.f);
+            NextStage();
+            return false;
+        }
+        case 1:
+            if (Outcomes.empty() && Time <= 20.f)
+            {
+                return false;
+            }
+            Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Evaded && DamageSum == 0.f,
+                  "nor the water, which crosses under them",
+                  Str::Printf("%d outcomes, %.2f damage", static_cast<int32>(Outcomes.size()), DamageSum));
+            NextStage();
+            return false;
+        default:
+            if (H->IsAnyHazardActive())
+            {
+                return false;
+            }
+            Check(CountOutcomes(EDefenseOutcome::Hit) == 0 && DamageSum == 0.f, "the player took nothing",
+                  Str::Printf("%.2f damage", DamageSum));
+            return true;
+        }
+    };
+    Cases.push_back(Climb);
 }

@@ -64,7 +64,9 @@ private:
     void AddShieldCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddClawSlam3DCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddViewCases(std::vector<FVordelArenaTestCase>& Cases);
+    void AddStairByNameCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddSmashCases(std::vector<FVordelArenaTestCase>& Cases);
+    void AddStairAfterSmashCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddFootingCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddClawBarrageCases(std::vector<FVordelArenaTestCase>& Cases);
     void StartCase(const FVordelArenaTestCase& Case);
