@@ -418,6 +418,7 @@ std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::BuildCases()
 {
     std::vector<FVordelArenaTestCase> Cases;
     AddArmsCases(Cases);
+    AddSlamThenWaveCase(Cases);
     AddWaveAndBarrageCase(Cases);
     AddShieldCase(Cases);
     AddClawSlamCases(Cases);
@@ -1571,4 +1572,93 @@ void AVordelArenaHazardTest::AddStairAfterSmashCases(std::vector<FVordelArenaTes
         }
     };
     Cases.push_back(Climb);
+}
+
+void AVordelArenaHazardTest::AddSlamThenWaveCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"High Tide Stair 2D: ClawSlam, then Wave", {}, {}, 45.f};
+    Case.SetUp = [this]
+    {
+        Hazards->Tuning.ClawSlam.HoldSeconds = 1.f;
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("ClawSlam", nullptr), "ClawSlam starts");
+    };
+    Case.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaWaveTuning& W = H->Tuning.Wave;
+        const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+        switch (Stage)
+        {
+        case 0:
+        {
+            if (!AreSlamClawsDown())
+            {
+                return false;
+            }
+            Check(H->GetStrikeClaw(0) >= 0 && H->CountActiveClaws() == 3,
+                  "the stair is down: low, middle, high", Str::Printf("%d solid", H->CountActiveClaws()));
+            bool bFar = true;
+            bool bRising = true;
+            for (int32 K = 0; K < 3; ++K)
+            {
+                bFar = bFar && !H->GetClaw(H->GetStrikeClaw(K)).bNear;
+                bRising = bRising && std::fabs(ShellAt(ClawPlace(K)) - S.TopHeightsCm[K]) <= 12.f;
+            }
+            Check(bFar, "all three come from behind the lane");
+            Check(bRising, "their heights rise in the set order");
+            const FVector2D High = ClawPlace(2);
+            Player->PlaceAt(FVector(High.X, High.Y, ShellAt(High) + FloorHeight + 6.f), 1.f);
+            ScratchA = static_cast<float>(High.X);
+            ScratchB = Now();
+            const int32 Low = H->GetStrikeClaw(0);
+            const int32 Top = H->GetStrikeClaw(2);
+            Outcomes.clear();
+            Check(RequestHazard("Wave", nullptr), "Wave is accepted while the stair is down");
+            Check(H->IsHazardRunning(EVordelArenaHazard::ClawSlam) &&
+                      H->IsHazardRunning(EVordelArenaHazard::Wave),
+                  "both are running");
+            Check(H->ClawStrikes.size() == 3 && H->GetStrikeClaw(0) == Low && H->GetStrikeClaw(2) == Top &&
+                      H->CountActiveClaws() == 3,
+                  "the tide uses the stair that is there", Str::Printf("%d solid", H->CountActiveClaws()));
+            Check(std::fabs(H->GetStripTime(0) - ScratchB - W.WarnSeconds) <= 0.05f,
+                  "the water needs only its own warning, the claws are already down",
+                  Str::Printf("%.2f s", H->GetStripTime(0) - ScratchB));
+            Check(!RequestHazard("ClawSlam", nullptr),
+                  "a second ClawSlam is refused while the stair is down");
+            ShotCounter = 0;
+            NextStage();
+            return false;
+        }
+        case 1:
+            if ((ScratchA - H->GetWaterAtIndex(0)) * H->WaveDirection < 420.f)
+            {
+                ShotOnce("high_tide_stair");
+            }
+            if (Outcomes.empty() &&
+                (H->GetWaterAtIndex(0) - ScratchA) * H->WaveDirection <= W.ThicknessCm + 900.f)
+            {
+                return false;
+            }
+            Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Evaded,
+                  "the water crosses under a player on the stair",
+                  Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+            Check(Now() - ScratchB > S.HoldSeconds + 0.5f && H->CountActiveClaws() == 3,
+                  "the stair stays down for the tide, past ClawSlam's own hold",
+                  Str::Printf("%.1f s after the call, %d solid", Now() - ScratchB, H->CountActiveClaws()));
+            NextStage();
+            return false;
+        default:
+            if (H->IsAnyHazardActive())
+            {
+                return false;
+            }
+            Check(H->CountActiveClaws() == 0 && H->ClawStrikes.empty(),
+                  "when the water has passed the claws lift");
+            Check(Outcomes.size() == 1, "nothing else reached the player",
+                  Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+            return true;
+        }
+    };
+    Cases.push_back(Case);
 }

@@ -60,6 +60,7 @@ private:
     std::vector<FVordelArenaTestCase> BuildCases();
     void AddArmsCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddClawSlamCases(std::vector<FVordelArenaTestCase>& Cases);
+    void AddSlamThenWaveCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddWaveAndBarrageCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddShieldCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddClawSlam3DCase(std::vector<FVordelArenaTestCase>& Cases);
