@@ -423,6 +423,7 @@ std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::BuildCases()
     AddShieldCase(Cases);
     AddClawSlamCases(Cases);
     AddClawSlam3DCase(Cases);
+    AddWaveCases(Cases);
     AddStairByNameCase(Cases);
     AddSmashCases(Cases);
     AddStairAfterSmashCases(Cases);
@@ -1661,4 +1662,170 @@ void AVordelArenaHazardTest::AddSlamThenWaveCase(std::vector<FVordelArenaTestCas
         }
     };
     Cases.push_back(Case);
+}
+
+void AVordelArenaHazardTest::AddWaveCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    struct FWave
+    {
+        const char* Name;
+        bool b3D;
+        FVector2D Place;
+        // -1 on the floor, else the slam claw stood on.
+        int32 Stands;
+        int32 Strip;
+        EDefenseOutcome Expected;
+        const char* Shot;
+    };
+    const FWave Waves[] = {
+        {"Wave 2D on the floor", false, {-400, 0}, -1, 0, EDefenseOutcome::Hit, "wave_2d_floor"},
+        {"Wave 2D on the low claw", false, {-400, 0}, 0, 0, EDefenseOutcome::Hit, ""},
+        {"Wave 2D on the middle claw", false, {-400, 0}, 1, 0, EDefenseOutcome::Evaded, "wave_2d_on_claw"},
+        {"Wave 2D on the high claw", false, {-400, 0}, 2, 0, EDefenseOutcome::Evaded, ""},
+        {"Wave 3D in the middle", true, {200, 0}, -1, 0, EDefenseOutcome::Hit, "wave_3d_middle"},
+        {"Wave 3D on the far side", true, {200, -2100}, -1, 1, EDefenseOutcome::Hit, ""},
+        {"Wave 3D on the near side", true, {200, 2100}, -1, 2, EDefenseOutcome::Hit, "wave_3d_near"},
+    };
+    for (const FWave& Wave : Waves)
+    {
+        FVordelArenaTestCase Case{Wave.Name, {}, {}, 40.f};
+        Case.SetUp = [this, Wave]
+        {
+            PlacePlayer(FVector(Wave.Place.X, Wave.Place.Y, FloorHeight), Wave.b3D);
+            Check(RequestHazard("Wave", nullptr), "the subsystem starts Wave");
+            ShotCounter = 0;
+        };
+        Case.Step = [this, Wave](float Time)
+        {
+            AVordelArenaHazards* H = Hazards.Get();
+            const FVordelArenaWaveTuning& W = H->Tuning.Wave;
+            const FVector P = Player->GetActorLocation();
+            const float Past =
+                static_cast<float>((H->GetWaterAtIndex(Wave.Strip) - ScratchA) * H->WaveDirection);
+            if (Stage >= 1 && *Wave.Shot && ShotCounter < 4 && H->IsAnyHazardActive())
+            {
+                static const float Marks[4] = {1500.f, 520.f, -200.f, -1300.f};
+                if (-Past < Marks[ShotCounter])
+                {
+                    ++ShotCounter;
+                    if (bShotsWanted)
+                    {
+                        TakeShot(Str::Printf("%s_%d", Wave.Shot, ShotCounter));
+                    }
+                }
+            }
+            switch (Stage)
+            {
+            case 0:
+                if (!AreSlamClawsDown() || Time <= W.ClawDownSeconds + 0.2f)
+                {
+                    return false;
+                }
+                Check(Outcomes.empty() && DamageSum == 0.f, "the claws lie down without hurting anyone",
+                      Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+                Check(!H->IsInsideClaw(P), "the player is not left inside a claw", Where());
+                if (Wave.Stands < 0)
+                {
+                    if (P.Z > FloorHeight + 20.f)
+                    {
+                        const FVector2D Low = ClawPlace(0);
+                        const double X = Low.X >= ClawPlace(2).X ? Low.X + 480.0 : Low.X - 480.0;
+                        Player->PlaceAt(FVector(X, Low.Y, FloorHeight), 1.f);
+                    }
+                }
+                else
+                {
+                    const FVector2D On = ClawPlace(Wave.Stands);
+                    Player->PlaceAt(FVector(On.X, On.Y, ShellAt(On) + FloorHeight + 6.f), 1.f);
+                }
+                ScratchA = static_cast<float>(Player->GetActorLocation().X);
+                NextStage();
+                return false;
+            case 1:
+                if (Outcomes.empty())
+                {
+                    ScratchA = static_cast<float>(P.X);
+                    ScratchB = static_cast<float>(P.Z);
+                    if (Past <= W.ThicknessCm + 900.f)
+                    {
+                        return false;
+                    }
+                }
+                Check(Outcomes.size() == 1 && Outcomes[0] == Wave.Expected,
+                      Wave.Expected == EDefenseOutcome::Hit
+                          ? "the water hits a player down in it"
+                          : "the water passes under a player who is above it",
+                      Str::Printf("%d outcomes, feet at %.0f", static_cast<int32>(Outcomes.size()),
+                                  ScratchB - FloorHeight));
+                Check(Past > -20.f && Past < W.ThicknessCm + 120.f,
+                      "it happens as that strip's leading edge passes the player",
+                      Str::Printf("edge %.0f cm past", Past));
+                Check(std::fabs(DamageSum -
+                                (Wave.Expected == EDefenseOutcome::Hit ? W.Strike.DamageHP : 0.f)) <= 0.01f,
+                      "damage is as the file says", Str::Printf("%.2f", DamageSum));
+                NextStage();
+                return false;
+            default:
+                if (H->IsAnyHazardActive())
+                {
+                    return false;
+                }
+                Check(Outcomes.size() == 1, "no other strip reached the player",
+                      Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+                Check(H->CountActiveClaws() == 0, "the claws have lifted again");
+                return true;
+            }
+        };
+        Cases.push_back(Case);
+    }
+
+    FVordelArenaTestCase Round{"Wave 3D going round it", {}, {}, 40.f};
+    Round.SetUp = [this]
+    {
+        PlacePlayer(FVector(0, -1190, FloorHeight), true);
+        Check(RequestHazard("Wave", nullptr), "the subsystem starts Wave");
+    };
+    Round.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVector P = Player->GetActorLocation();
+        switch (Stage)
+        {
+        case 0:
+        {
+            const float Middle = static_cast<float>((H->GetWaterAtIndex(0) - P.X) * H->WaveDirection);
+            if (Now() <= H->GetStripTime(0) || Middle <= H->Tuning.Wave.ThicknessCm + 60.f)
+            {
+                return false;
+            }
+            const float Far = static_cast<float>((H->GetWaterAtIndex(1) - P.X) * H->WaveDirection);
+            Check(Far < -200.f, "the far strip is still on its way when the middle one has passed",
+                  Str::Printf("far edge %.0f cm short", -Far));
+            NextStage();
+            return false;
+        }
+        case 1:
+            if (AController* Controller = Player->GetController())
+            {
+                Controller->SetControlRotation(FRotator(0, 90, 0));
+            }
+            Player->SetMoveInput(FVector2D(0, 1));
+            if (P.Y > -940.0)
+            {
+                Player->SetMoveInput(FVector2D(0, 0));
+                NextStage();
+            }
+            return false;
+        default:
+            if (H->IsAnyHazardActive())
+            {
+                return false;
+            }
+            Check(Outcomes.empty() && DamageSum == 0.f, "a player who goes round the water is never touched",
+                  Str::Printf("%d outcomes, %.2f damage", static_cast<int32>(Outcomes.size()), DamageSum));
+            Check(H->StrikesReached == 0, "the hazard counts no strike");
+            return true;
+        }
+    };
+    Cases.push_back(Round);
 }

@@ -65,6 +65,7 @@ private:
     void AddShieldCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddClawSlam3DCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddViewCases(std::vector<FVordelArenaTestCase>& Cases);
+    void AddWaveCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddStairByNameCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddSmashCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddStairAfterSmashCases(std::vector<FVordelArenaTestCase>& Cases);
