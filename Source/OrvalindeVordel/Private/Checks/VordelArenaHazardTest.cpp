@@ -161,6 +161,7 @@ void AVordelArenaHazardTest::SetUpRun()
         Boss->bForceReality = false;
         Boss->SetActorTickEnabled(false);
         SavedBossHealth = Boss->MaxHP;
+        TestBossPlace = Place;
         TestBoss = Boss;
     }
     AVordelPlayerCharacter* Hero = Player.Get();
@@ -237,6 +238,8 @@ void AVordelArenaHazardTest::StartCase(const FVordelArenaTestCase& Case)
         Boss->MaxHP = SavedBossHealth;
         Boss->ResetFight();
         Boss->SetActorTickEnabled(false);
+        // A case that let her act may have moved her; every case finds her where she began.
+        Boss->SetActorLocationAndRotation(TestBossPlace, FRotator(0, 180, 0));
     }
     H->RaiseClaws(true);
     Stage = 0;
@@ -424,6 +427,7 @@ std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::BuildCases()
     AddClawSlamCases(Cases);
     AddClawSlam3DCase(Cases);
     AddWaveCases(Cases);
+    AddDivideCases(Cases);
     AddStairByNameCase(Cases);
     AddSmashCases(Cases);
     AddStairAfterSmashCases(Cases);
@@ -1828,4 +1832,146 @@ void AVordelArenaHazardTest::AddWaveCases(std::vector<FVordelArenaTestCase>& Cas
         }
     };
     Cases.push_back(Round);
+}
+
+void AVordelArenaHazardTest::AddDivideCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    struct FDivide
+    {
+        const char* Name;
+        bool b3D;
+        FVector2D Place;
+        bool bIntoChannel;
+        const char* Shot;
+    };
+    const FDivide Divides[] = {
+        {"Tidal Divide 2D in the water, then in the channel", false, {-400, 0}, false, "divide_2d"},
+        {"Tidal Divide 3D in the channel both times", true, {-200, -700}, true, "divide_3d"},
+    };
+    for (const FDivide& Divide : Divides)
+    {
+        FVordelArenaTestCase Case{Divide.Name, {}, {}, 30.f};
+        Case.SetUp = [this, Divide]
+        {
+            PlacePlayer(FVector(Divide.Place.X, Divide.Place.Y, FloorHeight), Divide.b3D);
+            Hazards->ResetClaws();
+            Check(RequestHazard("TidalDivide", nullptr), "the subsystem starts TidalDivide");
+            Check(Hazards->bDivideRunning && Hazards->ClawsState == 0,
+                  "it starts at once and does not bring the arms out");
+            Check(!RequestHazard("TidalDivide", nullptr),
+                  "the same hazard asked for again is refused while it runs");
+            ShotCounter = 0;
+            ScratchA = 0.f;
+        };
+        Case.Step = [this, Divide](float Time)
+        {
+            AVordelArenaHazards* H = Hazards.Get();
+            const FVordelArenaDivideTuning& D = H->Tuning.TidalDivide;
+            const float Level = H->GetDivideWaterHeight();
+            const float Centre = H->DivideShape.R;
+            const float Half = H->DivideShape.G;
+            const FVector P = Player->GetActorLocation();
+            if (*Divide.Shot && bShotsWanted)
+            {
+                if (ShotCounter == 0 && H->DivideRound == 0 && Time > 0.7f * D.WarnSeconds)
+                {
+                    ShotCounter = 1;
+                    TakeShot(Str::Printf("%s_warning", Divide.Shot));
+                }
+                if (ShotCounter == H->DivideRound + 1 && Level > 0.97f * D.LevelCm)
+                {
+                    ++ShotCounter;
+                    TakeShot(Str::Printf("%s_%d", Divide.Shot, ShotCounter - 1));
+                }
+            }
+            switch (Stage)
+            {
+            case 0:
+            {
+                if (H->DivideRound != 0)
+                {
+                    return false;
+                }
+                ScratchA = Centre;
+                Check(std::fabs(Centre - P.X) > Half + 60.f,
+                      "the channel opens away from where the player stands",
+                      Str::Printf("channel at %.0f, player at %.0f", Centre, P.X));
+                const AVordelBoss* Boss = TestBoss.Get();
+                Check(!Boss || std::fabs(Centre - Boss->GetActorLocation().X) > Half,
+                      "and not where she stands", Str::Printf("channel at %.0f", Centre));
+                Check(Level < 1.f && Outcomes.empty(), "the floor is only marked at first",
+                      Str::Printf("level %.0f", Level));
+                if (Divide.bIntoChannel)
+                {
+                    Player->PlaceAt(FVector(Centre, P.Y, FloorHeight), 1.f);
+                }
+                NextStage();
+                return false;
+            }
+            case 1:
+                if (!Divide.bIntoChannel)
+                {
+                    if (Outcomes.empty() && Time <= D.WarnSeconds + D.RiseSeconds + D.HoldSeconds)
+                    {
+                        return false;
+                    }
+                    Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Hit,
+                          "the water strikes a player it stands over",
+                          Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+                    Check(Time > D.WarnSeconds - 0.05f && Time < D.WarnSeconds + D.RiseSeconds + 0.1f,
+                          "as it rises, after the warning", Str::Printf("%.2f s", Time));
+                    Check(std::fabs(DamageSum - D.Strike.DamageHP) <= 0.01f, "damage is as the file says",
+                          Str::Printf("%.2f", DamageSum));
+                }
+                else
+                {
+                    if (Level <= 0.97f * D.LevelCm)
+                    {
+                        return false;
+                    }
+                    Check(Outcomes.empty() && DamageSum == 0.f,
+                          "in the channel the water does not touch the player",
+                          Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+                }
+                NextStage();
+                return false;
+            case 2:
+                if (H->DivideRound != 1)
+                {
+                    return false;
+                }
+                Check(std::fabs(Centre - ScratchA) > Half, "the second channel is somewhere else",
+                      Str::Printf("%.0f then %.0f", ScratchA, Centre));
+                Check(Outcomes.size() == 1 &&
+                          (!Divide.bIntoChannel || Outcomes[0] == EDefenseOutcome::Evaded),
+                      "one answer for the first rise, no more",
+                      Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+                Player->PlaceAt(FVector(Centre, P.Y, FloorHeight), 1.f);
+                Outcomes.clear();
+                DamageSum = 0.f;
+                NextStage();
+                return false;
+            case 3:
+                if (H->IsAnyHazardActive())
+                {
+                    return false;
+                }
+                Check(
+                    Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Evaded && DamageSum == 0.f,
+                    "a player in the channel rides the rise out untouched",
+                    Str::Printf("%d outcomes, %.2f damage", static_cast<int32>(Outcomes.size()), DamageSum));
+                Check(H->ClawsState == 0, "the arms never came out");
+                NextStage();
+                return false;
+            default:
+                if (StageSeconds() <= 0.3f)
+                {
+                    return false;
+                }
+                Check(!H->IsWaveUp() && Level < 1.f, "the water is gone from the deck");
+                return true;
+            }
+        };
+        Cases.push_back(Case);
+    }
 }

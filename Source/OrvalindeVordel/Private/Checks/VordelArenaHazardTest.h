@@ -66,6 +66,7 @@ private:
     void AddClawSlam3DCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddViewCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddWaveCases(std::vector<FVordelArenaTestCase>& Cases);
+    void AddDivideCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddStairByNameCase(std::vector<FVordelArenaTestCase>& Cases);
     void AddSmashCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddStairAfterSmashCases(std::vector<FVordelArenaTestCase>& Cases);
@@ -98,6 +99,7 @@ private:
     TWeakObjectPtr<ACameraActor> TestCamera;
 
     float SavedBossHealth = 12.f;
+    FVector TestBossPlace = FVector(900, 0, 150);
     std::string CaseName = "setup";
     int32 CaseCount = 0;
     float CaseStartTime = 0.f;
