@@ -1,6 +1,8 @@
-// Frame cost of the sea arena while the tide crosses, in the side view and in first person, and of its
-// side view drawn as the flat picture against the 3D set (-Arena2DOff), at 1280 x 720 offscreen; held
-// against the gray-box room's frame of the same run (RenderBench.cpp).
+// Frame cost of the sea arena while the tide crosses, in the side view and in first person; of its
+// side view drawn as the flat picture against the 3D set (-Arena2DOff); and with the claw arms under
+// the sea, out and swaying, and lying down as the slam's stair, at 1280 x 720 offscreen; held against
+// the gray-box room's frame of the same run (RenderBench.cpp). The arms out and the stair down should
+// cost at most a quarter more than the arms under.
 #include "BenchSupport.h"
 #include "Boss/VordelBoss.h"
 #include "Framework/Engine.h"
@@ -58,5 +60,28 @@ void BM_RenderBossSideViewArena2DOff(benchmark::State& State)
     BenchSupport::RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", {"-Arena2DOff"});
 }
 BENCHMARK(BM_RenderBossSideViewArena2DOff)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+// The arena with its arms still under the sea: the measure the arms are held against.
+void BM_RenderBossSceneArmsUnder(benchmark::State& State)
+{
+    BenchSupport::RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", {}, 3 * 60);
+}
+BENCHMARK(BM_RenderBossSceneArmsUnder)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+// The eight arms out at once, swaying over the rim (the camera-side four stay under in the side view).
+void BM_RenderBossSceneArmsOut(benchmark::State& State)
+{
+    BenchSupport::RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", {"-ArenaClawsOut"},
+                                3 * 60);
+}
+BENCHMARK(BM_RenderBossSceneArmsOut)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+// The slam's three claws lying down as the stair (they land 1.3 to 2.1 s in and lie for 8 s).
+void BM_RenderBossSceneStairDown(benchmark::State& State)
+{
+    BenchSupport::RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss",
+                                {"-ArenaHazard=ClawSlam", "-ArenaHazardFirst=0"}, 3 * 60);
+}
+BENCHMARK(BM_RenderBossSceneStairDown)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 } // namespace

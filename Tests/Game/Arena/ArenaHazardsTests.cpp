@@ -27,9 +27,14 @@ class ArenaHazardsTest : public ::testing::Test
 protected:
     void Boot()
     {
-        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-VordelBossTest"});
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss"});
         ASSERT_TRUE(Run.RunUntil([this] { return Player() && Hazards() && Boss(); }, 120));
-        Boss()->bAutoAttack = false;
+        // The fight stays out: she neither acts nor ticks.
+        for (TActorIterator<AVordelBoss> It(Run.World()); It; ++It)
+        {
+            It->bAutoAttack = false;
+            It->SetActorTickEnabled(false);
+        }
         ASSERT_TRUE(
             Run.RunUntil([this] { return Player()->GetCharacterMovement()->IsMovingOnGround(); }, 240));
     }
@@ -57,11 +62,22 @@ protected:
     FHeadlessRun Run{Saved.Path};
 };
 
-TEST_F(ArenaHazardsTest, TheSetUpBuildsTheWaterTheStrikerAndNoClawArms)
+TEST_F(ArenaHazardsTest, TheSetUpBuildsTheWaterTheStrikerAndTheClawArms)
 {
     Boot();
     AVordelArenaHazards* H = Hazards();
-    EXPECT_EQ(Log.Count("Arena hazards: 0 claw arms built"), 1);
+    EXPECT_EQ(Log.Count("Arena hazards: 8 claw arms built"), 1);
+    EXPECT_EQ(Log.Count("the arms will not be drawn"), 0);
+    ASSERT_EQ(H->Claws.size(), 8u);
+    // Far arms first, then the camera-side arms at the mirrored angles.
+    const float Angles[8] = {235, 255, 285, 305, 125, 105, 75, 55};
+    for (int32 I = 0; I < 8; ++I)
+    {
+        EXPECT_FLOAT_EQ(H->Claws[I].AngleDegrees, Angles[I]) << I;
+        EXPECT_EQ(H->Claws[I].bNear, I >= 4) << I;
+        EXPECT_EQ(H->Claws[I].Solid.Get() != nullptr, I < 4) << I;
+    }
+    EXPECT_GT(H->ProfileStations, 0);
     EXPECT_EQ(Log.Count("a water asset is missing"), 0);
     ASSERT_EQ(H->WaveStrips.size(), 3u);
     // 2 water meshes, 9 strip sprays, 28 burst sprays.
@@ -86,29 +102,39 @@ TEST_F(ArenaHazardsTest, RequestsStartQueueOrAreRefusedByName)
     AVordelArenaHazards* H = Hazards();
     UVordelArenaHazardSubsystem* Channel = UVordelArenaHazardSubsystem::Get(Run.World());
     ASSERT_NE(Channel, nullptr);
+    // Light blows, so she lives through all four hazards at once.
+    for (FVordelArenaStrikeRow* Row : {&H->Tuning.ClawSlam.Strike, &H->Tuning.Wave.Strike,
+                                       &H->Tuning.ClawBarrage.Strike, &H->Tuning.TidalDivide.Strike})
+    {
+        Row->DamageHP = 0.05f;
+    }
     struct FCase
     {
         const char* Name;
         bool bAnswer;
     };
-    // Without claw arms, every claw hazard is refused at once so the boss plays her fallback.
-    const FCase Cases[] = {{"ClawSlam", false},      {"ClawBarrage", false},     {"ShellWalks", false},
-                           {"HighTideStair", false}, {"CollapsingStair", false}, {"Nonsense", false}};
+    // While the arms are under the sea the claw hazards wait for them; one of a kind at a time.
+    const FCase Cases[] = {{"ClawsEmerge", true}, {"ClawSlam", true},       {"ClawBarrage", true},
+                           {"ShellWalks", false}, {"HighTideStair", false}, {"CollapsingStair", false},
+                           {"Nonsense", false}};
     for (const FCase& Case : Cases)
     {
         EXPECT_EQ(Channel->Request(FName(Case.Name), nullptr), Case.bAnswer) << Case.Name;
     }
     EXPECT_EQ(Log.Count("Arena hazards: unknown hazard 'Nonsense'"), 1);
-    EXPECT_FALSE(Channel->Query());
+    EXPECT_EQ(Log.Count("Arena hazards: the claw arms come out of the sea"), 1);
+    EXPECT_TRUE(Channel->Query());
 
     // A wave asked for while the claws are under the sea waits for them, and starts when they are out.
     EXPECT_TRUE(Channel->Request(FName("wAVE"), Boss()));
-    EXPECT_EQ(Log.Count("Arena hazard wAVE waits for the claw arms to come out"), 1);
+    // Names keep the spelling they were first made with, so the line is counted whatever its case.
+    EXPECT_EQ(Log.Count("waits for the claw arms to come out"), 3);
     EXPECT_TRUE(Channel->Query());
     EXPECT_NEAR(H->GetTimeToNextStrike(), 6.55f, 1e-4);
     EXPECT_FALSE(Channel->Request(FName("Wave"), Boss()));
-    Run.Frames(2);
-    EXPECT_TRUE(H->bWaveRunning);
+    ASSERT_TRUE(Run.RunUntil([&] { return H->bWaveRunning; }, 60 * 5));
+    EXPECT_TRUE(H->bClawSlamRunning);
+    EXPECT_TRUE(H->bBarrageRunning);
     EXPECT_EQ(Log.Count("Arena hazard Wave started"), 1);
     EXPECT_FALSE(Channel->Request(FName("WAVE"), Boss()));
     // The divide needs no claws and runs beside the wave.

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(AttackTableContentTest, TheShippedFileLoadsWholeWithoutAWarning)
 {
-    EXPECT_TRUE(Log.Has("Attack data: loaded 25 attacks and 3 phases"));
+    EXPECT_TRUE(Log.Has("Attack data: loaded 35 attacks and 3 phases"));
     EXPECT_TRUE(Log.Warnings.empty()) << Log.Warnings.front();
     // The loaded line is the only thing the loader had to say: no error, no dropped sequence.
     EXPECT_EQ(Log.Count("Attack data:"), 1);
@@ -95,6 +95,16 @@ TEST_F(AttackTableContentTest, EveryRowTheChecksNameExistsWithItsKind)
         {"B36_axe_waltz", "", true},
         {"B37_tidal_divide", "Hazard", true},
         {"B38_brood_carousel", "", true},
+        {"B28_claw_slam", "Hazard", true},
+        {"B30_claw_barrage", "Hazard", true},
+        {"B32_claws_emerge", "Hazard", true},
+        {"B33_high_tide_stair", "Hazard", true},
+        {"B44_shelter_and_claws", "", true},
+        {"B45_tide_and_claws", "Hazard", true},
+        {"B48_axes_in_tide", "", true},
+        {"B49_both_waters", "Hazard", true},
+        {"B50_tide_dive", "", false},
+        {"B51_tide_soft_landing", "", false},
     };
     for (const FScenarioRow& Expected : Rows)
     {
@@ -118,8 +128,14 @@ TEST_F(AttackTableContentTest, TheSeaRowsCallTheirHazardsAndOutlastThem)
         // The hazard's own length without claws: the row's limit must lie past it.
         float HazardSeconds;
     };
-    const FSeaRow Rows[] = {{"B29_wave", "Wave", "Boss.Wave", 12.5f},
-                            {"B37_tidal_divide", "TidalDivide", "", 7.f}};
+    // With the arms to bring out first (3.65 s) where the hazard needs them.
+    const FSeaRow Rows[] = {{"B29_wave", "Wave", "Boss.Wave", 12.25f + 3.65f},
+                            {"B37_tidal_divide", "TidalDivide", "", 6.85f},
+                            {"B28_claw_slam", "ClawSlam", "Boss.Claws", 11.6f + 3.65f},
+                            {"B30_claw_barrage", "ClawBarrage", "Boss.ShellWalks", 8.3f + 3.65f},
+                            {"B33_high_tide_stair", "ClawSlam", "Boss.Stair", 11.6f + 3.65f},
+                            {"B45_tide_and_claws", "ClawSlam", "", 11.6f + 3.65f},
+                            {"B49_both_waters", "Wave", "Boss.Wave", 12.25f + 3.65f}};
     for (const FSeaRow& Expected : Rows)
     {
         SCOPED_TRACE(Expected.Id);
@@ -132,6 +148,13 @@ TEST_F(AttackTableContentTest, TheSeaRowsCallTheirHazardsAndOutlastThem)
         const FAttackTiming* Fallback = Find(Row->FallbackAttackID);
         ASSERT_NE(Fallback, nullptr);
         EXPECT_TRUE(Fallback->Kind.empty());
+        // The ways down from her float over the water follow the rows that float her.
+        const bool bFloats = Expected.Hazard == std::string("Wave") ||
+                             Expected.Hazard == std::string("TidalDivide") ||
+                             Row->HazardThen == "TidalDivide";
+        EXPECT_EQ(Row->ThenAttackIDs,
+                  bFloats ? (std::vector<std::string>{"B50_tide_dive", "B51_tide_soft_landing"})
+                          : std::vector<std::string>{});
         // Only the phases after the first two thirds of her health offer the sea.
         const std::vector<FBossPhase>& Phases = Data->GetPhases();
         for (const FBossPhase& Phase : Phases)

@@ -22,4 +22,5 @@ struct FVordelBossTestAccess
     static std::string& LastFollowUpID(AVordelBoss& Boss) { return Boss.LastFollowUpID; }
     // Centimetres above the floor.
     static float& AirHeight(AVordelBoss& Boss) { return Boss.AirHeight; }
+    static bool& ShieldUp(AVordelBoss& Boss) { return Boss.bShieldUp; }
 };

@@ -5,7 +5,7 @@
 
 #include "Arena/VordelArenaHazards.h"
 #include "Boss/VordelBoss.h"
-#include "Checks/VordelArenaHazardCheck.h"
+#include "Checks/VordelArenaHazardTest.h"
 #include "Checks/VordelLookCheck.h"
 #include "Checks/VordelVfxTest.h"
 #include "Flow/VordelFlowSubsystem.h"
@@ -96,11 +96,13 @@ TEST(CheckLinesTest, TheWaterSheetLineFailsWhenTheTideComesWithoutItsSheet)
 {
     FTempFolder Saved;
     FHeadlessRun Run{Saved.Path};
-    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-VordelBossTest"});
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss"});
     ASSERT_TRUE(
         Run.RunUntil([&] { return AVordelArenaHazards::Find(Run.World()) && FirstBoss(Run.World()); }, 120));
     AVordelArenaHazards* Hazards = AVordelArenaHazards::Find(Run.World());
+    // The fight stays out: she neither acts nor ticks.
     FirstBoss(Run.World())->bAutoAttack = false;
+    FirstBoss(Run.World())->SetActorTickEnabled(false);
     Hazards->RaiseClaws(true);
     for (const bool bSheet : {true, false})
     {
@@ -109,8 +111,8 @@ TEST(CheckLinesTest, TheWaterSheetLineFailsWhenTheTideComesWithoutItsSheet)
             Hazards->WaterSheetMesh = nullptr;
         }
         ASSERT_TRUE(Hazards->RequestHazard("Wave", FirstBoss(Run.World())));
-        ASSERT_TRUE(Run.RunUntil([&] { return AVordelArenaHazardCheck::IsFrontComing(*Hazards); }, 60 * 8));
-        EXPECT_EQ(AVordelArenaHazardCheck::IsWaterSheetShown(*Hazards), bSheet);
+        ASSERT_TRUE(Run.RunUntil([&] { return AVordelArenaHazardTest::IsFrontComing(*Hazards); }, 60 * 8));
+        EXPECT_EQ(AVordelArenaHazardTest::IsWaterSheetShown(*Hazards), bSheet);
         ASSERT_TRUE(Run.RunUntil([&] { return !Hazards->IsAnyHazardActive(); }, 60 * 20));
     }
 }

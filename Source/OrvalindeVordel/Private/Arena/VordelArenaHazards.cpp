@@ -1,7 +1,6 @@
 // The hazards actor itself: construction, the start and end of play, the tuning and its data file, the
-// set-up, the frame that steps every hazard, and the claw arms' stand-in (their coming out and the
-// strike set the water reads), which the arms' own file will take over. The concerns live beside it:
-// VordelArenaRequests, -Tide, -Divide, -Water, -Striker and -Queries.cpp.
+// set-up and the frame that steps every hazard. The concerns live beside it: VordelArenaClaws,
+// -Requests, -Tide, -Divide, -Water, -Striker and -Queries.cpp.
 #include "Arena/VordelArenaHazards.h"
 
 #include "Arena/VordelArenaDirector.h"
@@ -31,24 +30,6 @@ IMPLEMENT_CLASS(AVordelArenaHazards)
 IMPLEMENT_CLASS(AVordelArenaStriker)
 
 using namespace VordelArenaHazards;
-
-namespace
-{
-// Once the claw arms are out: starts every hazard that waited for them, in the order asked.
-void StartWaitingHazards(AVordelArenaHazards& Hazards)
-{
-    const std::vector<uint8> Waiting = std::move(Hazards.PendingHazards);
-    Hazards.PendingHazards.clear();
-    for (const uint8 Kind : Waiting)
-    {
-        if (!Hazards.StartHazard(static_cast<EVordelArenaHazard>(Kind)))
-        {
-            UE_LOG(LogVordel, Warning, "Arena hazards: %s waited for the claw arms but could not start",
-                   AVordelArenaHazards::NameOfKind(static_cast<EVordelArenaHazard>(Kind)));
-        }
-    }
-}
-} // namespace
 
 FVordelArenaHazardTuning FVordelArenaHazardTuning::BuiltIn()
 {
@@ -164,6 +145,15 @@ void AVordelArenaHazards::Setup(AVordelArenaDirector* InArena)
     bSetUp = true;
     Director = InArena;
     LoadHazardData();
+    LoadClawProfile();
+    for (const float Angle : Tuning.Claws.FarAnglesDegrees)
+    {
+        BuildClawArm(Angle, false);
+    }
+    for (const float Angle : Tuning.Claws.FarAnglesDegrees)
+    {
+        BuildClawArm(360.f - Angle, true);
+    }
     BuildWater();
     if (UWorld* World = GetWorld())
     {
@@ -226,6 +216,13 @@ void AVordelArenaHazards::LoadHazardData()
     {
         Copy.Wave.StripDelaysSeconds = Built.Wave.StripDelaysSeconds;
     }
+    if (Copy.Claws.CrossScale <= 0.f)
+    {
+        // Every shell and box is measured in it, and the shells' hole bridging divides by it.
+        UE_LOG(LogVordel, Warning, "Arena hazards: %s gives a CrossScale of %g; %g is used", Path.c_str(),
+               Copy.Claws.CrossScale, Built.Claws.CrossScale);
+        Copy.Claws.CrossScale = Built.Claws.CrossScale;
+    }
     Tuning = Copy;
     UE_LOG(LogVordel, Log, "Arena hazards: tuning loaded from %s", Path.c_str());
 }
@@ -267,6 +264,38 @@ void AVordelArenaHazards::Tick(float DeltaSeconds)
     {
         bMuted = Director->IsHidden();
         SetActorHiddenInGame(bMuted);
+        for (FVordelArenaClaw& Claw : Claws)
+        {
+            if (!Claw.bSolid)
+            {
+                continue;
+            }
+            if (bMuted)
+            {
+                if (Claw.Solid)
+                {
+                    Claw.Solid->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+                }
+            }
+            else
+            {
+                SetClawSolid(Claw, true);
+            }
+        }
+        if (!bMuted)
+        {
+            EjectUntil = T + 0.5f;
+        }
+    }
+    if (T < EjectUntil)
+    {
+        for (FVordelArenaClaw& Claw : Claws)
+        {
+            if (Claw.bSolid)
+            {
+                EjectPlayer(Claw);
+            }
+        }
     }
 
     if (!bWarmUpDone)
@@ -369,11 +398,16 @@ void AVordelArenaHazards::Tick(float DeltaSeconds)
 
     if (!ClawStrikes.empty())
     {
+        TickClawStrikes(T);
         TickClawStrikeSet(T);
     }
     if (bWaveRunning)
     {
         TickWave(T);
+    }
+    if (bBarrageRunning)
+    {
+        TickBarrage(T);
     }
     if (bDivideRunning)
     {
@@ -384,192 +418,18 @@ void AVordelArenaHazards::Tick(float DeltaSeconds)
         TickWaterSurface(DeltaSeconds);
     }
     FadeSplashes(T);
+    for (FVordelArenaClaw& Claw : Claws)
+    {
+        TickClaw(Claw, T, DeltaSeconds);
+        // Only the claws at work cast shadows; the swaying ring of them would only darken the deck.
+        const bool bEmphasis = bWarmUp ? !Claw.bNear : Claw.State != 0;
+        if (Claw.Mesh && Claw.Mesh->CastShadow != bEmphasis)
+        {
+            Claw.Mesh->SetCastShadow(bEmphasis);
+        }
+    }
     if (Shapes)
     {
         Shapes->EndFrame();
     }
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The claws' coming out (the arms themselves are not built yet: with none, they are out at once)
-
-void AVordelArenaHazards::BeginEmerge()
-{
-    ClawsState = Emerging;
-    EmergeStartTime = Now();
-    for (FVordelArenaClaw& Claw : Claws)
-    {
-        Claw.bEmergeDone = false;
-    }
-    if (Director)
-    {
-        Director->FlashLightning(-88.f);
-        Director->FloorWet = FMath::Max(Director->FloorWet, 0.35f);
-    }
-    UE_LOG(LogVordel, Log, "Arena hazards: the claw arms come out of the sea");
-}
-
-void AVordelArenaHazards::TickEmerge(float T)
-{
-    const float Rise = Tuning.Claws.EmergeRiseSeconds + Tuning.Claws.EmergeHoldSeconds;
-    bool bAllUp = true;
-    for (int32 I = 0; I < static_cast<int32>(Claws.size()); ++I)
-    {
-        FVordelArenaClaw& Claw = Claws[I];
-        if (!Claw.bEmergeDone && T >= EmergeStartTime + I * Tuning.Claws.EmergeStaggerSeconds + Rise)
-        {
-            Claw.bEmergeDone = true;
-            Claw.bOut = true;
-        }
-        bAllUp = bAllUp && Claw.bEmergeDone;
-    }
-    if (!bAllUp)
-    {
-        return;
-    }
-    ClawsState = Out;
-    StartWaitingHazards(*this);
-}
-
-void AVordelArenaHazards::RaiseClaws(bool bAtOnce)
-{
-    bEmergeRequested = true;
-    if (!bAtOnce)
-    {
-        if (ClawsState == Down)
-        {
-            BeginEmerge();
-        }
-        return;
-    }
-    ClawsState = Out;
-    for (FVordelArenaClaw& Claw : Claws)
-    {
-        Claw.bOut = true;
-        Claw.bEmergeDone = true;
-    }
-    StartWaitingHazards(*this);
-}
-
-void AVordelArenaHazards::ResetClaws()
-{
-    ClawsState = Down;
-    bEmergeRequested = false;
-    for (FVordelArenaClaw& Claw : Claws)
-    {
-        Claw.bOut = false;
-        Claw.bEmergeDone = false;
-    }
-    UE_LOG(LogVordel, Log, "Arena hazards: the claw arms go back under the sea");
-}
-
-int32 AVordelArenaHazards::CountFarClaws() const
-{
-    return static_cast<int32>(
-        std::count_if(Claws.begin(), Claws.end(), [](const FVordelArenaClaw& C) { return C.bFar; }));
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The claw strike set, as far as the water needs it
-
-void AVordelArenaHazards::PlanClawStrikes(bool, float, float, float)
-{
-    // No far claw is out, follows and is free until the arms are built: the plan stays empty.
-    ClawStrikes.clear();
-    bLifting = false;
-}
-
-void AVordelArenaHazards::LiftClaws(float)
-{
-    bLifting = true;
-    for (FVordelClawStrike& Strike : ClawStrikes)
-    {
-        if (!Strike.bDone && Strike.Claw >= 0 && Strike.Claw < static_cast<int32>(Claws.size()))
-        {
-            Claws[Strike.Claw].bSolidOn = false;
-        }
-    }
-    PlayCueAt("arena_claw_lift", FVector::ZeroVector);
-}
-
-void AVordelArenaHazards::LiftClaw(int32 StrikeIndex, float)
-{
-    if (StrikeIndex < 0 || StrikeIndex >= static_cast<int32>(ClawStrikes.size()))
-    {
-        return;
-    }
-    FVordelClawStrike& Strike = ClawStrikes[StrikeIndex];
-    Strike.bDone = true;
-    if (Strike.Claw >= 0 && Strike.Claw < static_cast<int32>(Claws.size()))
-    {
-        Claws[Strike.Claw].Warn = 0.f;
-        Claws[Strike.Claw].bSolidOn = false;
-    }
-    PlayCueAt("arena_claw_lift", FVector(Strike.Target.X, Strike.Target.Y, Strike.Height));
-}
-
-void AVordelArenaHazards::EndClawStrikes()
-{
-    ClawStrikes.clear();
-    bLifting = false;
-    bAutoLift = false;
-    bHoldDown = false;
-    bLiftNow = false;
-    if (bClawSlamRunning)
-    {
-        bClawSlamRunning = false;
-        UE_LOG(LogVordel, Log, "Arena hazard ClawSlam ended");
-    }
-}
-
-void AVordelArenaHazards::TickClawStrikeSet(float T)
-{
-    bool bAnyOpen = false;
-    bool bAllLanded = true;
-    float Last = 0.f;
-    for (const FVordelClawStrike& Strike : ClawStrikes)
-    {
-        Last = FMath::Max(Last, Strike.StrikeTime);
-        if (!Strike.bDone)
-        {
-            bAnyOpen = true;
-            bAllLanded = bAllLanded && Strike.bLanded;
-        }
-    }
-    if (bAnyOpen || bLifting)
-    {
-        const bool bReady = bLiftNow || !bAutoLift || T >= Last + Tuning.ClawSlam.HoldSeconds;
-        if (!bLifting)
-        {
-            if (bAllLanded && !bHoldDown && bReady)
-            {
-                LiftClaws(LiftSeconds);
-                LiftStartTime = T;
-            }
-            if (!bLifting)
-            {
-                return;
-            }
-        }
-        if (T < LiftStartTime + LiftSeconds)
-        {
-            return;
-        }
-    }
-    EndClawStrikes();
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The claws as a query
-
-float AVordelArenaHazards::GetClawHeightAt(const FVector&) const
-{
-    // No claw lies on the deck as a platform until the arms are built.
-    return 0.f;
-}
-
-int32 AVordelArenaHazards::CountActiveClaws() const
-{
-    return static_cast<int32>(
-        std::count_if(Claws.begin(), Claws.end(), [](const FVordelArenaClaw& C) { return C.bSolidOn; }));
 }

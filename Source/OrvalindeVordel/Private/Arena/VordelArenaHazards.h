@@ -21,6 +21,7 @@ class AVordelArenaDirector;
 class AVordelArenaStriker;
 class AVordelBoss;
 class AVordelPlayerCharacter;
+class UDynamicMeshComponent;
 class UMaterialInstanceDynamic;
 class UStaticMesh;
 class UStaticMeshComponent;
@@ -154,15 +155,61 @@ struct FVordelArenaHazardTuning
     static FVordelArenaHazardTuning BuiltIn();
 };
 
-// A claw arm as the water sees it. The arms are not built yet, so the list stays empty in play.
+// An arm's shape: the root's height, the direction it bends toward, and four joints, each X the
+// distance along the arm from the root (cm), Y the bend (radians), Z the half width of the bend (cm).
+struct FVordelClawPose
+{
+    float Height = -1500.f;
+    float Yaw = 0.f;
+    FVector Bends[4] = {FVector(0, 0, 100), FVector(0, 0, 100), FVector(0, 0, 100), FVector(0, 0, 100)};
+};
+
+// The standable top of a lowered claw: Stations rows of Lanes world points.
+struct FVordelClawSurface
+{
+    int32 Stations = 0;
+    int32 Lanes = 0;
+    std::vector<FVector> Points;
+    std::vector<bool> Valid;
+};
+
+// An oriented box standing on the ground plane over a stretch of a claw: Center.Z is half its height,
+// Extent half its length along Yaw, half its width and half its height.
+struct FVordelClawBox
+{
+    FVector Center = FVector::ZeroVector;
+    FVector Extent = FVector::ZeroVector;
+    float Yaw = 0.f;
+};
+
+// One of the crab arms round the deck.
 struct FVordelArenaClaw
 {
-    FVector Base = FVector::ZeroVector;
-    bool bFar = true;
-    bool bOut = false;
-    bool bEmergeDone = false;
-    bool bSolidOn = false;
+    TObjectPtr<UStaticMeshComponent> Mesh;
+    TObjectPtr<UMaterialInstanceDynamic> Material;
+    TObjectPtr<UDynamicMeshComponent> Solid;
+    FVordelClawSurface Surface;
+    float AngleDegrees = 0.f;
+    FVector2D Base = FVector2D::ZeroVector;
+    // The camera-side arms, which stay under the sea in the side view.
+    bool bNear = false;
+    float Phase = 0.f;
+    // 0 Follow, 1 Blending, 2 Held, 3 Posed.
+    uint8 State = 0;
+    FVordelClawPose Pose;
+    FVordelClawPose FromPose;
+    FVordelClawPose ToPose;
+    float BlendStart = 0.f;
+    float BlendSeconds = 0.f;
+    // 0 a smoothstep blend, 1 an accelerating fall.
+    float BlendEaseIn = 0.f;
+    uint8 BlendEndState = 0;
     float Warn = 0.f;
+    float OutAmount = 0.f;
+    bool bOut = false;
+    // 0 waiting, 1 rising, 2 done.
+    uint8 EmergeStep = 0;
+    bool bSolid = false;
 };
 
 // One claw coming down onto the deck, lying there or lifting.
@@ -187,6 +234,21 @@ struct FVordelClawStrike
     FVector ShieldPoint = FVector::ZeroVector;
     // One bit per wave strip that has splashed against this claw.
     uint8 WaveSplashFlags = 0;
+    FVordelClawPose StrikePose;
+};
+
+// One stab of the barrage; its times are seconds since the barrage started, but EndTime.
+struct FVordelBarrageStab
+{
+    int32 Claw = -1;
+    FVector2D Target = FVector2D::ZeroVector;
+    float SurfaceHeight = 0.f;
+    float MarkStart = 0.f;
+    float StrikeTime = -1.f;
+    bool bFalling = false;
+    bool bStuck = false;
+    bool bWithdrawn = false;
+    float EndTime = 0.f;
 };
 
 struct FVordelScheduledHazard
@@ -267,18 +329,68 @@ public:
     static EVordelArenaHazard KindOfName(FName Hazard);
     static const char* NameOfKind(EVordelArenaHazard Kind);
 
+    // The claw profile: Data/arena_claw_profile.json; without it no claw is ever solid.
+    void LoadClawProfile();
+
     // The claws' coming out of the sea.
     void BeginEmerge();
     void RaiseClaws(bool bAtOnce);
     void ResetClaws();
     void TickEmerge(float Now);
 
-    // The claw strikes the water reads; without arms nothing is planned.
+    // The arms and their poses: VordelArenaClaws.cpp.
+    void BuildClawArm(float AngleDegrees, bool bNear);
+    void ApplyClawPose(FVordelArenaClaw& Claw);
+    // The world point at Along cm from the root, Across to the arm's side and Up off its centre line.
+    FVector GetArmPoint(const FVordelArenaClaw& Claw, const FVordelClawPose& Pose, double Along,
+                        double Across, double Up) const;
+    FVordelClawPose GetIdlePose(const FVordelArenaClaw& Claw, float Time) const;
+    FVordelClawPose GetHiddenPose(const FVordelArenaClaw& Claw) const;
+    FVordelClawPose GetRaisedPose(const FVordelArenaClaw& Claw, float Yaw) const;
+    // Lies the arm's last stretch flat at centre-line height Height with its tip on Tip, the tip
+    // curled by Curl radians from CurlStart cm before it (0: the finger's length and 40).
+    FVordelClawPose GetReachPose(const FVordelArenaClaw& Claw, const FVector2D& Tip, float Height, float Curl,
+                                 float CurlStart) const;
+    FVordelClawPose GetStabPose(const FVordelArenaClaw& Claw, const FVector2D& Point, float Height) const;
+    static FVordelClawPose LerpClawPose(const FVordelClawPose& From, const FVordelClawPose& To, float Weight);
+    void SetClawPose(FVordelArenaClaw& Claw, const FVordelClawPose& Target, float Seconds, float EaseIn,
+                     uint8 EndState);
+    void TickClaw(FVordelArenaClaw& Claw, float Now, float Dt);
+
+    // The shells the player stands on and the boxes the strikes hit with.
+    void SetClawSolid(FVordelArenaClaw& Claw, bool bOn);
+    void BuildClawSurface(const FVordelArenaClaw& Claw, const FVordelClawPose& Pose,
+                          FVordelClawSurface& Surface) const;
+    void BuildFlatClawSurface(const FVordelArenaClaw& Claw, FVordelClawSurface& Surface) const;
+    void BuildClawSolid(FVordelArenaClaw& Claw);
+    // The highest shell under the point's horizontal place, when there is one.
+    static bool GetSurfaceHeight(const FVordelClawSurface& Surface, const FVector& Point, float& OutHeight);
+    std::vector<FVordelClawBox> GetClawBoxes(const FVordelArenaClaw& Claw, const FVordelClawPose& Pose) const;
+    static bool FindClawBox(const std::vector<FVordelClawBox>& Boxes, const FVector& Point, float Radius,
+                            int32* OutBox = nullptr);
+    bool IsOverClaw(const FVordelArenaClaw& Claw, const FVector& Point, float Radius) const;
+    void EjectPlayer(FVordelArenaClaw& Claw);
+    // The side view's plain platforms in place of the measured shells; every frame from the flat view.
+    void SetFlatPlatforms(bool bFlat, float HighHalfWidth, float LowHalfWidth);
+
+    // The claw strikes: the slam, and the claws the tide lays down.
     void PlanClawStrikes(bool bHurts, float Warn, float Stagger, float Fall);
+    bool StartClawSlam();
+    void TickClawStrikes(float Now);
+    bool IsBlockedByShield(FVordelClawStrike& Strike) const;
+    void LandClawStrike(FVordelClawStrike& Strike);
+    void ThrowBackClaw(FVordelClawStrike& Strike);
+    void DrawClawFootprint(const FVordelClawStrike& Strike, float Brightness, bool bGold);
     void LiftClaws(float Seconds);
     void LiftClaw(int32 StrikeIndex, float Seconds);
     void EndClawStrikes();
     void TickClawStrikeSet(float Now);
+    // The middle lane's shell height (cm) at Along cm from the tip.
+    float GetProfileCentreHeight(float FromTip) const;
+
+    // The barrage of stabs.
+    void TickBarrage(float Now);
+    int32 FindNearestClaw(const FVector2D& Point) const;
 
     // The tide and its stairs.
     bool StartWave();
@@ -311,6 +423,20 @@ public:
     bool IsSafeAt(const FVector& Point) const;
     float GetClawHeightAt(const FVector& Point) const;
     int32 CountActiveClaws() const;
+    // Out of range the claw, strike and mark queries answer a default record, -1, zero or false.
+    const FVordelArenaClaw& GetClaw(int32 Index) const;
+    FVector GetClawLocation(int32 Index, float Along) const;
+    bool IsOnClaw(int32 Index, const FVector& Point, float& OutHeight) const;
+    int32 GetStrikeClaw(int32 Strike) const;
+    FVector2D GetStrikeTarget(int32 Strike) const;
+    bool GetStrikeInfo(int32 Strike, float& OutTargetX, float& OutTopHeight, float& OutStartTime,
+                       float& OutStrikeTime, bool& bOutLanded, bool& bOutDone, bool& bOutBlocked) const;
+    bool IsStrikeThrownBack(int32 Strike) const;
+    bool IsStrikeDown(int32 Strike) const;
+    bool IsInsideClaw(const FVector& Point) const;
+    int32 GetMarkClaw(int32 Stab) const;
+    bool GetMark(int32 Stab, FVector2D& OutTarget, float& OutStrikeTime, bool& bOutStuck,
+                 bool& bOutWithdrawn) const;
     // The strip's front X and start time; 0 for an index out of range.
     float GetWaterAtIndex(int32 Strip) const;
     float GetStripTime(int32 Strip) const;
@@ -329,6 +455,19 @@ public:
     TObjectPtr<AVordelArenaDirector> Director;
     TObjectPtr<AVordelArenaStriker> Striker;
     TObjectPtr<UVordelAttackShapes> Shapes;
+    std::vector<TObjectPtr<UStaticMeshComponent>> ClawMeshes;
+    std::vector<TObjectPtr<UMaterialInstanceDynamic>> ClawMaterials;
+    std::vector<TObjectPtr<UDynamicMeshComponent>> ClawSolids;
+
+    // The claw profile, in model units.
+    std::vector<float> ProfileHeights;
+    int32 ProfileStations = 0;
+    int32 ProfileLanes = 0;
+    float AlongStart = 0.f;
+    float AlongStep = 0.4f;
+    float AcrossHalf = 6.5f;
+    float AcrossStep = 0.5f;
+    float NoSurface = -100.f;
 
     uint8 ClawsState = 0;
     float EmergeStartTime = 0.f;
@@ -349,12 +488,14 @@ public:
     float BarrageStartTime = 0.f;
     float DivideStartTime = 0.f;
     std::vector<FVordelClawStrike> ClawStrikes;
+    FVector2D SlamDirection = FVector2D::ZeroVector;
     bool bLifting = false;
     float LiftStartTime = 0.f;
     float LiftSeconds = 1.5f;
     bool bAutoLift = false;
     bool bHoldDown = false;
     bool bLiftNow = false;
+    std::vector<FVordelBarrageStab> BarrageStabs;
     bool bWarmUp = false;
     bool bWarmUpDone = false;
     float SpawnTime = 0.f;
@@ -410,14 +551,19 @@ public:
     float ForcedFirst = 6.f;
     int32 ForcedIndex = 0;
     float EmergeAt = -1.f;
+    bool bFlatPlatforms = false;
+    float FlatHalfWidthHigh = 232.f;
+    float FlatHalfWidthLow = 272.f;
     bool bMuted = false;
+    float EjectUntil = 0.f;
     bool bSetUp = false;
 
 private:
     float Now() const;
     AVordelPlayerCharacter* GetPlayer() const;
     float GetPlayerBlend() const;
-    int32 CountFarClaws() const;
+    // Once the claw arms are out: every hazard that waited for them, in the order asked.
+    void StartWaitingHazards();
     UStaticMeshComponent* MakeWaterMesh(UStaticMesh* Mesh, UMaterialInstanceDynamic* Material);
     UMaterialInstanceDynamic* MakeSprayMaterial(bool bBright, const FLinearColor& Cells, const FVector& Vel,
                                                 const FVector2D& Size, float Life, float Fade);

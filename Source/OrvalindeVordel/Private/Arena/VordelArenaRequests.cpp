@@ -86,6 +86,15 @@ bool AVordelArenaHazards::RequestHazard(FName Hazard, UObject* InRequester)
     {
         return false;
     }
+    if (Str::EqualsIgnoreCase(Hazard.ToString(), "ClawsEmerge"))
+    {
+        // Only the arms' coming out: nothing runs, and a new fight still sends them back under.
+        if (ClawsState == Down)
+        {
+            BeginEmerge();
+        }
+        return true;
+    }
     const EVordelArenaHazard Kind = KindOfName(Hazard);
     if (Kind == EVordelArenaHazard::None)
     {
@@ -106,14 +115,6 @@ bool AVordelArenaHazards::RequestHazard(FName Hazard, UObject* InRequester)
                    std::find(PendingHazards.begin(), PendingHazards.end(),
                              static_cast<uint8>(EVordelArenaHazard::Wave)) != PendingHazards.end()))
     {
-        return false;
-    }
-    // What cannot start is refused now, so the boss plays her fallback instead of waiting on nothing.
-    const bool bNeedsClaws = Kind == EVordelArenaHazard::ClawSlam || Kind == EVordelArenaHazard::ClawBarrage;
-    if ((bNeedsClaws && CountFarClaws() == 0) ||
-        (Kind == EVordelArenaHazard::ClawBarrage && Tuning.ClawBarrage.Strikes < 1))
-    {
-        UE_LOG(LogVordel, Log, "Arena hazards: %s cannot start here; it is refused", *Hazard);
         return false;
     }
     Requester = InRequester;
@@ -150,14 +151,34 @@ bool AVordelArenaHazards::StartHazard(EVordelArenaHazard Kind)
     switch (Kind)
     {
     case EVordelArenaHazard::ClawSlam:
-        // No arm is built to come down, so the slam (and a stair's wave after it) cannot start.
-        bCollapsingStair = false;
+    {
+        const float T = Now();
+        bStarted = StartClawSlam();
+        if (bStairPending && bStarted)
+        {
+            // The tide comes 0.1 s after the third claw lands, so it breaks on a finished stair.
+            const FVordelArenaSlamTuning& Slam = Tuning.ClawSlam;
+            ScheduledHazards.push_back({T + Slam.WarnSeconds + 2.f * Slam.StaggerSeconds + 0.1f,
+                                        static_cast<uint8>(EVordelArenaHazard::Wave)});
+        }
+        else if (bStairPending)
+        {
+            bCollapsingStair = false;
+        }
         bStairPending = false;
         break;
+    }
     case EVordelArenaHazard::Wave:
         bStarted = StartWave();
         break;
     case EVordelArenaHazard::ClawBarrage:
+        if (Tuning.ClawBarrage.Strikes >= 1)
+        {
+            BarrageStabs.clear();
+            bBarrageRunning = true;
+            BarrageStartTime = Now();
+            bStarted = true;
+        }
         break;
     case EVordelArenaHazard::TidalDivide:
         bStarted = StartTidalDivide();

@@ -262,7 +262,7 @@ void AVordelArenaHazards::TickWave(float T)
             bool bHasPoint = I == 0;
             if (I != 0 && Strike.Claw >= 0 && Strike.Claw < static_cast<int32>(Claws.size()))
             {
-                const FVector& Base = Claws[Strike.Claw].Base;
+                const FVector2D& Base = Claws[Strike.Claw].Base;
                 const double DY = Strike.Tip.Y - Base.Y;
                 if (std::fabs(DY) > 1.0)
                 {

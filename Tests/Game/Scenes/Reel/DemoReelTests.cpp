@@ -17,6 +17,20 @@ TEST(DemoReelTest, TheArenaReelCaptionsEachShotInTurnAndEndsWithItsFiles)
     FLogRecorder Log;
     FHeadlessRun Run{Saved.Path};
     Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-VordelDemoReel", "-VordelOwnAttacks"});
+    // The last shot's claws lie for longer than a caption stays up: the captions are counted as it opens.
+    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_REEL CAPTION") && Log.Has("Running With Knives"); },
+                             60 * 200));
+    Run.Frames(2);
+    int32 Shown = 0;
+    for (const FScreenMessage& Message : GEngine->GetScreenMessages(FPlatformTime::Seconds()))
+    {
+        Shown += Message.Key == 7001 ? 1 : 0;
+        if (Message.Key == 7001)
+        {
+            EXPECT_EQ(Message.Text, "Running With Knives (axe rush), claws slamming with it");
+        }
+    }
+    EXPECT_EQ(Shown, 1) << "each caption replaces the one before";
     ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_REEL END"); }, 60 * 200));
     std::vector<std::string> Captions;
     for (const std::string& Line : Log.Lines)
@@ -33,16 +47,6 @@ TEST(DemoReelTest, TheArenaReelCaptionsEachShotInTurnAndEndsWithItsFiles)
     EXPECT_EQ(Captions.front(), "The arena, side view");
     EXPECT_EQ(Captions[1], "What the Dress Hid: her legs come out and the claws rise");
     EXPECT_EQ(Captions.back(), "Running With Knives (axe rush), claws slamming with it");
-    int32 Shown = 0;
-    for (const FScreenMessage& Message : GEngine->GetScreenMessages(FPlatformTime::Seconds()))
-    {
-        Shown += Message.Key == 7001 ? 1 : 0;
-        if (Message.Key == 7001)
-        {
-            EXPECT_EQ(Message.Text, Captions.back());
-        }
-    }
-    EXPECT_EQ(Shown, 1) << "each caption replaces the one before";
     EXPECT_TRUE(std::filesystem::exists(Saved.Path + "/DemoReel/reel_done.txt"));
 }
 

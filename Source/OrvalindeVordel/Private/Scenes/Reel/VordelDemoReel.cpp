@@ -13,6 +13,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "Physics/CharacterMovementComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 
@@ -175,6 +176,7 @@ bool AVordelDemoReelActor::FindActors()
     const std::string& CommandLine = FCommandLine::Get();
     bAttacks3D = FParse::Param(CommandLine, "VordelAttacks3D");
     bAttackReel = bAttacks3D || FParse::Param(CommandLine, "VordelOwnAttacks");
+    bDebugLog = FParse::Param(CommandLine, "VordelReelDebug");
     if (bAttackReel)
     {
         Boss->bHopAround = false;
@@ -358,11 +360,28 @@ void AVordelDemoReelActor::BuildFightReel()
             {
                 KeepDistance = 0.f;
                 bAimCamera = true;
+                bParryBarrageWarnings = true;
             });
     AddStep(
         0.f, [this] { StartAttack("B30_claw_barrage"); }, [this] { return IsBossCalm(); });
     AddStep(
         0.3f, [this] { KeepDistance = 430.f; }, Settled3D, 5.f);
+    AddStep(
+        0.f, [this] { bAimAtClaws = true; }, [this] { return Boss->GetState() != EBossState::Windup; }, 6.f);
+    AddStep(
+        0.f,
+        [this]
+        {
+            bAimAtClaws = false;
+            AimReturnTime = GameTime();
+        },
+        [this]
+        {
+            const AVordelArenaHazards* Hazards = AVordelArenaHazards::Find(this);
+            return !Hazards || Hazards->ClawsState == 2 ||
+                   (Boss->GetState() != EBossState::Windup && Boss->GetState() != EBossState::Active);
+        },
+        6.f);
     AddStep(
         0.f, nullptr, [this] { return IsAttackOver(); }, 18.f);
     AddStep(0.3f, [this] { KeepDistance = GetBossDistance() > 440.f ? 400.f : 0.f; });
@@ -562,6 +581,22 @@ void AVordelDemoReelActor::Tick(float DeltaSeconds)
             Health->Refill();
         }
     }
+    if (bDebugLog && T - LastDebugLogTime >= 0.5f)
+    {
+        LastDebugLogTime = T;
+        const UCharacterMovementComponent* Movement = Player->GetCharacterMovement();
+        const FVector2D Input = Player->GetMoveInput();
+        UE_LOG(LogVordel, Log,
+               "VORDEL_REEL dbg %.2f s: at %s, speed %.0f, input %s, locked %d, held %d, dilation %.2f, mode "
+               "%d, "
+               "boss state %d, keep %.0f",
+               Real - StartRealTime, Player->GetActorLocation().ToString().c_str(),
+               Movement ? Movement->Velocity.Size() : 0.0,
+               Str::Printf("X=%3.3f Y=%3.3f", Input.X, Input.Y).c_str(), Player->IsBusy() ? 1 : 0,
+               Player->GetHeldBy() ? 1 : 0, Player->CustomTimeDilation,
+               Movement ? static_cast<int32>(Movement->MovementMode) : 0,
+               static_cast<int32>(Boss->GetState()), KeepDistance);
+    }
 }
 
 void AVordelDemoReelActor::DrivePlayer(float DeltaSeconds)
@@ -588,12 +623,33 @@ void AVordelDemoReelActor::DrivePlayer(float DeltaSeconds)
     if (bAimCamera && Controller && Reality)
     {
         const FVector Eye = Player->GetActorLocation() + FVector(0, 0, Reality->EyeHeight);
-        const FVector Target = Boss->GetActorLocation() + FVector(0, 0, 150);
+        FVector Target = Boss->GetActorLocation() + FVector(0, 0, 150);
+        double Speed = GameTime() - AimReturnTime < 1.5f ? 3.0 : 6.0;
+        const AVordelArenaHazards* Hazards = bAimAtClaws ? AVordelArenaHazards::Find(this) : nullptr;
+        if (Hazards)
+        {
+            // The camera-side arms ahead of the player, where the barrage's stabs come from in 3D.
+            FVector Sum = FVector::ZeroVector;
+            int32 Count = 0;
+            for (const FVordelArenaClaw& Claw : Hazards->Claws)
+            {
+                if (Claw.bNear && Claw.Base.X > Player->GetActorLocation().X - 200.0)
+                {
+                    Sum += FVector(Claw.Base.X, Claw.Base.Y, 0);
+                    ++Count;
+                }
+            }
+            if (Count > 0)
+            {
+                Target = FVector(Sum.X / Count, Sum.Y / Count, ClawAimHeight);
+                Speed = 3.0;
+            }
+        }
         FRotator Wanted = (Target - Eye).Rotation();
         Wanted.Pitch = FMath::Clamp(FRotator::NormalizeAxis(Wanted.Pitch), -8.0, 24.0);
         Wanted.Roll = 0;
         Controller->SetControlRotation(
-            FMath::RInterpTo(Controller->GetControlRotation(), Wanted, DeltaSeconds, 6.0));
+            FMath::RInterpTo(Controller->GetControlRotation(), Wanted, DeltaSeconds, Speed));
     }
     FVector Direction = FVector::ZeroVector;
     const FVector Here = Player->GetActorLocation();
@@ -630,6 +686,26 @@ void AVordelDemoReelActor::AutoDefend(float Time)
     {
         Player->InputParryReleased();
         ParryReleaseTime = -1.f;
+    }
+    const AVordelArenaHazards* Hazards = bParryBarrageWarnings ? AVordelArenaHazards::Find(this) : nullptr;
+    for (int32 I = LastWarningIndex + 1; Hazards && I < static_cast<int32>(Hazards->BarrageStabs.size()); ++I)
+    {
+        FVector2D Mark;
+        float StrikeTime = 0.f;
+        bool bStuck = false;
+        bool bWithdrawn = false;
+        if (!Hazards->GetMark(I, Mark, StrikeTime, bStuck, bWithdrawn) || bStuck)
+        {
+            LastWarningIndex = I;
+            continue;
+        }
+        if (StrikeTime - Time <= 0.06f)
+        {
+            Player->InputParry();
+            LastWarningIndex = I;
+            ParryReleaseTime = Time + 0.3f;
+        }
+        break;
     }
     if (!bDefend3D || (Boss->GetState() != EBossState::Windup && Boss->GetState() != EBossState::Active))
     {

@@ -74,6 +74,14 @@ public:
     float LastSecureHP = -1.f;
     int32 LastHitKey = -1;
     float ParryReleaseTime = -1.f;
+    // The fight reel parries the barrage's stabs by their marks and looks at the claws as they rise.
+    bool bParryBarrageWarnings = false;
+    int32 LastWarningIndex = -1;
+    bool bAimAtClaws = false;
+    float ClawAimHeight = 900.f;
+    float AimReturnTime = -1000.f;
+    bool bDebugLog = false;
+    float LastDebugLogTime = -1.f;
     // Whether the loopback mix is being kept for the reel's sound file.
     bool bRecording = false;
 
