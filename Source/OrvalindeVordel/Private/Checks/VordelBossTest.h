@@ -1,0 +1,243 @@
+// The boss check: a test boss on the deck plays her repertoire against a scripted player, one scenario
+// after another, and every expectation of the fight becomes a PASS or FAIL line.
+//
+// A scenario is one step of the check base: its first phase places the player and the boss, the
+// phases after it are the scenario's stages (a plain attack) or sub-steps (a staged routine), and its
+// last phase gives back whatever the scenario took over. A scenario that outlives its budget ends
+// through OnStepTimedOut, which gives those back too.
+#pragma once
+
+#include "Boss/VordelBoss.h"
+#include "Core/Math.h"
+#include "Core/Name.h"
+#include "Framework/Subsystems.h"
+#include "Player/RealityComponent.h"
+#include "VordelCheck.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class AVordelPlayerCharacter;
+class UVordelArenaHazardSubsystem;
+
+// What the scripted player does for one hit of the running row.
+enum class EVordelBossTestInput : uint8
+{
+    None = 0,
+    Parry = 1,
+    Guard = 2,
+    Dash = 3,
+    Jump = 4,
+    BackOff = 5,
+    SideStep = 6,
+};
+
+// The routine that runs a scenario; values as the scenario list numbers them.
+enum class EVordelBossScenarioKind : int32
+{
+    Attack = 0,
+    CutDuring = 1,
+    ShellShield = 3,
+    Glint = 13,
+    TimeHeld = 16,
+    ForkData = 17,
+    Director = 24,
+    Audio = 31,
+    Chase = 32,
+    FlowFalseVictory = 33,
+    Supper = 34,
+    Reality = 35,
+    ArenaNoCut = 36,
+    Movement = 40,
+    LegsStaged = 41,
+    LegsByHealth = 42,
+    UmbrellaVanish = 43,
+    BoomerangAxes = 44,
+    FloatAndSlam = 45,
+    UmbrellaTop = 46,
+    Flinch = 47,
+    ForkOverhead = 48,
+    HeadLook = 49,
+    Lines = 50,
+    ArenaAttacks = 51,
+    Retake = 52,
+    TidalDivide = 53,
+    ArenaAttacks2 = 54,
+    BroodCarousel = 55,
+    Plan = 56,
+    Water = 57,
+};
+
+struct FVordelBossScenario
+{
+    std::string Name;
+    std::string AttackRow;
+    ERealityMode View = ERealityMode::Side2D;
+    float StandOffCm = 300.f;
+    std::vector<EVordelBossTestInput> Inputs;
+    std::vector<EBossHitResult> Expected;
+    // Health points, within 0.05; -1 where the routine checks no damage.
+    float ExpectedDamage = 0.f;
+    bool bExpectStagger = false;
+    bool bCounter = false;
+    std::string ShotName;
+    // Cue tags she must send in this order; others may come between.
+    std::vector<std::string> ExpectedCues;
+    EVordelBossScenarioKind Kind = EVordelBossScenarioKind::Attack;
+    bool bNoCut = false;
+    float TimeBudgetSeconds = 30.f;
+
+    FVordelBossScenario WithCues(std::vector<std::string> Cues) const;
+};
+
+// Holds the arena's hazard handlers while a scenario has put the check's own in their place.
+class FVordelHazardHandlerSwap
+{
+public:
+    using FRequest = std::function<bool(FName, UObject*)>;
+    using FQuery = std::function<bool()>;
+
+    // Keeps the subsystem's own pair (only the first time while holding) and installs these.
+    void Install(UVordelArenaHazardSubsystem& Hazards, FRequest Request, FQuery Query);
+    // Puts the kept pair back; nothing when nothing is held or the subsystem is gone.
+    void GiveBack();
+    bool IsHolding() const { return bHolding; }
+
+private:
+    TWeakObjectPtr<UVordelArenaHazardSubsystem> Subsystem;
+    FRequest SavedRequest;
+    FQuery SavedQuery;
+    bool bHolding = false;
+};
+
+class UVordelBossTestSubsystem : public UWorldSubsystem
+{
+    DECLARE_CLASS(UVordelBossTestSubsystem, UWorldSubsystem)
+public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    void OnWorldBeginPlay(UWorld& InWorld) override;
+};
+
+class AVordelBossTest : public AVordelCheck
+{
+    DECLARE_CLASS(AVordelBossTest, AVordelCheck)
+public:
+    AVordelBossTest();
+
+    // The whole list before the filters: 136 in the Boss scene, one fewer in another scene, two
+    // fewer without a scene.
+    static std::vector<FVordelBossScenario> MakeScenarioList(const std::string& SceneName);
+    // Keeps, in order, the scenarios with shots (and the flow scenario) when asked, then those whose
+    // names hold one of the bar-separated pieces of Only; an empty Only filters nothing.
+    static void FilterScenarios(std::vector<FVordelBossScenario>& Scenarios, bool bShotsOnly,
+                                const std::string& Only);
+    // Whether the seconds to a hit (or its reach estimate) fall in the input's window.
+    static bool IsInInputWindow(EVordelBossTestInput Input, float Seconds);
+    // What the damage line and the counter line allow.
+    static bool IsWithinTolerance(float Expected, float Got);
+    // The hit's name in the row, or "hit %d" past its hits.
+    static std::string HitLabel(const FAttackTiming& Row, int32 Index);
+    // True when the expected tags stand in the record in that order, others between; otherwise the
+    // first tag not found after the previous one goes to OutMissing.
+    static bool CuesInOrder(const std::vector<FName>& Record, const std::vector<std::string>& Expected,
+                            std::string& OutMissing);
+    // Degrees, 0 to 180, between where the head faces and the way to the player, both in the ground
+    // plane.
+    static float HeadFacingErrorDegrees(const FVector& HeadForward, const FVector& HeadToPlayer);
+
+    // What the reach estimate needs of the moment, all distances planar.
+    struct FReachMoment
+    {
+        // GetSecondsToHit for the hit.
+        float BaseSeconds = 0.f;
+        // 0 while the top winds up, its crossings while it flies, -1 when it is not out.
+        int32 TopCrossing = -1;
+        float ClosingSpeed = 0.f;
+        float PlayerToTopCm = 0.f;
+        float PlayerToBossCm = 0.f;
+        float SlotToPlayerCm = 0.f;
+        float ReleaseToPlayerCm = 0.f;
+    };
+    // When a travelling, following or spreading hit reaches the player; 1000 when it cannot be told
+    // yet.
+    static float EstimateReachSeconds(const FAttackHit& Hit, const FReachMoment& Moment);
+
+protected:
+    bool FindActors() override;
+    std::vector<FStep> BuildSteps() override;
+    std::string DescribeMissingSetup() const override;
+    void OnStepTimedOut(int32 Step, int32 Phase, float ElapsedSeconds) override;
+    std::string FormatSummary() const override;
+    void Tick(float DeltaSeconds) override;
+
+private:
+    // The unit tests set a list of their own and reach the handlers.
+    friend struct FVordelBossCheckTestAccess;
+
+    bool TrySetUp();
+    void HideSceneBosses();
+    FStep MakeScenarioStep(int32 Index);
+    std::vector<FPhase> AttackStages();
+    std::vector<FPhase> StagedPhases(EVordelBossScenarioKind Kind);
+    // A phase that restarts the stage clock when it is done.
+    FPhase Stage(std::function<bool()> Body);
+
+    void BeginStagedScenario(int32 Index);
+    void PlaceForScenario(float StandOffCm, ERealityMode View);
+    void EndScenario();
+    const FVordelBossScenario& Current() const { return Scenarios[ScenarioIndex]; }
+    float StageClock() const { return StampClock(); }
+    bool IsBusy() const;
+
+    void DriveInputs();
+    float SecondsToReach(int32 HitIndex) const;
+    void TurnToThreat();
+    FVector ThreatLocation() const;
+    void FacePoint(const FVector& Point);
+    void TakeScenarioShots();
+    void TakeShot(const std::string& Name);
+    void CheckOutcomes();
+    void StartCounter();
+    void CheckCounter();
+
+    void OnDefenseOutcome(EDefenseOutcome Outcome, const FAttackTiming& Attack);
+
+    // Staged routines.
+    std::vector<FPhase> ChasePhases();
+    std::vector<FPhase> FlinchPhases();
+    std::vector<FPhase> ArenaNoCutPhases();
+    std::vector<FPhase> HeadLookPhases();
+
+    TObjectPtr<AVordelBoss> Boss;
+    TObjectPtr<AVordelPlayerCharacter> Player;
+
+    std::vector<FVordelBossScenario> Scenarios;
+    bool bScenariosBuilt = false;
+    int32 ScenarioIndex = -1;
+    // Phases of the scenario's step before its first stage: the placement.
+    static constexpr int32 PlacementPhases = 1;
+
+    std::vector<int32> HitInputStates;
+    std::vector<bool> ImpactShotTaken;
+    bool bWarningShotTaken = false;
+    bool bRingsShotTaken = false;
+    float DamageTaken = 0.f;
+    float ArenaDamageTaken = 0.f;
+    std::vector<EDefenseOutcome> Outcomes;
+
+    FVector BossSpot = FVector(3000, 0, 150);
+    float GroundZ = 95.f;
+    std::string SceneName;
+    int32 FixedFps = 0;
+    bool bShoulder = false;
+    float ClosingSpeed = 0.f;
+    float LastDistance = 0.f;
+
+    FVordelHazardHandlerSwap HazardHandlers;
+
+    // What a stage remembers between frames.
+    float HeldValue = 0.f;
+    FVector HeldPoint = FVector::ZeroVector;
+};
