@@ -6,6 +6,7 @@
 #include "Arena/VordelArenaDirector.h"
 #include "Arena/VordelArenaHazards.h"
 #include "Boss/VordelBoss.h"
+#include "Checks/VordelBossTest.h"
 #include "Core/Paths.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
@@ -29,6 +30,12 @@ protected:
     {
         Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-VordelBossTest"});
         ASSERT_TRUE(Run.RunUntil([this] { return Player() && Hazards() && Boss(); }, 120));
+        // The switch keeps the scene's fight from setting itself up; the boss check it starts would
+        // drive the player once it has settled, and these tests drive her themselves.
+        for (TActorIterator<AVordelBossTest> It(Run.World()); It; ++It)
+        {
+            It->Destroy();
+        }
         Boss()->bAutoAttack = false;
         ASSERT_TRUE(
             Run.RunUntil([this] { return Player()->GetCharacterMovement()->IsMovingOnGround(); }, 240));
