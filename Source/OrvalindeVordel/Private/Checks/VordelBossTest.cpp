@@ -208,6 +208,9 @@ std::vector<AVordelCheck::FStep> AVordelBossTest::BuildSteps()
         Check(false, "setup", "no scenarios match -VordelBossTestOnly");
         return Steps;
     }
+    // The base's first step counts from the check's begin play; this one takes the set-up's wait, so
+    // the first scenario's budget starts with the scenario.
+    Steps.push_back(FStep{"set-up", {Do([] {})}, SetupTimeoutSeconds + 1.f});
     for (int32 I = 0; I < Num(Scenarios); ++I)
     {
         Steps.push_back(MakeScenarioStep(I));
@@ -255,14 +258,19 @@ void AVordelBossTest::Tick(float DeltaSeconds)
 
 void AVordelBossTest::OnStepTimedOut(int32 Step, int32 Phase, float /*ElapsedSeconds*/)
 {
+    const int32 Index = Step - SetUpSteps;
+    if (!IsValidIndex(Scenarios, Index))
+    {
+        return;
+    }
     if (Player)
     {
         Player->SetFrozen(false);
     }
     // Phases after the placement are the attack's stages or a routine's sub-steps.
     const int32 Inner = FMath::Max(Phase - PlacementPhases, 0);
-    const bool bAttack = Scenarios[Step].Kind == EVordelBossScenarioKind::Attack;
-    Check(false, Str::Printf("%s: timed out", Scenarios[Step].Name.c_str()),
+    const bool bAttack = Scenarios[Index].Kind == EVordelBossScenarioKind::Attack;
+    Check(false, Str::Printf("%s: timed out", Scenarios[Index].Name.c_str()),
           Str::Printf("stage %d, sub-step %d", bAttack ? Inner : 0, bAttack ? 0 : Inner));
     EndScenario();
 }

@@ -216,7 +216,8 @@ private:
     std::vector<FVordelBossScenario> Scenarios;
     bool bScenariosBuilt = false;
     int32 ScenarioIndex = -1;
-    // Phases of the scenario's step before its first stage: the placement.
+    // Steps before the first scenario's, and phases of a scenario's step before its first stage.
+    static constexpr int32 SetUpSteps = 1;
     static constexpr int32 PlacementPhases = 1;
 
     std::vector<int32> HitInputStates;
