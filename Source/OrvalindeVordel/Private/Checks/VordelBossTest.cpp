@@ -271,7 +271,7 @@ void AVordelBossTest::OnStepTimedOut(int32 Step, int32 Phase, float /*ElapsedSec
     const int32 Inner = FMath::Max(Phase - PlacementPhases, 0);
     const bool bAttack = Scenarios[Index].Kind == EVordelBossScenarioKind::Attack;
     Check(false, Str::Printf("%s: timed out", Scenarios[Index].Name.c_str()),
-          Str::Printf("stage %d, sub-step %d", bAttack ? Inner : 0, bAttack ? 0 : Inner));
+          Str::Printf("stage %d, sub-step %d", bAttack ? Inner : 0, bAttack ? 0 : Inner + SubStep));
     EndScenario();
 }
 
@@ -296,7 +296,9 @@ void AVordelBossTest::BeginStagedScenario(int32 Index)
     Outcomes.clear();
     HeldValue = 0.f;
     HeldPoint = FVector::ZeroVector;
+    SubStep = 0;
     Stamp();
+    SubStepStart = Now();
 }
 
 void AVordelBossTest::PlaceForScenario(float StandOffCm, ERealityMode View)

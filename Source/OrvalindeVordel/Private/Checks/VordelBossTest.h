@@ -204,7 +204,18 @@ private:
 
     void OnDefenseOutcome(EDefenseOutcome Outcome, const FAttackTiming& Attack);
 
-    // Staged routines.
+    // Staged routines. Those of one phase keep their place in SubStep and answer true when done.
+    FPhase Routine(bool (AVordelBossTest::*Step)());
+    void NextSubStep();
+    float SubStepClock() const { return Now() - SubStepStart; }
+    bool StepCutDuring();
+    bool StepDirector();
+    bool StepFlow();
+    bool StepAudio();
+    void SnapshotCueCounts();
+    int32 PlaysSinceSnapshot(const char* Cue) const;
+    void CountFalseVictory(AVordelBoss* Defeated);
+    void StrikeBoss(float Damage);
     std::vector<FPhase> ChasePhases();
     std::vector<FPhase> FlinchPhases();
     std::vector<FPhase> ArenaNoCutPhases();
@@ -237,6 +248,17 @@ private:
     float LastDistance = 0.f;
 
     FVordelHazardHandlerSwap HazardHandlers;
+
+    int32 SubStep = 0;
+    float SubStepStart = 0.f;
+    // The director's phase, whether she ran last frame, the legs seen, the false-victory events.
+    int32 DirectorPhase = 0;
+    bool bWasRunning = false;
+    bool bLegsSeen = false;
+    bool bFalseVictoryBound = false;
+    int32 FalseVictoryEvents = 0;
+    float LastStrikeTime = 0.f;
+    std::map<std::string, int32> CueCountBaseline;
 
     // What a stage remembers between frames.
     float HeldValue = 0.f;

@@ -27,10 +27,29 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return FlinchPhases();
     case EVordelBossScenarioKind::ArenaNoCut:
         return ArenaNoCutPhases();
+    case EVordelBossScenarioKind::CutDuring:
+        return {Routine(&AVordelBossTest::StepCutDuring)};
+    case EVordelBossScenarioKind::Director:
+        return {Routine(&AVordelBossTest::StepDirector)};
+    case EVordelBossScenarioKind::FlowFalseVictory:
+        return {Routine(&AVordelBossTest::StepFlow)};
+    case EVordelBossScenarioKind::Audio:
+        return {Routine(&AVordelBossTest::StepAudio)};
     default:
         // A kind without a routine of its own finishes at once, without a line.
         return {};
     }
+}
+
+AVordelCheck::FPhase AVordelBossTest::Routine(bool (AVordelBossTest::*Step)())
+{
+    return [this, Step] { return (this->*Step)(); };
+}
+
+void AVordelBossTest::NextSubStep()
+{
+    ++SubStep;
+    SubStepStart = Now();
 }
 
 std::vector<AVordelCheck::FPhase> AVordelBossTest::ChasePhases()
