@@ -266,6 +266,12 @@ public:
     // True while her running attack is one that sends or keeps the player in the side view.
     bool IsForcingSideView() const;
     bool IsUntouchable() const;
+    // What the boss check reads of her state between frames.
+    bool IsForcedViewPending() const { return bForceRealityPending; }
+    int32 GetVfxStyle() const { return VfxStyle; }
+    int32 GetHopCount() const { return HopCount; }
+    int32 GetBroodThrown() const { return BroodThrown; }
+    bool IsFloatingOnWater() const { return bFloating; }
     UVordelBossSprite* GetSprite() const;
     AVordelPlayerCharacter* GetPlayer() const;
 

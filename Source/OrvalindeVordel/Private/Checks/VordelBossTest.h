@@ -20,6 +20,7 @@
 #include <vector>
 
 class AVordelPlayerCharacter;
+class USkeletalMeshComponent;
 class UVordelArenaHazardSubsystem;
 
 // What the scripted player does for one hit of the running row.
@@ -212,6 +213,14 @@ private:
     bool StepDirector();
     bool StepFlow();
     bool StepAudio();
+    bool StepReality();
+    bool StepRetakeLooks();
+    bool StepHeadLook();
+    bool StepLines();
+    // Her rigged figure: the last of her skinned meshes with a "headfront" bone.
+    USkeletalMeshComponent* FindBossFigure() const;
+    float HeadYawError(const USkeletalMeshComponent& Figure) const;
+    void AimViewAtHead(const USkeletalMeshComponent& Figure);
     void SnapshotCueCounts();
     int32 PlaysSinceSnapshot(const char* Cue) const;
     void CountFalseVictory(AVordelBoss* Defeated);

@@ -68,7 +68,7 @@ bool AVordelBossTest::StepCutDuring()
     case 2:
         if (SubStepClock() >= 0.5f * Reality->CutDurationSeconds)
         {
-            Check(Reality->IsSwitchBlocked() && Player->IsSwitchingOrSuper(),
+            Check(Reality->bSwitching && Player->IsSwitchingOrSuper(),
                   Str::Printf("%s: hits are suppressed during the Cut", Name));
             const float Advance = Boss->GetRowClock() - HeldValue;
             Check(Advance < 0.05f, Str::Printf("%s: the boss timeline stands still during the Cut", Name),
@@ -77,7 +77,7 @@ bool AVordelBossTest::StepCutDuring()
         }
         return false;
     case 3:
-        if (!IsBusy() && !Reality->IsSwitchBlocked() && SubStepClock() > 0.3f)
+        if (!IsBusy() && !Reality->bSwitching && SubStepClock() > 0.3f)
         {
             NextSubStep();
         }

@@ -35,6 +35,14 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepFlow)};
     case EVordelBossScenarioKind::Audio:
         return {Routine(&AVordelBossTest::StepAudio)};
+    case EVordelBossScenarioKind::Reality:
+        return {Routine(&AVordelBossTest::StepReality)};
+    case EVordelBossScenarioKind::Retake:
+        return {Routine(&AVordelBossTest::StepRetakeLooks)};
+    case EVordelBossScenarioKind::HeadLook:
+        return {Routine(&AVordelBossTest::StepHeadLook)};
+    case EVordelBossScenarioKind::Lines:
+        return {Routine(&AVordelBossTest::StepLines)};
     default:
         // A kind without a routine of its own finishes at once, without a line.
         return {};
@@ -170,7 +178,7 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::ArenaNoCutPhases()
                     {
                         return false;
                     }
-                    Check(!Player->Reality->IsSwitchBlocked() && Player->Reality->GetMode() == ERealityMode::Side2D,
+                    Check(!Player->Reality->bSwitching && Player->Reality->GetMode() == ERealityMode::Side2D,
                           "Arena: pressing Cut does nothing");
                     return true;
                 })};
