@@ -224,6 +224,11 @@ public:
     // Every cue emitted and every line spoken since the last clear.
     const std::vector<FName>& GetEmittedCues() const { return EmittedCues; }
     const std::vector<FName>& GetSpokenLines() const { return SpokenLines; }
+    // What the boss check reads of her state between frames.
+    bool IsForcedViewPending() const { return bForceRealityPending; }
+    int32 GetVfxStyle() const { return VfxStyle; }
+    int32 GetHopCount() const { return HopCount; }
+    int32 GetBroodThrown() const { return BroodThrown; }
     // The one-hit timing the player's combat is handed for that hit of the running row.
     FAttackTiming MakeHitTiming(int32 HitIndex) const;
     float GetSecondsToHit(int32 HitIndex) const;
@@ -266,12 +271,6 @@ public:
     // True while her running attack is one that sends or keeps the player in the side view.
     bool IsForcingSideView() const;
     bool IsUntouchable() const;
-    // What the boss check reads of her state between frames.
-    bool IsForcedViewPending() const { return bForceRealityPending; }
-    int32 GetVfxStyle() const { return VfxStyle; }
-    int32 GetHopCount() const { return HopCount; }
-    int32 GetBroodThrown() const { return BroodThrown; }
-    bool IsFloatingOnWater() const { return bFloating; }
     UVordelBossSprite* GetSprite() const;
     AVordelPlayerCharacter* GetPlayer() const;
 

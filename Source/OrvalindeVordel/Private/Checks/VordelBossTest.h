@@ -217,6 +217,9 @@ private:
     bool StepRetakeLooks();
     bool StepHeadLook();
     bool StepLines();
+    bool StepLegsMoment();
+    bool StepLegsByHealth();
+    bool StepHopMovement();
     // Her rigged figure: the last of her skinned meshes with a "headfront" bone.
     USkeletalMeshComponent* FindBossFigure() const;
     float HeadYawError(const USkeletalMeshComponent& Figure) const;
@@ -268,6 +271,23 @@ private:
     int32 FalseVictoryEvents = 0;
     float LastStrikeTime = 0.f;
     std::map<std::string, int32> CueCountBaseline;
+
+    // What the hop routine gathers while she moves.
+    struct FHopWatch
+    {
+        float StartDistance = 0.f;
+        float Nearest = 0.f;
+        float HighestLift = 0.f;
+        float Sideways = 0.f;
+        float AirSeconds = 0.f;
+        float DeepestWeight = 0.f;
+        int32 FramesOutside = 0;
+        int32 HopsAtStart = 0;
+        int32 Dashes = 0;
+        bool bWasDashing = false;
+        FVector Last = FVector::ZeroVector;
+    };
+    FHopWatch HopWatch;
 
     // What a stage remembers between frames.
     float HeldValue = 0.f;

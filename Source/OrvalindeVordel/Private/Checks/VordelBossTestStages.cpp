@@ -43,6 +43,12 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepHeadLook)};
     case EVordelBossScenarioKind::Lines:
         return {Routine(&AVordelBossTest::StepLines)};
+    case EVordelBossScenarioKind::LegsStaged:
+        return {Routine(&AVordelBossTest::StepLegsMoment)};
+    case EVordelBossScenarioKind::LegsByHealth:
+        return {Routine(&AVordelBossTest::StepLegsByHealth)};
+    case EVordelBossScenarioKind::Movement:
+        return {Routine(&AVordelBossTest::StepHopMovement)};
     default:
         // A kind without a routine of its own finishes at once, without a line.
         return {};
