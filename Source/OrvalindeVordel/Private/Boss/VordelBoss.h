@@ -229,6 +229,10 @@ public:
     int32 GetVfxStyle() const { return VfxStyle; }
     int32 GetHopCount() const { return HopCount; }
     int32 GetBroodThrown() const { return BroodThrown; }
+    // Her row's camera holds the player's view in first person.
+    bool IsHoldingFirstPerson() const { return bForcedFirstPerson; }
+    AVordelAttackTarget* GetFractureTarget() const { return FractureTarget.Get(); }
+    AVordelAttackTarget* GetSeamTarget() const { return SeamTarget.Get(); }
     // The one-hit timing the player's combat is handed for that hit of the running row.
     FAttackTiming MakeHitTiming(int32 HitIndex) const;
     float GetSecondsToHit(int32 HitIndex) const;

@@ -220,6 +220,10 @@ private:
     bool StepLegsMoment();
     bool StepLegsByHealth();
     bool StepHopMovement();
+    bool StepFractureHold();
+    bool StepShellShield();
+    // Walks the player straight at a ground point; true, with the move let go, once within the radius.
+    bool WalkPlayerTo(double X, double Y, float RadiusCm);
     // Her rigged figure: the last of her skinned meshes with a "headfront" bone.
     USkeletalMeshComponent* FindBossFigure() const;
     float HeadYawError(const USkeletalMeshComponent& Figure) const;
@@ -288,6 +292,10 @@ private:
         FVector Last = FVector::ZeroVector;
     };
     FHopWatch HopWatch;
+    float HoldClock = 0.f;
+    int32 HoldCuts = 0;
+    float ShieldWalkStartAngle = 0.f;
+    bool bSideBlowMade = false;
 
     // What a stage remembers between frames.
     float HeldValue = 0.f;

@@ -49,6 +49,10 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepLegsByHealth)};
     case EVordelBossScenarioKind::Movement:
         return {Routine(&AVordelBossTest::StepHopMovement)};
+    case EVordelBossScenarioKind::TimeHeld:
+        return {Routine(&AVordelBossTest::StepFractureHold)};
+    case EVordelBossScenarioKind::ShellShield:
+        return {Routine(&AVordelBossTest::StepShellShield)};
     default:
         // A kind without a routine of its own finishes at once, without a line.
         return {};
