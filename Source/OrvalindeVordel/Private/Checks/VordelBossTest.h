@@ -20,6 +20,7 @@
 #include <vector>
 
 class AVordelPlayerCharacter;
+class USceneComponent;
 class USkeletalMeshComponent;
 class UVordelArenaHazardSubsystem;
 
@@ -222,6 +223,9 @@ private:
     bool StepHopMovement();
     bool StepFractureHold();
     bool StepShellShield();
+    bool StepVanish();
+    bool StepUmbrellaTop();
+    USceneComponent* FindBossPart(const char* PartName) const;
     // Walks the player straight at a ground point; true, with the move let go, once within the radius.
     bool WalkPlayerTo(double X, double Y, float RadiusCm);
     // Her rigged figure: the last of her skinned meshes with a "headfront" bone.
@@ -292,6 +296,18 @@ private:
         FVector Last = FVector::ZeroVector;
     };
     FHopWatch HopWatch;
+    // What the umbrella top routine gathers while the top is out.
+    struct FTopWatch
+    {
+        float MinX = 1e9f;
+        float MaxX = -1e9f;
+        float Farthest = 0.f;
+        float Fastest = 0.f;
+        FVector Last = FVector::ZeroVector;
+        bool bKnown = false;
+        FVector FlipAt = FVector::ZeroVector;
+    };
+    FTopWatch TopWatch;
     float HoldClock = 0.f;
     int32 HoldCuts = 0;
     float ShieldWalkStartAngle = 0.f;

@@ -53,6 +53,10 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepFractureHold)};
     case EVordelBossScenarioKind::ShellShield:
         return {Routine(&AVordelBossTest::StepShellShield)};
+    case EVordelBossScenarioKind::UmbrellaVanish:
+        return {Routine(&AVordelBossTest::StepVanish)};
+    case EVordelBossScenarioKind::UmbrellaTop:
+        return {Routine(&AVordelBossTest::StepUmbrellaTop)};
     default:
         // A kind without a routine of its own finishes at once, without a line.
         return {};
