@@ -233,6 +233,7 @@ public:
     bool IsHoldingFirstPerson() const { return bForcedFirstPerson; }
     AVordelAttackTarget* GetFractureTarget() const { return FractureTarget.Get(); }
     AVordelAttackTarget* GetSeamTarget() const { return SeamTarget.Get(); }
+    AVordelAttackTarget* GetGlintTarget() const { return GlintTarget.Get(); }
     // The one-hit timing the player's combat is handed for that hit of the running row.
     FAttackTiming MakeHitTiming(int32 HitIndex) const;
     float GetSecondsToHit(int32 HitIndex) const;

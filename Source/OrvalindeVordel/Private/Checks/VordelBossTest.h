@@ -224,6 +224,9 @@ private:
     bool StepFractureHold();
     bool StepShellShield();
     bool StepVanish();
+    bool StepBoomerangAxes();
+    bool StepFloatAndSlam();
+    bool StepGlint();
     bool StepUmbrellaTop();
     USceneComponent* FindBossPart(const char* PartName) const;
     // Walks the player straight at a ground point; true, with the move let go, once within the radius.
@@ -308,6 +311,7 @@ private:
         FVector FlipAt = FVector::ZeroVector;
     };
     FTopWatch TopWatch;
+    float FloatTop = 0.f;
     float HoldClock = 0.f;
     int32 HoldCuts = 0;
     float ShieldWalkStartAngle = 0.f;

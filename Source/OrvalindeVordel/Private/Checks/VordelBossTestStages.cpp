@@ -57,6 +57,12 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepVanish)};
     case EVordelBossScenarioKind::UmbrellaTop:
         return {Routine(&AVordelBossTest::StepUmbrellaTop)};
+    case EVordelBossScenarioKind::BoomerangAxes:
+        return {Routine(&AVordelBossTest::StepBoomerangAxes)};
+    case EVordelBossScenarioKind::FloatAndSlam:
+        return {Routine(&AVordelBossTest::StepFloatAndSlam)};
+    case EVordelBossScenarioKind::Glint:
+        return {Routine(&AVordelBossTest::StepGlint)};
     default:
         // A kind without a routine of its own finishes at once, without a line.
         return {};
