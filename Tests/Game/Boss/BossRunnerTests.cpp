@@ -460,6 +460,17 @@ TEST_F(BossRunnerTest, TheAttackCameraBindsOnlyAFreeHookAndLetsGoOfItWhenTheBoss
     Run.Frames(2);
 }
 
+// The crabs a row has released are that row's own: the next row starts from none.
+TEST_F(BossRunnerTest, ARowStartsWithNoneOfTheBroodReleasedBefore)
+{
+    FVordelBossTestAccess::BroodThrown(*Boss) = 4;
+    FAttackTiming Row;
+    Row.AttackID = "runner_brood";
+    Row.WindupSeconds = 2.f;
+    Boss->StartAttack(Row);
+    EXPECT_EQ(Boss->GetBroodThrown(), 0);
+}
+
 // A row that widens its camera and holds the view in first person keeps the first person.
 TEST_F(BossRunnerTest, AFirstPersonRowThatWidensItsCameraStaysInFirstPerson)
 {

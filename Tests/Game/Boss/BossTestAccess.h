@@ -20,4 +20,5 @@ struct FVordelBossTestAccess
     static std::vector<FBossHitSlot>& HitSlots(AVordelBoss& Boss) { return Boss.HitSlots; }
     static std::string& LastAttackID(AVordelBoss& Boss) { return Boss.LastAttackID; }
     static std::string& LastFollowUpID(AVordelBoss& Boss) { return Boss.LastFollowUpID; }
+    static int32& BroodThrown(AVordelBoss& Boss) { return Boss.BroodThrown; }
 };

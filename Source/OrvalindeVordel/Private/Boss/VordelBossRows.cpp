@@ -71,6 +71,8 @@ void AVordelBoss::StartAttack(const FAttackTiming& Attack)
     bPlayerTouched = false;
     bHoldDone = false;
     bGlintStruck = false;
+    // The brood count is the running row's own, not the one before it.
+    BroodThrown = 0;
     bMoving = false;
     TurnMoveState = FBossMoveState();
     TurnClock = 0.f;

@@ -228,6 +228,7 @@ private:
     bool StepFloatAndSlam();
     bool StepGlint();
     bool StepUmbrellaTop();
+    bool StepBroodCarousel();
     USceneComponent* FindBossPart(const char* PartName) const;
     // Walks the player straight at a ground point; true, with the move let go, once within the radius.
     bool WalkPlayerTo(double X, double Y, float RadiusCm);

@@ -1,7 +1,8 @@
-// The boss check's routines that follow her umbrella: gone under it and back beyond the player, and
-// thrown as a spinning top across the floor and off the rim wall.
+// The boss check's routines that follow her umbrella: gone under it and back beyond the player,
+// thrown as a spinning top across the floor and off the rim wall, and sent off with her brood.
 #include "Checks/VordelBossTest.h"
 
+#include "Boss/VordelBroodCrab.h"
 #include "Core/Str.h"
 #include "Framework/Components.h"
 #include "Framework/World.h"
@@ -266,4 +267,79 @@ USceneComponent* AVordelBossTest::FindBossPart(const char* PartName) const
         }
     }
     return nullptr;
+}
+
+bool AVordelBossTest::StepBroodCarousel()
+{
+    const FVordelBossScenario& Scenario = Current();
+    const char* Name = Scenario.Name.c_str();
+    FVector Top, Velocity;
+    float Size = 0.f, Spin = 0.f, Lean = 0.f;
+    const auto Shot = [this, &Scenario](const char* Suffix)
+    {
+        if (!Scenario.ShotName.empty())
+        {
+            TakeShot(Scenario.ShotName + Suffix);
+        }
+    };
+    switch (SubStep)
+    {
+    case 0:
+        if (SubStepClock() >= 0.4f)
+        {
+            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            NextSubStep();
+        }
+        return false;
+    case 1:
+        if (Boss->GetBroodThrown() > 1 && SubStepClock() > 0.3f)
+        {
+            Check(Boss->GetUmbrellaTopFlight(Top, Velocity, Size, Spin, Lean) &&
+                      Contains(Boss->GetSpokenLines(), FName("Boss.Brood")),
+                  Str::Printf("%s: the umbrella is out by itself and she says Boss.Brood", Name));
+            TActorIterator<AVordelBroodCrab> It(GetWorld());
+            AVordelBroodCrab* Crab = It ? *It : nullptr;
+            Check(Crab && Boss->GetBroodCount() > 0, Str::Printf("%s: her little ones are on the floor", Name),
+                  Str::Printf("%d about", Boss->GetBroodCount()));
+            Shot("_brood");
+            if (Crab)
+            {
+                Crab->ReceiveSwordHit(Player.Get(), 1.f);
+                Check(!IsValid(Crab) || Crab->IsGone(), Str::Printf("%s: one sword blow ends a little one", Name));
+            }
+            NextSubStep();
+        }
+        else if (!IsBusy() && SubStepClock() > 1.f)
+        {
+            Check(false, Str::Printf("%s: her little ones are on the floor", Name), "none came");
+            return true;
+        }
+        return false;
+    case 2:
+        if (DamageTaken > 0.f || SubStepClock() > 12.f)
+        {
+            Check(DamageTaken > 0.f, Str::Printf("%s: a little one finds the player and snaps", Name),
+                  Str::Printf("took %.2f", DamageTaken));
+            Shot("_snap");
+            NextSubStep();
+        }
+        return false;
+    case 3:
+    {
+        if (IsBusy() || SubStepClock() <= 0.3f)
+        {
+            return false;
+        }
+        const int32 Count = Boss->GetCurrentAttack().Brood.Count;
+        Check(Boss->GetBroodThrown() == Count && Count > 0, Str::Printf("%s: all of them came out", Name),
+              Str::Printf("%d of %d", Boss->GetBroodThrown(), Count));
+        Check(!Boss->GetUmbrellaTopFlight(Top, Velocity, Size, Spin, Lean) && Boss->GetUmbrellaPoseName().empty(),
+              Str::Printf("%s: she has taken the umbrella up again", Name));
+        Boss->ResetFight();
+        Check(Boss->GetBroodCount() == 0, Str::Printf("%s: when the fight is reset none is left", Name));
+        return true;
+    }
+    default:
+        return true;
+    }
 }
