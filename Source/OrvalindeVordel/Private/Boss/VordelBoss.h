@@ -234,6 +234,7 @@ public:
     AVordelAttackTarget* GetFractureTarget() const { return FractureTarget.Get(); }
     AVordelAttackTarget* GetSeamTarget() const { return SeamTarget.Get(); }
     AVordelAttackTarget* GetGlintTarget() const { return GlintTarget.Get(); }
+    bool IsAfloat() const { return bFloating; }
     // The one-hit timing the player's combat is handed for that hit of the running row.
     FAttackTiming MakeHitTiming(int32 HitIndex) const;
     float GetSecondsToHit(int32 HitIndex) const;

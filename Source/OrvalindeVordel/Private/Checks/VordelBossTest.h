@@ -227,6 +227,7 @@ private:
     bool StepBoomerangAxes();
     bool StepFloatAndSlam();
     bool StepGlint();
+    bool StepWater();
     bool StepUmbrellaTop();
     bool StepBroodCarousel();
     USceneComponent* FindBossPart(const char* PartName) const;
@@ -312,6 +313,18 @@ private:
         FVector FlipAt = FVector::ZeroVector;
     };
     FTopWatch TopWatch;
+    // What the water routine keeps over its three runs.
+    struct FWaterWatch
+    {
+        float LastRequestTime = -1000.f;
+        int32 Runs = 0;
+        std::vector<std::string> WaysDown;
+        float LowestLift = 1e9f;
+        bool bFloatChecked = false;
+        // 0 none, 1 pending, 2 taken.
+        int32 DiveShot = 0;
+    };
+    FWaterWatch WaterWatch;
     float FloatTop = 0.f;
     float HoldClock = 0.f;
     int32 HoldCuts = 0;
