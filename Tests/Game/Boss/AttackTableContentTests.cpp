@@ -119,7 +119,7 @@ TEST_F(AttackTableContentTest, TheSeaRowsCallTheirHazardsAndOutlastThem)
         float HazardSeconds;
     };
     const FSeaRow Rows[] = {{"B29_wave", "Wave", "Boss.Wave", 12.5f},
-                            {"B37_tidal_divide", "TidalDivide", "", 7.f}};
+                            {"B37_tidal_divide", "TidalDivide", "Boss.Tide", 7.f}};
     for (const FSeaRow& Expected : Rows)
     {
         SCOPED_TRACE(Expected.Id);

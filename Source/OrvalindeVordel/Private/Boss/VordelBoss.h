@@ -319,7 +319,9 @@ public:
     float SnapCrackLeadSeconds = 0.45f;
     float LegsCrackSeconds = 0.1f;
     float SeamMinAngle = 110.f;
-    std::vector<std::string> WaterHazards = {"Wave"};
+    std::vector<std::string> WaterHazards = {"Wave", "TidalDivide"};
+    // Of those, the ones over which she floats still above her place instead of drifting.
+    std::vector<std::string> StillWaterHazards = {"TidalDivide"};
 
     // Motion: VordelBossMotion.cpp
     bool bHopAround = false;
@@ -401,7 +403,7 @@ public:
                 FacingLockFraction, CounterWindowSeconds, PostureBreakSeconds, CounterDamageMultiplier,
                 ShieldDistance, ShieldHalfWidth, ShieldHeight, ShellColumns, ShellRows, ShieldRadius,
                 SeamMinAngle, ShieldStandOff, SeamDistance, FractureDistance, TelegraphBrightness,
-                FloorWarningScale, bDrawHitWarnings, WaterHazards, WaterFloatHeightCm, WaterRiseRate,
+                FloorWarningScale, bDrawHitWarnings, WaterHazards, StillWaterHazards, WaterFloatHeightCm, WaterRiseRate,
                 WaterDriftCmPerSec)
 
     // Events: every emitted cue, every hit result, the start of the false victory.
@@ -493,6 +495,7 @@ private:
     std::string CurrentHazard;
     // The current hazard is one of WaterHazards.
     bool bWaterHazard = false;
+    bool bStillWater = false;
     bool bTopLaunched = false;
     bool bGlintStruck = false;
     FVector2D CutPointA = FVector2D(0, 0);

@@ -89,6 +89,7 @@ void AVordelBoss::StartAttack(const FAttackTiming& Attack)
     HazardElapsed = 0.f;
     CurrentHazard.clear();
     bWaterHazard = false;
+    bStillWater = false;
     bLegsOutRow = Same(CurrentAttack.AttackID, LegsOutAttackID);
     bHasCutPointA = false;
     bHasCutPointB = false;
@@ -405,6 +406,7 @@ void AVordelBoss::UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSec
             UE_LOG(LogVordel, Log, "%s calls the arena's %s", GetName().c_str(), Row.Hazard.c_str());
             CurrentHazard = Row.Hazard;
             bWaterHazard = ListHas(WaterHazards, CurrentHazard);
+            bStillWater = ListHas(StillWaterHazards, CurrentHazard);
             HazardElapsed = 0.f;
             SetState(EBossState::Active);
             const std::string Line = Row.Line;
@@ -452,6 +454,7 @@ void AVordelBoss::UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSec
             {
                 CurrentHazard = Then;
                 bWaterHazard = ListHas(WaterHazards, CurrentHazard);
+                bStillWater = ListHas(StillWaterHazards, CurrentHazard);
                 HazardElapsed = 0.f;
                 EmitEventCue("HazardThen");
                 return;

@@ -228,6 +228,7 @@ private:
     bool StepFloatAndSlam();
     bool StepGlint();
     bool StepWater();
+    bool StepTidalDivide();
     bool StepUmbrellaTop();
     bool StepBroodCarousel();
     USceneComponent* FindBossPart(const char* PartName) const;

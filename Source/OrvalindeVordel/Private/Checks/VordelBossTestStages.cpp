@@ -57,6 +57,8 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepVanish)};
     case EVordelBossScenarioKind::UmbrellaTop:
         return {Routine(&AVordelBossTest::StepUmbrellaTop)};
+    case EVordelBossScenarioKind::TidalDivide:
+        return {Routine(&AVordelBossTest::StepTidalDivide)};
     case EVordelBossScenarioKind::Water:
         return {Routine(&AVordelBossTest::StepWater)};
     case EVordelBossScenarioKind::BroodCarousel:

@@ -131,3 +131,108 @@ bool AVordelBossTest::StepWater()
         return true;
     }
 }
+
+bool AVordelBossTest::StepTidalDivide()
+{
+    const FVordelBossScenario& Scenario = Current();
+    const char* Name = Scenario.Name.c_str();
+    const std::string Row = Boss->GetCurrentAttack().AttackID;
+    const bool bBeside = Str::ContainsIgnoreCase(Scenario.Name, "beside her");
+    const bool bRowRuns = IsBusy() && Str::EqualsIgnoreCase(Row, Scenario.AttackRow);
+    const float Clock = Boss->GetRowClock();
+    const float Lift = Boss->GetAirHeight();
+    const auto Shot = [this, &Scenario](const char* Suffix)
+    {
+        if (!Scenario.ShotName.empty())
+        {
+            TakeShot(Scenario.ShotName + Suffix);
+        }
+    };
+    if (bBeside && SubStep >= 1 && SubStep <= 3)
+    {
+        const double Gap = Boss->GetActorLocation().X - Player->GetActorLocation().X;
+        const bool bWalk = bRowRuns && Clock > 0.75f && Clock < 3.6f && std::fabs(Gap) > 200.0;
+        Player->SetMoveInput(bWalk ? FVector2D(Gap > 0 ? 1 : -1, 0) : FVector2D(0, 0));
+    }
+    switch (SubStep)
+    {
+    case 0:
+        if (SubStepClock() >= 0.4f)
+        {
+            Boss->bForceReality = true;
+            const FVector At = Player->GetActorLocation();
+            const double X = Boss->GetActorLocation().X >= Boss->MoveCenter.X ? Boss->MoveCenter.X - 800.0
+                                                                                 : Boss->MoveCenter.X + 800.0;
+            Player->PlaceAt(FVector(X, At.Y, At.Z), 1.f);
+            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            NextSubStep();
+        }
+        return false;
+    case 1:
+        if (bRowRuns && Clock >= 2.4f)
+        {
+            const float Off = static_cast<float>(std::fabs(Boss->GetActorLocation().X - Boss->MoveCenter.X));
+            Check(Off < 40.f, Str::Printf("%s: she is over the middle of the floor", Name), Str::Printf("%.0f cm off", Off));
+            const std::string Pose = Boss->GetUmbrellaPoseName();
+            Check(Lift > 400.f && Str::EqualsIgnoreCase(Pose, "Float"),
+                  Str::Printf("%s: she floats above the water under her open umbrella", Name),
+                  Str::Printf("%.0f cm up, pose %s", Lift, Pose.c_str()));
+            Check(Contains(Boss->GetSpokenLines(), FName("Boss.Tide")), Str::Printf("%s: she says Boss.Tide", Name));
+            Shot("_rising");
+            NextSubStep();
+        }
+        return false;
+    case 2:
+        if (bRowRuns && Clock >= 3.3f)
+        {
+            const float Gap = PlanarGap(Player->GetActorLocation(), Boss->GetActorLocation());
+            Check(bBeside ? Gap < 380.f : Gap > 380.f,
+                  Str::Printf("%s: the player is %s", Name, bBeside ? "in the calm stretch under her" : "out in the water"),
+                  Str::Printf("%.0f cm from her place", Gap));
+            Check(Lift > 400.f, Str::Printf("%s: she is above the water while it stands", Name),
+                  Str::Printf("%.0f cm up", Lift));
+            Shot("_high");
+            NextSubStep();
+        }
+        return false;
+    case 3:
+        if (!bRowRuns || Clock >= 4.42f)
+        {
+            Check(IsWithinTolerance(Scenario.ExpectedDamage, DamageTaken),
+                  Str::Printf("%s: the water takes %.1f from the player", Name, Scenario.ExpectedDamage),
+                  Str::Printf("took %.2f", DamageTaken));
+            Player->SetMoveInput(FVector2D(0, 0));
+            NextSubStep();
+        }
+        return false;
+    case 4:
+        if (IsBusy() && !Str::EqualsIgnoreCase(Row, Scenario.AttackRow))
+        {
+            Check(IsTideRow(Row), Str::Printf("%s: when the water has gone she comes down", Name), Row);
+            Check(Lift > 300.f, Str::Printf("%s: she comes down from the float, not from the floor", Name),
+                  Str::Printf("%.0f cm up", Lift));
+            NextSubStep();
+        }
+        else if (SubStepClock() > 3.f)
+        {
+            Check(false, Str::Printf("%s: when the water has gone she comes down", Name), Row);
+            return true;
+        }
+        return false;
+    case 5:
+        if (!bRingsShotTaken && SubStepClock() >= 1.f)
+        {
+            bRingsShotTaken = true;
+            Shot("_down");
+        }
+        if (IsBusy() || SubStepClock() <= 0.5f)
+        {
+            return false;
+        }
+        Check(Lift < 5.f, Str::Printf("%s: she is on the floor again", Name), Str::Printf("%.0f cm up", Lift));
+        Check(Player->Health->IsConsistent(), Str::Printf("%s: secure + ghost + lost = max", Name));
+        return true;
+    default:
+        return true;
+    }
+}
