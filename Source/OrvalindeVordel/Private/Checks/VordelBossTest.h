@@ -229,6 +229,7 @@ private:
     bool StepGlint();
     bool StepWater();
     bool StepTidalDivide();
+    bool StepPlan();
     bool StepUmbrellaTop();
     bool StepBroodCarousel();
     USceneComponent* FindBossPart(const char* PartName) const;

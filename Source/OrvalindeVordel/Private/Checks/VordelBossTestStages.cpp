@@ -59,6 +59,8 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepUmbrellaTop)};
     case EVordelBossScenarioKind::TidalDivide:
         return {Routine(&AVordelBossTest::StepTidalDivide)};
+    case EVordelBossScenarioKind::Plan:
+        return {Routine(&AVordelBossTest::StepPlan)};
     case EVordelBossScenarioKind::Water:
         return {Routine(&AVordelBossTest::StepWater)};
     case EVordelBossScenarioKind::BroodCarousel:

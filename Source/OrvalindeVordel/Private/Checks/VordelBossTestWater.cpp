@@ -236,3 +236,52 @@ bool AVordelBossTest::StepTidalDivide()
         return true;
     }
 }
+
+bool AVordelBossTest::StepPlan()
+{
+    const FVordelBossScenario& Scenario = Current();
+    const char* Name = Scenario.Name.c_str();
+    const FAttackTiming& Row = Boss->GetCurrentAttack();
+    switch (SubStep)
+    {
+    case 0:
+        if (SubStepClock() >= 0.4f)
+        {
+            bRingsShotTaken = false;
+            Boss->bForceReality = true;
+            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            NextSubStep();
+        }
+        return false;
+    case 1:
+        if (IsBusy() && !bRingsShotTaken && Boss->GetRowClock() >= 0.62f * Row.GetLength())
+        {
+            bRingsShotTaken = true;
+            if (!Scenario.ShotName.empty())
+            {
+                TakeShot(Scenario.ShotName + "_mid");
+            }
+        }
+        if (!IsBusy() && SubStepClock() > 0.5f)
+        {
+            Check(Str::EqualsIgnoreCase(Row.AttackID, Scenario.AttackRow) || IsTideRow(Row.AttackID),
+                  Str::Printf("%s: the row plays to its end", Name), Row.AttackID);
+            if (!Row.Line.empty())
+            {
+                Check(Contains(Boss->GetSpokenLines(), FName(Row.Line)),
+                      Str::Printf("%s: she says %s", Name, Row.Line.c_str()));
+            }
+            Check(Player->Health->IsConsistent(), Str::Printf("%s: secure + ghost + lost = max", Name));
+            return true;
+        }
+        if (SubStepClock() > 24.f)
+        {
+            Check(false, Str::Printf("%s: the row plays to its end", Name),
+                  Str::Printf("still going, clock %.2f", Boss->GetRowClock()));
+            return true;
+        }
+        return false;
+    default:
+        return true;
+    }
+}
