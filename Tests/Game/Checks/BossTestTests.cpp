@@ -70,10 +70,10 @@ TEST(BossTestListTest, TheListAndItsFiltersKeepTheScenariosInOrder)
         int32 Count;
     };
     const FCase Cases[] = {
-        {"Boss", false, "", 136},         {"Void", false, "", 135},      {"", false, "", 134},
-        {"Boss", false, "B01", 10},       {"Boss", false, "cut", 19},    {"Boss", false, "B22|Flow", 8},
-        {"Boss", false, "B22||Flow", 8},  {"Boss", false, "|", 0},       {"Boss", false, "Nothing", 0},
-        {"Boss", true, "", 59},           {"", true, "", 58},            {"Boss", true, "B01", 2},
+        {"Boss", false, "", 136},        {"Void", false, "", 135},   {"", false, "", 134},
+        {"Boss", false, "B01", 10},      {"Boss", false, "cut", 19}, {"Boss", false, "B22|Flow", 8},
+        {"Boss", false, "B22||Flow", 8}, {"Boss", false, "|", 0},    {"Boss", false, "Nothing", 0},
+        {"Boss", true, "", 59},          {"", true, "", 58},         {"Boss", true, "B01", 2},
     };
     for (const FCase& Case : Cases)
     {
@@ -127,12 +127,12 @@ TEST(BossTestDriverTest, EachInputActsInsideItsOwnWindow)
         bool bActs;
     };
     const FCase Cases[] = {
-        {EIn::Parry, 0.f, true},     {EIn::Parry, 0.07f, true},     {EIn::Parry, 0.08f, false},
-        {EIn::Parry, -0.01f, false}, {EIn::Guard, 0.25f, false},    {EIn::Guard, 0.5f, true},
-        {EIn::Dash, 0.f, false},     {EIn::Dash, 0.08f, true},      {EIn::Jump, -0.04f, true},
-        {EIn::Jump, -0.05f, false},  {EIn::Jump, 0.3f, true},       {EIn::BackOff, 0.5f, true},
+        {EIn::Parry, 0.f, true},      {EIn::Parry, 0.07f, true},    {EIn::Parry, 0.08f, false},
+        {EIn::Parry, -0.01f, false},  {EIn::Guard, 0.25f, false},   {EIn::Guard, 0.5f, true},
+        {EIn::Dash, 0.f, false},      {EIn::Dash, 0.08f, true},     {EIn::Jump, -0.04f, true},
+        {EIn::Jump, -0.05f, false},   {EIn::Jump, 0.3f, true},      {EIn::BackOff, 0.5f, true},
         {EIn::BackOff, 0.51f, false}, {EIn::SideStep, 0.42f, true}, {EIn::SideStep, 0.43f, false},
-        {EIn::None, 0.f, false},     {EIn::Parry, -1.f, false},
+        {EIn::None, 0.f, false},      {EIn::Parry, -1.f, false},
     };
     for (const FCase& Case : Cases)
     {
@@ -231,7 +231,10 @@ TEST(BossTestOutcomeTest, CuesCountInOrderWithOthersBetween)
 TEST(BossTestOutcomeTest, TheHeadFacingErrorIsItsSizeAfterTheWrap)
 {
     const auto Yaw = [](double Degrees)
-    { return FVector(std::cos(FMath::DegreesToRadians(Degrees)), std::sin(FMath::DegreesToRadians(Degrees)), 0); };
+    {
+        return FVector(std::cos(FMath::DegreesToRadians(Degrees)), std::sin(FMath::DegreesToRadians(Degrees)),
+                       0);
+    };
     struct FCase
     {
         double Head;
@@ -243,7 +246,8 @@ TEST(BossTestOutcomeTest, TheHeadFacingErrorIsItsSizeAfterTheWrap)
     };
     for (const FCase& Case : Cases)
     {
-        EXPECT_NEAR(AVordelBossTest::HeadFacingErrorDegrees(Yaw(Case.Head), Yaw(Case.ToPlayer)), Case.Error, 1e-3)
+        EXPECT_NEAR(AVordelBossTest::HeadFacingErrorDegrees(Yaw(Case.Head), Yaw(Case.ToPlayer)), Case.Error,
+                    1e-3)
             << Case.Head << " against " << Case.ToPlayer;
     }
 }

@@ -403,8 +403,8 @@ public:
                 FacingLockFraction, CounterWindowSeconds, PostureBreakSeconds, CounterDamageMultiplier,
                 ShieldDistance, ShieldHalfWidth, ShieldHeight, ShellColumns, ShellRows, ShieldRadius,
                 SeamMinAngle, ShieldStandOff, SeamDistance, FractureDistance, TelegraphBrightness,
-                FloorWarningScale, bDrawHitWarnings, WaterHazards, StillWaterHazards, WaterFloatHeightCm, WaterRiseRate,
-                WaterDriftCmPerSec)
+                FloorWarningScale, bDrawHitWarnings, WaterHazards, StillWaterHazards, WaterFloatHeightCm,
+                WaterRiseRate, WaterDriftCmPerSec)
 
     // Events: every emitted cue, every hit result, the start of the false victory.
     TMulticastDelegate<AVordelBoss*, FName, const FAttackTiming&> OnCue;

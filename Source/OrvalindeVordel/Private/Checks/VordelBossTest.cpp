@@ -150,8 +150,8 @@ bool AVordelBossTest::TrySetUp()
     SceneName = Scene ? Scene->GetSceneName().ToString() : std::string();
     HideSceneBosses();
     GroundZ = static_cast<float>(BossSpot.Z) - 55.f;
-    Boss = World->SpawnActor<AVordelBoss>(AVordelBoss::StaticClass(),
-                                          FTransform(FRotator(0, 180, 0), BossSpot));
+    Boss =
+        World->SpawnActor<AVordelBoss>(AVordelBoss::StaticClass(), FTransform(FRotator(0, 180, 0), BossSpot));
     if (!Boss)
     {
         return false;
@@ -166,8 +166,8 @@ bool AVordelBossTest::TrySetUp()
     bShoulder = FParse::Param(FCommandLine::Get(), "VordelBossTestShoulder");
 
     FVordelCheckReportStyle Style = MakeStyle();
-    Style.FileName = Str::Printf("results_%s%sfps%d.txt", SceneName.c_str(), SceneName.empty() ? "" : "_",
-                                 FixedFps);
+    Style.FileName =
+        Str::Printf("results_%s%sfps%d.txt", SceneName.c_str(), SceneName.empty() ? "" : "_", FixedFps);
     Report = FVordelCheckReport(Style);
 
     if (Scenarios.empty())
@@ -225,8 +225,8 @@ AVordelCheck::FStep AVordelBossTest::MakeScenarioStep(int32 Index)
     Step.Name = Scenario.Name;
     Step.BudgetSeconds = Scenario.TimeBudgetSeconds;
     Step.Phases.push_back(Do([this, Index] { BeginStagedScenario(Index); }));
-    std::vector<FPhase> Body = Scenario.Kind == EVordelBossScenarioKind::Attack ? AttackStages()
-                                                                                : StagedPhases(Scenario.Kind);
+    std::vector<FPhase> Body =
+        Scenario.Kind == EVordelBossScenarioKind::Attack ? AttackStages() : StagedPhases(Scenario.Kind);
     Step.Phases.insert(Step.Phases.end(), Body.begin(), Body.end());
     Step.Phases.push_back(Do([this] { EndScenario(); }));
     return Step;
@@ -461,7 +461,8 @@ float AVordelBossTest::EstimateReachSeconds(const FAttackHit& Hit, const FReachM
     {
         return Moment.TopCrossing != Hit.TopCrossing ? 1000.f : Closing(Moment.PlayerToTopCm);
     }
-    if (Hit.HitFollow == EAttackFollow::Boss && Hit.HitShape == EAttackShape::Circle && Hit.ActiveSeconds > 0.5f)
+    if (Hit.HitFollow == EAttackFollow::Boss && Hit.HitShape == EAttackShape::Circle &&
+        Hit.ActiveSeconds > 0.5f)
     {
         return Moment.BaseSeconds > 0.f ? Moment.BaseSeconds + 0.5f : Closing(Moment.PlayerToBossCm);
     }

@@ -46,7 +46,8 @@ bool AVordelBossTest::StepLegsMoment()
     URealityComponent* Reality = Player->Reality.Get();
     if (SubStep >= 1 && SubStep <= 4 && T > 8.f)
     {
-        Check(false, Str::Printf("%s: the moment runs its course", Name), Str::Printf("stuck at step %d", SubStep));
+        Check(false, Str::Printf("%s: the moment runs its course", Name),
+              Str::Printf("stuck at step %d", SubStep));
         return true;
     }
     // HeldPoint: X the clock at the crack (-1 before), Y the cracks begun at the start, Z whether the
@@ -58,7 +59,8 @@ bool AVordelBossTest::StepLegsMoment()
         {
             return false;
         }
-        Check(!Boss->HasLegsOut(), Str::Printf("%s: she begins as the woman with the umbrella, no crab legs", Name));
+        Check(!Boss->HasLegsOut(),
+              Str::Printf("%s: she begins as the woman with the umbrella, no crab legs", Name));
         TakeShot(Scenario.ShotName + "_before");
         if (bFight)
         {
@@ -67,7 +69,8 @@ bool AVordelBossTest::StepLegsMoment()
             HeldPoint.Y = CracksBegun(this);
         }
         HeldPoint.Z = Reality->bThirdPerson ? 1.0 : 0.0;
-        Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+        Check(Boss->StartAttackById(Scenario.AttackRow),
+              Str::Printf("%s: attack starts from the data file", Name));
         NextSubStep();
         return false;
     case 1:
@@ -75,8 +78,8 @@ bool AVordelBossTest::StepLegsMoment()
         {
             HeldPoint.X = Clock;
             const UVordelRealityCrack* Crack = UVordelRealityCrack::Get(this);
-            Check(Crack && Crack->SpawnCount > static_cast<int32>(HeldPoint.Y) && Crack->CountSegments() > 0 &&
-                      Crack->IsShowing(),
+            Check(Crack && Crack->SpawnCount > static_cast<int32>(HeldPoint.Y) &&
+                      Crack->CountSegments() > 0 && Crack->IsShowing(),
                   Str::Printf("%s: the picture cracks from the edges", Name));
             TakeShot(Scenario.ShotName + "_flipping");
         }
@@ -85,7 +88,8 @@ bool AVordelBossTest::StepLegsMoment()
             const std::string Pose = Boss->GetUmbrellaPoseName();
             Check(Str::EqualsIgnoreCase(Pose, "Shut") && !Boss->HasLegsOut(),
                   Str::Printf("%s: first the umbrella snaps shut", Name), Pose);
-            Check(Contains(Boss->GetSpokenLines(), FName("Boss.LegsOut")), Str::Printf("%s: she says her line", Name));
+            Check(Contains(Boss->GetSpokenLines(), FName("Boss.LegsOut")),
+                  Str::Printf("%s: she says her line", Name));
             HeldValue = Boss->GetHealth();
             StrikeBoss(1.f);
             Check(Boss->IsUntouchable() && std::fabs(Boss->GetHealth() - HeldValue) <= 1e-8f,
@@ -119,7 +123,8 @@ bool AVordelBossTest::StepLegsMoment()
                   Str::Printf("weight %.2f", Boss->GetCameraBlend()));
             if (b3D)
             {
-                Check(Reality->bThirdPerson, Str::Printf("%s: in 3D the view steps back over the shoulder", Name));
+                Check(Reality->bThirdPerson,
+                      Str::Printf("%s: in 3D the view steps back over the shoulder", Name));
             }
             NextSubStep();
         }
@@ -131,7 +136,8 @@ bool AVordelBossTest::StepLegsMoment()
             Check(Str::EqualsIgnoreCase(Pose, "Tall"),
                   Str::Printf("%s: she stands tall on the legs, the umbrella open again", Name), Pose);
             const std::vector<FName>& Cues = Boss->GetEmittedCues();
-            const int32 Cracks = static_cast<int32>(std::count(Cues.begin(), Cues.end(), FName("Vordel.B20.Crack")));
+            const int32 Cracks =
+                static_cast<int32>(std::count(Cues.begin(), Cues.end(), FName("Vordel.B20.Crack")));
             Check(Cracks == 8, Str::Printf("%s: one crack for each of the eight legs", Name),
                   Str::Printf("%d", Cracks));
             TakeShot(Scenario.ShotName + "_tall");
@@ -200,7 +206,8 @@ bool AVordelBossTest::StepLegsByHealth()
         const char* Text = "Legs by health: at full health she fights without them";
         if (Wait(Text, 8.f, bTimedOut))
         {
-            Check(Str::EqualsIgnoreCase(Row.AttackID, "B09_fourth_note") && !Boss->HasLegsOut(), Text, Row.AttackID);
+            Check(Str::EqualsIgnoreCase(Row.AttackID, "B09_fourth_note") && !Boss->HasLegsOut(), Text,
+                  Row.AttackID);
             StrikeBoss(Boss->GetHealth() - (Boss->LegsOutHealthFraction - 0.05f) * Boss->MaxHP);
             NextSubStep();
         }
@@ -221,7 +228,8 @@ bool AVordelBossTest::StepLegsByHealth()
         const char* Text = "Legs by health: they come out once, then the fight goes on";
         if (Wait(Text, 12.f, bTimedOut))
         {
-            Check(Boss->HasLegsOut() && Str::EqualsIgnoreCase(Row.AttackID, "B09_fourth_note"), Text, Row.AttackID);
+            Check(Boss->HasLegsOut() && Str::EqualsIgnoreCase(Row.AttackID, "B09_fourth_note"), Text,
+                  Row.AttackID);
             return true;
         }
         return bTimedOut;
@@ -297,8 +305,10 @@ bool AVordelBossTest::StepHopMovement()
         }
         const int32 Hops = Boss->GetHopCount() - W.HopsAtStart;
         Check(Hops + W.Dashes >= 6 && Hops >= 3, Str::Printf("%s: she keeps moving", Name),
-              Str::Printf("%d hops and %d dashes in %.0fs, %.1fs of it in the air", Hops, W.Dashes, T, W.AirSeconds));
-        Check(W.Dashes > 0 && bRingsShotTaken, Str::Printf("%s: from afar she dashes in, leaving afterimages", Name),
+              Str::Printf("%d hops and %d dashes in %.0fs, %.1fs of it in the air", Hops, W.Dashes, T,
+                          W.AirSeconds));
+        Check(W.Dashes > 0 && bRingsShotTaken,
+              Str::Printf("%s: from afar she dashes in, leaving afterimages", Name),
               Str::Printf("%d dashes", W.Dashes));
         Check(W.HighestLift >= 0.6f * Boss->HopHeight, Str::Printf("%s: the hops leave the floor", Name),
               Str::Printf("highest %.0f cm", W.HighestLift));
@@ -328,7 +338,8 @@ bool AVordelBossTest::StepHopMovement()
         {
             return false;
         }
-        Check(Boss->GetAirHeight() < 0.5f && !Boss->IsMoving(), Str::Printf("%s: told to stand, she is back on the floor", Name),
+        Check(Boss->GetAirHeight() < 0.5f && !Boss->IsMoving(),
+              Str::Printf("%s: told to stand, she is back on the floor", Name),
               Str::Printf("%.0f cm up", Boss->GetAirHeight()));
         return true;
     default:

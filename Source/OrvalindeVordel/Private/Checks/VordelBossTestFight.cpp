@@ -45,7 +45,8 @@ bool AVordelBossTest::StepCutDuring()
     case 0:
         if (SubStepClock() >= 0.4f)
         {
-            Check(Boss->StartAttackById(Current().AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            Check(Boss->StartAttackById(Current().AttackRow),
+                  Str::Printf("%s: attack starts from the data file", Name));
             NextSubStep();
         }
         return false;
@@ -87,7 +88,8 @@ bool AVordelBossTest::StepCutDuring()
         {
             return false;
         }
-        Check(Reality->GetMode() == ERealityMode::FirstPerson3D, Str::Printf("%s: the Cut commits to 3D", Name));
+        Check(Reality->GetMode() == ERealityMode::FirstPerson3D,
+              Str::Printf("%s: the Cut commits to 3D", Name));
         CheckOutcomes();
         return true;
     }
@@ -133,10 +135,12 @@ bool AVordelBossTest::StepDirector()
             }
             bMirrorOut = bMirrorOut && !Str::EqualsIgnoreCase(Phase.EntryAttack, "B13_axe_in_the_mirror") &&
                          !FindByPredicate(Phase.Attacks, [](const std::string& Attack)
-                                              { return Str::EqualsIgnoreCase(Attack, "B13_axe_in_the_mirror"); });
+                                          { return Str::EqualsIgnoreCase(Attack, "B13_axe_in_the_mirror"); });
         }
-        Check(Num(Marks) == 2 && std::fabs(Marks[0] - 0.667f) <= 0.01f && std::fabs(Marks[1] - 0.333f) <= 0.01f,
-              "Director: her bar is marked at two thirds and at one third", Str::Printf("%d marks", Num(Marks)));
+        Check(Num(Marks) == 2 && std::fabs(Marks[0] - 0.667f) <= 0.01f &&
+                  std::fabs(Marks[1] - 0.333f) <= 0.01f,
+              "Director: her bar is marked at two thirds and at one third",
+              Str::Printf("%d marks", Num(Marks)));
         Check(bMirrorOut, "Director: Axe in the Mirror is out of the fight");
         const float BeforeLast = Num(Phases) >= 2 ? Phases[Phases.size() - 2].MinHealthPercent : -1.f;
         Check(std::fabs(Boss->LegsOutHealthFraction - BeforeLast) <= 0.01f,
@@ -175,12 +179,13 @@ bool AVordelBossTest::StepDirector()
                 const bool bOpens =
                     Phase.EntryAttack.empty()
                         ? FindByPredicate(Phase.Attacks, [&Row](const std::string& Attack)
-                                              { return Str::EqualsIgnoreCase(Attack, Row); }) != nullptr
+                                          { return Str::EqualsIgnoreCase(Attack, Row); }) != nullptr
                         : Str::EqualsIgnoreCase(Row, Phase.EntryAttack);
-                Check(bOpens,
-                      Str::Printf("Director: phase %s opens with %s", Phase.Name.c_str(),
-                                  Phase.EntryAttack.empty() ? "one of its attacks" : Phase.EntryAttack.c_str()),
-                      Row);
+                Check(
+                    bOpens,
+                    Str::Printf("Director: phase %s opens with %s", Phase.Name.c_str(),
+                                Phase.EntryAttack.empty() ? "one of its attacks" : Phase.EntryAttack.c_str()),
+                    Row);
                 NextSubStep();
             }
         }
@@ -226,7 +231,8 @@ bool AVordelBossTest::StepDirector()
         break;
     case 3:
         StrikeBoss(4.f * Max);
-        Check(Boss->GetState() == EBossState::Dead && Boss->GetHealth() <= 0.f, "B24: boss health reaches zero");
+        Check(Boss->GetState() == EBossState::Dead && Boss->GetHealth() <= 0.f,
+              "B24: boss health reaches zero");
         Check(FalseVictoryEvents == 1 && Contains(Boss->GetEmittedCues(), FName("Vordel.B24.FalseVictory")),
               "B24: the false-victory event and cue fire once", Str::Printf("%d events", FalseVictoryEvents));
         Check(Contains(Boss->GetSpokenLines(), FName("Boss.FalseVictory")), "B24: she says her last line");
@@ -306,8 +312,8 @@ bool AVordelBossTest::StepFlow()
     }
     if (Fight->bSceneCompleted)
     {
-        Check(Clock >= Settings.FalseVictoryBeatSeconds - 0.1f, "Flow: the scene is completed after the beat, not before",
-              Str::Printf("%.2fs", Clock));
+        Check(Clock >= Settings.FalseVictoryBeatSeconds - 0.1f,
+              "Flow: the scene is completed after the beat, not before", Str::Printf("%.2fs", Clock));
         Check(Flow->IsTransitioning(), "Flow: CompleteScene starts the change to the next scene");
         QuitSoon();
         return true;
@@ -398,7 +404,8 @@ bool AVordelBossTest::StepAudio()
         }
         {
             const int32 Plays = PlaysSinceSnapshot("boss_axe_windup");
-            Check(Plays == 2, "Audio: B01 sounds a wind-up for each of its two sweeps", Str::Printf("%d", Plays));
+            Check(Plays == 2, "Audio: B01 sounds a wind-up for each of its two sweeps",
+                  Str::Printf("%d", Plays));
         }
         return true;
     }

@@ -43,9 +43,10 @@ bool AVordelBossTest::StepReality()
         Check(false, Str::Printf("%s: the attack is in the data file", Name));
         return true;
     }
-    const ERealityMode Wanted = Row.ForceReality.empty()              ? Scenario.View
-                                : Str::EqualsIgnoreCase(Row.ForceReality, "Side2D") ? ERealityMode::Side2D
-                                                                                    : ERealityMode::FirstPerson3D;
+    const ERealityMode Wanted = Row.ForceReality.empty() ? Scenario.View
+                                : Str::EqualsIgnoreCase(Row.ForceReality, "Side2D")
+                                    ? ERealityMode::Side2D
+                                    : ERealityMode::FirstPerson3D;
     const bool bSwitch = Wanted != Scenario.View;
     URealityComponent* Reality = Player->Reality.Get();
     const float T = SubStepClock();
@@ -101,8 +102,10 @@ bool AVordelBossTest::StepReality()
         }
         else if (!Reality->bSwitching)
         {
-            Check(Reality->GetMode() == Wanted, Str::Printf("%s: the world is in the view she asked for", Name));
-            Check(Boss->GetRowClock() < 0.08f, Str::Printf("%s: the attack's clock starts only after the Cut", Name),
+            Check(Reality->GetMode() == Wanted,
+                  Str::Printf("%s: the world is in the view she asked for", Name));
+            Check(Boss->GetRowClock() < 0.08f,
+                  Str::Printf("%s: the attack's clock starts only after the Cut", Name),
                   Str::Printf("clock %.3fs after a Cut of %.2fs", Boss->GetRowClock(), T));
             HeldPoint.Y = Now();
             NextSubStep();
@@ -196,9 +199,11 @@ bool AVordelBossTest::StepRetakeLooks()
         }
         {
             const int32 Digits = static_cast<int32>(std::lround(HeldValue));
-            Check(Digits == 123, Str::Printf("%s: the looks come in order: ink sketch, night blue, tape glitch", Name),
+            Check(Digits == 123,
+                  Str::Printf("%s: the looks come in order: ink sketch, night blue, tape glitch", Name),
                   Str::Printf("%d", Digits));
-            Check(Boss->GetVfxStyle() == 0, Str::Printf("%s: when she is done the picture is itself again", Name),
+            Check(Boss->GetVfxStyle() == 0,
+                  Str::Printf("%s: when she is done the picture is itself again", Name),
                   Str::Printf("look %d", Boss->GetVfxStyle()));
         }
         CheckOutcomes();
@@ -226,7 +231,8 @@ USkeletalMeshComponent* AVordelBossTest::FindBossFigure() const
 float AVordelBossTest::HeadYawError(const USkeletalMeshComponent& Figure) const
 {
     const FVector Head = Figure.GetBoneLocation("Head");
-    return HeadFacingErrorDegrees(Figure.GetBoneLocation("headfront") - Head, Player->GetActorLocation() - Head);
+    return HeadFacingErrorDegrees(Figure.GetBoneLocation("headfront") - Head,
+                                  Player->GetActorLocation() - Head);
 }
 
 void AVordelBossTest::AimViewAtHead(const USkeletalMeshComponent& Figure)
@@ -283,7 +289,8 @@ bool AVordelBossTest::StepHeadLook()
         AimViewAtHead(*Figure);
         const float Turned = WrappedSize(Boss->GetActorRotation().Yaw - HeldValue);
         const float Moved = static_cast<float>((Boss->GetActorLocation() - HeldPoint).Size());
-        Check(Turned < 0.5f && Moved < 0.5f, "Head look: standing, her body does not turn or slide when the player moves",
+        Check(Turned < 0.5f && Moved < 0.5f,
+              "Head look: standing, her body does not turn or slide when the player moves",
               Str::Printf("turned %.1f degrees, moved %.1f cm", Turned, Moved));
         const float Error = HeadYawError(*Figure);
         Check(Error < 15.f, "Head look: her head has turned to the player",
@@ -336,7 +343,8 @@ bool AVordelBossTest::StepLines()
     case 0:
         if (T >= 0.3f)
         {
-            Check(std::fabs(Boss->HurtLineSeconds - 6.f) <= 1e-8f && std::fabs(Boss->LowHealthFraction - 0.2f) <= 1e-8f,
+            Check(std::fabs(Boss->HurtLineSeconds - 6.f) <= 1e-8f &&
+                      std::fabs(Boss->LowHealthFraction - 0.2f) <= 1e-8f,
                   "Lines: hurt at most once in 6 seconds, low under a fifth of her health");
             Blow();
             NextSubStep();
@@ -381,7 +389,8 @@ bool AVordelBossTest::StepLines()
         if (T >= 0.3f)
         {
             Blow();
-            Check(Count("Boss.Low") == 1, "Lines: Boss.Low is said once", Str::Printf("%d", Count("Boss.Low")));
+            Check(Count("Boss.Low") == 1, "Lines: Boss.Low is said once",
+                  Str::Printf("%d", Count("Boss.Low")));
             Boss->OnAttackOutcome(EDefenseOutcome::Perfect, FAttackTiming());
             Check(Count("Boss.Parried") == 1, "Lines: parried, she says Boss.Parried");
             Player->Health->TakeDamage(0.8f * Player->Health->MaxHP, 0.f, false);

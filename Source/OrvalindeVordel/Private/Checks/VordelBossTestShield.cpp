@@ -74,9 +74,11 @@ bool AVordelBossTest::StepFractureHold()
             Check(Player->IsFrozen() && Contains(Boss->GetEmittedCues(), FName("Vordel.B16.HoldStart")),
                   Str::Printf("%s: the player is held before the strike lands", Name),
                   Str::Printf("%.2fs before impact", Boss->GetSecondsToHit(0)));
-            const float Gap = Fracture ? PlanarGap(Player->GetActorLocation(), Fracture->GetActorLocation()) : -1.f;
+            const float Gap =
+                Fracture ? PlanarGap(Player->GetActorLocation(), Fracture->GetActorLocation()) : -1.f;
             Check(IsShown(Fracture) && Gap < Player->Combat->AttackReach,
-                  Str::Printf("%s: a fracture appears inside sword reach", Name), Str::Printf("%.0f cm away", Gap));
+                  Str::Printf("%s: a fracture appears inside sword reach", Name),
+                  Str::Printf("%.0f cm away", Gap));
             HeldPoint = Player->GetActorLocation();
             HoldClock = Boss->GetRowClock();
             HoldCuts = Fracture ? Fracture->HitCount : 0;
@@ -157,7 +159,8 @@ bool AVordelBossTest::StepFractureHold()
         return false;
     case 5:
         Check(!Player->IsFrozen(), Str::Printf("%s: the player is free again", Name));
-        Check(Boss->GetSecondsToHit(0) >= 0.5f, Str::Printf("%s: a fair window remains before the real strike", Name),
+        Check(Boss->GetSecondsToHit(0) >= 0.5f,
+              Str::Printf("%s: a fair window remains before the real strike", Name),
               Str::Printf("%.2fs", Boss->GetSecondsToHit(0)));
         NextSubStep();
         return false;
@@ -247,7 +250,8 @@ bool AVordelBossTest::StepShellShield()
         {
             Check(std::fabs(Boss->GetHealth() - HeldValue) <= 1e-8f, "B03 2D: a frontal hit does nothing",
                   Str::Printf("boss HP %.1f", Boss->GetHealth()));
-            Check(Contains(Boss->GetEmittedCues(), FName("Vordel.B03.Blocked")), "B03 2D: the blocked hit sends its cue");
+            Check(Contains(Boss->GetEmittedCues(), FName("Vordel.B03.Blocked")),
+                  "B03 2D: the blocked hit sends its cue");
             Player->SetMoveInput(FVector2D(1, 0));
             NextSubStep();
         }
@@ -273,7 +277,8 @@ bool AVordelBossTest::StepShellShield()
     case 6:
         if (T >= Reality->PostCutGraceSeconds + Reality->CutDurationSeconds + 0.2f && !Reality->bSwitching)
         {
-            Check(Reality->GetMode() == ERealityMode::FirstPerson3D, "B03: Cut into 3D while the shield is up");
+            Check(Reality->GetMode() == ERealityMode::FirstPerson3D,
+                  "B03: Cut into 3D while the shield is up");
             Check(Boss->IsShieldUp(), "B03: the shield is still up after the Cut");
             TakeShot("B03_3D_shield_front");
             Player->InputAttack();
@@ -283,8 +288,8 @@ bool AVordelBossTest::StepShellShield()
     case 7:
         if (T >= 0.5f)
         {
-            Check(std::fabs(Boss->GetHealth() - HeldValue) <= 1e-8f, "B03 3D: a frontal hit still does nothing",
-                  Str::Printf("boss HP %.1f", Boss->GetHealth()));
+            Check(std::fabs(Boss->GetHealth() - HeldValue) <= 1e-8f,
+                  "B03 3D: a frontal hit still does nothing", Str::Printf("boss HP %.1f", Boss->GetHealth()));
             bRingsShotTaken = false;
             NextSubStep();
         }
@@ -299,7 +304,8 @@ bool AVordelBossTest::StepShellShield()
         if (!bRingsShotTaken)
         {
             bRingsShotTaken = true;
-            Check(A >= Boss->SeamMinAngle - 25.f, "B03 3D: the flawed plate is round the back, not on the side she faced",
+            Check(A >= Boss->SeamMinAngle - 25.f,
+                  "B03 3D: the flawed plate is round the back, not on the side she faced",
                   Str::Printf("%.0f degrees round", A));
             ShieldWalkStartAngle = A;
             bSideBlowMade = false;
@@ -333,7 +339,8 @@ bool AVordelBossTest::StepShellShield()
         {
             Player->SetMoveInput(FVector2D(0, 0));
             FacePoint(BossAt);
-            Check(Boss->IsShieldUp() && bSideBlowMade, "B03 3D: the player goes round the shield and finds the flawed plate",
+            Check(Boss->IsShieldUp() && bSideBlowMade,
+                  "B03 3D: the player goes round the shield and finds the flawed plate",
                   Str::Printf("%.1fs", T));
             const float Gap = PlanarGap(Player->GetActorLocation(), BossAt);
             Check(IsShown(Seam) && Gap > Player->Combat->AttackReach + 150.f,
@@ -369,8 +376,10 @@ bool AVordelBossTest::StepShellShield()
         if (T >= 0.5f)
         {
             const std::vector<FName>& Cues = Boss->GetEmittedCues();
-            const int32 Breaks = static_cast<int32>(std::count(Cues.begin(), Cues.end(), FName("Vordel.B03.SeamBreak")));
-            Check(Breaks == 1, "B03 3D: one swing at the flawed plate splits the shell once", Str::Printf("%d", Breaks));
+            const int32 Breaks =
+                static_cast<int32>(std::count(Cues.begin(), Cues.end(), FName("Vordel.B03.SeamBreak")));
+            Check(Breaks == 1, "B03 3D: one swing at the flawed plate splits the shell once",
+                  Str::Printf("%d", Breaks));
             Check(Boss->IsStaggered(), "B03 3D: a strike on the flawed plate staggers her");
             Check(!Boss->IsShieldUp(), "B03 3D: the shell splits");
             Check(Breaks > 0, "B03 3D: the seam strike sends its cue");
@@ -398,7 +407,8 @@ bool AVordelBossTest::StepShellShield()
         Check(IsWithinTolerance(HeldValue - Bonus, Boss->GetHealth()),
               "B03 3D: a second counter lands during the long stagger",
               Str::Printf("boss HP %.1f -> %.1f", HeldValue, Boss->GetHealth()));
-        Check(std::fabs(DamageTaken - ArenaDamageTaken) <= 1e-8f, "B03: the shield itself never hurts the player",
+        Check(std::fabs(DamageTaken - ArenaDamageTaken) <= 1e-8f,
+              "B03: the shield itself never hurts the player",
               Str::Printf("%.1f taken, %.1f of it from the arena's claws", DamageTaken, ArenaDamageTaken));
         return true;
     default:

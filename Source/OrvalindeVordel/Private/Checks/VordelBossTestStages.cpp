@@ -107,7 +107,8 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::ChasePhases()
                     const float Gap = PlanarGap(*Boss, *Player);
                     Check(HeldValue > 800.f && std::fabs(Gap - Boss->PreferredRange) <= 15.f,
                           "Chase: the boss walks up to its preferred range and stops",
-                          Str::Printf("%.0f cm -> %.0f cm (preferred %.0f)", HeldValue, Gap, Boss->PreferredRange));
+                          Str::Printf("%.0f cm -> %.0f cm (preferred %.0f)", HeldValue, Gap,
+                                      Boss->PreferredRange));
                     Check(std::fabs(Boss->GetActorLocation().Y - BossSpot.Y) < 1.0,
                           "Chase: in the side view she stays on the lane");
                     Boss->bChasePlayer = false;
@@ -195,7 +196,8 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::ArenaNoCutPhases()
                     }
                     Check(Seams == 0, "Arena: there is no Cut seam in the boss arena",
                           Str::Printf("%d seams", Seams));
-                    Check(!Player->bManualCutEnabled, "Arena: the player's Cut key is switched off in the fight");
+                    Check(!Player->bManualCutEnabled,
+                          "Arena: the player's Cut key is switched off in the fight");
                     Player->InputCut();
                     return true;
                 }),

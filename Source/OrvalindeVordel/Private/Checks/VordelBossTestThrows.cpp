@@ -59,8 +59,8 @@ bool AVordelBossTest::StepBoomerangAxes()
             FVector Side = FVector::CrossProduct(Boss->GetActorForwardVector(), FVector(0, 0, 1));
             Side.Z = 0;
             const FVector Off = Axe - Boss->GetActorLocation();
-            const float Aside =
-                static_cast<float>(std::fabs(FVector::DotProduct(FVector(Off.X, Off.Y, 0), Side.GetSafeNormal())));
+            const float Aside = static_cast<float>(
+                std::fabs(FVector::DotProduct(FVector(Off.X, Off.Y, 0), Side.GetSafeNormal())));
             HeldValue = FMath::Max(HeldValue, Aside);
         }
     }
@@ -70,7 +70,8 @@ bool AVordelBossTest::StepBoomerangAxes()
         if (SubStepClock() >= 0.4f)
         {
             Player->Reality->bThirdPerson = Str::ContainsIgnoreCase(Scenario.Name, "over the shoulder");
-            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            Check(Boss->StartAttackById(Scenario.AttackRow),
+                  Str::Printf("%s: attack starts from the data file", Name));
             NextSubStep();
         }
         return false;
@@ -97,7 +98,8 @@ bool AVordelBossTest::StepBoomerangAxes()
     case 3:
         if (Boss->GetRowClock() >= 2.0f)
         {
-            Check(bRight && bLeft, Str::Printf("%s: the second axe is thrown while the first is still in the air", Name));
+            Check(bRight && bLeft,
+                  Str::Printf("%s: the second axe is thrown while the first is still in the air", Name));
             Shot("_both");
             NextSubStep();
         }
@@ -111,7 +113,8 @@ bool AVordelBossTest::StepBoomerangAxes()
         Check(b3D ? HeldValue > 150.f : HeldValue < 5.f,
               Str::Printf("%s: the axe flies %s", Name, b3D ? "a loop through the room" : "along the lane"),
               Str::Printf("%.0f cm off her line", HeldValue));
-        Check(Contains(Boss->GetSpokenLines(), FName("Boss.Boomerang")), Str::Printf("%s: she says her line", Name));
+        Check(Contains(Boss->GetSpokenLines(), FName("Boss.Boomerang")),
+              Str::Printf("%s: she says her line", Name));
         CheckOutcomes();
         return true;
     default:
@@ -144,7 +147,8 @@ bool AVordelBossTest::StepFloatAndSlam()
         if (SubStepClock() >= 0.4f)
         {
             FloatTop = 0.f;
-            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            Check(Boss->StartAttackById(Scenario.AttackRow),
+                  Str::Printf("%s: attack starts from the data file", Name));
             NextSubStep();
         }
         return false;
@@ -152,9 +156,11 @@ bool AVordelBossTest::StepFloatAndSlam()
         FloatTop = FMath::Max(FloatTop, Height);
         if (Clock >= 1.f)
         {
-            Check(FloatTop > 700.f, Str::Printf("%s: she jumps very high", Name), Str::Printf("%.0f cm", FloatTop));
+            Check(FloatTop > 700.f, Str::Printf("%s: she jumps very high", Name),
+                  Str::Printf("%.0f cm", FloatTop));
             const std::string Pose = Boss->GetUmbrellaPoseName();
-            Check(Str::EqualsIgnoreCase(Pose, "Float"), Str::Printf("%s: the umbrella opens over her", Name), Pose);
+            Check(Str::EqualsIgnoreCase(Pose, "Float"), Str::Printf("%s: the umbrella opens over her", Name),
+                  Pose);
             HeldValue = Gap;
             NextSubStep();
         }
@@ -162,11 +168,14 @@ bool AVordelBossTest::StepFloatAndSlam()
     case 2:
         if (Clock >= 2.6f)
         {
-            Check(Height > 380.f && Height < FloatTop - 150.f, Str::Printf("%s: she floats down slowly", Name),
+            Check(Height > 380.f && Height < FloatTop - 150.f,
+                  Str::Printf("%s: she floats down slowly", Name),
                   Str::Printf("%.0f cm up, from %.0f", Height, FloatTop));
-            Check(HeldValue > 150.f && Gap < 60.f, Str::Printf("%s: floating, she comes over the player", Name),
+            Check(HeldValue > 150.f && Gap < 60.f,
+                  Str::Printf("%s: floating, she comes over the player", Name),
                   Str::Printf("%.0f cm off -> %.0f cm off", HeldValue, Gap));
-            Check(Contains(Boss->GetSpokenLines(), FName("Boss.FloatSlam")), Str::Printf("%s: she says her line", Name));
+            Check(Contains(Boss->GetSpokenLines(), FName("Boss.FloatSlam")),
+                  Str::Printf("%s: she says her line", Name));
             Shot("_float");
             NextSubStep();
         }
@@ -175,7 +184,8 @@ bool AVordelBossTest::StepFloatAndSlam()
         if (Clock >= 2.85f)
         {
             const std::string Pose = Boss->GetUmbrellaPoseName();
-            Check(Str::EqualsIgnoreCase(Pose, "Folded") && Contains(Boss->GetEmittedCues(), FName("Vordel.B23.Fold")),
+            Check(Str::EqualsIgnoreCase(Pose, "Folded") &&
+                      Contains(Boss->GetEmittedCues(), FName("Vordel.B23.Fold")),
                   Str::Printf("%s: she folds the umbrella before she drops", Name), Pose);
             const FVector At = Boss->GetActorLocation();
             HeldPoint = FVector(At.X, At.Y, At.Z - Height);
@@ -187,7 +197,8 @@ bool AVordelBossTest::StepFloatAndSlam()
         if (Clock >= 3.07f || !IsBusy())
         {
             const float Aside = PlanarGap(Boss->GetActorLocation(), HeldPoint);
-            Check(Height < 1.f && Aside < 5.f, Str::Printf("%s: she comes straight down where she folded it", Name),
+            Check(Height < 1.f && Aside < 5.f,
+                  Str::Printf("%s: she comes straight down where she folded it", Name),
                   Str::Printf("%.0f cm up, %.0f cm aside", Height, Aside));
             Shot("_slam");
             NextSubStep();
@@ -216,14 +227,16 @@ bool AVordelBossTest::StepGlint()
     case 0:
         if (SubStepClock() >= 0.4f)
         {
-            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            Check(Boss->StartAttackById(Scenario.AttackRow),
+                  Str::Printf("%s: attack starts from the data file", Name));
             NextSubStep();
         }
         return false;
     case 1:
         if (Glint && Glint->bActive && Glint->bShown)
         {
-            Check(Boss->GetSecondsToHit(0) > 0.5f, Str::Printf("%s: the glint shows well before the real strike", Name),
+            Check(Boss->GetSecondsToHit(0) > 0.5f,
+                  Str::Printf("%s: the glint shows well before the real strike", Name),
                   Str::Printf("%.2fs before", Boss->GetSecondsToHit(0)));
             NextSubStep();
         }
@@ -279,7 +292,8 @@ bool AVordelBossTest::StepGlint()
         }
         {
             const float Expected = HeldValue - Player->Combat->AttackDamage * Boss->CounterDamageMultiplier;
-            Check(IsWithinTolerance(Expected, Boss->GetHealth()), Str::Printf("%s: counter lands with the stagger bonus", Name),
+            Check(IsWithinTolerance(Expected, Boss->GetHealth()),
+                  Str::Printf("%s: counter lands with the stagger bonus", Name),
                   Str::Printf("boss HP %.1f -> %.1f", HeldValue, Boss->GetHealth()));
         }
         return true;

@@ -55,14 +55,16 @@ bool AVordelBossTest::StepVanish()
         if (SubStepClock() >= 0.4f)
         {
             HeldPoint = FlatUnit(ToBoss);
-            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            Check(Boss->StartAttackById(Scenario.AttackRow),
+                  Str::Printf("%s: attack starts from the data file", Name));
             NextSubStep();
         }
         return false;
     case 1:
         if (Str::EqualsIgnoreCase(Pose, "Spin") && Clock >= 0.25f)
         {
-            Check(!Boss->IsUntouchable(), Str::Printf("%s: while the umbrella only spins she can be struck", Name));
+            Check(!Boss->IsUntouchable(),
+                  Str::Printf("%s: while the umbrella only spins she can be struck", Name));
             Shot("_spin");
             NextSubStep();
         }
@@ -75,7 +77,8 @@ bool AVordelBossTest::StepVanish()
             Check(Boss->IsUntouchable() && std::fabs(Boss->GetHealth() - Before) <= 1e-8f,
                   Str::Printf("%s: gone under the umbrella, a sword blow does nothing", Name),
                   Str::Printf("HP %.1f -> %.1f", Before, Boss->GetHealth()));
-            Check(Contains(Boss->GetSpokenLines(), FName("Boss.Vanish")), Str::Printf("%s: she says her line", Name));
+            Check(Contains(Boss->GetSpokenLines(), FName("Boss.Vanish")),
+                  Str::Printf("%s: she says her line", Name));
             Shot("_gone");
             NextSubStep();
         }
@@ -96,7 +99,8 @@ bool AVordelBossTest::StepVanish()
     case 4:
         if (Pose.empty() && Clock >= 2.2f)
         {
-            Check(!Boss->IsUntouchable() && IsBusy(), Str::Printf("%s: the umbrella rises and she is under it", Name));
+            Check(!Boss->IsUntouchable() && IsBusy(),
+                  Str::Printf("%s: the umbrella rises and she is under it", Name));
             Shot("_risen");
             NextSubStep();
         }
@@ -174,7 +178,8 @@ bool AVordelBossTest::StepUmbrellaTop()
             W = FTopWatch();
             Boss->bForceReality = true;
             Reality->bThirdPerson = Str::ContainsIgnoreCase(Scenario.Name, "over the shoulder");
-            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            Check(Boss->StartAttackById(Scenario.AttackRow),
+                  Str::Printf("%s: attack starts from the data file", Name));
             NextSubStep();
         }
         return false;
@@ -184,7 +189,8 @@ bool AVordelBossTest::StepUmbrellaTop()
             const ERealityMode Fought = bSide ? ERealityMode::Side2D : ERealityMode::FirstPerson3D;
             Check(Reality->GetMode() == Fought && !Reality->bSwitching,
                   Str::Printf("%s: it is fought in the %s", Name, bSide ? "side view" : "3D view"));
-            Check(bTopOut && Crossing == 0, Str::Printf("%s: she sets the umbrella down on its point and it winds up", Name),
+            Check(bTopOut && Crossing == 0,
+                  Str::Printf("%s: she sets the umbrella down on its point and it winds up", Name),
                   Str::Printf("crossing %d", Crossing));
             Check(PlanarGap(Boss->GetActorLocation(), Top) < Throw.LaunchCm + 20.f,
                   Str::Printf("%s: it stands in front of her until it is up to speed", Name));
@@ -229,7 +235,8 @@ bool AVordelBossTest::StepUmbrellaTop()
         {
             Check(W.MinX <= CentreX - Edge + 120.f && W.MaxX >= CentreX + Edge - 120.f,
                   Str::Printf("%s: it crosses the floor from end to end", Name),
-                  Str::Printf("x %.0f .. %.0f, ends at %.0f and %.0f", W.MinX, W.MaxX, CentreX - Edge, CentreX + Edge));
+                  Str::Printf("x %.0f .. %.0f, ends at %.0f and %.0f", W.MinX, W.MaxX, CentreX - Edge,
+                              CentreX + Edge));
             CheckOutcomes();
         }
         else
@@ -246,7 +253,8 @@ bool AVordelBossTest::StepUmbrellaTop()
               Str::Printf("%.0f cm from the middle, edge at %.0f", W.Farthest, Edge));
         Check(W.Fastest < 2600.f, Str::Printf("%s: no frame shows the umbrella jump", Name),
               Str::Printf("fastest %.0f cm/s", W.Fastest));
-        Check(!Boss->GetUmbrellaTopFlight(Top, Velocity, Size, Spin, Lean) && Boss->GetUmbrellaPoseName().empty(),
+        Check(!Boss->GetUmbrellaTopFlight(Top, Velocity, Size, Spin, Lean) &&
+                  Boss->GetUmbrellaPoseName().empty(),
               Str::Printf("%s: she has taken the umbrella up again", Name));
         return true;
     }
@@ -287,7 +295,8 @@ bool AVordelBossTest::StepBroodCarousel()
     case 0:
         if (SubStepClock() >= 0.4f)
         {
-            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            Check(Boss->StartAttackById(Scenario.AttackRow),
+                  Str::Printf("%s: attack starts from the data file", Name));
             NextSubStep();
         }
         return false;
@@ -299,13 +308,15 @@ bool AVordelBossTest::StepBroodCarousel()
                   Str::Printf("%s: the umbrella is out by itself and she says Boss.Brood", Name));
             TActorIterator<AVordelBroodCrab> It(GetWorld());
             AVordelBroodCrab* Crab = It ? *It : nullptr;
-            Check(Crab && Boss->GetBroodCount() > 0, Str::Printf("%s: her little ones are on the floor", Name),
+            Check(Crab && Boss->GetBroodCount() > 0,
+                  Str::Printf("%s: her little ones are on the floor", Name),
                   Str::Printf("%d about", Boss->GetBroodCount()));
             Shot("_brood");
             if (Crab)
             {
                 Crab->ReceiveSwordHit(Player.Get(), 1.f);
-                Check(!IsValid(Crab) || Crab->IsGone(), Str::Printf("%s: one sword blow ends a little one", Name));
+                Check(!IsValid(Crab) || Crab->IsGone(),
+                      Str::Printf("%s: one sword blow ends a little one", Name));
             }
             NextSubStep();
         }
@@ -333,7 +344,8 @@ bool AVordelBossTest::StepBroodCarousel()
         const int32 Count = Boss->GetCurrentAttack().Brood.Count;
         Check(Boss->GetBroodThrown() == Count && Count > 0, Str::Printf("%s: all of them came out", Name),
               Str::Printf("%d of %d", Boss->GetBroodThrown(), Count));
-        Check(!Boss->GetUmbrellaTopFlight(Top, Velocity, Size, Spin, Lean) && Boss->GetUmbrellaPoseName().empty(),
+        Check(!Boss->GetUmbrellaTopFlight(Top, Velocity, Size, Spin, Lean) &&
+                  Boss->GetUmbrellaPoseName().empty(),
               Str::Printf("%s: she has taken the umbrella up again", Name));
         Boss->ResetFight();
         Check(Boss->GetBroodCount() == 0, Str::Printf("%s: when the fight is reset none is left", Name));

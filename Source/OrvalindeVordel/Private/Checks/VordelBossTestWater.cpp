@@ -76,7 +76,8 @@ bool AVordelBossTest::StepWater()
         if (bTide)
         {
             const int32 Run = WaterWatch.Runs + 1;
-            Check(bGone, Str::Printf("Water: run %d, she does not start down while the water is still there", Run));
+            Check(bGone,
+                  Str::Printf("Water: run %d, she does not start down while the water is still there", Run));
             Check(WaterWatch.LowestLift > 330.f && WaterWatch.LowestLift < 1e8f,
                   Str::Printf("Water: run %d, she is above the water for its whole crossing", Run),
                   Str::Printf("lowest %.0f cm", WaterWatch.LowestLift));
@@ -162,9 +163,10 @@ bool AVordelBossTest::StepTidalDivide()
             Boss->bForceReality = true;
             const FVector At = Player->GetActorLocation();
             const double X = Boss->GetActorLocation().X >= Boss->MoveCenter.X ? Boss->MoveCenter.X - 800.0
-                                                                                 : Boss->MoveCenter.X + 800.0;
+                                                                              : Boss->MoveCenter.X + 800.0;
             Player->PlaceAt(FVector(X, At.Y, At.Z), 1.f);
-            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            Check(Boss->StartAttackById(Scenario.AttackRow),
+                  Str::Printf("%s: attack starts from the data file", Name));
             NextSubStep();
         }
         return false;
@@ -172,12 +174,14 @@ bool AVordelBossTest::StepTidalDivide()
         if (bRowRuns && Clock >= 2.4f)
         {
             const float Off = static_cast<float>(std::fabs(Boss->GetActorLocation().X - Boss->MoveCenter.X));
-            Check(Off < 40.f, Str::Printf("%s: she is over the middle of the floor", Name), Str::Printf("%.0f cm off", Off));
+            Check(Off < 40.f, Str::Printf("%s: she is over the middle of the floor", Name),
+                  Str::Printf("%.0f cm off", Off));
             const std::string Pose = Boss->GetUmbrellaPoseName();
             Check(Lift > 400.f && Str::EqualsIgnoreCase(Pose, "Float"),
                   Str::Printf("%s: she floats above the water under her open umbrella", Name),
                   Str::Printf("%.0f cm up, pose %s", Lift, Pose.c_str()));
-            Check(Contains(Boss->GetSpokenLines(), FName("Boss.Tide")), Str::Printf("%s: she says Boss.Tide", Name));
+            Check(Contains(Boss->GetSpokenLines(), FName("Boss.Tide")),
+                  Str::Printf("%s: she says Boss.Tide", Name));
             Shot("_rising");
             NextSubStep();
         }
@@ -187,7 +191,8 @@ bool AVordelBossTest::StepTidalDivide()
         {
             const float Gap = PlanarGap(Player->GetActorLocation(), Boss->GetActorLocation());
             Check(bBeside ? Gap < 380.f : Gap > 380.f,
-                  Str::Printf("%s: the player is %s", Name, bBeside ? "in the calm stretch under her" : "out in the water"),
+                  Str::Printf("%s: the player is %s", Name,
+                              bBeside ? "in the calm stretch under her" : "out in the water"),
                   Str::Printf("%.0f cm from her place", Gap));
             Check(Lift > 400.f, Str::Printf("%s: she is above the water while it stands", Name),
                   Str::Printf("%.0f cm up", Lift));
@@ -229,7 +234,8 @@ bool AVordelBossTest::StepTidalDivide()
         {
             return false;
         }
-        Check(Lift < 5.f, Str::Printf("%s: she is on the floor again", Name), Str::Printf("%.0f cm up", Lift));
+        Check(Lift < 5.f, Str::Printf("%s: she is on the floor again", Name),
+              Str::Printf("%.0f cm up", Lift));
         Check(Player->Health->IsConsistent(), Str::Printf("%s: secure + ghost + lost = max", Name));
         return true;
     default:
@@ -249,7 +255,8 @@ bool AVordelBossTest::StepPlan()
         {
             bRingsShotTaken = false;
             Boss->bForceReality = true;
-            Check(Boss->StartAttackById(Scenario.AttackRow), Str::Printf("%s: attack starts from the data file", Name));
+            Check(Boss->StartAttackById(Scenario.AttackRow),
+                  Str::Printf("%s: attack starts from the data file", Name));
             NextSubStep();
         }
         return false;
