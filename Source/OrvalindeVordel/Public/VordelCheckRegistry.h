@@ -33,7 +33,7 @@ struct FVordelCheckRegistration
     bool bOwnSaves = false;
     // A check that hands the world to the scene flow names the prefix the flow saves under instead
     // of the player's own; empty for one that never lets the flow save.
-    std::string SavePrefix;
+    std::string SavePrefix = std::string();
 };
 
 namespace VordelCheckRegistry
