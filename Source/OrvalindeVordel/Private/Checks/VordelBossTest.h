@@ -214,6 +214,7 @@ private:
     bool StepDirector();
     bool StepFlow();
     bool StepAudio();
+    bool StepForkData();
     bool StepReality();
     bool StepRetakeLooks();
     bool StepHeadLook();

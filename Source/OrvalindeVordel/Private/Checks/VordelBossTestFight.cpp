@@ -410,3 +410,44 @@ bool AVordelBossTest::StepAudio()
         return true;
     }
 }
+
+bool AVordelBossTest::StepForkData()
+{
+    UVordelAttackData* Data = UVordelAttackData::Get(this);
+    FAttackTiming B01, B02, B17;
+    if (!Data || !Data->FindAttack("B01_sheltering_sweep", B01) ||
+        !Data->FindAttack("B02_cradle_breaker", B02) || !Data->FindAttack("B17_household_supper", B17))
+    {
+        Check(false, "B17 data: rows B01, B02 and B17 exist");
+        return true;
+    }
+    const int32 Count = Num(B01.Hits) + Num(B02.Hits);
+    const bool bCounts = Num(B17.Hits) == Count;
+    Check(bCounts, "B17 data: the fork replays every hit of B01 and B02",
+          Str::Printf("%d hits", Num(B17.Hits)));
+    const float Lead = B17.SequenceLeadSeconds;
+    const float B02Start = B01.GetLength() + Lead + B17.SequenceGapSeconds;
+    bool bTimes = bCounts;
+    bool bFork = true;
+    for (int32 I = 0; bCounts && I < Count; ++I)
+    {
+        const bool bFirst = I < Num(B01.Hits);
+        const FAttackHit& Source = bFirst ? B01.Hits[I] : B02.Hits[I - Num(B01.Hits)];
+        const FAttackHit& Fork = B17.Hits[I];
+        if (!Source.Weapon.empty() && !Str::EqualsIgnoreCase(Fork.Weapon, "Fork"))
+        {
+            bFork = false;
+        }
+        const float Offset = bFirst ? Lead : B02Start;
+        if (std::fabs(Fork.TimeSeconds - (Source.TimeSeconds + Offset)) > 0.001f ||
+            std::fabs(Fork.ActiveSeconds - Source.ActiveSeconds) > 0.001f)
+        {
+            bTimes = false;
+            break;
+        }
+    }
+    Check(bTimes, "B17 data: hit times are B01's after the lead, then B02's after the gap",
+          Str::Printf("lead %.2fs, B02 part starts at %.2fs", Lead, B02Start));
+    Check(bFork, "B17 data: every reused swing uses the fork");
+    return true;
+}

@@ -33,6 +33,8 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepDirector)};
     case EVordelBossScenarioKind::FlowFalseVictory:
         return {Routine(&AVordelBossTest::StepFlow)};
+    case EVordelBossScenarioKind::ForkData:
+        return {Routine(&AVordelBossTest::StepForkData)};
     case EVordelBossScenarioKind::Audio:
         return {Routine(&AVordelBossTest::StepAudio)};
     case EVordelBossScenarioKind::Reality:
