@@ -231,6 +231,12 @@ private:
     bool StepWater();
     bool StepTidalDivide();
     bool StepPlan();
+    bool StepArenaPartTwo();
+    bool StepArenaHazards();
+    // The counting provider: it answers every request with Grant and counts it.
+    void InstallCountingHazards(UVordelArenaHazardSubsystem& Hazards, bool bGrant);
+    // The recorded hazard names, each followed by a blank.
+    std::string JoinRequestedHazards() const;
     bool StepUmbrellaTop();
     bool StepBroodCarousel();
     USceneComponent* FindBossPart(const char* PartName) const;
@@ -276,6 +282,12 @@ private:
     float LastDistance = 0.f;
 
     FVordelHazardHandlerSwap HazardHandlers;
+    // What the check's own hazard providers answered and saw.
+    std::vector<FName> RequestedHazards;
+    int32 HazardCount = 0;
+    FName LastHazardName;
+    float HazardStamp = -1000.f;
+    bool bGrantHazards = false;
 
     int32 SubStep = 0;
     float SubStepStart = 0.f;

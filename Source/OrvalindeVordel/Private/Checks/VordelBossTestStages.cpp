@@ -61,6 +61,10 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepUmbrellaTop)};
     case EVordelBossScenarioKind::TidalDivide:
         return {Routine(&AVordelBossTest::StepTidalDivide)};
+    case EVordelBossScenarioKind::ArenaAttacks:
+        return {Routine(&AVordelBossTest::StepArenaHazards)};
+    case EVordelBossScenarioKind::ArenaAttacks2:
+        return {Routine(&AVordelBossTest::StepArenaPartTwo)};
     case EVordelBossScenarioKind::Plan:
         return {Routine(&AVordelBossTest::StepPlan)};
     case EVordelBossScenarioKind::Water:
