@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -115,6 +116,10 @@ TEST(BossTestListTest, TheCheckRunnersFiltersPlayTheirScenariosOnce)
         }
     }
     EXPECT_EQ(Rest, NamesOf(Filtered("Boss", false, "B26")));
+    // No scenario is played twice by one filter: every name is the list's only one.
+    std::vector<std::string> Names = NamesOf(AVordelBossTest::MakeScenarioList("Boss"));
+    std::sort(Names.begin(), Names.end());
+    EXPECT_EQ(std::adjacent_find(Names.begin(), Names.end()), Names.end());
 }
 
 TEST(BossTestDriverTest, EachInputActsInsideItsOwnWindow)
