@@ -1,5 +1,6 @@
-// Frame cost of the sea arena while the tide crosses, in the side view and in first person, at
-// 1280 x 720 offscreen; held against the gray-box room's frame of the same run (RenderBench.cpp).
+// Frame cost of the sea arena while the tide crosses, in the side view and in first person, and of its
+// side view drawn as the flat picture against the 3D set (-Arena2DOff), at 1280 x 720 offscreen; held
+// against the gray-box room's frame of the same run (RenderBench.cpp).
 #include "BenchSupport.h"
 #include "Boss/VordelBoss.h"
 #include "Framework/Engine.h"
@@ -43,5 +44,19 @@ void BM_RenderBossSceneWaveFirstPerson(benchmark::State& State)
         });
 }
 BENCHMARK(BM_RenderBossSceneWaveFirstPerson)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+// The side view as the player sees it: the flat picture, with the 3D set out of the view.
+void BM_RenderBossSideViewFlat(benchmark::State& State)
+{
+    BenchSupport::RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss");
+}
+BENCHMARK(BM_RenderBossSideViewFlat)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+// The same frame with the flat picture left out: the 3D set drawn in the side view.
+void BM_RenderBossSideViewArena2DOff(benchmark::State& State)
+{
+    BenchSupport::RunGameFrames(State, "/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", {"-Arena2DOff"});
+}
+BENCHMARK(BM_RenderBossSideViewArena2DOff)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 } // namespace

@@ -1,7 +1,9 @@
 // A flat picture of the dream laid over the world: the terrain, the back layer, the foreground
 // pieces and the background strips. The picture spans TexSize centimetres from its top-left corner
 // TexOrigin in the X-Z plane and is read texel by texel, so a picture pixel stays a crisp square.
-// Fade thins it out in an ordered dither; see-through pixels are left out altogether.
+// Fade thins it out in an ordered dither; see-through pixels are left out altogether. RepeatX and
+// RepeatY tile the picture along that axis instead of leaving out what lies past it (the flat
+// arena's sky and sea; the dream leaves them off).
 // blend unlit
 // fog off
 // param texture Tex
@@ -10,6 +12,8 @@
 // param vector Tint 1 1 1 1
 // param scalar Fade 1
 // param scalar SelfLight 1
+// param scalar RepeatX 0
+// param scalar RepeatY 0
 // param scalar NearFade 0
 // param scalar NearLow 0.28
 // param vector NearBox 28 84 112 0
@@ -25,6 +29,18 @@ void MaterialSurface(inout FSurface S)
 {
     vec2 UV = vec2((WorldPosition.x - TexOrigin.x) / max(TexSize.x, 0.001),
                    (TexOrigin.z - WorldPosition.z) / max(TexSize.y, 0.001));
+    if (RepeatX > 0.5)
+    {
+        UV.x = fract(UV.x);
+    }
+    if (RepeatY > 0.5)
+    {
+        UV.y = fract(UV.y);
+    }
+    if (UV.x < 0.0 || UV.x > 1.0 || UV.y < 0.0 || UV.y > 1.0)
+    {
+        discard;
+    }
     ivec2 Size = textureSize(Tex, 0);
     ivec2 Texel = clamp(ivec2(floor(UV * vec2(Size))), ivec2(0), Size - 1);
     vec4 C = texelFetch(Tex, Texel, 0) * Tint;
@@ -38,7 +54,9 @@ void MaterialSurface(inout FSurface S)
             Alpha *= NearLow;
         }
     }
-    if (UV.x < 0.0 || UV.x > 1.0 || UV.y < 0.0 || UV.y > 1.0 || Alpha <= Bayer4(gl_FragCoord.xy))
+    // The dither's thresholds lie within 1/32 and 31/32, so a pixel above the highest is never left
+    // out and the table is only read for see-through ones.
+    if (Alpha <= 0.96875 && Alpha <= Bayer4(gl_FragCoord.xy))
     {
         discard;
     }

@@ -49,6 +49,11 @@ void FPlatformTime::SetFixedClock(bool bFixed)
     State.bFixed = bFixed;
 }
 
+bool FPlatformTime::IsFixedClock()
+{
+    return GetClockState().bFixed;
+}
+
 void FPlatformTime::AdvanceFixedClock(double DeltaSeconds)
 {
     GetClockState().FixedSeconds += DeltaSeconds;

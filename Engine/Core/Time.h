@@ -10,6 +10,8 @@ struct FPlatformTime
     // Tests and the fixed frame rate drive the clock by hand.
     static void SetFixedClock(bool bFixed);
     static void AdvanceFixedClock(double DeltaSeconds);
+    // True under a fixed frame rate, where every frame is one step of the virtual clock.
+    static bool IsFixedClock();
 };
 
 struct FApp

@@ -176,6 +176,35 @@ void AActor::SetActorHiddenInGame(bool bNewHidden)
     }
 }
 
+void AActor::GetAttachedActors(std::vector<AActor*>& OutActors, bool bResetArray,
+                               bool bRecursivelyIncludeAttachedActors) const
+{
+    if (bResetArray)
+    {
+        OutActors.clear();
+    }
+    const UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    for (AActor* Actor : World->GetActors())
+    {
+        const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+        const USceneComponent* Parent = Root ? Root->GetAttachParent() : nullptr;
+        if (Actor == this || !Parent || Parent->GetOwner() != this ||
+            std::find(OutActors.begin(), OutActors.end(), Actor) != OutActors.end())
+        {
+            continue;
+        }
+        OutActors.push_back(Actor);
+        if (bRecursivelyIncludeAttachedActors)
+        {
+            Actor->GetAttachedActors(OutActors, false, true);
+        }
+    }
+}
+
 void AActor::SetActorEnableCollision(bool bEnable)
 {
     bActorEnableCollision = bEnable;

@@ -84,6 +84,11 @@ public:
     void SetActorTickEnabled(bool bEnabled) { PrimaryActorTick.SetTickFunctionEnable(bEnabled); }
     bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
 
+    // The actors whose root hangs under one of this actor's components, in the world's order; with
+    // bRecursivelyIncludeAttachedActors also the actors attached to those, and so on down.
+    void GetAttachedActors(std::vector<AActor*>& OutActors, bool bResetArray = true,
+                           bool bRecursivelyIncludeAttachedActors = false) const;
+
     AActor* GetOwner() const { return Owner.Get(); }
     void SetOwner(AActor* NewOwner) { Owner = NewOwner; }
     APawn* GetInstigator() const;

@@ -719,6 +719,20 @@ std::string CacheKey(const std::string& Package)
 }
 } // namespace
 
+const FCollisionTriangles& UStaticMesh::GetComplexCollision() const
+{
+    if (ComplexCollision.Indices.size() != Indices.size())
+    {
+        // Every mesh's triangles get their own serial, so the collision scene never takes one mesh's
+        // body for another's.
+        static uint32 NextSerial = 0x40000000u;
+        ComplexCollision.Vertices = Positions;
+        ComplexCollision.Indices.assign(Indices.begin(), Indices.end());
+        ComplexCollision.Serial = ++NextSerial;
+    }
+    return ComplexCollision;
+}
+
 void UStaticMesh::SetGeometry(std::vector<FVector> InPositions, std::vector<FVector> InNormals,
                               std::vector<FVector2D> InUVs, std::vector<uint32> InIndices)
 {

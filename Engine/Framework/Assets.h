@@ -8,6 +8,7 @@
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Object/Object.h"
+#include "Physics/CollisionTypes.h"
 #include "Slate/SlateDraw.h"
 
 #include <string>
@@ -56,8 +57,14 @@ public:
     // The slot's name, None for a slot out of range or unnamed.
     FName GetMaterialSlotName(int32 Index) const;
 
+    // The mesh's own triangles as queries meet them, made on first use; empty while the mesh is.
+    const FCollisionTriangles& GetComplexCollision() const;
+
     // The material each slot uses unless a component overrides it.
     std::vector<TObjectPtr<UMaterialInterface>> StaticMaterials;
+    // Queries meet the mesh's own triangles instead of the box round it (its file asks for that with
+    // the mesh extra "collision": "complex"), so a curved surface can be stood on where it lies.
+    bool bUseComplexAsSimpleCollision = false;
     // Parallel to StaticMaterials where the mesh names its slots (after its file's materials).
     std::vector<FName> MaterialSlotNames;
 
@@ -68,6 +75,7 @@ private:
     std::vector<uint32> Indices;
     std::vector<FStaticMeshSection> Sections;
     FBox Bounds{FVector::ZeroVector, FVector::ZeroVector};
+    mutable FCollisionTriangles ComplexCollision;
 };
 
 enum TextureFilter : uint8

@@ -153,6 +153,9 @@ public:
     bool WantsCursorShown() const;
 
     bool bShowMouseCursor = false;
+    // Actors left out of this player's view: none of their primitives is drawn in it, not even as a
+    // shadow. Scene captures still see them.
+    std::vector<TWeakObjectPtr<AActor>> HiddenActors;
 
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
 

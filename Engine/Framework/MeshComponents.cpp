@@ -85,6 +85,8 @@ bool UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh)
     }
     StaticMesh = NewMesh;
     MarkRenderStateDirty();
+    // The body's shape follows the mesh: its box, or its triangles.
+    UpdatePhysicsBody();
     return true;
 }
 
@@ -121,6 +123,12 @@ FBox UStaticMeshComponent::GetLocalBounds() const
 {
     const UStaticMesh* Mesh = StaticMesh.Get();
     return Mesh ? Mesh->GetBounds() : ZeroBox();
+}
+
+const FCollisionTriangles* UStaticMeshComponent::GetCollisionTriangles() const
+{
+    const UStaticMesh* Mesh = StaticMesh.Get();
+    return Mesh && Mesh->bUseComplexAsSimpleCollision ? &Mesh->GetComplexCollision() : nullptr;
 }
 
 int32 UInstancedStaticMeshComponent::AddInstance(const FTransform& InstanceTransform)
@@ -243,6 +251,11 @@ float UInstancedStaticMeshComponent::GetCustomDataValue(int32 InstanceIndex, int
         return 0.f;
     }
     return PerInstanceCustomData[InstanceIndex * NumCustomDataFloats + CustomDataIndex];
+}
+
+const FCollisionTriangles* UInstancedStaticMeshComponent::GetCollisionTriangles() const
+{
+    return nullptr;
 }
 
 FBox UInstancedStaticMeshComponent::GetLocalBounds() const

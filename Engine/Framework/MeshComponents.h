@@ -23,6 +23,8 @@ public:
     std::vector<FName> GetMaterialSlotNames() const;
     // The mesh's bounds; a zero box at the origin without a mesh.
     FBox GetLocalBounds() const override;
+    // The mesh's triangles when it asks for complex collision; otherwise null (the box round it).
+    const FCollisionTriangles* GetCollisionTriangles() const override;
 
 private:
     TObjectPtr<UStaticMesh> StaticMesh;
@@ -60,6 +62,8 @@ public:
 
     // Around every instance's mesh; a zero box at the origin without instances or mesh.
     FBox GetLocalBounds() const override;
+    // Instances meet queries as the box round them all, whatever their mesh asks.
+    const FCollisionTriangles* GetCollisionTriangles() const override;
 
 private:
     std::vector<FTransform> InstanceTransforms;

@@ -536,9 +536,12 @@ UStaticMesh* ImportStaticMesh(const tinygltf::Model& Model, const std::string& F
     FImportedGeometry Geometry;
     FPrimitiveRuns Runs;
     std::vector<FStaticMeshSection> Sections;
+    bool bComplex = false;
     for (const FPlacedMesh& Placed : PlacedMeshes(Model))
     {
         const tinygltf::Mesh& Mesh = Model.meshes[Placed.MeshIndex];
+        const tinygltf::Value& Collision = Mesh.extras.Get("collision");
+        bComplex = bComplex || (Collision.IsString() && Collision.Get<std::string>() == "complex");
         for (size_t P = 0; P < Mesh.primitives.size(); ++P)
         {
             const size_t First = Geometry.Indices.size();
@@ -565,6 +568,7 @@ UStaticMesh* ImportStaticMesh(const tinygltf::Model& Model, const std::string& F
     Mesh->SetGeometry(std::move(Geometry.Positions), std::move(Geometry.Normals), std::move(Geometry.UVs),
                       std::move(Geometry.Indices));
     Mesh->SetSections(std::move(Sections));
+    Mesh->bUseComplexAsSimpleCollision = bComplex;
     for (int MaterialIndex : SlotMaterials)
     {
         Mesh->StaticMaterials.push_back(ImportedMaterial(Model, MaterialIndex, *Mesh, File));

@@ -97,6 +97,7 @@ void FRenderModule::RenderFrame(const FSlateWindowElementList& Elements, const F
             {
                 Input.FadeColor = Camera->GetFadeColor();
                 Input.FadeAmount = Camera->GetFadeAmount();
+                Input.HiddenActors = &PC->HiddenActors;
                 break;
             }
         }

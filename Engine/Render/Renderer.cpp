@@ -1150,7 +1150,8 @@ struct FRenderer::FImpl
     // shadow); a caster out of view is kept for the shadow map only while that shadow may reach the view.
     // bKeepShadow: the view's own frame, whose still casters the shadow map may keep for the next one.
     void GatherPrimitives(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner,
-                          const FVector& ShadowSweep, bool bKeepShadow)
+                          const std::vector<TWeakObjectPtr<AActor>>* HiddenActors, const FVector& ShadowSweep,
+                          bool bKeepShadow)
     {
         const FVector& Camera = Cone.Camera;
         Instances.clear();
@@ -1168,6 +1169,12 @@ struct FRenderer::FImpl
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
         for (AActor* Actor : World->GetActors())
         {
+            if (HiddenActors && !ActiveCapture &&
+                std::any_of(HiddenActors->begin(), HiddenActors->end(),
+                            [Actor](const TWeakObjectPtr<AActor>& Hidden) { return Hidden.Get() == Actor; }))
+            {
+                continue;
+            }
             for (const auto& Owned : Actor->GetComponents())
             {
                 auto* Mesh = Cast<UPrimitiveComponent>(Owned.Get());
@@ -1686,7 +1693,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             ShadowSweep = FVector(D[0], D[1], D[2]).GetSafeNormal() *
                           -static_cast<double>(FShadowMap::DistanceSetting());
         }
-        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner, ShadowSweep, !Capture);
+        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner, Input.HiddenActors, ShadowSweep, !Capture);
     }
     else
     {

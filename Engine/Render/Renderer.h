@@ -24,6 +24,8 @@ struct FRenderFrameInput
     FMinimalViewInfo View;
     // The actor that sees through this view, for owner-see and owner-no-see.
     const AActor* ViewOwner = nullptr;
+    // The viewing player's hidden actors (APlayerController::HiddenActors); none for a capture.
+    const std::vector<TWeakObjectPtr<AActor>>* HiddenActors = nullptr;
     const FSlateWindowElementList* Elements = nullptr;
     const FCanvasDrawList* Canvas = nullptr;
     int32 Width = 1280;

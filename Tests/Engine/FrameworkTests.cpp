@@ -133,6 +133,39 @@ TEST_F(FWorldTest, DilationScalesTicksAndTimersDifferently)
     EXPECT_EQ(Fired, 3); // a timer bound to an actor ends with it
 }
 
+// A chain hung from one actor: its child, the child's child; a stranger beside them and a component
+// of the actor's own that is not another actor's root.
+TEST_F(FWorldTest, AttachedActorsAreThoseWhoseRootHangsUnderTheActorAndRecursionFollowsTheChain)
+{
+    auto WithRoot = [this](const std::string& Label)
+    {
+        ATickLogger* Actor = Spawn(Label);
+        auto* Root = NewObject<USceneComponent>(Actor);
+        Actor->AddOwnedComponent(Root);
+        Actor->SetRootComponent(Root);
+        return Actor;
+    };
+    ATickLogger* Base = WithRoot("base");
+    ATickLogger* Child = WithRoot("child");
+    ATickLogger* Grandchild = WithRoot("grandchild");
+    ATickLogger* Stranger = WithRoot("stranger");
+    auto* Arm = NewObject<USceneComponent>(Base);
+    Base->AddOwnedComponent(Arm);
+    Arm->SetupAttachment(Base->GetRootComponent());
+    Child->GetRootComponent()->SetupAttachment(Arm);
+    Grandchild->GetRootComponent()->SetupAttachment(Child->GetRootComponent());
+    std::vector<AActor*> Found{Stranger};
+    Base->GetAttachedActors(Found);
+    EXPECT_EQ(Found, (std::vector<AActor*>{Child}));
+    Base->GetAttachedActors(Found, true, true);
+    EXPECT_EQ(Found, (std::vector<AActor*>{Child, Grandchild}));
+    Found = {Stranger};
+    Child->GetAttachedActors(Found, false);
+    EXPECT_EQ(Found, (std::vector<AActor*>{Stranger, Grandchild}));
+    Stranger->GetAttachedActors(Found);
+    EXPECT_TRUE(Found.empty());
+}
+
 TEST_F(FWorldTest, DestroyRunsEndPlayAtOnceAndFreesAtTheEndOfTheFrame)
 {
     ATickLogger* Actor = Spawn("a");

@@ -171,6 +171,31 @@ TEST_F(FBoxWorldTest, MovesScalesAndCollisionTogglesReachTheSceneAtOnce)
     EXPECT_NEAR(Hit.Location.X, 650, 0.5);
 }
 
+TEST_F(FBoxWorldTest, AStaticMeshThatAsksForComplexCollisionIsMetOnItsTrianglesNotItsBox)
+{
+    // The same ramp as a mesh asset; its box runs to 200 over the whole ramp.
+    auto [Points, Indices] = RampAndPlateau();
+    auto* Ramp = NewObject<UStaticMesh>();
+    Ramp->SetGeometry(Points, std::vector<FVector>(Points.size(), FVector(0, 0, 1)),
+                      std::vector<FVector2D>(Points.size()), {Indices.begin(), Indices.end()});
+    AStaticMeshActor* Actor = AddBox(FVector::ZeroVector, FVector(100));
+    UStaticMeshComponent* Mesh = Actor->GetStaticMeshComponent();
+    Mesh->SetStaticMesh(Ramp);
+    FHitResult Hit;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(475, 0, 600), FVector(475, 0, -100), ECC_Pawn));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 200, 0.5);
+    // Asked for its triangles, the slope is met where it lies, halfway up at its middle.
+    Ramp->bUseComplexAsSimpleCollision = true;
+    Mesh->SetStaticMesh(nullptr);
+    Mesh->SetStaticMesh(Ramp);
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(475, 0, 600), FVector(475, 0, -100), ECC_Pawn));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 100, 0.5);
+    // Moving the actor carries the triangles along.
+    Actor->SetActorLocation(FVector(0, 0, 50));
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(475, 0, 600), FVector(475, 0, -100), ECC_Pawn));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 150, 0.5);
+}
+
 TEST_F(FBoxWorldTest, RunTimeTrianglesBlockTheirChannelsAsTheyAreAndAnEmptyMeshNothing)
 {
     auto [Points, Indices] = RampAndPlateau();

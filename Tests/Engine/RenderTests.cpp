@@ -112,6 +112,7 @@ protected:
         Input.World = World;
         Input.View = View;
         Input.ViewOwner = ViewOwner;
+        Input.HiddenActors = &HiddenActors;
         Input.Elements = Elements;
         Input.Canvas = Canvas;
         Input.Width = Width;
@@ -176,6 +177,7 @@ protected:
     UMaterialInterface* ShapeMaterial = nullptr;
     FMinimalViewInfo View;
     const AActor* ViewOwner = nullptr;
+    std::vector<TWeakObjectPtr<AActor>> HiddenActors;
     FLinearColor FadeColor;
     float FadeAmount = 0.f;
 };
@@ -495,6 +497,22 @@ TEST_F(FRenderTest, OwnerNoSeeHidesFromTheOwnersViewOnly)
     EXPECT_GT(Average(Draw(), 0.45, 0.45, 0.55, 0.55).G, 40);
     ViewOwner = Box;
     EXPECT_LT(Average(Draw(), 0.45, 0.45, 0.55, 0.55).G, 10);
+}
+
+// A hidden actor leaves the player's view, its shadow with it, also after the shadow map kept it.
+TEST_F(FRenderTest, HiddenActorsLeaveThePlayersViewShadowsIncluded)
+{
+    AStaticMeshActor* Box = AddBoxInTheSun();
+    Draw();
+    const FCapturedFrame Shown = Draw();
+    HiddenActors = {Box};
+    const FCapturedFrame Hidden = Draw();
+    EXPECT_LT(Average(Shown, 0.48, 0.48, 0.52, 0.52).G, Average(Shown, 0.72, 0.48, 0.76, 0.52).G / 2);
+    const FRGB Red = Average(Shown, 0.48, 0.06, 0.52, 0.12);
+    EXPECT_GT(Red.R, Red.G + 60);
+    EXPECT_NEAR(Average(Hidden, 0.48, 0.48, 0.52, 0.52).G, Average(Hidden, 0.72, 0.48, 0.76, 0.52).G, 10);
+    const FRGB Behind = Average(Hidden, 0.48, 0.06, 0.52, 0.12);
+    EXPECT_NEAR(Behind.R, Behind.G, 10) << "the floor shows where the box stood";
 }
 
 TEST(FRenderViewTest, ThePawnOwnsTheViewUntilAnotherTargetIsSet)

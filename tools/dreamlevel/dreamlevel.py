@@ -45,7 +45,9 @@ def zone_of(column):
 
 # Camera sections: id, first column, end column (exclusive), camera box in pixels (x0, y0, x1, y1).
 SECTIONS = [
-    ("camp", 0, 38, (0, 160, 608, 560)),
+    # The camp's box reaches over the beach's start, so walking to the seam the camp's camera keeps the
+    # player in the middle of the picture and the beach's first crab comes into view.
+    ("camp", 0, 38, (0, 160, 800, 560)),
     # The beach runs on past the ledge's pit and its box up to the charge's, so the camera follows across
     # the pit and meets the charge's camera where the two sections part.
     ("beach", 38, 108, (560, 200, 2000, 600)),
@@ -90,20 +92,23 @@ PITS = [
 SIGNS = [
     ("wake", 120, 330, 0, {"show": "always", "start": True}),
     ("move", 260, 330, 1, {}),
-    # Over the first crab's beat and above head height: it reads during that fight, and the crab
-    # lies in its reach, so beating it learns the lesson.
-    ("attack", 672, 412, 2, {}),
-    ("ghost", 780, 464, 3, {}),
-    ("pogo", 960, 448, 4, {}),
-    # Above head height over the parry checkpoint's place between the two crabs.
-    ("parry", 1300, 396, 5, {}),
-    ("dash", 1600, 464, 6, {}),
-    # The boulder's checkpoint stands under these two: they hang above head height, one over the other.
-    ("grant", 1960, 404, 7, {}),
-    ("ranged", 2050, 456, 8, {}),
-    ("walljump", 2300, 560, 9, {}),
-    ("leaf", 2500, 320, 10, {}),
-    ("heal", 3200, 352, 11, {}),
+    # Every panel hangs clear above the head of a player standing anywhere under it, and the panels of
+    # one stretch of fighting stand side by side, never one over another.
+    # Over the first crab's beat: it reads during that fight, and the crab lies in its reach, so beating
+    # it learns the lesson; its reach stretches to the crab's far end.
+    ("attack", 640, 390, 2, {"radius": 160}),
+    ("ghost", 796, 404, 3, {}),
+    ("pogo", 978, 370, 4, {}),
+    # Over the parry checkpoint's place between the two crabs.
+    ("parry", 1300, 374, 5, {}),
+    ("dash", 1600, 406, 6, {}),
+    # The boulder's checkpoint stands under these two, the warm light before the full moon.
+    ("grant", 1900, 404, 7, {}),
+    ("ranged", 2050, 402, 8, {}),
+    # Over the passage before the shaft, reaching down to the shaft's floor where the climb starts.
+    ("walljump", 2300, 452, 9, {"radius": 190}),
+    ("leaf", 2500, 262, 10, {}),
+    ("heal", 3200, 292, 11, {}),
 ]
 
 # The objects of the level, in spawn order. Crabs carry the ground they patrol (minX, maxX in pixels).

@@ -500,7 +500,8 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
     """Writes <name>.gltf and <name>.bin: one primitive per section (a list of (slot name, base
     colour, roughness, metallic) and, for a surface seen from both sides such as a leaf blade, True
     after them), drawn in that order, all sharing one vertex buffer; corners shared by position,
-    normal and UV are stored once."""
+    normal and UV are stored once. A mesh's extras dict, when it has one, goes into the file's mesh
+    (the engine reads "collision": "complex" to meet the mesh's own triangles)."""
     positions, normals, uvs, seen = [], [], [], {}
     slot_of = {slot[0]: i for i, slot in enumerate(sections)}
     section_indices = [[] for _ in sections]
@@ -574,7 +575,8 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
         "scene": 0,
         "scenes": [{"nodes": [0]}],
         "nodes": [{"mesh": 0, "name": name}],
-        "meshes": [{"name": name, "primitives": primitives}],
+        "meshes": [dict({"name": name, "primitives": primitives},
+                        **({"extras": mesh.extras} if getattr(mesh, "extras", None) else {}))],
         "materials": materials,
         "accessors": accessors,
         "bufferViews": views,

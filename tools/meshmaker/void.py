@@ -725,6 +725,8 @@ CRAB_EYE = ("Eye", (0.02, 0.02, 0.03, 1.0), 0.1, 0.0)
 CRAB_CROWN = (20.0, 0.0, 40.0)
 CRAB_CLAW_SHOULDERS = ((124.1, -203.7, -124.0), (130.9, 194.5, -129.4))
 CRAB_GRIP = (279.0, 0.0, -257.5)
+# Where each eye stalk rises out of the brow (Y mirrored for the other eye), about the crown's X.
+CRAB_SOCKET = (158.0, 60.0, 4.0)
 
 
 def sheet(m, point, nu, nv, section, outward, wrap_u=True):
@@ -833,15 +835,28 @@ def ferry_crab():
     egg(m, (6, 36, 6), (cx + 193, 0, -90), CRAB_TIP[0], rings=4, segments=12)
     for side in (-1, 1):
         tapered(m, (cx + 194, side * 30, -96), (cx + 212, side * 40, -128), 5.0, 2.0, CRAB_BELLY[0], segments=8)
-    # Eyes on short stalks rising out of sockets at the brow.
+    # The sockets at the brow; the stalked eyes that rise out of them are their own mesh, so they
+    # can turn after the player.
     for side in (-1, 1):
-        socket = (cx + 158, side * 60, 4)
-        egg(m, (26, 24, 14), socket, CRAB_DARK[0], rings=5, segments=10)
-        tapered(m, socket, (cx + 162, side * 62, 74), 11, 8, CRAB_BELLY[0], segments=10)
-        egg(m, (16, 15, 19), (cx + 164, side * 62, 82), CRAB_EYE[0], rings=6, segments=12)
+        egg(m, (26, 24, 14), (cx + CRAB_SOCKET[0], side * CRAB_SOCKET[1], CRAB_SOCKET[2]), CRAB_DARK[0],
+            rings=5, segments=10)
     # The folded tail flap under the back.
     egg(m, (70, 60, 10), (cx - 90, 0, rim - 70), CRAB_BELLY[0], rings=5, segments=14)
+    # The rider stands on the shell where it lies, not on the box round the crab.
+    m.extras = {"collision": "complex"}
     return m, [CRAB_SHELL, CRAB_DARK, CRAB_BELLY, CRAB_TIP, CRAB_EYE]
+
+
+def crab_eye():
+    """One eye on its stalk in the stalk's own frame: the stalk rises from its socket at the origin,
+    leaning a little forward, to a black eye 78 up with a pale ring round it and a ridge over its
+    brow. The crab turns one copy on each stalk pivot after the player."""
+    m = Mesh()
+    tapered(m, (0, 0, 0), (4, 0, 70), 11, 8, CRAB_BELLY[0], segments=10)
+    egg(m, (10, 10, 6), (4, 0, 68), CRAB_DARK[0], rings=4, segments=10)
+    egg(m, (16, 15, 19), (6, 0, 78), CRAB_EYE[0], rings=6, segments=12)
+    egg(m, (12, 14, 4), (2, 0, 94), CRAB_DARK[0], rings=4, segments=10)
+    return m, [CRAB_BELLY, CRAB_DARK, CRAB_EYE]
 
 
 def crab_leg():
@@ -1082,6 +1097,7 @@ RECIPES = {
     "SM_Void_ItemCandle": (VOID, item_candle),
     "SM_Void_Crab": (VOID, ferry_crab),
     "SM_Void_CrabLeg": (VOID, crab_leg),
+    "SM_Void_CrabEye": (VOID, crab_eye),
     "SM_Void_CrabClawA": (VOID, lambda: crab_claw(0)),
     "SM_Void_CrabClawB": (VOID, lambda: crab_claw(1)),
 }

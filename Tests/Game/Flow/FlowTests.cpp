@@ -4,6 +4,7 @@
 #include "Core/ConsoleVariables.h"
 #include "Core/Paths.h"
 #include "Core/Ticker.h"
+#include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "OrvalindeVordel.h"
 
@@ -263,9 +264,9 @@ TEST_F(FlowTest, AMapChangeHoldsTheFadeShutUntilTheNewSceneDrawsSteadyFrames)
 {
     Boot("Dream");
     ASSERT_TRUE(Settle());
-    // No frame counts as steady, so only the longest hold opens it; it is lifted only once the hold
-    // has been seen, so a slow machine (a sanitizer build) cannot let it run out first.
-    Flow()->HoldSteadyFrameSeconds = 0.f;
+    // More steady frames than the run will draw, so only the longest hold opens it; it is lifted only
+    // once the hold has been seen.
+    Flow()->HoldSteadyFrames = 1000000;
     Flow()->MostHoldSeconds = 1e6f;
     Flow()->StartScene("Void");
     ASSERT_TRUE(Run.RunUntil([this] { return Flow()->GetCurrentScene() == VordelScenes::Void; }));
@@ -278,6 +279,31 @@ TEST_F(FlowTest, AMapChangeHoldsTheFadeShutUntilTheNewSceneDrawsSteadyFrames)
     EXPECT_TRUE(Log.Has("Flow: the fade opens on 'Void' after"));
     EXPECT_TRUE(Log.Has("(the most it waits)"));
     EXPECT_TRUE(Log.Has("Flow: scene change Dream -> Void: longest frame"));
+}
+
+// Under a fixed step the hold counts the game's own frames: the same change, on any machine and however
+// slow its frames, opens the fade on the same frame once the preload is done.
+TEST_F(FlowTest, UnderAFixedStepTheHoldOpensOnTheSameFrameEveryRun)
+{
+    std::vector<uint64> HeldFrames;
+    for (int32 Take = 0; Take < 2; ++Take)
+    {
+        Boot("Dream");
+        ASSERT_TRUE(Settle());
+        Flow()->StartScene("Void");
+        ASSERT_TRUE(Run.RunUntil([this] { return Flow()->IsHoldingFade(); }));
+        const uint64 Start = GFrameCounter;
+        if (Take == 1)
+        {
+            // A slow machine: frames that take longer than the steady limit on the wall clock.
+            Flow()->HoldSteadyFrameSeconds = 0.f;
+        }
+        ASSERT_TRUE(Run.RunUntil([this] { return !Flow()->IsHoldingFade(); }, 60 * 10));
+        HeldFrames.push_back(GFrameCounter - Start);
+        EXPECT_FALSE(Log.Has("(the most it waits)"));
+        Run.Stop();
+    }
+    EXPECT_EQ(HeldFrames[0], HeldFrames[1]);
 }
 
 TEST_F(FlowTest, PlayTimeGrowsWhilePausedButNotInMenusOrTransitions)

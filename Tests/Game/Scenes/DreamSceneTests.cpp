@@ -127,17 +127,90 @@ TEST_F(DreamSceneTest, AShatteredMirrorLeavesOnceAndAMirrorHitOnlyCounts)
 
 TEST_F(DreamSceneTest, TheCameraKeepsInsideItsSectionsBox)
 {
+    const FVector2D View = Scene()->GetViewPx();
     Feet(100, 416);
     Scene()->UpdateCamera(0.f, true);
-    EXPECT_NEAR(Scene()->GetCameraPx().X, 240, 0.01) << "held 240 px inside the camp's box";
+    EXPECT_NEAR(Scene()->GetCameraPx().X, View.X / 2, 0.01) << "held at the camp box's left end";
     // The shaft's box is narrower than the view: the camera stays on its middle.
     Feet(2336, 576);
     Scene()->UpdateCamera(0.f, true);
     EXPECT_NEAR(Scene()->GetCameraPx().X, (2240 + 2432) / 2.0, 0.01);
     // A jump of thousands of pixels is taken at once.
-    Feet(200, 416);
+    Feet(600, 464);
     Scene()->UpdateCamera(1.f / 60, false);
-    EXPECT_NEAR(Scene()->GetCameraPx().X, 240, 0.01);
+    EXPECT_NEAR(Scene()->GetCameraPx().X, 800 - View.X / 2, 0.01) << "held at the camp box's right end";
+}
+
+// Walked on the fixed clock across every seam where one section's box ends, the player never stands
+// in the picture's outer quarter, except against the level's own ends, where the camera stops.
+TEST_F(DreamSceneTest, ThePlayerStaysInTheMiddleHalfWhereTheLevelGoesOn)
+{
+    const FVordelDreamLevel& Level = Scene()->GetLevel();
+    const double Tile = Level.TilePixels;
+    const double Wide = Tile * Level.MapWidth;
+    const double High = Tile * Level.MapHeight;
+    // The ground under a column nearest to the feet's height, so a walk follows steps up and down.
+    auto Ground = [&](double Px, double Near)
+    {
+        const int32 Column = static_cast<int32>(Px / Tile);
+        double Best = Near;
+        for (int32 Row = 3; Row < Level.MapHeight; ++Row)
+        {
+            const bool bFloor = Scene()->IsSolidAt(Column, Row) && !Scene()->IsSolidAt(Column, Row - 1) &&
+                                !Scene()->IsSolidAt(Column, Row - 2) && !Scene()->IsSolidAt(Column, Row - 3);
+            if (bFloor && (Best == Near || std::abs(Row * Tile - Near) < std::abs(Best - Near)))
+            {
+                Best = Row * Tile;
+            }
+        }
+        return Best;
+    };
+    struct FWalk
+    {
+        const char* Where;
+        double From, To, Feet;
+    };
+    const FWalk Walks[] = {
+        {"the camp's left edge", 200, 30, 416},
+        {"the camp into the beach's start", 420, 760, 464},
+        {"the beach into the charge", 1600, 1860, 480},
+        {"the cave into the green", 3110, 3330, 368},
+        {"the green back into the cave", 3330, 3110, 368},
+        {"the mirror floor to the end wall", 3820, 4168, 336},
+    };
+    const FVector2D View = Scene()->GetViewPx();
+    for (const FWalk& Walk : Walks)
+    {
+        const double Step = (Walk.To > Walk.From ? 1.0 : -1.0) * 600.0 / 4.0 / 60.0;
+        double Py = Walk.Feet;
+        Feet(Walk.From, Py);
+        Scene()->UpdateCamera(0.f, true);
+        double Worst = 0.0;
+        for (double Px = Walk.From; (Walk.To - Px) * Step > 0; Px += Step)
+        {
+            Py = Ground(Px, Py);
+            Player()->PlaceAt(Scene()->PixelToFeet(FVector2D(Px, Py)), static_cast<float>(Step > 0 ? 1 : -1));
+            Scene()->UpdateCamera(1.f / 60, false);
+            const FVector2D Camera = Scene()->GetCameraPx();
+            const double Across = Px - Camera.X;
+            const bool bLevelEnd = (Across < 0 && Camera.X <= View.X / 2 + 1e-6) ||
+                                   (Across > 0 && Camera.X >= Wide - View.X / 2 - 1e-6);
+            if (!bLevelEnd)
+            {
+                Worst = std::max(Worst, std::abs(Across));
+            }
+            EXPECT_LE(std::abs(Py - 22 - Camera.Y), View.Y / 4 + 1e-6) << Walk.Where << " at " << Px;
+            EXPECT_LE(Camera.Y + View.Y / 2, High + 1e-6) << Walk.Where;
+        }
+        EXPECT_LE(Worst, View.X / 4 + 1e-6) << Walk.Where;
+    }
+    // Against the end wall, under the mirror room's film frame, the side view holds the player back
+    // where the stopped camera still has them in its middle half.
+    Feet(4168, 336);
+    Run.Frames(3);
+    const double Px = (Player()->GetActorLocation().X - AVordelDreamScene::GetOrigin().X) / 4;
+    EXPECT_LE(Px, Wide - View.X / 4 + 0.01);
+    EXPECT_LE(Px - Scene()->GetCameraPx().X, View.X / 4 + 0.01);
 }
 
 TEST_F(DreamSceneTest, TheMapsTopIsSealed)

@@ -349,3 +349,60 @@ TEST_F(DreamSignsInLevelTest, FallsReturnThePlayerInSightOfThePitAndClearOfThePa
         ExpectClearOfPanels(Checkpoint.Point);
     }
 }
+
+// A lesson panel hangs over the ground it teaches about, above the head of a player standing anywhere
+// under it and never over another panel the player can have up at the same time, so no panel hides
+// the player or the fight; and each is drawn behind the player's plane.
+TEST_F(DreamSignsInLevelTest, PanelsHangAboveTheFightAndApartFromEachOther)
+{
+    TActorIterator<AVordelDreamScene> Found(Run.World());
+    ASSERT_TRUE(Found);
+    const FVordelDreamLevel& Level = (*Found)->GetLevel();
+    const double Tile = Level.TilePixels;
+    const double Height = 2.0 * Player()->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() / 4.0;
+    // The floors a player can stand on in a column: solid cells with three free cells above them.
+    const auto Floors = [&](int32 Column)
+    {
+        std::vector<double> Out;
+        for (int32 Row = 3; Row < Level.MapHeight; ++Row)
+        {
+            if (Level.IsSolidAt(Column, Row) && !Level.IsSolidAt(Column, Row - 1) &&
+                !Level.IsSolidAt(Column, Row - 2) && !Level.IsSolidAt(Column, Row - 3))
+            {
+                Out.push_back(Row * Tile);
+            }
+        }
+        return Out;
+    };
+    const std::vector<FDreamSignPanel>& Panels = Signs()->GetPanels();
+    for (const FDreamSignPanel& Panel : Panels)
+    {
+        const double Bottom = Panel.Y + Panel.Height / 2.0 + 2.6 + 4.0;
+        const double Top = Panel.Y - Panel.Height / 2.0 - 2.6;
+        for (int32 Column = static_cast<int32>((Panel.X - Panel.Width / 2.0) / Tile);
+             Column <= static_cast<int32>((Panel.X + Panel.Width / 2.0) / Tile); ++Column)
+        {
+            for (const double Floor : Floors(Column))
+            {
+                EXPECT_FALSE(Top < Floor && Bottom > Floor - Height - 4.0)
+                    << *Panel.Id << " at body height over the floor " << Floor << " of column " << Column;
+            }
+        }
+        ASSERT_TRUE(Panel.MainPlane.IsValid());
+        EXPECT_LT(Panel.MainPlane->GetRelativeLocation().Y, 0.0) << *Panel.Id << " behind the player's plane";
+    }
+    for (size_t A = 0; A < Panels.size(); ++A)
+    {
+        for (size_t B = A + 1; B < Panels.size(); ++B)
+        {
+            const FDreamSignPanel& P = Panels[A];
+            const FDreamSignPanel& Q = Panels[B];
+            // Both up at once: a place within both reaches (the wider horizontal test is enough).
+            const bool bTogether = std::abs(P.X - Q.X) < 1.15 * (P.Radius + Q.Radius) &&
+                                   std::abs(P.Y - Q.Y) < 1.15 * (P.Radius + Q.Radius) / 1.25;
+            const bool bOverlap = std::abs(P.X - Q.X) < (P.Width + Q.Width) / 2.0 + 4 &&
+                                  std::abs(P.Y - Q.Y) < (P.Height + Q.Height) / 2.0 + 6;
+            EXPECT_FALSE(bTogether && bOverlap) << *P.Id << " over " << *Q.Id;
+        }
+    }
+}

@@ -2,7 +2,9 @@
 // wound that comes at the latest after a dodged dash, and the time dilation given back at its end.
 #include "TestSupport.h"
 
+#include "Audio/VordelDialogue.h"
 #include "Boss/VordelBoss.h"
+#include "Core/Str.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/GameplayStatics.h"
 #include "Game/VordelGameMode.h"
@@ -57,6 +59,17 @@ TEST_F(PrologueTest, HerDashHoldsTimeAndWoundsThePlayerToThreePercent)
     Run.Frames(40);
     EXPECT_NEAR(UGameplayStatics::GetGlobalTimeDilation(Run.World()), Scene()->HeldTimeDilation, 1e-3);
     EXPECT_TRUE(Scene()->bHoldLineSaid);
+    // Her line is typed out and read before the fog starts, whichever of its texts she says: at the
+    // slowest typing of her box and the reading time after it.
+    const UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(Run.World());
+    ASSERT_NE(Dialogue, nullptr);
+    const FVordelDialogueLine* Line = Dialogue->GetActiveLine(Run.World());
+    ASSERT_NE(Line, nullptr);
+    const float Read =
+        Scene()->HoldLineSeconds + 0.12f + Str::Utf8Len(Line->Text) / 24.f + Scene()->LineReadSeconds;
+    ASSERT_TRUE(Run.RunUntil([&] { return Scene()->bFogStarted; }, 60 * 8));
+    EXPECT_GE(Scene()->HeldSeconds - Scene()->WoundHeldSeconds, Read - 0.02f) << Line->Text;
+    EXPECT_LE(Scene()->HeldSeconds - Scene()->WoundHeldSeconds, Read + 0.05f) << "and no longer";
     Scene()->Destroy();
     EXPECT_FLOAT_EQ(UGameplayStatics::GetGlobalTimeDilation(Run.World()), 1.f)
         << "ending the scene lets time run";

@@ -6,12 +6,14 @@
 #include "Core/Paths.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Flow/VordelUIFade.h"
+#include "Framework/Assets.h"
 #include "Kit/VordelUIKit.h"
 #include "UI/Screens/VordelUIKitScreens.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -637,17 +639,32 @@ TEST_F(FadeTest, TheDitheredFadeInClearsFromTheCentreOutward)
     const uint8 Pixel[4] = {255, 255, 255, 255};
     ASSERT_TRUE(stbi_write_png(Font.c_str(), 1, 1, 4, Pixel, 4));
 
+    // With the kit the dither is one picture of 2 x 2 cells over the screen, not a box a run.
+    const auto Cells = [this]
+    {
+        EXPECT_EQ(List.Num(), 1);
+        const FSlateDrawElement& Layer = List.GetElements()[0];
+        EXPECT_EQ(Layer.Size, FVector2D(1280, 720));
+        EXPECT_EQ(Layer.Layer, 3);
+        const auto* Texture = static_cast<const UTexture2D*>(Layer.Brush.GetResourceObject());
+        EXPECT_NE(Texture, nullptr);
+        EXPECT_EQ(Layer.Brush.Filter, ESlateBrushFilter::Nearest);
+        return Texture;
+    };
     PaintFade(1.f);
-    ASSERT_EQ(List.Num(), 180) << "full cover: one run across each row of cells";
-    EXPECT_EQ(List.GetElements()[0].Size, FVector2D(1280, 4));
-    EXPECT_EQ(List.GetElements()[0].Layer, 3);
+    const UTexture2D* Full = Cells();
+    ASSERT_NE(Full, nullptr);
+    ASSERT_EQ(Full->GetSizeX(), 320);
+    ASSERT_EQ(Full->GetSizeY(), 180);
+    EXPECT_TRUE(std::all_of(Full->Pixels.begin(), Full->Pixels.end(), [](FColor C) { return C.A == 255; }))
+        << "full cover";
 
     PaintFade(0.3f);
-    ASSERT_GT(List.Num(), 0);
-    for (const FSlateDrawElement& Run : List.GetElements())
-    {
-        EXPECT_FALSE(FSlateRect::FromPointAndExtent(Run.Position, Run.Size).ContainsPoint({640, 360}));
-    }
+    const UTexture2D* Opening = Cells();
+    ASSERT_NE(Opening, nullptr);
+    const auto At = [Opening](int32 X, int32 Y) { return Opening->Pixels[Y * Opening->GetSizeX() + X].A; };
+    EXPECT_EQ(At(160, 90), 0) << "the centre is clear";
+    EXPECT_EQ(At(0, 0), 255) << "the corners are still covered";
 }
 
 TEST_F(FadeTest, WithoutTheKitTheFadeIsOnePlainRectangle)

@@ -1,6 +1,7 @@
 #include "Arena/VordelBossFight.h"
 
 #include "Arena/VordelArenaDirector.h"
+#include "Arena/VordelArenaFlat.h"
 #include "Arena/VordelArenaHazards.h"
 #include "Audio/VordelAudio.h"
 #include "Boss/VordelAttackShapes.h"
@@ -243,6 +244,11 @@ FTransform AVordelBossArenaScene::BuildScene()
         if (Hazards)
         {
             Hazards->Setup(Arena.Get());
+        }
+        Flat = World->SpawnActor<AVordelArenaFlat>(FVector::ZeroVector, FRotator::ZeroRotator);
+        if (Flat)
+        {
+            Flat->Setup(Arena.Get(), Hazards.Get());
         }
     }
     else

@@ -12,6 +12,7 @@
 #include <vector>
 
 class AVordelArenaDirector;
+class AVordelArenaFlat;
 class AVordelArenaHazards;
 class AVordelBoss;
 class UMaterialInstanceDynamic;
@@ -46,7 +47,8 @@ public:
     bool bSceneCompleted = false;
 };
 
-// The scene "Boss": the arena, its hazards and the boss, with the player at the far side of the deck.
+// The scene "Boss": the arena, its hazards, its flat side view and the boss, with the player at the
+// far side of the deck.
 class AVordelBossArenaScene : public AVordelSceneBuilder
 {
     DECLARE_CLASS(AVordelBossArenaScene, AVordelSceneBuilder)
@@ -54,6 +56,7 @@ public:
     FName GetSceneName() const override;
     FTransform BuildScene() override;
 
+    TObjectPtr<AVordelArenaFlat> Flat;
     TObjectPtr<AVordelBoss> Boss;
     TObjectPtr<AVordelArenaDirector> Arena;
     TObjectPtr<AVordelArenaHazards> Hazards;

@@ -211,9 +211,9 @@ void AVordelTutorialTest::TickTutorial(AVordelPlayerCharacter* Player, AVordelTu
         else if (SubStep == 3 && SubTime() >= 0.7f)
         {
             const float Yaw = Player->GetControlRotation().Yaw;
-            Check(std::abs(FRotator::NormalizeAxis(Yaw - 90.f)) < 1.f,
-                  "the turn ends looking back across the water at the rig", Str::Printf("yaw=%.1f", Yaw));
-            TakeShot("tut_05_first_person_facing_the_rig");
+            Check(std::abs(FRotator::NormalizeAxis(Yaw - Scene->TurnEndYaw)) < 1.f,
+                  "the turn ends looking along the pier to the island", Str::Printf("yaw=%.1f", Yaw));
+            TakeShot("tut_05_first_person_facing_the_pier");
             NextStep();
         }
         break;

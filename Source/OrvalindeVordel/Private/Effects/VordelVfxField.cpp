@@ -578,3 +578,14 @@ IVordelLookService* IVordelLookService::Get(const UObject* WorldContext)
 {
     return FindService<IVordelLookService>(WorldContext);
 }
+
+void IVordelLookService::KeepOwnPixels(UPrimitiveComponent& Component, bool bFinerThanGrid)
+{
+    Component.SetRenderCustomDepth(true);
+    Component.SetCustomDepthStencilValue(7);
+    IVordelLookService* Look = bFinerThanGrid ? Get(&Component) : nullptr;
+    if (Look)
+    {
+        Look->AddOwnPixelArt(Component);
+    }
+}

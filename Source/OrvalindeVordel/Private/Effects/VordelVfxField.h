@@ -203,8 +203,15 @@ public:
     virtual void AddChromaPulse(float Amount, float Seconds) = 0;
     virtual void AddFovPunch(float Degrees, float Seconds) = 0;
     virtual void SetHeldTint(const FLinearColor& Color, float Level) = 0;
+    // Art that is already pixel art: while the side view keeps such art's own pixels, which may be
+    // finer than the grid, the look draws the scene at full size (KeepOwnPixels).
+    virtual void AddOwnPixelArt(UPrimitiveComponent& Component) = 0;
     // The world's pixel look, or null.
     static IVordelLookService* Get(const UObject* WorldContext);
+    // Marks the component as such art (stencil 7) and, for art finer than the grid, tells the world's
+    // look, when there is one. Art drawn at the grid's own pixel (the flat arena) keeps the scene at
+    // one pixel a look pixel, where it costs a fraction.
+    static void KeepOwnPixels(UPrimitiveComponent& Component, bool bFinerThanGrid = true);
 };
 
 namespace VordelVfx

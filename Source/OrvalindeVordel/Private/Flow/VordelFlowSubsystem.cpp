@@ -221,7 +221,7 @@ bool UVordelFlowSubsystem::TickFlow(float /*DeltaTime*/)
     const float Dt = FMath::Clamp(static_cast<float>(Time - LastTickSeconds), 0.f, 0.1f);
     LastTickSeconds = Time;
     const double Wall = WallNow();
-    if (bHoldingFade && !UpdateFadeHold(Wall) && !bTransitioning)
+    if (bHoldingFade && !UpdateFadeHold(HoldClock()) && !bTransitioning)
     {
         FadeTarget = 0.f;
     }
@@ -285,14 +285,24 @@ bool UVordelFlowSubsystem::TickFlow(float /*DeltaTime*/)
     return true;
 }
 
-bool UVordelFlowSubsystem::UpdateFadeHold(double WallSeconds)
+double UVordelFlowSubsystem::HoldClock()
 {
-    const bool bSteady = LastWallSeconds > 0 && WallSeconds - LastWallSeconds < HoldSteadyFrameSeconds;
+    return FPlatformTime::IsFixedClock() ? Now() : WallNow();
+}
+
+bool UVordelFlowSubsystem::UpdateFadeHold(double ClockSeconds)
+{
+    // Under a fixed step a slow frame never reaches the game's clock, so every frame is steady and the
+    // hold waits for the preload alone, the same number of frames on any machine.
+    const bool bSteady =
+        FPlatformTime::IsFixedClock() ||
+        (LastHoldSeconds > 0 && ClockSeconds - LastHoldSeconds < HoldSteadyFrameSeconds);
+    LastHoldSeconds = ClockSeconds;
     SteadyFrames = bSteady ? SteadyFrames + 1 : 0;
     const UVordelScenePreload* Preload =
         GetGameInstance() ? GetGameInstance()->GetSubsystem<UVordelScenePreload>() : nullptr;
     const bool bLoaded = !Preload || !Preload->IsLoading();
-    const double Held = WallSeconds - HoldStartSeconds;
+    const double Held = ClockSeconds - HoldStartSeconds;
     if ((SteadyFrames >= HoldSteadyFrames && bLoaded) || Held > MostHoldSeconds)
     {
         bHoldingFade = false;
@@ -391,7 +401,8 @@ void UVordelFlowSubsystem::OnWorldStarted(UWorld* World)
     PendingScene = NAME_None;
     // The first world of the run fades in at once; one reached by a scene change waits for its frames.
     bHoldingFade = Change.bActive;
-    HoldStartSeconds = WallNow();
+    HoldStartSeconds = HoldClock();
+    LastHoldSeconds = 0;
     SteadyFrames = 0;
     Change.bWorldStarted = true;
     FadeAlpha = 1.f;

@@ -229,12 +229,16 @@ private:
     double SaveNoticeStartSeconds = 0;
     TSharedPtr<SVordelSaveNotice> SaveNoticeWidget;
 
-    bool UpdateFadeHold(double WallSeconds);
+    // The hold's clock: the game's own under a fixed step, so a check's run is the same on any machine;
+    // else the wall clock, since a slow frame is what the hold waits out.
+    static double HoldClock();
+    bool UpdateFadeHold(double ClockSeconds);
 
     FSceneChangeTiming Change;
     FSceneChangeTiming LastChange;
     bool bHoldingFade = false;
     double HoldStartSeconds = 0;
+    double LastHoldSeconds = 0;
     int32 SteadyFrames = 0;
     int32 SceneChangesLogged = 0;
     double LastWallSeconds = 0;

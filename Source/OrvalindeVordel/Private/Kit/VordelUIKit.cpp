@@ -4,6 +4,7 @@
 
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Core/Time.h"
 #include "Framework/Assets.h"
 #include "Framework/ScreenProjection.h"
 #include "OrvalindeVordel.h"
@@ -397,11 +398,75 @@ void FillKitRect(FVordelKitPainter& Painter, int32 X, int32 Y, int32 W, int32 H,
     RaiseLayer(Painter);
 }
 
+namespace
+{
+// This frame's next dither picture of the kit, Columns by Rows; null without a kit to keep it.
+FVordelKitPicture* NextDitherLayer(FVordelUIKit& Kit, int32 Columns, int32 Rows)
+{
+    if (Kit.DitherFrame != GFrameCounter)
+    {
+        Kit.DitherFrame = GFrameCounter;
+        Kit.DitherLayersUsed = 0;
+    }
+    if (Kit.DitherLayersUsed >= static_cast<int32>(Kit.DitherLayers.size()))
+    {
+        Kit.DitherLayers.push_back(std::make_unique<FVordelKitPicture>());
+    }
+    std::unique_ptr<FVordelKitPicture>& Layer = Kit.DitherLayers[Kit.DitherLayersUsed];
+    if (!Layer->Texture.IsValid() || Layer->Width != Columns || Layer->Height != Rows)
+    {
+        if (UTexture2D* Old = Layer->Texture.Get())
+        {
+            Old->RemoveFromRoot();
+        }
+        UTexture2D* Texture = UTexture2D::CreateTransient(Columns, Rows);
+        if (!Texture)
+        {
+            return nullptr;
+        }
+        Texture->SRGB = false;
+        Texture->Filter = TF_Nearest;
+        Texture->AddressX = TA_Clamp;
+        Texture->AddressY = TA_Clamp;
+        Texture->AddToRoot();
+        Layer->Texture = Texture;
+        Layer->Width = Columns;
+        Layer->Height = Rows;
+        Layer->WholeBrush = MakeShared<FSlateBrush>(MakeTextureBrush(Texture, FVector2D(Columns, Rows)));
+    }
+    ++Kit.DitherLayersUsed;
+    return Layer.get();
+}
+} // namespace
+
 void DitherFill(FVordelKitPainter& Painter, const FLinearColor& Color,
                 const std::function<float(int32 Column, int32 Row)>& Coverage)
 {
+    // Cells of two kit pixels, so the pattern stays coarse enough to read as the kit's own.
     const int32 Columns = (Painter.CanvasWidth + 1) / 2;
     const int32 Rows = (Painter.CanvasHeight + 1) / 2;
+    if (Columns <= 0 || Rows <= 0)
+    {
+        return;
+    }
+    FVordelKitPicture* Layer = Painter.Kit ? NextDitherLayer(*Painter.Kit, Columns, Rows) : nullptr;
+    if (Layer)
+    {
+        UTexture2D* Texture = Layer->Texture.Get();
+        for (int32 Row = 0; Row < Rows; ++Row)
+        {
+            for (int32 Column = 0; Column < Columns; ++Column)
+            {
+                const bool bOn = Coverage(Column, Row) > DitherThreshold(Row, Column);
+                Texture->Pixels[static_cast<size_t>(Row) * Columns + Column] =
+                    bOn ? FColor(255, 255, 255, 255) : FColor(0, 0, 0, 0);
+            }
+        }
+        Texture->UpdateResource();
+        DrawBrush(Painter, Layer->WholeBrush.get(), 0, 0, 2 * Columns, 2 * Rows, Color);
+        RaiseLayer(Painter);
+        return;
+    }
     for (int32 Row = 0; Row < Rows; ++Row)
     {
         int32 RunStart = -1;

@@ -126,6 +126,11 @@ struct FVordelUIKit
     // The key-cap atlas table, read from "keys/keys.txt" on the first cap drawn.
     std::unordered_map<FName, FVordelKeyCell> KeyCells;
     bool bKeyCellsLoaded = false;
+    // One picture for each dither painted in a frame, rewritten the next frame: a screen-wide dither
+    // drawn as boxes was tens of thousands of draw elements a frame.
+    std::vector<std::unique_ptr<FVordelKitPicture>> DitherLayers;
+    uint64 DitherFrame = 0;
+    int32 DitherLayersUsed = 0;
 };
 
 // The painter of one paint call: a canvas of kit pixels at a whole scale over the widget.

@@ -130,6 +130,8 @@ class UVordelPlayerVisual : public UVordelFigureVisual
 {
     DECLARE_CLASS(UVordelPlayerVisual, UVordelFigureVisual)
 public:
+    // A holder of the player with this actor tag holds its rider up in the held pose.
+    static constexpr const char* CarriesRiderTag = "CarriesRider";
     void BeginPlay() override;
     void TickComponent(float DeltaTime, ELevelTick TickType,
                        FActorComponentTickFunction* ThisTickFunction) override;

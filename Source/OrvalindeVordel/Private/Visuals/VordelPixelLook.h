@@ -59,9 +59,8 @@ public:
     // Fades the meshes at and below Component between their own materials (at 0 or 1) and the fade
     // material showing Amount of them.
     static void FadeActor(USceneComponent* Component, float Amount);
-    // Marks art that is already pixel art (stencil 7): while the side view keeps such art's own pixels,
-    // which may be finer than the grid (the dream's signs and level), the scene is drawn at full size.
-    static void KeepOwnPixels(UPrimitiveComponent& Component);
+    // The dream's signs and level, the flat arena: see IVordelLookService::KeepOwnPixels.
+    void AddOwnPixelArt(UPrimitiveComponent& Component) override;
     // Screen pixels a look pixel: B within 1..64, snapped to a whole number within 0.02 of one.
     static float SnapPixelSize(float B);
     // The scene is drawn one pixel a look pixel, which is all the look reads of it, where it can be: the

@@ -205,15 +205,10 @@ void UVordelPixelLook::MoveCamera(AVordelPlayerCharacter& Player, float DeltaTim
     Camera.SetWorldRotation(Rotation);
 }
 
-void UVordelPixelLook::KeepOwnPixels(UPrimitiveComponent& Component)
+void UVordelPixelLook::AddOwnPixelArt(UPrimitiveComponent& Component)
 {
-    Component.SetRenderCustomDepth(true);
-    Component.SetCustomDepthStencilValue(7);
-    if (UVordelPixelLook* Look = Get(&Component))
-    {
-        std::erase_if(Look->OwnPixelArt, [](const auto& Art) { return !Art.Get(); });
-        Look->OwnPixelArt.push_back(&Component);
-    }
+    std::erase_if(OwnPixelArt, [](const auto& Art) { return !Art.Get(); });
+    OwnPixelArt.push_back(&Component);
 }
 
 float UVordelPixelLook::BlockScenePercentage(float PixelSize, float LookAmount, float SpriteKeep,

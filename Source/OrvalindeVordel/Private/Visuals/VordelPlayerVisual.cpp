@@ -509,6 +509,14 @@ void UVordelPlayerVisual::ChoosePose(AVordelPlayerCharacter& Player, float Dt)
         }
     }
     GuardClock = 0.f;
+    // Held up by a prop that carries its rider (lifted, put back or set down by the crab): a gathered
+    // mid-air pose, legs drawn up, never the figure's bind pose.
+    if (Player.GetHeldBy() && Player.GetHeldBy()->ActorHasTag(UVordelPlayerVisual::CarriesRiderTag) &&
+        Jump.IsValid())
+    {
+        ShowPose("Held", Jump, Jump.Time > Jump.Start ? Jump.Time : (Jump.Start + Jump.End) * 0.5f, JoinSeconds);
+        return;
+    }
     if (Player.IsWallSliding() && WallSlide.IsValid())
     {
         ShowPose("WallSlide", WallSlide, WallSlide.Time, JoinSeconds);

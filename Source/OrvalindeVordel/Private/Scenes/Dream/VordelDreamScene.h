@@ -216,6 +216,9 @@ public:
     // Per frame (also called by the checks).
     void UpdateCamera(float DeltaSeconds, bool bSnap);
     void AdjustSideView(FVector& ViewLocation);
+    // The level pixels the side view shows: the window's size over its whole screen pixels a level
+    // pixel once the view is snapped to them (426.7 x 240 at 1280 x 720), else 480 x 270.
+    FVector2D GetViewPx() const;
     void UpdateCheckpoints(AVordelPlayerCharacter* Player);
     void UpdateSigns(AVordelPlayerCharacter* Player);
     void RespawnAtPixel(AVordelPlayerCharacter* Player, const FVector2D& Point);
@@ -283,6 +286,8 @@ private:
     void UpdateCaveBackdrops();
     void FitPlaneToDepth(UStaticMeshComponent* Plane, UMaterialInstanceDynamic* Material, double DepthY);
     void PullToLevelPlane(AVordelPlayerCharacter* Player, float DeltaSeconds);
+    void HoldBeforeEndWall(AVordelPlayerCharacter* Player);
+    FVector2D KeepPlayerInMiddle(FVector2D Camera, double Px, double Py, const FVector2D& View) const;
     void PlaceBackdrop(FVordelDreamBackdrop& Backdrop, double Left, double Top, double Depth, double Fade,
                        double Width, double Height);
     double GetSideDistance() const;
@@ -313,6 +318,7 @@ private:
     int32 SkippedCount = 0;
     FVector2D CameraPx = FVector2D::ZeroVector;
     float Lookahead = 0.f;
+    FName CameraSection;
     bool bCameraPlaced = false;
     uint64 LastCameraFrame = 0;
     int32 CurrentCheckpoint = 0;

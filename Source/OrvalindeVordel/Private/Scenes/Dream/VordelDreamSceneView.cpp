@@ -2,10 +2,12 @@
 // the backdrops, checkpoints, pits, lessons and the pull back to the level plane.
 #include "Audio/VordelAudio.h"
 #include "Audio/VordelDialogue.h"
+#include "Core/CommandLine.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
+#include "Framework/Engine.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "OrvalindeVordel.h"
@@ -26,7 +28,15 @@ constexpr double ViewWidthPx = 480.0;
 constexpr double ViewHeightPx = 270.0;
 constexpr double LookaheadPx = 36.0;
 constexpr double FeetOffsetPx = 13.0;
+// The middle of the player's figure above the feet: half the capsule's 176 cm.
+constexpr double BodyMiddlePx = 22.0;
 constexpr double SnapDistancePx = 600.0;
+
+// V held inside Lo..Hi; the middle of the two when the range is empty (a level smaller than the view).
+double KeepInside(double V, double Lo, double Hi)
+{
+    return Lo <= Hi ? FMath::Clamp(V, Lo, Hi) : (Lo + Hi) / 2;
+}
 
 double Grid4(double V)
 {
@@ -78,6 +88,7 @@ void AVordelDreamScene::Tick(float DeltaSeconds)
     UpdateCheckpoints(Player);
     UpdateSigns(Player);
     PullToLevelPlane(Player, DeltaSeconds);
+    HoldBeforeEndWall(Player);
 }
 
 void AVordelDreamScene::SetUpPlayer(AVordelPlayerCharacter* Player)
@@ -108,6 +119,21 @@ void AVordelDreamScene::SetUpPlayer(AVordelPlayerCharacter* Player)
     if (!Level.Checkpoints.empty())
     {
         Player->SetRespawnPoint(PixelToFeet(Level.Checkpoints.front().Point));
+    }
+    // A developer's way into the middle of the dream: -VordelDreamWarp=NAME starts at that marker, and
+    // the checkpoints it has passed are taken on the first frame as if walked.
+    std::string Warp;
+    if (FParse::Value(FCommandLine::Get(), "VordelDreamWarp=", Warp))
+    {
+        if (const FVector2D* Point = Level.Warps.Find(FName(Warp)))
+        {
+            Player->PlaceAt(PixelToFeet(*Point), 1.f);
+            UE_LOG(LogVordel, Log, "Dream: warped to %s", Warp.c_str());
+        }
+        else
+        {
+            UE_LOG(LogVordel, Warning, "Dream: no marker %s to warp to; starting at the camp", Warp.c_str());
+        }
     }
     UpdateCamera(0.f, true);
     if (URealityComponent* Reality = Player->Reality.Get())
@@ -140,8 +166,15 @@ void AVordelDreamScene::UpdateCamera(float DeltaSeconds, bool bSnap)
     {
         Section = &Level.Sections.front();
     }
+    if (Section && Section->Id != CameraSection)
+    {
+        CameraSection = Section->Id;
+        UE_LOG(LogVordel, Log, "Dream: the camera follows into the section %s",
+               Section->Id.ToString().c_str());
+    }
     const float Target = static_cast<float>(LookaheadPx * (Player->GetFacingSign() < 0 ? -1.0 : 1.0));
     Lookahead = bSnap ? Target : Lookahead + FMath::Min(2.5f * DeltaSeconds, 1.f) * (Target - Lookahead);
+    const FVector2D View = GetViewPx();
     double U = Px + Lookahead;
     double V = Py - FeetOffsetPx;
     if (Section)
@@ -150,11 +183,11 @@ void AVordelDreamScene::UpdateCamera(float DeltaSeconds, bool bSnap)
         const FVordelDreamBox& Box = Section->CameraBox;
         if (Box.bIsValid)
         {
-            U = Box.Max.X - Box.Min.X > ViewWidthPx
-                    ? FMath::Clamp(U, Box.Min.X + ViewWidthPx / 2, Box.Max.X - ViewWidthPx / 2)
+            U = Box.Max.X - Box.Min.X > View.X
+                    ? FMath::Clamp(U, Box.Min.X + View.X / 2, Box.Max.X - View.X / 2)
                     : (Box.Min.X + Box.Max.X) / 2;
-            V = Box.Max.Y - Box.Min.Y > ViewHeightPx
-                    ? FMath::Clamp(V, Box.Min.Y + ViewHeightPx / 2, Box.Max.Y - ViewHeightPx / 2)
+            V = Box.Max.Y - Box.Min.Y > View.Y
+                    ? FMath::Clamp(V, Box.Min.Y + View.Y / 2, Box.Max.Y - View.Y / 2)
                     : (Box.Min.Y + Box.Max.Y) / 2;
         }
     }
@@ -162,15 +195,48 @@ void AVordelDreamScene::UpdateCamera(float DeltaSeconds, bool bSnap)
     {
         V -= 24.0;
     }
-    const FVector2D Wanted(U, V);
+    const FVector2D Wanted = KeepPlayerInMiddle(FVector2D(U, V), Px, Py, View);
     const FVector2D Gap = Wanted - CameraPx;
     if (!bSnap && bCameraPlaced && Gap.X * Gap.X + Gap.Y * Gap.Y <= SnapDistancePx * SnapDistancePx)
     {
-        CameraPx = CameraPx + Gap * (1.0 - std::exp(-7.0 * DeltaSeconds));
+        // The easing trails a running player; it never trails them into the picture's outer quarter.
+        CameraPx = KeepPlayerInMiddle(CameraPx + Gap * (1.0 - std::exp(-7.0 * DeltaSeconds)), Px, Py, View);
         return;
     }
     CameraPx = Wanted;
     bCameraPlaced = true;
+}
+
+// However a section's box holds the camera, the player stays in the middle half of the picture while
+// the level goes on beyond its edge: near a box's end the camera lets go toward the next section rather
+// than let the player walk into the picture's outer quarter. Only the level's own ends stop it.
+FVector2D AVordelDreamScene::KeepPlayerInMiddle(FVector2D Camera, double Px, double Py,
+                                                const FVector2D& View) const
+{
+    Camera.X = FMath::Clamp(Camera.X, Px - View.X / 4, Px + View.X / 4);
+    const double Body = Py - BodyMiddlePx;
+    Camera.Y = FMath::Clamp(Camera.Y, Body - View.Y / 4, Body + View.Y / 4);
+    const double Wide = static_cast<double>(Level.TilePixels) * Level.MapWidth;
+    const double High = static_cast<double>(Level.TilePixels) * Level.MapHeight;
+    Camera.X = KeepInside(Camera.X, View.X / 2, Wide - View.X / 2);
+    Camera.Y = KeepInside(Camera.Y, View.Y / 2, High - View.Y / 2);
+    return Camera;
+}
+
+FVector2D AVordelDreamScene::GetViewPx() const
+{
+    const AVordelPlayerCharacter* Player = TrackedPlayer.Get();
+    const URealityComponent* Reality = Player ? Player->Reality.Get() : nullptr;
+    FVector2D Size(0, 0);
+    if (GEngine && GEngine->GameViewport)
+    {
+        GEngine->GameViewport->GetViewportSize(Size);
+    }
+    if (!Reality || Reality->ArtPixelScale < 1 || Size.X < 8 || Size.Y < 8)
+    {
+        return FVector2D(ViewWidthPx, ViewHeightPx);
+    }
+    return Size / static_cast<double>(Reality->ArtPixelScale);
 }
 
 void AVordelDreamScene::AdjustSideView(FVector& ViewLocation)
@@ -238,6 +304,12 @@ void AVordelDreamScene::UpdateLook(AVordelPlayerCharacter* Player, float Blend)
         VignetteMaterial->SetScalarParameterValue("Vis", bAllowed ? Smooth(TimeInDream / 0.9f) * A : 0.f);
         VignetteMaterial->SetScalarParameterValue("T", TimeInDream);
         VignetteMaterial->SetScalarParameterValue("Motion", Flow && Flow->IsReducedEffects() ? 0.f : 1.f);
+        // The mist thins where the player stands, so one at the level's very edge stays in sight.
+        const FVector2D Feet = FeetPixels(*Player);
+        const FVector2D View = GetViewPx();
+        VignetteMaterial->SetVectorParameterValue(
+            "Clear", AsColor(0.5 + (Feet.X - CameraPx.X) / View.X,
+                             0.5 - (Feet.Y - BodyMiddlePx - CameraPx.Y) / View.Y, 0.22));
     }
     const bool bShowBlocks = Blend > 0.001f || A < 0.999f;
     if (bShowBlocks != bBlocksVisible)
@@ -697,5 +769,30 @@ void AVordelDreamScene::PullToLevelPlane(AVordelPlayerCharacter* Player, float D
             Movement->SetPlaneConstraintOrigin(At);
         }
         Movement->Velocity.Y = 0;
+    }
+}
+
+// The level's right end is the mirror room's, whose film frame stands at the picture's edges. The
+// camera stops at the level's end, so in the side view the player is held where that camera still has
+// them in the middle half of the picture, clear of the frame's dark bar.
+void AVordelDreamScene::HoldBeforeEndWall(AVordelPlayerCharacter* Player)
+{
+    const URealityComponent* Reality = Player->Reality.Get();
+    if (!Reality || Reality->GetBlend() != 0.f || Reality->bSwitching || Player->GetHeldBy())
+    {
+        return;
+    }
+    const double LastPx = static_cast<double>(Level.TilePixels) * Level.MapWidth - GetViewPx().X / 4;
+    const double LastX = GetOrigin().X + 4.0 * LastPx;
+    FVector At = Player->GetActorLocation();
+    if (At.X <= LastX)
+    {
+        return;
+    }
+    At.X = LastX;
+    Player->SetActorLocation(At);
+    if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
+    {
+        Movement->Velocity.X = std::min(Movement->Velocity.X, 0.0);
     }
 }

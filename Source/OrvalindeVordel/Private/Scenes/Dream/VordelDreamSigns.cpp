@@ -569,11 +569,18 @@ UTexture2D* MakePanelTexture(const FDreamSignsCanvas& Picture)
     return Texture;
 }
 
-// The factor that pulls a point toward the camera onto the world Y of its layer.
+// The panels' layers lie just behind the player's plane (the camera is on +Y), so a panel never
+// covers the player or the fight: main, back, then the glow furthest back.
+constexpr double MainLayerY = -6.0;
+constexpr double BackLayerY = -7.0;
+constexpr double GlowLayerY = -8.0;
+
+// The factor that moves a point along its line of sight onto the world Y of its layer: toward the
+// camera for a layer in front, away from it for one behind, so it covers the same part of the screen.
 double PullToward(const FVector& Point, const FVector& Camera, double LayerY)
 {
     const double Span = Camera.Y - Point.Y;
-    return std::abs(Span) <= 1.0 ? 0.0 : std::clamp((LayerY - Point.Y) / Span, 0.0, 0.9);
+    return std::abs(Span) <= 1.0 ? 0.0 : std::clamp((LayerY - Point.Y) / Span, -1.0, 0.9);
 }
 
 bool AnyBoulderBroken(const UWorld* World)
@@ -738,15 +745,15 @@ void AVordelDreamSigns::Build()
             OutPlane = Plane;
             OutMaterial = Material;
         };
-        Dress(MakePlane(Main, 52.0, true), Main, Panel.MainPlane, Panel.MainMaterial);
-        Dress(MakePlane(Back, 51.0, true), Back, Panel.BackPlane, Panel.BackMaterial);
+        Dress(MakePlane(Main, MainLayerY, true), Main, Panel.MainPlane, Panel.MainMaterial);
+        Dress(MakePlane(Back, BackLayerY, true), Back, Panel.BackPlane, Panel.BackMaterial);
         if (LightMaterial)
         {
             FDreamSignsCanvas Glow;
             Glow.SetSize(Canvas.Width + 12, Canvas.Height + 12);
             Art.DrawFrame(Glow, Glow.Width, Glow.Height, 1);
             // The light layer blends by its alpha, so the glow keeps its straight colour and alpha.
-            if (UStaticMeshComponent* Plane = MakePlane(Glow, 50.0, false))
+            if (UStaticMeshComponent* Plane = MakePlane(Glow, GlowLayerY, false))
             {
                 UMaterialInstanceDynamic* Material =
                     UMaterialInstanceDynamic::Create(LightMaterial.Get(), this);
@@ -868,21 +875,24 @@ void AVordelDreamSigns::PlacePanel(FDreamSignPanel& Panel, const FVector& Camera
     const auto Place = [&](UStaticMeshComponent* Plane, double LayerY, double W, double H) -> double
     {
         const double K = PullToward(Centre, Camera, LayerY);
-        Plane->SetWorldLocation(Centre + (Camera - Centre) * K);
+        FVector At = Centre + (Camera - Centre) * K;
+        // With no camera to sight along yet, the plane still keeps to its layer.
+        At.Y = K == 0.0 ? LayerY : At.Y;
+        Plane->SetWorldLocation(At);
         Plane->SetWorldScale3D(FVector(W * 0.04 * (1.0 - K), H * 0.04 * (1.0 - K), 1));
         return K;
     };
-    Place(Panel.MainPlane.Get(), 52.0, Panel.Width, Panel.Height);
+    Place(Panel.MainPlane.Get(), MainLayerY, Panel.Width, Panel.Height);
     Panel.MainMaterial->SetScalarParameterValue("Fade", Panel.Alpha);
     if (Panel.BackPlane.IsValid() && Panel.BackMaterial.IsValid())
     {
-        Place(Panel.BackPlane.Get(), 51.0, Panel.Width, Panel.Height);
+        Place(Panel.BackPlane.Get(), BackLayerY, Panel.Width, Panel.Height);
         Panel.BackMaterial->SetScalarParameterValue("Fade", 0.8f * Panel.Alpha);
     }
     if (Panel.GlowPlane.IsValid() && Panel.GlowMaterial.IsValid())
     {
-        const double K = Place(Panel.GlowPlane.Get(), 50.0, Panel.Width + 12.0, Panel.Height + 12.0);
-        const double KCorner = PullToward(Corner, Camera, 50.0);
+        const double K = Place(Panel.GlowPlane.Get(), GlowLayerY, Panel.Width + 12.0, Panel.Height + 12.0);
+        const double KCorner = PullToward(Corner, Camera, GlowLayerY);
         const FVector Origin = Corner + (Camera - Corner) * KCorner;
         UMaterialInstanceDynamic* Glow = Panel.GlowMaterial.Get();
         Glow->SetVectorParameterValue("TexOrigin", FLinearColor(Origin.X, Origin.Y, Origin.Z, 0));

@@ -31,6 +31,11 @@ float Smooth(float X)
     return (3.f - 2.f * X) * X * X;
 }
 
+// The dialogue box's delay before its first letter and the slowest rate it types at, in letters a
+// second of real time: her line is read through by then.
+constexpr float LineTypingSeconds = 0.12f;
+constexpr float SlowestTypeRate = 24.f;
+
 float Ramp(float Seconds, float Over)
 {
     return Smooth(FMath::Clamp(Seconds / std::max(Over, 0.01f), 0.f, 1.f));
@@ -242,16 +247,22 @@ void AVordelFlowPrologueScene::UpdateHold(AVordelPlayerCharacter* Player)
     if (bWounded && !bHoldLineSaid && SinceWound >= HoldLineSeconds)
     {
         bHoldLineSaid = true;
+        FogDueSeconds = SinceWound;
         if (UVordelDialogueSubsystem* Dialogue = UVordelDialogueSubsystem::Get(this))
         {
             Dialogue->Say(this, LineId, true);
+            if (const FVordelDialogueLine* Line = Dialogue->GetActiveLine(this))
+            {
+                FogDueSeconds += LineTypingSeconds + Str::Utf8Len(Line->Text) / SlowestTypeRate;
+            }
         }
+        FogDueSeconds += LineReadSeconds;
         if (UVordelAudio* Audio = UVordelAudio::Get(this))
         {
             Audio->PlayCue(this, "motif_three_note");
         }
     }
-    if (bWounded && !bFogStarted && SinceWound >= FogAtSeconds)
+    if (bWounded && bHoldLineSaid && !bFogStarted && SinceWound >= std::max(FogAtSeconds, FogDueSeconds))
     {
         StartFog();
     }
@@ -373,6 +384,11 @@ float AVordelFlowPrologueScene::GetOverlayLevel() const
     return Ramp(HeldSeconds, std::max(FogAtSeconds + ImpactSlowSeconds + 1.f, 0.1f));
 }
 
+float AVordelFlowPrologueScene::GetBarsLevel() const
+{
+    return bTimeHeld ? Ramp(HeldSeconds, 0.45f) : 0.f;
+}
+
 SVordelFlowPrologueOverlay::SVordelFlowPrologueOverlay(AVordelFlowPrologueScene* InOwner) : Owner(InOwner)
 {
     SetVisibility(EVisibility::HitTestInvisible);
@@ -385,7 +401,7 @@ int32 SVordelFlowPrologueOverlay::OnPaint(const FPaintArgs& Args, const FGeometr
 {
     const AVordelFlowPrologueScene* Scene = Owner.Get();
     const float B = Scene ? Scene->GetOverlayLevel() : 0.f;
-    if (B <= 0.002f)
+    if (B <= 0.002f && (!Scene || Scene->GetBarsLevel() <= 0.002f))
     {
         return LayerId;
     }
@@ -394,5 +410,15 @@ int32 SVordelFlowPrologueOverlay::OnPaint(const FPaintArgs& Args, const FGeometr
     VordelUIKit::DrawEdgeFade(Context, Size, VordelUIKit::SrgbColor(0x07050C, 0.92f * B),
                               static_cast<float>((0.14 + 0.3 * B) * Size.Y));
     VordelUIKit::FillRect(Context, FVector2D(0, 0), Size, VordelUIKit::SrgbColor(0x120A1F, 0.28f * B));
+    // While time is held the moment is hers, not the player's: the picture closes to a film's bars, as
+    // the game's cinematics do.
+    const float Bars = Scene->GetBarsLevel();
+    if (Bars > 0.002f)
+    {
+        const double H = std::round(0.1 * Size.Y * Bars);
+        const FLinearColor Ink = VordelUIKit::SrgbColor(0x07050C, 1.f);
+        VordelUIKit::FillRect(Context, FVector2D(0, 0), FVector2D(Size.X, H), Ink);
+        VordelUIKit::FillRect(Context, FVector2D(0, Size.Y - H), FVector2D(Size.X, H), Ink);
+    }
     return Context.LayerId;
 }

@@ -36,6 +36,8 @@ public:
     void FinishPrologue();
     // How dark the hold's vignette is, 0..1.
     float GetOverlayLevel() const;
+    // How far the film bars of the held moment have closed in, 0..1.
+    float GetBarsLevel() const;
 
     float PlayerStartX = -2300.f;
     float StartDistanceFromBoss = 1100.f;
@@ -61,6 +63,9 @@ public:
     float DrainedSaturation = 0.3f;
     float HoldLineSeconds = 0.15f;
     float FogAtSeconds = 0.55f;
+    // Her held line is read to its end before the fog: the fog waits, after her line was said, for its
+    // typing at the slowest rate her box types and then this much real time.
+    float LineReadSeconds = 0.7f;
     float AssembleSeconds = 3.4f;
     float HeldSoundLevel = 0.12f;
     FName FallbackNextScene;
@@ -69,7 +74,7 @@ public:
                 DashAttackID, DashAtSeconds, HealthAfterDash, SlowAtDashSeconds, MaxExchangeSeconds,
                 RescueSecureHP, ImpactSlowSeconds, ImpactTimeDilation, SlowdownSeconds, HeldTimeDilation,
                 WoundBySeconds, DrainSeconds, DrainedSaturation, HoldLineSeconds, FogAtSeconds,
-                AssembleSeconds, HeldSoundLevel, FallbackNextScene)
+                LineReadSeconds, AssembleSeconds, HeldSoundLevel, FallbackNextScene)
 
     // What the scene reports while it plays; the checks read it.
     float FightSeconds = 0.f;
@@ -89,6 +94,8 @@ public:
     float WoundHeldSeconds = 0.f;
     float DilationAtWound = 1.f;
     float HeldSeconds = 0.f;
+    // Held time since the wound at which the fog may start: her line said and read.
+    float FogDueSeconds = 0.f;
     FName HoldReason;
 
 private:

@@ -181,10 +181,11 @@ void AVordelTutorialScene::BuildStage(UWorld* World)
     if (Hint)
     {
         const FLinearColor Frame(0.5f, 0.95f, 1.f, 1.f);
-        Hint->AddBox(FVector(0, 0, 78), FVector(126, 2, 4), Frame, false);
-        Hint->AddBox(FVector(0, 0, -78), FVector(126, 2, 4), Frame, false);
-        Hint->AddBox(FVector(-63, 0, 0), FVector(4, 2, 160), Frame, false);
-        Hint->AddBox(FVector(63, 0, 0), FVector(4, 2, 160), Frame, false);
+        // Sixteen centimetres a side, so it reads through the lens at 1280 x 720 as a bold outline.
+        Hint->AddBox(FVector(0, 0, 83), FVector(150, 2, 16), Frame, false);
+        Hint->AddBox(FVector(0, 0, -83), FVector(150, 2, 16), Frame, false);
+        Hint->AddBox(FVector(-67, 0, 0), FVector(16, 2, 182), Frame, false);
+        Hint->AddBox(FVector(67, 0, 0), FVector(16, 2, 182), Frame, false);
         Hint->SetPartsLighting(true, false, false, false);
         Hint->SetActorHiddenInGame(true);
     }
@@ -592,17 +593,63 @@ FVector AVordelTutorialScene::SpawnPlatform(UWorld* World, float ApparentX, floa
     {
         Prop->SetActorScale3D(FVector(S, S, S));
         const FLinearColor Violet(0.62f, 0.45f, 0.8f, 1.f);
-        Prop->AddBox(FVector::ZeroVector, FVector(230, Extent / S, T / S), Violet, true);
+        UStaticMeshComponent* Block =
+            Prop->AddBox(FVector::ZeroVector, FVector(230, Extent / S, T / S), Violet, true);
         Prop->AddBox(FVector(0, 0, T / (2 * S) - 3), FVector(230, Extent / S, 6), Violet, false);
         Prop->SetPartsMaterial(VordelPropKit::MakePanelMaterial(Prop, LeavesPicture, 3.f, 1.f,
                                                                 FLinearColor(1.2f, 1.35f, 1.05f, 1.f), 0.9f));
+        Prop->SetPartsLighting(true, false, true, false);
+        const float Top = T / (2 * S);
+        // The forest's models, lit like the platform itself (channel 2 is the under light's).
+        const auto Dress = [](UStaticMeshComponent* Part, const FVector& PivotScale)
+        {
+            VordelForestKit::DressAssetPart(Part, PivotScale);
+            if (Part)
+            {
+                Part->SetLightingChannels(true, false, true);
+            }
+            return Part;
+        };
+        // A bush turned upside down under the top makes the platform a clump of leaves; the block
+        // stays only as what the player stands on.
+        if (Dress(Prop->AddAssetPart(VordelForestKit::BushSlot, FVector(0, 0, Top - 5), FRotator(0, 0, 180)),
+                  FVector(230 * 0.011851852, (Extent / S) * 0.011332634, 1.2648221)))
+        {
+            Block->SetVisibility(false, true);
+        }
+        // It hangs from the canopy on a creeper at each end, three segments each; a plain rope where
+        // the vine model is missing.
         for (const float Side : {-1.f, 1.f})
         {
             const float X = 230 * 0.36f * Side;
-            Prop->AddBox(FVector(X, 0, T / (2 * S) + 450), FVector(6, 6, 900),
-                         FLinearColor(0.1f, 0.085f, 0.04f, 1.f), false);
+            int32 Made = 0;
+            for (int32 J = 0; J < 3; ++J)
+            {
+                const FRotator Turn(0, 115.f * J + (Side > 0 ? 60.f : 0.f), 0);
+                Made += Dress(Prop->AddAssetPart(VordelForestKit::VineSlot, FVector(X, 0, 267 * J + Top - 12), Turn),
+                              FVector(3))
+                            ? 1
+                            : 0;
+            }
+            if (Made == 0)
+            {
+                UStaticMeshComponent* Rope = Prop->AddBox(FVector(X, 0, Top + 450), FVector(6, 6, 900),
+                                                          FLinearColor(0.1f, 0.085f, 0.04f, 1.f), false);
+                Rope->SetCastShadow(false);
+                Rope->SetLightingChannels(true, false, true);
+            }
         }
-        Prop->SetPartsLighting(true, false, true, false);
+        // Two short vines hang under it and sway, out of step with every other platform's.
+        const float HangX[2] = {-0.27f, 0.3f};
+        const float HangScale[2] = {1.7f, 1.2f};
+        for (int32 J = 0; J < 2; ++J)
+        {
+            USceneComponent* Hang = Prop->AddPivot(FVector(HangX[J] * 230, 0, Top - 70));
+            Prop->AddSwing(Hang, FRotator(4.5f, 0, 0), 5.2f + 1.3f * J, 1.9f * J + 0.011f * ApparentX);
+            Dress(Prop->AddAssetPart(VordelForestKit::VineSlot, FVector(0, 0, -95 * HangScale[J]),
+                                     FRotator(0, 150.f * J + 70, 0), Hang),
+                  FVector(HangScale[J]));
+        }
         Prop->SetVisualSlot("Tutorial.Platform");
     }
     UE_LOG(LogVordel, Log,

@@ -118,7 +118,8 @@ public:
     float BarEdge = 0.75f;
     float LadderDistance = 100.f;
     float LadderToeInDegrees = 24.f;
-    float TurnEndYaw = 89.9f;
+    // The 3D view begins looking along the pier to the island, the way on, not at the drop into the sea.
+    float TurnEndYaw = 108.f;
     float TurnRollSeconds = 0.95f;
     float TurnHoldSeconds = 0.4f;
     float TurnCraneSeconds = 1.1f;
@@ -179,6 +180,8 @@ public:
     float LightsUp = 0.f;
     float TripodFall = 0.f;
     bool bChildLineSaid = false;
+    // The hint frame's own light, so it reads on the dark stage whatever lights it.
+    TObjectPtr<UMaterialInstanceDynamic> HintGlow;
     bool bMirrorBound = false;
 
 private:
@@ -199,4 +202,7 @@ private:
     UMaterialInstanceDynamic* SpawnLampStand(UWorld* World, const FVector& Base, float Height,
                                              const FVector& Target, float Scale);
     void TickLamps();
+    // Before the turn the lens holds the player between its two dark bars.
+    void HoldInsideLens(AVordelPlayerCharacter* Player) const;
+    void PulseHint();
 };

@@ -8,6 +8,7 @@
 #include "Framework/ScreenProjection.h"
 #include "Kit/VordelPropKit.h"
 #include "OrvalindeVordel.h"
+#include "Physics/CharacterMovementComponent.h"
 #include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Tutorial/VordelTutorialScene.h"
@@ -316,15 +317,10 @@ void AVordelTutorialScene::Tick(float DeltaSeconds)
     {
         RecGlow->SetVisibility(bLampOn, true);
     }
-    if (Hint)
+    PulseHint();
+    if (!bTurnStarted)
     {
-        const bool bHidden = bTurnStarted || SceneTime < HintDelaySeconds;
-        Hint->SetActorHiddenInGame(bHidden);
-        if (!bHidden)
-        {
-            const float B = 0.45f * std::sin(4.f * SceneTime) + 0.55f;
-            Hint->SetPartsTint(FLinearColor(0.6f * B, 0.95f * B, B, 1.f));
-        }
+        HoldInsideLens(Player);
     }
     const FVordelTurnTimes Times = GetTurnTimes();
     float Fall = 0.f;
@@ -410,5 +406,57 @@ void AVordelTutorialScene::TickLamps()
                 }
             }
         }
+    }
+}
+
+void AVordelTutorialScene::PulseHint()
+{
+    if (!Hint)
+    {
+        return;
+    }
+    const bool bHidden = bTurnStarted || SceneTime < HintDelaySeconds;
+    Hint->SetActorHiddenInGame(bHidden);
+    if (bHidden)
+    {
+        return;
+    }
+    if (!HintGlow)
+    {
+        HintGlow = VordelPropKit::MakeTutorialMaterial(Hint.Get(), "M_VordelTutorial_Panel", std::string());
+        if (HintGlow)
+        {
+            HintGlow->SetScalarParameterValue("Roughness", 1.f);
+            HintGlow->SetScalarParameterValue("Glow", 4.f);
+            Hint->SetPartsMaterial(HintGlow.Get());
+        }
+    }
+    const float B = 0.45f * std::sin(4.f * SceneTime) + 0.55f;
+    const FLinearColor Pulse(0.6f * B, 0.95f * B, B, 1.f);
+    Hint->SetPartsTint(Pulse);
+    if (HintGlow)
+    {
+        HintGlow->SetVectorParameterValue("Tint", Pulse);
+    }
+}
+
+void AVordelTutorialScene::HoldInsideLens(AVordelPlayerCharacter* Player) const
+{
+    // The bars' inner edges run from the lens along its picture's BarEdge share; the figure, sword and
+    // all, keeps two capsule widths and an arm inside them.
+    const FVector At = Player->GetActorLocation();
+    const double Radius =
+        Player->GetCapsuleComponent() ? Player->GetCapsuleComponent()->GetScaledCapsuleRadius() : 34.0;
+    const double Edge = LensTanHalfFOV * BarEdge * (LensDistance - At.Y) - 2.0 * Radius - 60.0;
+    if (Edge <= 0.0 || std::abs(At.X) <= Edge)
+    {
+        return;
+    }
+    const double Side = At.X < 0 ? -1.0 : 1.0;
+    Player->SetActorLocation(FVector(Side * Edge, At.Y, At.Z));
+    if (UCharacterMovementComponent* Movement = Player->GetCharacterMovement())
+    {
+        Movement->Velocity.X =
+            Side > 0 ? std::min(Movement->Velocity.X, 0.0) : std::max(Movement->Velocity.X, 0.0);
     }
 }

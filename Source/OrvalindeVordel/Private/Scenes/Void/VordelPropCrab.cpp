@@ -1,6 +1,7 @@
 #include "Scenes/Void/VordelPropCrab.h"
 
 #include "Audio/VordelAudio.h"
+#include "Framework/Assets.h"
 #include "Framework/Camera.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
@@ -11,8 +12,10 @@
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Physics/CharacterMovementComponent.h"
+#include "Physics/CollisionTypes.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Void/VordelPropBrokenGlass.h"
+#include "Visuals/VordelFigureVisual.h"
 
 #include <cmath>
 
@@ -23,6 +26,13 @@ namespace
 // The body's pivot above the root, and the shell's top over the back spot above the pivot.
 constexpr double BodyHeight = 330.0;
 constexpr double ShellTop = 40.0;
+// The shell material the crabs of the game share; the ferry crab wears it in its own red.
+const char* const GiantCrabMesh = "/Game/VordelDemo/Art/Arena/giant_crab/StaticMeshes/SM_GiantCrab.SM_GiantCrab";
+// Where the eye sits on its stalk: on the shapes' eye ball, and on the model's stalk.
+const FVector ShapeEyeOnStalk(0, 0, 100);
+const FVector ModelEyeOnStalk(6, 0, 78);
+// How far in front of the eye, towards the camera, its glow floats.
+constexpr double GlowInFront = 18.0;
 
 float Smooth(float V)
 {
@@ -41,6 +51,7 @@ AVordelPropCrab::AVordelPropCrab()
 {
     VisualSlot = "Void.Crab";
     PrimaryActorTick.bStartWithTickEnabled = true;
+    Tags.push_back(FName(UVordelPlayerVisual::CarriesRiderTag));
 }
 
 USceneComponent* AVordelPropCrab::GetVisualRoot() const
@@ -68,18 +79,18 @@ void AVordelPropCrab::BuildCrab()
 {
     Body = AddPivot(FVector(0, 0, BodyHeight));
     const FLinearColor Dark = ShellColor * 0.55f;
-    AddShape(EVordelPropShape::Sphere, FVector(0, 0, 0), FRotator::ZeroRotator, FVector(420, 380, 150),
+    AddShape(EVordelPropShape::Sphere, FVector::ZeroVector, FRotator::ZeroRotator, FVector(440, 640, 230),
              ShellColor, false, Body.Get());
-    AddShape(EVordelPropShape::Sphere, FVector(-20, 0, -40), FRotator::ZeroRotator, FVector(380, 340, 110),
-             Dark, false, Body.Get());
-    for (int32 K = 0; K < 5; ++K)
+    AddShape(EVordelPropShape::Sphere, FVector(-40, 0, 70), FRotator::ZeroRotator, FVector(330, 470, 150),
+             ShellColor * 1.15f, false, Body.Get());
+    // The solid core the rider stands on, down to the floor so nobody walks under the crab: its top is
+    // the shell's top.
+    SolidCore = AddBlocker(FVector(0, 0, ShellTop - 185), FVector(360, 540, 370), Body.Get());
+    for (int32 K = -3; K <= 3; ++K)
     {
-        AddSphere(FVector(-120 + 60 * K, 0, 62 - std::abs(K - 2) * 8), FVector(46, 46, 30), ShellColor, false,
-                  Body.Get());
+        AddBox(FVector(214 - 2 * std::abs(K), 17 * K, 2.6 * K * K - 28), FVector(8, 15, 7),
+               FLinearColor(0.05f, 0.01f, 0.01f, 1.f), false, Body.Get());
     }
-    // The solid core the rider stands on: its top is the shell's top over the back spot.
-    SolidCore =
-        AddBlocker(FVector(BackSpot.X, BackSpot.Y, ShellTop - 60), FVector(300, 260, 120), Body.Get());
     for (int32 Side = -1; Side <= 1; Side += 2)
     {
         for (int32 K = 0; K < 4; ++K)
@@ -95,23 +106,37 @@ void AVordelPropCrab::BuildCrab()
             Segment(FVector(0, 0, 0), FVector(150, 0, 80), 28, ShellColor);
             Segment(FVector(150, 0, 80), FVector(230, 0, -300), 22, Dark);
             LegPivots.push_back(Hip);
+            LegBaseYaws.push_back(static_cast<float>(Hip->GetRelativeRotation().Yaw));
         }
-        USceneComponent* Shoulder =
-            AddPivot(FVector(170, Side * 120, -60), Body.Get(), FRotator(0, Side * 20, 0));
-        AddShape(EVordelPropShape::Sphere, FVector(70, 0, -30), FRotator(-20, 0, 0), FVector(160, 60, 60),
-                 ShellColor, false, Shoulder);
-        AddShape(EVordelPropShape::Sphere, FVector(150, 0, -70), FRotator(-35, 0, 0), FVector(120, 70, 80),
-                 Dark, false, Shoulder);
-        USceneComponent* Stalk = AddPivot(FVector(176, Side * 60, 40), Body.Get());
-        AddCylinder(FVector(0, 0, 20), 10, 40, Dark, FRotator::ZeroRotator, false, Stalk);
-        if (UStaticMeshComponent* Eye =
-                AddGlowPlane(FVector(6, 0, 42), FVector2D(40, 40), FLinearColor(1.f, 0.8f, 0.35f, 1.f), 2.f,
-                             1.f, false, true, Stalk))
+    }
+    for (int32 Side = -1; Side <= 1; Side += 2)
+    {
+        USceneComponent* Shoulder = AddPivot(FVector(175, 235 * Side, 20), Body.Get());
+        ClawShoulders.push_back(Shoulder);
+        ClawArms.push_back(AddBox(FVector(100, 0, 0), FVector(200, 38, 38), ShellColor, false, Shoulder));
+        UStaticMeshComponent* Pincer = AddSphere(FVector(200, 0, 0), FVector(110, 70, 90), ShellColor * 1.2f,
+                                                 false, Shoulder);
+        ClawPincers.push_back(Pincer);
+        for (const double Z : {34.0, -34.0})
         {
-            Eye->SetRelativeRotation(FRotator(0, 90, 0));
+            AddShape(EVordelPropShape::Cone, FVector(52, 0, Z), FRotator(-90, 0, 0), FVector(30, 30, 70),
+                     FLinearColor(0.95f, 0.8f, 0.7f, 1.f), false, Pincer);
+        }
+    }
+    for (int32 Side = -1; Side <= 1; Side += 2)
+    {
+        USceneComponent* Stalk = AddPivot(FVector(185, 62 * Side, 70), Body.Get());
+        EyeStalks.push_back(Stalk);
+        AddCylinder(FVector(0, 0, 45), 16, 90, Dark, FRotator::ZeroRotator, false, Stalk);
+        AddSphere(ShapeEyeOnStalk, FVector(46), FLinearColor(0.95f, 0.95f, 0.95f, 1.f), false, Stalk);
+        AddSphere(FVector(19, 0, 102), FVector(18), FLinearColor(0.01f, 0.01f, 0.01f, 1.f), false, Stalk);
+        if (UStaticMeshComponent* Eye = AddGlowPlane(ShapeEyeOnStalk, FVector2D(EyeGlowSize, EyeGlowSize),
+                                                     EyeColor, 2.4f, 1.f, false, true, Stalk))
+        {
             Eyes.push_back(Eye);
         }
     }
+    EyeOnStalk = ShapeEyeOnStalk;
 }
 
 void AVordelPropCrab::RegisterBodyLight(ULightComponent* Light, float BaseIntensity)
@@ -120,6 +145,8 @@ void AVordelPropCrab::RegisterBodyLight(ULightComponent* Light, float BaseIntens
     {
         BodyLights.push_back(Light);
         BodyLightBases.push_back(BaseIntensity);
+        Light->SetIntensity(0.f);
+        Light->SetVisibility(false);
     }
 }
 
@@ -153,7 +180,33 @@ bool AVordelPropCrab::IsInPickUpZone(const FVector& P) const
 FVector AVordelPropCrab::GetHoldPlace(const AVordelPlayerCharacter* Player) const
 {
     const FTransform Frame = Body ? Body->GetComponentTransform() : GetActorTransform();
-    return Frame.TransformPosition(FVector(BackSpot.X, BackSpot.Y, ShellTop + HalfHeightOf(Player) + 4));
+    return Frame.TransformPosition(
+        FVector(BackSpot.X, BackSpot.Y, GetShellTopHeight(BackSpot.X, BackSpot.Y) + HalfHeightOf(Player) + 4));
+}
+
+FVector AVordelPropCrab::GetHoldPoint() const
+{
+    return GetActorTransform().TransformPosition(bSlotVisualApplied ? ArtHoldOffset : HoldOffset);
+}
+
+float AVordelPropCrab::GetShellTopHeight(double X, double Y) const
+{
+    UWorld* World = GetWorld();
+    if (!bModelCollision || !SlotMesh || !Body || !World)
+    {
+        return static_cast<float>(ShellTop);
+    }
+    const FTransform Frame = Body->GetComponentTransform();
+    FCollisionQueryParams Params("CrabShellTop");
+    Params.AddIgnoredActor(AVordelPlayerCharacter::GetPlayer(this));
+    FHitResult Hit;
+    if (!World->LineTraceSingleByChannel(Hit, Frame.TransformPosition(FVector(X, Y, 320)),
+                                         Frame.TransformPosition(FVector(X, Y, -200)), ECC_Visibility, Params) ||
+        Hit.GetComponent() != SlotMesh.Get())
+    {
+        return static_cast<float>(ShellTop);
+    }
+    return static_cast<float>(Frame.InverseTransformPosition(Hit.ImpactPoint).Z);
 }
 
 bool AVordelPropCrab::IsInCameraView() const
@@ -216,15 +269,6 @@ void AVordelPropCrab::Walk(float DeltaSeconds, AVordelPlayerCharacter* Player)
     const float ToYaw = SideYaw(!bOnSideB);
     const float Turn = Smooth((Progress - 0.5f) / 0.42f);
     SetActorRotation(FRotator(0, FromYaw + FRotator::NormalizeAxis(ToYaw - FromYaw) * Turn, 0));
-    StepTimer += DeltaSeconds;
-    if (StepTimer >= StepSoundSeconds)
-    {
-        StepTimer = 0.f;
-        if (UVordelAudio* Audio = UVordelAudio::Get(this))
-        {
-            Audio->PlayCueAt(this, "world_crab_step", GetActorLocation() + FVector(0, 0, 150));
-        }
-    }
     if (Progress < 1.f)
     {
         return;
@@ -290,6 +334,7 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
         const double Step = WalkSpeed * DeltaSeconds;
         SetActorLocation(Gap.Size() <= Step ? Home : GetActorLocation() + Gap.GetSafeNormal() * Step);
         SetActorRotation(FRotator(0, SideYaw(bOnSideB), 0));
+        BodyPitch = FMath::Max(0.f, BodyPitch - 40.f * DeltaSeconds);
         if (!Player)
         {
             break;
@@ -298,8 +343,7 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
         const FVector Local = GetActorQuat().Inverse().RotateVector(Place - GetActorLocation());
         const double N = FMath::Max(std::abs(Local.Y) / TriggerSideStretch, std::abs(Local.X));
         const bool bFree = !Player->GetHeldBy() && !Player->IsHealthDown() && !Player->IsBusy();
-        const UCharacterMovementComponent* Movement = Player->GetCharacterMovement();
-        const bool bGrounded = Movement && Movement->IsMovingOnGround();
+        const bool bGrounded = IsStanding(Player);
         if (!bArmed && N > TriggerRadius + 60)
         {
             bArmed = true;
@@ -330,6 +374,9 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
             RearYaw = ToRider.Size2D() > 1.0 ? static_cast<float>(ToRider.Rotation().Yaw) : StartYaw;
             RearPlace =
                 FVector(Place.X, Place.Y, StartPlace.Z) - FRotator(0, RearYaw, 0).Vector() * GripLocal.X;
+            GripClaw = Local.Y > 0 ? 1 : 0;
+            bGripOffsetSet = false;
+            bRideStartSet = false;
             UE_LOG(LogVordel, Log, "Crab grabs the player (side %s)", bOnSideB ? "B" : "A");
             Player->SetHeldBy(this);
             if (UCharacterMovementComponent* Moving = Player->GetCharacterMovement())
@@ -365,10 +412,20 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
             }
             break;
         }
-        const float B = LiftSeconds > 0.f ? StateSeconds / LiftSeconds : 1.f;
-        Player->SetActorLocation(ArcPoint(GrabPlace, GetHoldPlace(Player), Smooth(B)));
-        if (B >= 1.f)
+        bool bLifted = false;
+        if (HasOnePieceRig())
         {
+            bLifted = RearLiftStep(Player);
+        }
+        else
+        {
+            const float B = LiftSeconds > 0.f ? StateSeconds / LiftSeconds : 1.f;
+            Player->SetActorLocation(ArcPoint(GrabPlace, GetHoldPlace(Player), Smooth(B)));
+            bLifted = B >= 1.f;
+        }
+        if (bLifted)
+        {
+            BodyPitch = 0.f;
             PutOnTop(Player);
             Progress = 0.f;
             EnterState(EVordelCrabState::Carrying);
@@ -404,7 +461,7 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
             ++FallCount;
             UE_LOG(LogVordel, Log,
                    "Player fell off the crab (%d): the screen cracks, then they are back on it", FallCount);
-            AVordelPropBrokenGlass::Spawn(this, 1.5f, FVector2D(0.5, 0.56));
+            AVordelPropBrokenGlass::Spawn(this, FMath::Max(CrackShowSeconds, 0.1f), FVector2D(0.5, 0.56));
             if (UVordelAudio* Audio = UVordelAudio::Get(this))
             {
                 Audio->PlayCue(this, "void_crack");
@@ -430,6 +487,10 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
         {
             bDone = ClawLowerStep(Player);
         }
+        else if (HasOnePieceRig())
+        {
+            bDone = RearLowerStep(Player);
+        }
         else
         {
             const float B = LowerSeconds > 0.f ? StateSeconds / LowerSeconds : 1.f;
@@ -439,6 +500,8 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
         }
         if (bDone)
         {
+            BodyPitch = 0.f;
+            bRidingGrip = false;
             if (Player->GetHeldBy() == this)
             {
                 Player->SetHeldBy(nullptr);
@@ -460,8 +523,41 @@ void AVordelPropCrab::Tick(float DeltaSeconds)
     Animate(DeltaSeconds);
 }
 
-UStaticMeshComponent* AVordelPropCrab::AddSlotPart(FName Slot, USceneComponent* Parent)
+bool AVordelPropCrab::IsStanding(const AVordelPlayerCharacter* Player) const
 {
+    const UCharacterMovementComponent* Movement = Player ? Player->GetCharacterMovement() : nullptr;
+    if (!Movement)
+    {
+        return false;
+    }
+    if (Movement->IsMovingOnGround())
+    {
+        return true;
+    }
+    // Pressed into the shell's underside the movement can stay falling on a frame it stood; a floor
+    // within a few centimetres of the feet and no real fall still count as standing.
+    UWorld* World = GetWorld();
+    if (!World || Movement->MovementMode != MOVE_Falling || std::abs(Movement->Velocity.Z) > 60.0)
+    {
+        return false;
+    }
+    const FVector Feet = Player->GetActorLocation() - FVector(0, 0, HalfHeightOf(Player));
+    FCollisionQueryParams Params("CrabGrabFloor");
+    Params.AddIgnoredActor(Player);
+    FHitResult Hit;
+    return World->LineTraceSingleByChannel(Hit, Feet + FVector(0, 0, 4), Feet - FVector(0, 0, 12), ECC_Pawn,
+                                           Params) &&
+           Hit.ImpactNormal.Z > 0.7;
+}
+
+UStaticMeshComponent* AVordelPropCrab::AddSlotPart(FName Slot, USceneComponent* Parent,
+                                                  UMaterialInterface* Shell)
+{
+    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
+    if (!Visuals || !Parent || !Cast<UStaticMesh>(Visuals->LoadMesh(Slot)))
+    {
+        return nullptr;
+    }
     auto* Part = NewObject<UStaticMeshComponent>(this);
     AddInstanceComponent(Part);
     Part->SetMobility(EComponentMobility::Movable);
@@ -470,44 +566,107 @@ UStaticMeshComponent* AVordelPropCrab::AddSlotPart(FName Slot, USceneComponent* 
     Part->SetGenerateOverlapEvents(false);
     Part->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     Part->RegisterComponent();
-    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
-    if (Visuals)
+    if (!Visuals->ApplySlot(Part, Slot))
     {
-        Visuals->ApplySlot(Part, Slot);
+        Part->DestroyComponent();
+        return nullptr;
+    }
+    if (Shell)
+    {
+        Part->SetMaterial(0, Shell);
     }
     return Part;
 }
 
 void AVordelPropCrab::OnSlotVisualApplied()
 {
-    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
-    const bool bClaws = Visuals && Cast<UStaticMesh>(Visuals->LoadMesh(ClawSlotA)) &&
-                        Cast<UStaticMesh>(Visuals->LoadMesh(ClawSlotB));
-    if (bClaws)
+    // The giant crab's shell material, in this crab's own colour, on the body, its claws and legs.
+    UMaterialInstanceDynamic* Shell = nullptr;
+    const UStaticMesh* Giant = LoadObject<UStaticMesh>(nullptr, GiantCrabMesh);
+    UMaterialInterface* GiantShell = Giant ? Giant->GetMaterial(0) : nullptr;
+    if (GiantShell)
     {
-        // Each claw is modelled in the body's frame; under a pivot at its shoulder it swings about that.
-        const FVector Shoulders[2] = {ShoulderA, ShoulderB};
-        const FName Slots[2] = {ClawSlotA, ClawSlotB};
-        for (int32 I = 0; I < 2; ++I)
+        Shell = UMaterialInstanceDynamic::Create(GiantShell, this);
+        Shell->SetVectorParameterValue("Color", ShellColor);
+    }
+    UStaticMesh* Model = SlotMesh ? SlotMesh->GetStaticMesh() : nullptr;
+    if (Shell && Model && Model != Giant)
+    {
+        SlotMesh->SetMaterial(0, Shell);
+    }
+    if (Model && Model->bUseComplexAsSimpleCollision)
+    {
+        // The rider stands on the shell where it lies; the camera passes through it.
+        SlotMesh->SetCollisionObjectType(ECC_WorldDynamic);
+        SlotMesh->SetCollisionResponseToAllChannels(ECR_Block);
+        SlotMesh->SetCollisionResponseToChannel(ECC_Camera, ECR_Ignore);
+        SlotMesh->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+        bModelCollision = true;
+        if (SolidCore)
         {
-            USceneComponent* Pivot = AddPivot(Shoulders[I], Body.Get());
-            UStaticMeshComponent* Claw = AddSlotPart(Slots[I], Pivot);
-            Claw->SetRelativeLocation(Claw->GetRelativeLocation() - Shoulders[I]);
-            RealClawPivots.push_back(Pivot);
+            SolidCore->SetCollisionEnabled(ECollisionEnabled::NoCollision);
         }
     }
-    if (Visuals && Cast<UStaticMesh>(Visuals->LoadMesh(LegSlot)))
+    // Each claw is modelled in the body's frame; under a pivot at its shoulder it swings about that. A
+    // claw that cannot be shown takes its pivot with it, and one claw alone is no rig: an unseen claw
+    // must never hold the rider.
+    const FVector Shoulders[2] = {ShoulderA, ShoulderB};
+    const FName Slots[2] = {ClawSlotA, ClawSlotB};
+    std::vector<UStaticMeshComponent*> Claws;
+    for (int32 I = 0; I < 2; ++I)
     {
-        for (const auto& Hip : LegPivots)
+        USceneComponent* Pivot = AddPivot(Shoulders[I], Body.Get());
+        if (UStaticMeshComponent* Claw = AddSlotPart(Slots[I], Pivot, Shell))
         {
-            if (Hip)
+            Claw->SetRelativeLocation(Claw->GetRelativeLocation() - Shoulders[I]);
+            RealClawPivots.push_back(Pivot);
+            Claws.push_back(Claw);
+        }
+        else
+        {
+            Pivot->DestroyComponent();
+        }
+    }
+    if (RealClawPivots.size() != 2)
+    {
+        for (UStaticMeshComponent* Claw : Claws)
+        {
+            Claw->DestroyComponent();
+        }
+        for (const auto& Pivot : RealClawPivots)
+        {
+            if (Pivot)
             {
-                LegModels.push_back(AddSlotPart(LegSlot, Hip.Get()));
+                Pivot->DestroyComponent();
+            }
+        }
+        RealClawPivots.clear();
+    }
+    for (const auto& Hip : LegPivots)
+    {
+        if (UStaticMeshComponent* Leg = AddSlotPart(LegSlot, Hip.Get(), Shell))
+        {
+            LegModels.push_back(Leg);
+        }
+    }
+    // The stalks rise from the model's sockets, each carrying its eye after the player.
+    for (size_t I = 0; I < EyeStalks.size(); ++I)
+    {
+        if (USceneComponent* Stalk = EyeStalks[I].Get())
+        {
+            const double Side = I == 0 ? -1.0 : 1.0;
+            Stalk->SetRelativeLocation(FVector(EyeOffset.X - ModelEyeOnStalk.X, Side * EyeOffset.Y,
+                                               EyeOffset.Z - ModelEyeOnStalk.Z));
+            if (UStaticMeshComponent* Eye = AddSlotPart(EyeSlot, Stalk, nullptr))
+            {
+                EyeModels.push_back(Eye);
             }
         }
     }
-    UE_LOG(LogVordel, Log, "Crab: real model applied, %s; stood on a box",
-           HasClawRig() ? "with its two claw arms as moving parts" : "in one piece");
+    EyeOnStalk = ModelEyeOnStalk;
+    UE_LOG(LogVordel, Log, "Crab: real model applied, %s; %s",
+           HasClawRig() ? "with its two claw arms as moving parts" : "in one piece",
+           bModelCollision ? "stood on its own shell" : "stood on a box");
 }
 
 FVector AVordelPropCrab::GetClawGripPoint(float Angle) const
@@ -524,7 +683,7 @@ FVector AVordelPropCrab::ClawHoldPlace(float Angle, const AVordelPlayerCharacter
     const FVector G0 = GetClawGripPoint(0.f);
     const FVector G1 = GetClawGripPoint(ClawLiftDegrees);
     const double F0 = H + 3 - (G0.Z + BodyHeight);
-    const double F1 = ShellTop + H + 4 - G1.Z;
+    const double F1 = GetShellTopHeight(G1.X, G1.Y) + H + 4 - G1.Z;
     const double Share = FMath::Clamp(Angle / FMath::Max(ClawLiftDegrees, 1.f), 0.f, 1.f);
     const FTransform Frame = Body ? Body->GetComponentTransform() : GetActorTransform();
     return Frame.TransformPosition(GetClawGripPoint(Angle)) + FVector(0, 0, F0 + (F1 - F0) * Share);
@@ -535,6 +694,71 @@ void AVordelPropCrab::TurnBetween(const FVector& FromPlace, float FromYaw, const
 {
     SetActorLocation(FromPlace + (ToPlace - FromPlace) * T);
     SetActorRotation(FRotator(0, FromYaw + FRotator::NormalizeAxis(ToYaw - FromYaw) * T, 0));
+}
+
+bool AVordelPropCrab::RearLiftStep(AVordelPlayerCharacter* Player)
+{
+    const float B = ArtLiftSeconds > 0.f ? StateSeconds / ArtLiftSeconds : 1.f;
+    if (B < 0.3f)
+    {
+        // Turn and step to the rider, grip first.
+        TurnBetween(StartPlace, StartYaw, RearPlace, RearYaw, Smooth(B / 0.3f));
+        BodyPitch = 0.f;
+        Player->SetActorLocation(GrabPlace);
+    }
+    else if (B < 0.62f)
+    {
+        TurnBetween(StartPlace, StartYaw, RearPlace, RearYaw, 1.f);
+        BodyPitch = Smooth((B - 0.3f) / 0.32f) * RearDegrees;
+        bRidingGrip = true;
+        GripArc = 1.f;
+    }
+    else
+    {
+        if (!bRideStartSet)
+        {
+            RideStart = Player->GetActorLocation();
+            bRideStartSet = true;
+        }
+        const float T = Smooth((B - 0.62f) / 0.38f);
+        TurnBetween(RearPlace, RearYaw, StartPlace, StartYaw, T);
+        BodyPitch = (1.f - T) * RearDegrees;
+        Player->SetActorLocation(ArcPoint(RideStart, GetHoldPlace(Player), T));
+    }
+    return B >= 1.f;
+}
+
+bool AVordelPropCrab::RearLowerStep(AVordelPlayerCharacter* Player)
+{
+    const float L = ArtLowerSeconds > 0.f ? StateSeconds / ArtLowerSeconds : 1.f;
+    GripOffset = FVector(0, 0, HalfHeightOf(Player) - 327.0 - GripLocal.Z);
+    bGripOffsetSet = true;
+    bRidingGrip = true;
+    if (L < 0.42f)
+    {
+        const float T = Smooth(L / 0.42f);
+        BodyPitch = T * RearDegrees;
+        GripArc = T;
+    }
+    else
+    {
+        BodyPitch = (1.f - Smooth((L - 0.42f) / 0.58f)) * RearDegrees;
+        GripArc = 1.f;
+    }
+    return L >= 1.f;
+}
+
+void AVordelPropCrab::RideGrip(AVordelPlayerCharacter* Player, float ArcBlend)
+{
+    const FTransform Frame = Body ? Body->GetComponentTransform() : GetActorTransform();
+    const FVector Grip = Frame.TransformPosition(GripLocal);
+    if (!bGripOffsetSet)
+    {
+        GripOffset = FVector(0, 0, FMath::Clamp(GrabPlace.Z - Grip.Z, 0.0, 60.0));
+        bGripOffsetSet = true;
+    }
+    const FVector Ride = Grip + GripOffset;
+    Player->SetActorLocation(ArcBlend < 1.f ? ArcPoint(GrabPlace, Ride, ArcBlend) : Ride);
 }
 
 bool AVordelPropCrab::ClawLiftStep(AVordelPlayerCharacter* Player)
@@ -629,38 +853,169 @@ void AVordelPropCrab::AnimateClaws(float DeltaSeconds)
     }
 }
 
+void AVordelPropCrab::AnimateLegs(float DeltaSeconds, bool bWalking)
+{
+    WalkBlend += ((bWalking ? 1.f : 0.f) - WalkBlend) * FMath::Min(6.f * DeltaSeconds, 1.f);
+    GaitPhase += (7.8f * WalkBlend + 1.2f) * DeltaSeconds;
+    for (size_t K = 0; K < LegPivots.size(); ++K)
+    {
+        USceneComponent* Hip = LegPivots[K].Get();
+        if (!Hip)
+        {
+            continue;
+        }
+        // The two sides step half a cycle apart; each leg swings forward and back about its hip and
+        // lifts its foot as it swings forward.
+        const float Theta = static_cast<float>(K % 4) * 1.7f + GaitPhase + (K >= 4 ? 3.14159265f : 0.f);
+        const float Swing = std::sin(Theta) * (11.f * WalkBlend + 2.f);
+        const float Lift = FMath::Max(std::cos(Theta), 0.f) * (8.f * WalkBlend + 1.f);
+        const float BaseYaw = K < LegBaseYaws.size() ? LegBaseYaws[K] : 0.f;
+        Hip->SetRelativeRotation(FRotator(Lift, BaseYaw + Swing, 0));
+    }
+    if (Body)
+    {
+        Body->SetRelativeLocationAndRotation(
+            FVector(0, 0, BodyHeight + std::abs(std::sin(GaitPhase)) * (12.0 * WalkBlend + 4.0)),
+            FRotator(BodyPitch, 0, 3.5f * std::sin(GaitPhase) * WalkBlend));
+    }
+    if (!bWalking)
+    {
+        StepTimer = StepSoundSeconds;
+        return;
+    }
+    StepTimer += DeltaSeconds;
+    if (StepTimer >= StepSoundSeconds)
+    {
+        StepTimer = 0.f;
+        if (UVordelAudio* Audio = UVordelAudio::Get(this))
+        {
+            Audio->PlayCueAt(this, "world_crab_step", GetActorLocation() + FVector(0, 0, 150));
+        }
+    }
+}
+
+void AVordelPropCrab::AimClaw(int32 Index, const FVector& Target, float DeltaSeconds)
+{
+    const auto At = [Index](const auto& List) { return Index >= 0 && Index < Num(List) ? List[Index].Get() : nullptr; };
+    USceneComponent* Shoulder = At(ClawShoulders);
+    UStaticMeshComponent* Arm = At(ClawArms);
+    UStaticMeshComponent* Pincer = At(ClawPincers);
+    if (!Shoulder || !Arm || !Pincer)
+    {
+        return;
+    }
+    const FVector From = Shoulder->GetComponentLocation();
+    const FRotator Towards = (Target - From).Rotation();
+    Shoulder->SetWorldRotation(DeltaSeconds > 0.f
+                                   ? FMath::RInterpTo(Shoulder->GetComponentRotation(), Towards, DeltaSeconds, 10.0)
+                                   : Towards);
+    const double Reach = FMath::Clamp(FVector::Dist(Target, From) - 50.0, 90.0, 900.0);
+    Arm->SetRelativeLocation(FVector(Reach / 2, 0, 0));
+    Arm->SetRelativeScale3D(FVector(Reach / 100, 0.38, 0.38));
+    Pincer->SetRelativeLocation(FVector(Reach, 0, 0));
+}
+
+float AVordelPropCrab::EyeIntensityAt(double T, float WakeAmount)
+{
+    const float J = static_cast<float>(std::sin(2.1 * T));
+    const float Glow = J * (0.26f - 0.12f * WakeAmount) + 2.34f - 1.08f * WakeAmount;
+    // A blink: the first 0.12 s of every 4.3 s.
+    return std::fmod(T, 4.3) < 0.12 ? Glow * 0.1f : Glow;
+}
+
+float AVordelPropCrab::StalkYawTowards(const FVector& StalkPlace, const FVector& Target)
+{
+    const FVector Way = Target - StalkPlace;
+    if (Way.Size2D() < 1e-3)
+    {
+        return 0.f;
+    }
+    return FMath::Clamp(static_cast<float>(FMath::RadiansToDegrees(std::atan2(Way.Y, Way.X))), -100.f, 100.f);
+}
+
+void AVordelPropCrab::AnimateEyes(float DeltaSeconds, const AVordelPlayerCharacter* Player)
+{
+    if (Player)
+    {
+        const FTransform Crab = GetActorTransform();
+        const FVector Target = Crab.InverseTransformPosition(Player->GetActorLocation());
+        for (const auto& Pivot : EyeStalks)
+        {
+            if (USceneComponent* Stalk = Pivot.Get())
+            {
+                const FVector Place = Crab.InverseTransformPosition(Stalk->GetComponentLocation());
+                const FRotator Look(0, StalkYawTowards(Place, Target), 0);
+                Stalk->SetRelativeRotation(DeltaSeconds > 0.f
+                                               ? FMath::RInterpTo(Stalk->GetRelativeRotation(), Look, DeltaSeconds, 4.0)
+                                               : Look);
+            }
+        }
+    }
+    const APlayerController* Controller = UGameplayStatics::GetPlayerController(this, 0);
+    const APlayerCameraManager* Camera = Controller ? Controller->GetPlayerCameraManager() : nullptr;
+    const float Intensity = EyeIntensityAt(GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0, Wake);
+    for (size_t I = 0; I < Eyes.size(); ++I)
+    {
+        UStaticMeshComponent* Eye = Eyes[I].Get();
+        USceneComponent* Stalk = I < EyeStalks.size() ? EyeStalks[I].Get() : nullptr;
+        if (!Eye)
+        {
+            continue;
+        }
+        if (auto* Material = Cast<UMaterialInstanceDynamic>(Eye->GetMaterial(0)))
+        {
+            Material->SetScalarParameterValue("Intensity", Intensity);
+        }
+        if (!Camera || !Stalk)
+        {
+            continue;
+        }
+        // A disc of light over the eye, turned to the camera and floated a little towards it.
+        const FVector Centre = Stalk->GetComponentTransform().TransformPosition(EyeOnStalk);
+        const FVector ToCamera = (Camera->GetCameraLocation() - Centre).GetSafeNormal();
+        if (ToCamera.IsNearlyZero())
+        {
+            continue;
+        }
+        const FQuat Facing = ToCamera.Rotation().Quaternion() * FRotator(90, 0, 0).Quaternion();
+        Eye->SetWorldLocationAndRotation(Centre + ToCamera * GlowInFront, Facing.Rotator());
+    }
+}
+
 void AVordelPropCrab::Animate(float DeltaSeconds)
 {
+    AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this);
+    AnimateLegs(DeltaSeconds, IsWalking());
     AnimateClaws(DeltaSeconds);
-    const AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this);
-    const bool bNear =
-        Player && FVector::Dist2D(Player->GetActorLocation(), GetActorLocation()) < WakeDistance;
-    Wake = FMath::Clamp(Wake + (bNear || State != EVordelCrabState::Idle ? 1.f : -1.f) * DeltaSeconds / 1.2f,
-                        0.f, 1.f);
+    if (bRidingGrip && Player)
+    {
+        RideGrip(Player, GripArc);
+    }
+    bRidingGrip = false;
+    const bool bHolding = State == EVordelCrabState::Lifting || State == EVordelCrabState::Lowering;
+    for (int32 I = 0; I < 2; ++I)
+    {
+        const FVector Rest = GetActorTransform().TransformPosition(FVector(360, I == 0 ? -300 : 300, 190));
+        AimClaw(I, bHolding && Player && I == GripClaw ? Player->GetActorLocation() - FVector(0, 0, 40) : Rest,
+                DeltaSeconds);
+    }
+    const bool bFar =
+        !Player || FVector::Dist2D(Player->GetActorLocation(), GetActorLocation()) >= WakeDistance;
+    const float WakeTarget = State == EVordelCrabState::Idle && bFar ? 0.f : 1.f;
+    const float Gap = WakeTarget - Wake;
+    Wake = std::abs(Gap) < 0.0001f ? WakeTarget
+                                   : Wake + FMath::Clamp(Gap, -0.6f * DeltaSeconds, 0.6f * DeltaSeconds);
     for (size_t I = 0; I < BodyLights.size(); ++I)
     {
         if (ULightComponent* Light = BodyLights[I].Get())
         {
+            const bool bOn = Wake > 0.01f;
+            if (Light->IsVisible() != bOn)
+            {
+                Light->SetVisibility(bOn);
+            }
             Light->SetIntensity(BodyLightBases[I] * Smooth(Wake));
         }
     }
-    if (IsWalking())
-    {
-        GaitPhase += DeltaSeconds * 6.f;
-    }
-    for (size_t I = 0; I < LegPivots.size(); ++I)
-    {
-        if (USceneComponent* Hip = LegPivots[I].Get())
-        {
-            const float Swing = IsWalking() ? 9.f * std::sin(GaitPhase + static_cast<float>(I) * 1.7f) : 0.f;
-            FRotator Rest = Hip->GetRelativeRotation();
-            Rest.Pitch = Swing;
-            Hip->SetRelativeRotation(Rest);
-        }
-    }
-    if (Body)
-    {
-        Body->SetRelativeLocation(
-            FVector(0, 0, BodyHeight + (IsWalking() ? 6.0 * std::sin(GaitPhase * 2.0) : 0.0)));
-    }
+    AnimateEyes(DeltaSeconds, Player);
 }

@@ -10,6 +10,7 @@
 
 class AVordelPlayerCharacter;
 class ULightComponent;
+class UMaterialInterface;
 
 enum class EVordelCrabState : uint8
 {
@@ -35,6 +36,13 @@ public:
     bool IsInCameraView() const;
     // The modelled crab with its two claws as moving parts lifts and lowers the rider in them.
     bool HasClawRig() const { return RealClawPivots.size() == 2; }
+    // The modelled crab without claw models: it rears up and lifts the rider on its grip.
+    bool HasOnePieceRig() const { return bSlotVisualApplied && !HasClawRig(); }
+    // A reference point over the crab's back, in the world.
+    FVector GetHoldPoint() const;
+    // The shell's top at (X, Y) in the body's frame: traced on the model when the rider stands on it.
+    float GetShellTopHeight(double X, double Y) const;
+    bool IsStoodOnItsOwnShell() const { return bModelCollision; }
     // Where the claws' grip lies in the body's frame as they swing up by Angle about their shoulders.
     FVector GetClawGripPoint(float Angle) const;
     float GetClawLift() const { return ClawLift; }
@@ -44,6 +52,18 @@ public:
     bool IsInPickUpZone(const FVector& P) const;
     FVector GetHoldPlace(const AVordelPlayerCharacter* Player) const;
     void RegisterBodyLight(ULightComponent* Light, float BaseIntensity);
+    // The legs' gait and the body's bob and roll for this tick; Walking raises them from the idle.
+    void AnimateLegs(float DeltaSeconds, bool bWalking);
+    // Turns shape claw Index towards Target and reaches its arm there; at once when DeltaSeconds is 0.
+    void AimClaw(int32 Index, const FVector& Target, float DeltaSeconds);
+    // The eye glows' "Intensity" at world time T with the given wake: a slow breath, a blink each 4.3 s.
+    static float EyeIntensityAt(double T, float WakeAmount);
+    // The yaw a stalk at StalkPlace (crab frame) turns to so it looks at Target (crab frame).
+    static float StalkYawTowards(const FVector& StalkPlace, const FVector& Target);
+    float GetWalkBlend() const { return WalkBlend; }
+    float GetGaitPhase() const { return GaitPhase; }
+    float GetBodyPitch() const { return BodyPitch; }
+    float GetWake() const { return Wake; }
 
     EVordelCrabState GetState() const { return State; }
     bool HasAppeared() const { return bAppeared; }
@@ -67,11 +87,18 @@ public:
     float LowerSeconds = 1.2f;
     float WalkSpeed = 380.f;
     float FetchDelaySeconds = 2.5f;
+    FVector HoldOffset = FVector(150, 0, 520);
+    FVector ArtHoldOffset = FVector(0, 0, 470);
+    float RearDegrees = 24.f;
+    float ArtLiftSeconds = 2.2f;
+    float ArtLowerSeconds = 2.0f;
     FVector2D BackSpot = FVector2D(20, 0);
     FVector GripLocal = FVector(279, 0, -257.5);
     FName ClawSlotA = "Void.Crab.ClawA";
     FName ClawSlotB = "Void.Crab.ClawB";
     FName LegSlot = "Void.Crab.Leg";
+    // The model's stalked eye, one copy on each stalk pivot.
+    FName EyeSlot = "Void.Crab.Eye";
     FVector ShoulderA = FVector(124.1, -203.7, -124);
     FVector ShoulderB = FVector(130.9, 194.5, -129.4);
     float ClawLiftDegrees = 150.f;
@@ -79,6 +106,11 @@ public:
     float ClawLiftSeconds = 2.8f;
     float ClawLowerSeconds = 2.8f;
     float WakeDistance = 1250.f;
+    FLinearColor EyeColor = FLinearColor(1.f, 0.8f, 0.35f, 1.f);
+    // The eye glow's place in the body's frame (Y mirrored for the other eye): the model's eye.
+    FVector EyeOffset = FVector(184, 60, 82);
+    float EyeGlowSize = 40.f;
+    float CrackShowSeconds = 1.5f;
     float FallDepth = 120.f;
     float FallDistance = 560.f;
     float PutBackSeconds = 0.3f;
@@ -89,18 +121,25 @@ public:
     float AppearRadius = 650.f;
     TObjectPtr<USceneComponent> Body;
     std::vector<TObjectPtr<USceneComponent>> LegPivots;
+    std::vector<TObjectPtr<USceneComponent>> ClawShoulders;
+    std::vector<TObjectPtr<UStaticMeshComponent>> ClawArms;
+    std::vector<TObjectPtr<UStaticMeshComponent>> ClawPincers;
+    std::vector<TObjectPtr<USceneComponent>> EyeStalks;
     std::vector<TObjectPtr<UStaticMeshComponent>> Eyes;
     std::vector<TObjectPtr<ULightComponent>> BodyLights;
     TObjectPtr<UStaticMeshComponent> SolidCore;
     std::vector<TObjectPtr<USceneComponent>> RealClawPivots;
     std::vector<TObjectPtr<UStaticMeshComponent>> LegModels;
+    std::vector<TObjectPtr<UStaticMeshComponent>> EyeModels;
 
     UPROPERTIES(SideA, SideB, DropA, DropB, TriggerRadius, TriggerSideStretch, LiftSeconds, LowerSeconds,
-                WalkSpeed, FetchDelaySeconds, BackSpot, GripLocal, ClawSlotA, ClawSlotB, LegSlot, ShoulderA,
+                WalkSpeed, FetchDelaySeconds, HoldOffset, ArtHoldOffset, RearDegrees, ArtLiftSeconds,
+                ArtLowerSeconds, BackSpot, GripLocal, ClawSlotA, ClawSlotB, LegSlot, EyeSlot, ShoulderA,
                 ShoulderB, ClawLiftDegrees, ClawOpenDegrees, ClawLiftSeconds, ClawLowerSeconds, WakeDistance,
-                FallDepth, FallDistance, PutBackSeconds, StepSoundSeconds, ShellColor, AppearAfterSeconds,
-                AppearMarginDegrees, AppearRadius, Body, LegPivots, Eyes, BodyLights, SolidCore,
-                RealClawPivots, LegModels)
+                EyeColor, EyeOffset, EyeGlowSize, CrackShowSeconds, FallDepth, FallDistance, PutBackSeconds,
+                StepSoundSeconds, ShellColor, AppearAfterSeconds, AppearMarginDegrees, AppearRadius, Body,
+                LegPivots, ClawShoulders, ClawArms, ClawPincers, EyeStalks, Eyes, BodyLights, SolidCore,
+                RealClawPivots, LegModels, EyeModels)
 
 private:
     void BuildCrab();
@@ -112,7 +151,17 @@ private:
     FVector ArcPoint(const FVector& A, const FVector& B, float T) const;
     // The rider's place while the claws hold it at Angle: feet on the floor at 0, on the shell at the top.
     FVector ClawHoldPlace(float Angle, const AVordelPlayerCharacter* Player) const;
-    UStaticMeshComponent* AddSlotPart(FName Slot, USceneComponent* Parent);
+    // A part showing Slot under Parent; null (and nothing left behind) when the slot cannot be shown.
+    UStaticMeshComponent* AddSlotPart(FName Slot, USceneComponent* Parent, UMaterialInterface* Shell);
+    // Whether the player stands on something: its movement says so, or, pressed against the crab's
+    // body (which can leave the movement falling for a frame), a floor lies right under its feet.
+    bool IsStanding(const AVordelPlayerCharacter* Player) const;
+    // The one-piece model's lift and set-down: it turns to the rider, rears up on its grip and back.
+    bool RearLiftStep(AVordelPlayerCharacter* Player);
+    bool RearLowerStep(AVordelPlayerCharacter* Player);
+    // Teleports the rider to the grip, the offset taken on its first use.
+    void RideGrip(AVordelPlayerCharacter* Player, float ArcBlend);
+    void AnimateEyes(float DeltaSeconds, const AVordelPlayerCharacter* Player);
     // The clawed lift and set-down: the crab leans to the rider, closes its claws and swings them up
     // over its back, or the reverse; answers true when the blend is done.
     bool ClawLiftStep(AVordelPlayerCharacter* Player);
@@ -127,6 +176,18 @@ private:
     float FetchWait = 0.f;
     float Progress = 0.f;
     float GaitPhase = 0.f;
+    float WalkBlend = 0.f;
+    float BodyPitch = 0.f;
+    bool bModelCollision = false;
+    FVector RideStart;
+    bool bRideStartSet = false;
+    FVector GripOffset;
+    bool bGripOffsetSet = false;
+    bool bRidingGrip = false;
+    int32 GripClaw = 0;
+    float GripArc = 1.f;
+    FVector EyeOnStalk;
+    std::vector<float> LegBaseYaws;
     float StepTimer = 0.f;
     FVector GrabPlace;
     float Wake = 0.f;

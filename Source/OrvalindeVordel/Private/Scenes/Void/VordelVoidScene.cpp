@@ -35,6 +35,11 @@ const FVector ExitDoorSpot(-1250, 2900, 0);
 
 const FLinearColor FloorGrey(0.05f, 0.05f, 0.055f, 1.f);
 const FLinearColor FloorTint(0.012f, 0.012f, 0.018f, 1.f);
+// How much the floor's own grain shows in the dark, and the cold line that marks where it ends.
+constexpr float FloorGlow = 9.f;
+const FLinearColor FloorEdgeColor(0.45f, 0.52f, 0.9f, 1.f);
+// The gap's own brighter rim covers its edges over this half width.
+constexpr double GapRimHalfWidth = 1350.0;
 const FLinearColor Wood(0.2f, 0.1f, 0.05f, 1.f);
 const FLinearColor DarkWood(0.09f, 0.045f, 0.025f, 1.f);
 const FLinearColor Cream(0.85f, 0.8f, 0.66f, 1.f);
@@ -129,7 +134,10 @@ void AVordelVoidScene::BuildFloors(UWorld* World)
         if (AVordelPropActor* Floor = SpawnSlotProp(World, Location, 0, Slot))
         {
             Floor->AddBox(FVector::ZeroVector, Size, FloorGrey, true);
-            Floor->SetPartsSurface("shell_floor_01/shell_floor_01_diff_2k", 700, FloorTint, 0.07f);
+            // A faint light of its own, so the floor between the lamps reads as ground, not as void.
+            Floor->SetPartsMaterial(VordelPropKit::MakeSurfaceMaterial(
+                Floor, "shell_floor_01/shell_floor_01_diff_2k", 700, FloorTint, 0.07f, FloorGlow));
+            AddFloorEdges(Floor, Size);
         }
     }
     if (AVordelPropActor* Rim = SpawnSlotProp(World, FVector::ZeroVector, 0, "Void.GapRim"))
@@ -156,6 +164,50 @@ void AVordelVoidScene::BuildFloors(UWorld* World)
         Water->ReturnDelaySeconds = 0.4f;
         World->FinishSpawningActor(Water, PitPlace);
         Pit = Water;
+    }
+}
+
+void AVordelVoidScene::AddFloorEdges(AVordelPropActor* Floor, const FVector& Size)
+{
+    // Each edge of the floor's top gets a thin cold line just inside it, so an edge reads before the
+    // player walks off it. Along the gap the brighter gap rim already marks the middle; the line there
+    // runs only beyond it.
+    const double HalfX = Size.X / 2;
+    const double HalfY = Size.Y / 2;
+    const double Top = Size.Z / 2 + 1.5;
+    const double Inset = 12.0;
+    const double Line = 24.0;
+    const FVector Centre = Floor->GetActorLocation();
+    const auto Strip = [&](const FVector& Middle, double Along, bool bAlongX)
+    {
+        if (Along > 1.0)
+        {
+            Floor->AddGlowPlane(Middle, bAlongX ? FVector2D(Along, Line) : FVector2D(Line, Along), FloorEdgeColor,
+                                0.8f, 0.8f, true, true);
+        }
+    };
+    for (const double SideY : {-1.0, 1.0})
+    {
+        // Does this edge face the gap (between Y 600 and 1700)?
+        const double EdgeY = Centre.Y + SideY * HalfY;
+        const bool bGap = EdgeY > 500.0 && EdgeY < 1800.0;
+        const double Y = SideY * (HalfY - Inset);
+        if (bGap)
+        {
+            const double Beyond = HalfX - GapRimHalfWidth;
+            for (const double SideX : {-1.0, 1.0})
+            {
+                Strip(FVector(SideX * (GapRimHalfWidth + Beyond / 2), Y, Top), Beyond, true);
+            }
+        }
+        else
+        {
+            Strip(FVector(0, Y, Top), Size.X - 2 * Inset, true);
+        }
+    }
+    for (const double SideX : {-1.0, 1.0})
+    {
+        Strip(FVector(SideX * (HalfX - Inset), 0, Top), Size.Y - 2 * Inset, false);
     }
 }
 
@@ -882,6 +934,53 @@ void AVordelVoidScene::LightGlowSlots()
     }
 }
 
+namespace
+{
+// The camera's probe stops at every part of the prop, which it otherwise passes through; nothing else
+// meets the parts that had no collision.
+void BlockTheCamera(AActor* Prop)
+{
+    std::vector<UPrimitiveComponent*> Parts;
+    Prop->GetComponents(Parts);
+    for (UPrimitiveComponent* Part : Parts)
+    {
+        if (!Part->IsQueryCollisionEnabled())
+        {
+            Part->SetCollisionResponseToAllChannels(ECR_Ignore);
+            Part->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+        }
+        Part->SetCollisionResponseToChannel(ECC_Camera, ECR_Block);
+    }
+}
+} // namespace
+
+void AVordelVoidScene::KeepCameraOutOfPictures()
+{
+    // The over-the-shoulder camera is pulled in front of the mirrors and the hanging pictures rather
+    // than into them, where their glass or canvas would fill the screen.
+    for (const auto& Mirror : Mirrors)
+    {
+        if (Mirror)
+        {
+            BlockTheCamera(Mirror.Get());
+        }
+    }
+    if (!Dressing)
+    {
+        return;
+    }
+    for (TActorIterator<AVordelPropActor> It(GetWorld()); It; ++It)
+    {
+        for (const FVector& Spot : Dressing->FrameSpots)
+        {
+            if (FVector::Dist(It->GetActorLocation(), Spot + FVector(0, 0, 115)) < 1.0)
+            {
+                BlockTheCamera(*It);
+            }
+        }
+    }
+}
+
 void AVordelVoidScene::LightGlowSlotsOf(AActor* Prop, int32& Phase)
 {
     // Modelled flames, signs and bulbs carry plain colours; they are given the unlit glow here.
@@ -935,6 +1034,7 @@ void AVordelVoidScene::Tick(float DeltaSeconds)
     {
         bGlowsLit = true;
         LightGlowSlots();
+        KeepCameraOutOfPictures();
     }
     const float T = GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : 0.f;
     if (FireLight)

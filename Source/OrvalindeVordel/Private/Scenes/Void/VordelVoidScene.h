@@ -102,6 +102,8 @@ public:
 
 private:
     void BuildFloors(UWorld* World);
+    // Marks the edges of a floor box of Size so they read in the dark.
+    void AddFloorEdges(AVordelPropActor* Floor, const FVector& Size);
     void SpawnExitDoor(UWorld* World);
     void SpawnDummy(UWorld* World);
     void SpawnDispenser(UWorld* World);
@@ -122,6 +124,7 @@ private:
     AVordelPropActor* SpawnMother(UWorld* World, const FVector& Spot);
     void BuildShapeMother(AVordelPropActor* Mother);
     void LightGlowSlots();
+    void KeepCameraOutOfPictures();
 
 public:
     // Gives the prop's flame, sign and bulb sections the unlit glow; Phase staggers their flicker.

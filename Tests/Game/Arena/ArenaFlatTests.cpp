@@ -1,0 +1,281 @@
+// The arena's flat side view: quads laid out for the eye, the lightning layers' flash windows, the
+// wave sheet's rows, the tide's lowest water, what the data file refuses, and the scene "Boss" with
+// its flat picture in the side view and gone in 3D.
+#include "TestSupport.h"
+
+#include "Arena/VordelArenaDirector.h"
+#include "Arena/VordelArenaFlat.h"
+#include "Arena/VordelArenaHazards.h"
+#include "Arena/VordelBossFight.h"
+#include "Framework/Assets.h"
+#include "Framework/GameFramework.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/MeshComponents.h"
+#include "Framework/World.h"
+#include "Player/RealityComponent.h"
+#include "Player/VordelPlayerCharacter.h"
+#include "Json/JsonRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+class ArenaFlatTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        World = NewObject<UWorld>();
+        World->InitializeWorld(nullptr, FURL::Parse("/Game/Test"));
+        World->DispatchActorsBeginPlay();
+        Flat = World->SpawnActor<AVordelArenaFlat>(FVector::ZeroVector, FRotator::ZeroRotator);
+        Flat->Plane = LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane.Plane");
+    }
+    void TearDown() override
+    {
+        World->EndWorld(EEndPlayReason::Quit);
+        UObject::FreeObject(World);
+    }
+    static FLinearColor Vector(const FVordelFlatQuad& Quad, const char* Name)
+    {
+        FLinearColor Value;
+        Quad.Material->GetVectorParameterValue(Name, Value);
+        return Value;
+    }
+
+    UWorld* World = nullptr;
+    AVordelArenaFlat* Flat = nullptr;
+};
+
+// From the eye at 6000 cm, a quad 100 cm behind the plane is 6100 / 6000 of its size; one in front
+// is smaller. Corners and the picture's origin are snapped to the 4 cm grid first.
+TEST_F(ArenaFlatTest, PlaceQuadCoversTheSameScreenFromItsDepthOnTheFourCentimetreGrid)
+{
+    Flat->EyeLocation = FVector(400, 6000, 200);
+    Flat->EyeDistance = 6000.f;
+    struct FCase
+    {
+        float Depth;
+        double Left, Top, Right, Bottom, OriginX, OriginZ;
+        FVector Location, Scale;
+        FLinearColor TexOrigin, TexSize;
+    };
+    const double Behind = 6100.0 / 6000.0, Before = 5955.0 / 6000.0;
+    const FCase Cases[] = {
+        {0.f, -400, 300, 400, -100, -400, 300, FVector(0, 0, 100), FVector(8, 4, 1),
+         FLinearColor(-400, 0, 300, 0), FLinearColor(64, 128, 0, 0)},
+        {-100.f, -401, 301.9, 401, -98.2, -399, 301, FVector(400 + Behind * -400, -100, 200 + Behind * -100),
+         FVector(Behind * 8, Behind * 4, 1), FLinearColor(400 - Behind * 800, -100, 200 + Behind * 100, 0),
+         FLinearColor(Behind * 64, Behind * 128, 0, 0)},
+        {45.f, 0, 400, 800, 0, 0, 400, FVector(400, 45, 200), FVector(Before * 8, Before * 4, 1),
+         FLinearColor(400 - Before * 400, 45, 200 + Before * 200, 0),
+         FLinearColor(Before * 64, Before * 128, 0, 0)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FVordelFlatQuad Quad = Flat->MakeQuad(Case.Depth);
+        ASSERT_TRUE(Quad.Mesh && Quad.Material);
+        EXPECT_FALSE(Quad.Mesh->IsVisible()) << "made hidden";
+        Flat->PlaceQuad(Quad, Case.Depth, Case.Left, Case.Top, Case.Right, Case.Bottom, Case.OriginX,
+                        Case.OriginZ, FVector2D(64, 128), 0.5f);
+        SCOPED_TRACE(Case.Depth);
+        EXPECT_TRUE(Quad.Mesh->IsVisible());
+        EXPECT_TRUE(Quad.Mesh->GetComponentLocation().Equals(Case.Location, 1e-3))
+            << Quad.Mesh->GetComponentLocation().ToString();
+        EXPECT_TRUE(Quad.Mesh->GetComponentScale().Equals(Case.Scale, 1e-4));
+        EXPECT_TRUE(Vector(Quad, "TexOrigin").Equals(Case.TexOrigin, 1e-2f));
+        EXPECT_TRUE(Vector(Quad, "TexSize").Equals(Case.TexSize, 1e-3f));
+        float Fade = 0.f;
+        Quad.Material->GetScalarParameterValue("Fade", Fade);
+        EXPECT_EQ(Fade, 0.5f);
+    }
+    // Less than a centimetre across or high: the quad hides.
+    FVordelFlatQuad Thin = Flat->MakeQuad(-100.f);
+    Flat->PlaceQuad(Thin, -100.f, 0, 100, 800, 0, 0, 100, FVector2D(64, 128), 1.f);
+    Flat->PlaceQuad(Thin, -100.f, 0, 100, 0.5, 0, 0, 100, FVector2D(64, 128), 1.f);
+    EXPECT_FALSE(Thin.Mesh->IsVisible());
+    Flat->PlaceQuad(Thin, -100.f, 0, 100, 800, 99.5, 0, 100, FVector2D(64, 128), 1.f);
+    EXPECT_FALSE(Thin.Mesh->IsVisible());
+}
+
+// Lightning at 12.3 s: three pictures give |floor(86.1)| mod 3 = 2 for two short flashes, none
+// between them; a lone picture shows all the time and an animated layer steps at its rate.
+TEST(ArenaFlatLayerTest, FlashLayersLightForTwoShortWindowsAfterTheStrike)
+{
+    FVordelArenaFlatLayerRow Flash;
+    Flash.Fps = 0.f;
+    const struct
+    {
+        float Seconds;
+        int32 Picture;
+    } Flashes[] = {{-0.01f, -1}, {0.f, 2},    {0.095f, 2},  {0.105f, -1}, {0.155f, -1},
+                   {0.165f, 2},  {0.215f, 2}, {0.225f, -1}, {3.f, -1}};
+    for (const auto& Case : Flashes)
+    {
+        EXPECT_EQ(AVordelArenaFlat::ChooseLayerPicture(Flash, 3, 12.3f + Case.Seconds, 12.3f), Case.Picture)
+            << Case.Seconds;
+    }
+    EXPECT_EQ(AVordelArenaFlat::ChooseLayerPicture(Flash, 2, 5.f, -100.f), -1) << "no lightning yet";
+    EXPECT_EQ(AVordelArenaFlat::ChooseLayerPicture(Flash, 1, 5.f, -100.f), 0);
+    EXPECT_EQ(AVordelArenaFlat::ChooseLayerPicture(Flash, 0, 5.f, 5.f), -1);
+    FVordelArenaFlatLayerRow Sea;
+    Sea.Fps = 2.f;
+    EXPECT_EQ(AVordelArenaFlat::ChooseLayerPicture(Sea, 3, 1.6f, -100.f), 0);
+    EXPECT_EQ(AVordelArenaFlat::ChooseLayerPicture(Sea, 3, 2.4f, -100.f), 1);
+}
+
+// A sheet with rise, roll and crash rows (4 frames each from 0, 4 and 8): rising with a wave before
+// the middle, crashing past it, rolling once fully up; a travel row overrides them all.
+TEST(ArenaFlatLayerTest, WaveRowsFollowTheRiseAndTheFrontsSide)
+{
+    FVordelArenaFlatSheetRow Sheet;
+    Sheet.Anims = {{"Rise", 0, 4, 8.f, false}, {"roll", 4, 4, 8.f, true}, {"crash", 8, 4, 8.f, false}};
+    const struct
+    {
+        float Rise;
+        bool bToward;
+        float Time;
+        int32 Quad;
+        int32 Frame;
+    } Cases[] = {{0.f, false, 0.f, 0, 0},  {0.3f, false, 0.f, 0, 1}, {0.99f, false, 0.f, 0, 3},
+                 {0.3f, true, 0.f, 0, 10}, {0.9f, true, 0.f, 0, 8},  {0.999f, false, 0.f, 0, 4},
+                 {1.f, true, 0.25f, 0, 6}, {1.f, true, 0.25f, 2, 4}, {1.f, true, 0.5f, 0, 4}};
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(AVordelArenaFlat::ChooseWaveFrame(Sheet, Case.Quad, Case.Time, Case.Rise, Case.bToward),
+                  Case.Frame)
+            << Case.Rise << " " << Case.bToward << " " << Case.Time;
+    }
+    Sheet.Anims.push_back({"travel", 12, 3, 10.f, true});
+    EXPECT_EQ(AVordelArenaFlat::ChooseWaveFrame(Sheet, 1, 0.2f, 0.3f, false), 12);
+    FVordelArenaFlatSheetRow Empty;
+    EXPECT_EQ(AVordelArenaFlat::ChooseWaveFrame(Empty, 0, 1.f, 0.5f, false), 0);
+}
+
+// Water 19 cm high on the 4 cm pixel is 16 cm, under the five pixels that show; 20 cm shows, from
+// the floor to 4 pixels above it, its picture tiles anchored at the deck's left edge.
+TEST_F(ArenaFlatTest, TheTideShowsFromFivePixelsOfWater)
+{
+    auto* Hazards = World->SpawnActor<AVordelArenaHazards>(FVector::ZeroVector, FRotator::ZeroRotator);
+    Flat->Hazards = Hazards;
+    Flat->TideImages.push_back(UTexture2D::CreateTransient(4, 4));
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Flat->TideQuads.push_back(Flat->MakeTideQuad());
+    }
+    Hazards->bCollapsing = true;
+    Hazards->FloodLevel = 19.f;
+    Flat->UpdateTide(0.f, 1.f);
+    EXPECT_FALSE(Flat->bTideDrawn);
+    EXPECT_FALSE(Flat->TideQuads[2].Mesh->IsVisible());
+    Hazards->FloodLevel = 20.f;
+    Flat->UpdateTide(0.f, 1.f);
+    EXPECT_TRUE(Flat->bTideDrawn);
+    const FVordelFlatQuad& Tide = Flat->TideQuads[2];
+    EXPECT_TRUE(Tide.Mesh->IsVisible());
+    EXPECT_FALSE(Flat->TideQuads[0].Mesh->IsVisible()) << "no divide runs";
+    const double S = 6040.0 / 6000.0;
+    EXPECT_NEAR(Tide.Mesh->GetComponentScale().X, S * 6400 / 100, 1e-3);
+    EXPECT_NEAR(Tide.Mesh->GetComponentScale().Y, S * 36 / 100, 1e-4);
+    EXPECT_NEAR(Vector(Tide, "TexOrigin").R, S * -3200, 1e-2);
+    EXPECT_NEAR(Vector(Tide, "TexOrigin").B, S * 36, 1e-3);
+    float Across = 0.f;
+    Tide.Material->GetScalarParameterValue("RepeatX", Across);
+    EXPECT_EQ(Across, 1.f) << "a 64-pixel tile spans the deck's 1600";
+}
+
+// Sizes of 0 would reach the picture's "TexSize" as a divisor, and a negative rate would index before
+// the first picture: both are refused with a warning and keep their defaults, and a layer left
+// without its size never shows. Indices wrap into their counts from either side.
+TEST_F(ArenaFlatTest, TheDataFileRefusesSizesOfZeroAndNegativeRates)
+{
+    FJsonValue Root;
+    std::string Error;
+    ASSERT_TRUE(FJson::Parse(R"({"CmPerPixel": 0, "TideFps": -6, "TideWidthPx": 0,
+        "Layers": [{"Textures": ["/Game/Nowhere"], "Width": 0, "Height": 40, "Fps": -1}],
+        "Wave": {"SheetWidth": 0, "FrameWidth": 64, "FrameHeight": 64, "SheetHeight": 64,
+                 "Anims": [{"Name": "rise", "Fps": -8, "Count": -2}]}})",
+                             Root, Error));
+    FLogRecorder Log;
+    FVordelArenaFlatData Data;
+    EXPECT_FALSE(JsonToRecord(Root, Data, "arena_2d.json"));
+    EXPECT_EQ(Log.Count("outside its range"), 8);
+    EXPECT_EQ(Data.CmPerPixel, 4.f);
+    EXPECT_EQ(Data.TideFps, 6.f);
+    EXPECT_EQ(Data.TideWidthPx, 64.f);
+    ASSERT_EQ(Data.Layers.size(), 1u);
+    EXPECT_EQ(Data.Layers[0].Width, 0.f);
+    EXPECT_EQ(Data.Layers[0].Fps, 0.f);
+    EXPECT_FALSE(Data.Wave.HasSizes());
+    EXPECT_EQ(Data.Wave.Anims[0].Fps, 8.f);
+    EXPECT_EQ(Data.Wave.Anims[0].Count, 1);
+
+    Flat->Data = Data;
+    FVordelFlatLayer Layer;
+    Layer.Row = Data.Layers[0];
+    Layer.Pictures.push_back(UTexture2D::CreateTransient(4, 4));
+    Layer.Quad = Flat->MakeQuad(-100.f);
+    Flat->FlatLayers.push_back(Layer);
+    Flat->UpdateLayers(1.f, 1.f);
+    EXPECT_FALSE(Flat->FlatLayers[0].Quad.Mesh->IsVisible());
+    FLinearColor Size(-1, -1, -1, -1);
+    Flat->FlatLayers[0].Quad.Material->GetVectorParameterValue("TexSize", Size);
+    EXPECT_NE(Size.R, 0.f) << "the material keeps its own size";
+
+    const struct
+    {
+        double A;
+        int32 Count, Index;
+    } Wraps[] = {{5.5, 3, 2}, {-0.5, 3, 2}, {-3.0, 3, 0}, {-4.2, 4, 3}, {7.0, 0, 0}, {1e12, 7, 1}};
+    for (const auto& Wrap : Wraps)
+    {
+        EXPECT_EQ(AVordelArenaFlat::WrapIndex(Wrap.A, Wrap.Count), Wrap.Index) << Wrap.A;
+    }
+}
+
+// The scene "Boss" builds its flat view from the committed art; in the side view the picture shows
+// and the 3D set leaves the player's view, in 3D the picture hides and the set comes back.
+TEST(ArenaFlatSceneTest, TheBossSceneShowsTheFlatPictureInTheSideViewOnly)
+{
+    FTempFolder Saved;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-VordelBossTest"});
+    auto FindFlat = [&Run]
+    {
+        TActorIterator<AVordelArenaFlat> It(Run.World());
+        return It ? *It : nullptr;
+    };
+    ASSERT_TRUE(
+        Run.RunUntil([&] { return FindFlat() && AVordelPlayerCharacter::GetPlayer(Run.World()); }, 120));
+    Run.Frames(30);
+    AVordelArenaFlat* Flat = FindFlat();
+    EXPECT_EQ(Log.Count("Arena 2D: 10 layers, 22 pictures"), 1);
+    EXPECT_FALSE(Log.Has("mockup art"));
+    EXPECT_TRUE(std::none_of(Log.Warnings.begin(), Log.Warnings.end(),
+                             [](const std::string& Line)
+                             { return Line.find("Arena 2D:") != std::string::npos; }));
+    APlayerController* Controller = UGameplayStatics::GetPlayerController(Run.World(), 0);
+    auto IsSetHidden = [&]
+    {
+        return std::any_of(Controller->HiddenActors.begin(), Controller->HiddenActors.end(),
+                           [Flat](const TWeakObjectPtr<AActor>& A)
+                           { return A.Get() == Flat->Director.Get(); });
+    };
+    auto CountShown = [Flat]
+    {
+        return std::count_if(Flat->FlatLayers.begin(), Flat->FlatLayers.end(),
+                             [](const FVordelFlatLayer& L) { return L.Quad.Mesh->IsVisible(); });
+    };
+    EXPECT_TRUE(Flat->bShowing);
+    EXPECT_TRUE(IsSetHidden());
+    // Every layer but the three lightning ones between flashes.
+    EXPECT_GE(CountShown(), 8);
+    AVordelPlayerCharacter::GetPlayer(Run.World())->Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
+    EXPECT_TRUE(Run.RunUntil([Flat] { return !Flat->bShowing; }, 120));
+    EXPECT_FALSE(IsSetHidden());
+    EXPECT_EQ(CountShown(), 0);
+}
+} // namespace
