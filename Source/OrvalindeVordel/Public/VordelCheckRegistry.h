@@ -31,6 +31,9 @@ struct FVordelCheckRegistration
     UClass* (*ActorClass)() = nullptr;
     // A check that plays the story keeps the story's records apart from the player's own.
     bool bOwnSaves = false;
+    // A check that hands the world to the scene flow names the prefix the flow saves under instead
+    // of the player's own; empty for one that never lets the flow save.
+    std::string SavePrefix = std::string();
 };
 
 namespace VordelCheckRegistry
@@ -42,5 +45,7 @@ bool Register(const FVordelCheckRegistration& Registration);
 int32 SpawnChecks(UWorld& World, EVordelCheckStart Start);
 // Whether a check that keeps its own saves was started on the command line.
 bool IsOwnSavesRun();
+// The save prefix of the first check started on the command line that names one; empty when none.
+std::string GetCheckSavePrefix();
 const std::vector<FVordelCheckRegistration>& GetRegistrations();
 } // namespace VordelCheckRegistry

@@ -459,4 +459,43 @@ TEST_F(BossRunnerTest, TheAttackCameraBindsOnlyAFreeHookAndLetsGoOfItWhenTheBoss
     EXPECT_FALSE(Reality->bThirdPerson);
     Run.Frames(2);
 }
+
+// The crabs a row has released are that row's own: the next row starts from none.
+TEST_F(BossRunnerTest, ARowStartsWithNoneOfTheBroodReleasedBefore)
+{
+    FVordelBossTestAccess::BroodThrown(*Boss) = 4;
+    FAttackTiming Row;
+    Row.AttackID = "runner_brood";
+    Row.WindupSeconds = 2.f;
+    Boss->StartAttack(Row);
+    EXPECT_EQ(Boss->GetBroodThrown(), 0);
+}
+
+// A row that widens its camera and holds the view in first person keeps the first person.
+TEST_F(BossRunnerTest, AFirstPersonRowThatWidensItsCameraStaysInFirstPerson)
+{
+    SetView(ERealityMode::FirstPerson3D);
+    URealityComponent* Reality = Player()->Reality.Get();
+    Reality->bThirdPerson = true;
+    FAttackTiming Row;
+    Row.AttackID = "runner_held";
+    Row.WindupSeconds = 5.f;
+    Row.Camera = "FirstPerson";
+    Row.CameraWiden = 0.08f;
+    Row.CameraFromSeconds = 0.f;
+    Row.CameraToSeconds = 4.f;
+    Row.ReadNames();
+    Boss->StartAttack(Row);
+    for (int32 I = 0; I < 10; ++I)
+    {
+        Boss->UpdateAttackCamera(Player(), 1.f / 60.f);
+    }
+    EXPECT_FALSE(Reality->bThirdPerson);
+    Boss->SetState(EBossState::Recovery);
+    for (int32 I = 0; I < 60; ++I)
+    {
+        Boss->UpdateAttackCamera(Player(), 1.f / 60.f);
+    }
+    EXPECT_TRUE(Reality->bThirdPerson) << "the player's own view comes back";
+}
 } // namespace

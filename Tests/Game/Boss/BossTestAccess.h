@@ -23,4 +23,5 @@ struct FVordelBossTestAccess
     // Centimetres above the floor.
     static float& AirHeight(AVordelBoss& Boss) { return Boss.AirHeight; }
     static bool& ShieldUp(AVordelBoss& Boss) { return Boss.bShieldUp; }
+    static int32& BroodThrown(AVordelBoss& Boss) { return Boss.BroodThrown; }
 };

@@ -224,6 +224,17 @@ public:
     // Every cue emitted and every line spoken since the last clear.
     const std::vector<FName>& GetEmittedCues() const { return EmittedCues; }
     const std::vector<FName>& GetSpokenLines() const { return SpokenLines; }
+    // What the boss check reads of her state between frames.
+    bool IsForcedViewPending() const { return bForceRealityPending; }
+    int32 GetVfxStyle() const { return VfxStyle; }
+    int32 GetHopCount() const { return HopCount; }
+    int32 GetBroodThrown() const { return BroodThrown; }
+    // Her row's camera holds the player's view in first person.
+    bool IsHoldingFirstPerson() const { return bForcedFirstPerson; }
+    AVordelAttackTarget* GetFractureTarget() const { return FractureTarget.Get(); }
+    AVordelAttackTarget* GetSeamTarget() const { return SeamTarget.Get(); }
+    AVordelAttackTarget* GetGlintTarget() const { return GlintTarget.Get(); }
+    bool IsAfloat() const { return bFloating; }
     // The one-hit timing the player's combat is handed for that hit of the running row.
     FAttackTiming MakeHitTiming(int32 HitIndex) const;
     float GetSecondsToHit(int32 HitIndex) const;
@@ -312,7 +323,9 @@ public:
     float SnapCrackLeadSeconds = 0.45f;
     float LegsCrackSeconds = 0.1f;
     float SeamMinAngle = 110.f;
-    std::vector<std::string> WaterHazards = {"Wave"};
+    std::vector<std::string> WaterHazards = {"Wave", "TidalDivide"};
+    // Of those, the ones over which she floats still above her place instead of drifting.
+    std::vector<std::string> StillWaterHazards = {"TidalDivide"};
 
     // Motion: VordelBossMotion.cpp
     bool bHopAround = false;
@@ -394,8 +407,8 @@ public:
                 FacingLockFraction, CounterWindowSeconds, PostureBreakSeconds, CounterDamageMultiplier,
                 ShieldDistance, ShieldHalfWidth, ShieldHeight, ShellColumns, ShellRows, ShieldRadius,
                 SeamMinAngle, ShieldStandOff, SeamDistance, FractureDistance, TelegraphBrightness,
-                FloorWarningScale, bDrawHitWarnings, WaterHazards, WaterFloatHeightCm, WaterRiseRate,
-                WaterDriftCmPerSec)
+                FloorWarningScale, bDrawHitWarnings, WaterHazards, StillWaterHazards, WaterFloatHeightCm,
+                WaterRiseRate, WaterDriftCmPerSec)
 
     // Events: every emitted cue, every hit result, the start of the false victory.
     TMulticastDelegate<AVordelBoss*, FName, const FAttackTiming&> OnCue;
@@ -486,6 +499,7 @@ private:
     std::string CurrentHazard;
     // The current hazard is one of WaterHazards.
     bool bWaterHazard = false;
+    bool bStillWater = false;
     bool bTopLaunched = false;
     bool bGlintStruck = false;
     FVector2D CutPointA = FVector2D(0, 0);

@@ -151,7 +151,8 @@ void AVordelBoss::UpdateAttackCamera(AVordelPlayerCharacter* Player, float Delta
 
     const bool bFirstPerson3D = Reality->GetMode() == ERealityMode::FirstPerson3D;
     bool bShoulder = false;
-    if (bWant && bFirstPerson3D && !Reality->bSwitching)
+    // A row whose camera holds the view in first person is not stepped back over the shoulder.
+    if (bWant && bFirstPerson3D && !Reality->bSwitching && !Row.bFirstPersonCamera)
     {
         if (!bForcedThirdPerson)
         {

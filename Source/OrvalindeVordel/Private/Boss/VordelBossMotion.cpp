@@ -563,9 +563,10 @@ void AVordelBoss::FloatOnWater(AVordelPlayerCharacter* Player, float DeltaSecond
     }
     bFloating = true;
 
-    FVector Offset = (GetActorLocation() - MoveCenter) * FloorPlane +
-                     FVector(std::cos(0.9f * FloatClock), std::sin(1.3f * FloatClock), 0) * DeltaSeconds *
-                         WaterDriftCmPerSec;
+    const float Drift = bStillWater ? 0.f : WaterDriftCmPerSec;
+    FVector Offset =
+        (GetActorLocation() - MoveCenter) * FloorPlane +
+        FVector(std::cos(0.9f * FloatClock), std::sin(1.3f * FloatClock), 0) * DeltaSeconds * Drift;
     if (MoveRadius > 0.f && Offset.Size() > MoveRadius)
     {
         Offset = Offset.GetSafeNormal() * MoveRadius;

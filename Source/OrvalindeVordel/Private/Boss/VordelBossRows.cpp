@@ -71,6 +71,8 @@ void AVordelBoss::StartAttack(const FAttackTiming& Attack)
     bPlayerTouched = false;
     bHoldDone = false;
     bGlintStruck = false;
+    // The brood count is the running row's own, not the one before it.
+    BroodThrown = 0;
     bMoving = false;
     TurnMoveState = FBossMoveState();
     TurnClock = 0.f;
@@ -87,6 +89,7 @@ void AVordelBoss::StartAttack(const FAttackTiming& Attack)
     HazardElapsed = 0.f;
     CurrentHazard.clear();
     bWaterHazard = false;
+    bStillWater = false;
     bLegsOutRow = Same(CurrentAttack.AttackID, LegsOutAttackID);
     bHasCutPointA = false;
     bHasCutPointB = false;
@@ -403,6 +406,7 @@ void AVordelBoss::UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSec
             UE_LOG(LogVordel, Log, "%s calls the arena's %s", GetName().c_str(), Row.Hazard.c_str());
             CurrentHazard = Row.Hazard;
             bWaterHazard = ListHas(WaterHazards, CurrentHazard);
+            bStillWater = ListHas(StillWaterHazards, CurrentHazard);
             HazardElapsed = 0.f;
             SetState(EBossState::Active);
             const std::string Line = Row.Line;
@@ -450,6 +454,7 @@ void AVordelBoss::UpdateHazardRow(AVordelPlayerCharacter* Player, float DeltaSec
             {
                 CurrentHazard = Then;
                 bWaterHazard = ListHas(WaterHazards, CurrentHazard);
+                bStillWater = ListHas(StillWaterHazards, CurrentHazard);
                 HazardElapsed = 0.f;
                 EmitEventCue("HazardThen");
                 return;

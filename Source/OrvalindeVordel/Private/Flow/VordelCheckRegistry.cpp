@@ -58,6 +58,18 @@ bool VordelCheckRegistry::IsOwnSavesRun()
                        { return Registration.bOwnSaves && IsSwitchedOn(Registration); });
 }
 
+std::string VordelCheckRegistry::GetCheckSavePrefix()
+{
+    for (const FVordelCheckRegistration& Registration : Registrations())
+    {
+        if (!Registration.SavePrefix.empty() && IsSwitchedOn(Registration))
+        {
+            return Registration.SavePrefix;
+        }
+    }
+    return std::string();
+}
+
 const std::vector<FVordelCheckRegistration>& VordelCheckRegistry::GetRegistrations()
 {
     return Registrations();

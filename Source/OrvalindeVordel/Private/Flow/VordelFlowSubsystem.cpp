@@ -12,6 +12,7 @@
 #include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
+#include "VordelCheckRegistry.h"
 #include "VordelSceneBuilder.h"
 
 #include <chrono>
@@ -76,6 +77,11 @@ void UVordelFlowSubsystem::Initialize(FSubsystemCollectionBase& Collection)
                               : FParse::Param(CommandLine, "VordelTutorialTest") ? "VordelTutorialTest"
                               : FParse::Param(CommandLine, "VordelVoidHitTest")  ? "VordelVoidHitTest"
                                                                                  : nullptr;
+    const std::string RegisteredPrefix = VordelCheckRegistry::GetCheckSavePrefix();
+    if (!RegisteredPrefix.empty())
+    {
+        CheckPrefix = RegisteredPrefix.c_str();
+    }
     if (CheckPrefix)
     {
         SavePrefix = CheckPrefix;
