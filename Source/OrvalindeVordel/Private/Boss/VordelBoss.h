@@ -233,6 +233,8 @@ public:
     bool IsHoldingFirstPerson() const { return bForcedFirstPerson; }
     AVordelAttackTarget* GetFractureTarget() const { return FractureTarget.Get(); }
     AVordelAttackTarget* GetSeamTarget() const { return SeamTarget.Get(); }
+    // With the shell's tiles laid out, the seam mirror stands in the ring for the flawed plate.
+    bool IsSeamMirrorShown() const;
     AVordelAttackTarget* GetGlintTarget() const { return GlintTarget.Get(); }
     bool IsAfloat() const { return bFloating; }
     // The one-hit timing the player's combat is handed for that hit of the running row.

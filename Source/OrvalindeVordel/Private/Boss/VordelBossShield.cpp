@@ -495,3 +495,8 @@ void AVordelBoss::EndTimeHold(bool bBroken)
         EnterStagger(PostureBreakSeconds, "PostureBreak");
     }
 }
+
+bool AVordelBoss::IsSeamMirrorShown() const
+{
+    return ShellMirror && ShellMirror->IsVisible();
+}

@@ -343,7 +343,8 @@ bool AVordelBossTest::StepShellShield()
                   "B03 3D: the player goes round the shield and finds the flawed plate",
                   Str::Printf("%.1fs", T));
             const float Gap = PlanarGap(Player->GetActorLocation(), BossAt);
-            Check(IsShown(Seam) && Gap > Player->Combat->AttackReach + 150.f,
+            // Where her shell is built of tiles, the seam mirror is the flawed plate the player sees.
+            Check((IsShown(Seam) || Boss->IsSeamMirrorShown()) && Gap > Player->Combat->AttackReach + 150.f,
                   "B03 3D: the flawed plate can be reached without touching her",
                   Str::Printf("player %.0f cm from her", Gap));
             NextSubStep();
