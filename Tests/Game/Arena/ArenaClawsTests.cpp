@@ -1,6 +1,6 @@
 // The arena's claw arms: their poses by the numbers, the shells built from a claw profile, and the
 // slam and the barrage on the fixed clock in both views, with the shield's throw-back and the push-out.
-#include "TestSupport.h"
+#include "Game/Arena/ArenaHazardsFixture.h"
 
 #include "Arena/VordelArenaHazards.h"
 #include "Boss/VordelBoss.h"
@@ -152,45 +152,26 @@ TEST_F(ClawPoseTest, ACrossScaleOfZeroIsRefusedAndAPointOnTheDiagonalAnswersTheH
 }
 
 // The boss scene with its arms, the fight kept out: she neither acts nor ticks.
-class ClawHazardTest : public ::testing::Test
+class ClawHazardTest : public FArenaHazardsFixture
 {
 protected:
+    // The Boss scene with her fight kept out and the arms already out of the sea.
     void Boot()
     {
-        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss"});
-        ASSERT_TRUE(Run.RunUntil([this] { return Player() && Hazards() && Boss(); }, 120));
-        for (TActorIterator<AVordelBoss> It(Run.World()); It; ++It)
+        FArenaHazardsFixture::Boot();
+        if (HasFatalFailure())
         {
-            It->bAutoAttack = false;
-            It->SetActorTickEnabled(false);
+            return;
         }
-        ASSERT_TRUE(
-            Run.RunUntil([this] { return Player()->GetCharacterMovement()->IsMovingOnGround(); }, 240));
         Hazards()->RaiseClaws(true);
         Run.Frames(70);
     }
-    AVordelArenaHazards* Hazards() const { return AVordelArenaHazards::Find(Run.World()); }
-    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
-    AVordelBoss* Boss() const
-    {
-        TActorIterator<AVordelBoss> It(Run.World());
-        return It ? *It : nullptr;
-    }
-    float Now() const { return static_cast<float>(Run.World()->GetTimeSeconds()); }
     void Stand(const FVector& Place, bool b3D)
     {
         Player()->Reality->SetModeImmediate(b3D ? ERealityMode::FirstPerson3D : ERealityMode::Side2D);
         Player()->PlaceAt(Place, 1.f);
         Run.Frames(20);
     }
-    void RunUntilIdle(int32 MaxFrames)
-    {
-        Run.RunUntil([this] { return !Hazards()->IsAnyHazardActive(); }, MaxFrames);
-    }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 TEST_F(ClawHazardTest, TheSideViewSlamLandsAStairOnTheStillPlayerAndSheClimbsIt)

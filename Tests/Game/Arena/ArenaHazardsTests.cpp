@@ -1,7 +1,7 @@
 // The arena's hazards on the sea arena, on the fixed clock: the hazard file's cases, the request
 // table, the tide's strips, blows and evades, a collapsing stair over three placed claws, the tidal
 // divide's channel and the water queries.
-#include "TestSupport.h"
+#include "Game/Arena/ArenaHazardsFixture.h"
 
 #include "Arena/VordelArenaDirector.h"
 #include "Arena/VordelArenaHazards.h"
@@ -22,44 +22,15 @@ namespace
 {
 namespace fs = std::filesystem;
 
-class ArenaHazardsTest : public ::testing::Test
+class ArenaHazardsTest : public FArenaHazardsFixture
 {
 protected:
-    void Boot()
-    {
-        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss"});
-        ASSERT_TRUE(Run.RunUntil([this] { return Player() && Hazards() && Boss(); }, 120));
-        // The fight stays out: she neither acts nor ticks.
-        for (TActorIterator<AVordelBoss> It(Run.World()); It; ++It)
-        {
-            It->bAutoAttack = false;
-            It->SetActorTickEnabled(false);
-        }
-        ASSERT_TRUE(
-            Run.RunUntil([this] { return Player()->GetCharacterMovement()->IsMovingOnGround(); }, 240));
-    }
-    AVordelArenaHazards* Hazards() const { return AVordelArenaHazards::Find(Run.World()); }
-    AVordelPlayerCharacter* Player() const { return AVordelPlayerCharacter::GetPlayer(Run.World()); }
-    AVordelBoss* Boss() const
-    {
-        TActorIterator<AVordelBoss> It(Run.World());
-        return It ? *It : nullptr;
-    }
-    float Now() const { return static_cast<float>(Run.World()->GetTimeSeconds()); }
     // Stands the player at a place on the deck (or a ledge) and lets her settle.
     void Stand(const FVector& Place)
     {
         Player()->PlaceAt(Place, 0.f);
         Run.Frames(20);
     }
-    void RunUntilIdle(int32 MaxFrames)
-    {
-        Run.RunUntil([this] { return !Hazards()->IsAnyHazardActive(); }, MaxFrames);
-    }
-
-    FTempFolder Saved;
-    FLogRecorder Log;
-    FHeadlessRun Run{Saved.Path};
 };
 
 TEST_F(ArenaHazardsTest, TheSetUpBuildsTheWaterTheStrikerAndTheClawArms)
