@@ -12,26 +12,12 @@ import sys
 
 import bpy
 import numpy
-from mathutils import Euler, Vector
+from mathutils import Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rig  # noqa: E402
 
 CELL = (300, 380) if "props" not in sys.argv else (900, 500)
-
-
-def attach(obj, armature, bone, location=(0, 0, 0), rotation=(0, 0, 0)):
-    """Rides on a bone at its head, in the bone's rest orientation seen in armature axes."""
-    rest = armature.data.bones[bone].matrix_local.to_3x3()
-    obj.parent = armature
-    obj.parent_type = "BONE"
-    obj.parent_bone = bone
-    local = Euler([math.radians(a) for a in rotation]).to_matrix()
-    m = (rest.inverted() @ local).to_4x4()
-    # Bone parenting measures from the bone's tail.
-    m.translation = rest.inverted() @ (Vector(location) - armature.data.bones[bone].tail_local)
-    obj.matrix_parent_inverse.identity()
-    obj.matrix_basis = m
 
 
 def setup(kind):
@@ -40,7 +26,7 @@ def setup(kind):
         armature, body = maker.build()
         sword = maker.build_sword().to_object("Sword")
         # The blade points along the hand's front (forward while the arm hangs).
-        attach(sword, armature, *rig.HOLDS["Player.Sword"])
+        rig.attach(sword, armature, *rig.HOLDS["Player.Sword"])
         height = 1.76
     elif kind == "props":
         import make_boss as maker
@@ -60,7 +46,7 @@ def setup(kind):
     else:
         import make_boss as maker
         armature, body = maker.build()
-        maker.preview_props(armature, attach)
+        maker.preview_props(armature, rig.attach)
         height = 3.0
     return maker, armature, height
 

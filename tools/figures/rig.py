@@ -439,3 +439,17 @@ def settle_normals(path):
     with open(bin_path, "wb") as f:
         f.write(bytes(data))
 
+
+def attach(obj, armature, bone, location=(0, 0, 0), rotation=(0, 0, 0)):
+    """Rides on a bone at its head, in the bone's rest orientation seen in armature axes, as the game
+    hangs the pieces."""
+    rest = armature.data.bones[bone].matrix_local.to_3x3()
+    obj.parent = armature
+    obj.parent_type = "BONE"
+    obj.parent_bone = bone
+    local = Euler([math.radians(a) for a in rotation]).to_matrix()
+    m = (rest.inverted() @ local).to_4x4()
+    # Bone parenting measures from the bone's tail.
+    m.translation = rest.inverted() @ (Vector(location) - armature.data.bones[bone].tail_local)
+    obj.matrix_parent_inverse.identity()
+    obj.matrix_basis = m

@@ -12,7 +12,7 @@ import os
 import sys
 
 import bpy
-from mathutils import Euler, Vector
+from mathutils import Vector
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -22,20 +22,6 @@ import rig  # noqa: E402
 from sheet import ANIMATIONS, CM_PER_PIXEL, FRAME_H, FRAME_W, ANCHOR_X, ANCHOR_Y, SS  # noqa: E402
 
 M_PER_PIXEL = CM_PER_PIXEL / 100.0
-
-
-def attach(obj, armature, bone, location=(0, 0, 0), rotation=(0, 0, 0)):
-    """Rides on a bone at its head, in the bone's rest orientation seen in armature axes, as the game
-    hangs the pieces (tools/figures/preview.py does the same)."""
-    rest = armature.data.bones[bone].matrix_local.to_3x3()
-    obj.parent = armature
-    obj.parent_type = "BONE"
-    obj.parent_bone = bone
-    local = Euler([math.radians(a) for a in rotation]).to_matrix()
-    m = (rest.inverted() @ local).to_4x4()
-    m.translation = rest.inverted() @ (Vector(location) - armature.data.bones[bone].tail_local)
-    obj.matrix_parent_inverse.identity()
-    obj.matrix_basis = m
 
 
 def setup_render(width, height):
@@ -105,7 +91,7 @@ def body_frames(out):
     axes = []
     for name, slot in (("AxeR", "Boss.AxeRight"), ("AxeL", "Boss.AxeLeft")):
         axe = make_boss.build_axe().to_object(name)
-        attach(axe, armature, *make_boss.HOLDS[slot])
+        rig.attach(axe, armature, *make_boss.HOLDS[slot])
         axes.append(axe)
     setup_render(FRAME_W, FRAME_H)
     side_camera(FRAME_W, FRAME_H, ANCHOR_X, ANCHOR_Y)
