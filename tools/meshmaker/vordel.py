@@ -11,7 +11,7 @@ from meshmaker import Mesh, normalize, sub, cross
 # A coral crab's plate: deep red troughs between paler ribs, a pearl lip along the top, nacre inside.
 TROUGH = ("Shell", (0.36, 0.06, 0.05, 1.0), 0.5, 0.0)
 RIB = ("Rib", (0.6, 0.16, 0.1, 1.0), 0.4, 0.0)
-LIP = ("Lip", (0.95, 0.86, 0.72, 1.0), 0.3, 0.0)
+LIP = ("Lip", (0.86, 0.66, 0.58, 1.0), 0.3, 0.0)
 NACRE = ("Nacre", (0.78, 0.74, 0.86, 1.0), 0.2, 0.2)
 
 HALF_WIDTH = 64.0
@@ -21,7 +21,8 @@ BULGE = 11.0
 RIB_DEPTH = 4.0
 RIBS = 4
 ACROSS = 4 * RIBS
-UP = 10
+UP = 14
+BANDS = 4
 
 
 def shell_tile():
@@ -38,15 +39,19 @@ def shell_tile():
     def swell(u, v):
         return BULGE * (1.0 - u * u) ** 0.6 * math.sin(math.pi * (0.22 + 0.6 * v))
 
+    # The hinge sits just under the tile's foot, so its growth lines close round each plate on their own
+    # (a ring of tiles whose bands ran level from plate to plate read as one striped drum).
+    hinge = -HALF_HEIGHT * 1.08
+
     def rib(u, v):
         y, z = outline(u, v)
-        angle = math.atan2(y, z + 1.5 * HALF_HEIGHT)
-        return 0.5 + 0.5 * math.cos(angle * RIBS * 2.0 * math.pi / 0.6)
+        angle = math.atan2(y, z - hinge)
+        return 0.5 + 0.5 * math.cos(angle * RIBS * 2.0)
 
     def band(u, v):
         y, z = outline(u, v)
-        reach = math.hypot(y, z + 1.5 * HALF_HEIGHT) / (3.5 * HALF_HEIGHT)
-        return int(reach * 4.5)
+        reach = math.hypot(y * 1.35, z - hinge) / (2.2 * HALF_HEIGHT)
+        return int(reach * BANDS)
 
     def front(u, v):
         y, z = outline(u, v)
@@ -77,10 +82,13 @@ def shell_tile():
                     section = NACRE[0]
                 elif k == UP - 1:
                     section = LIP[0]
+                elif i == 0 or i == ACROSS - 1:
+                    # A dark margin down both sides, so each plate stands apart from the one it overlaps.
+                    section = TROUGH[0]
                 else:
                     # Growth bands round the hinge, as a shell lays down its colour season by season.
                     cu, cv = (us[i] + us[i + 1]) / 2, (vs[k] + vs[k + 1]) / 2
-                    section = RIB[0] if band(cu, cv) % 2 else TROUGH[0]
+                    section = RIB[0] if band(cu, cv) % 2 == 0 else TROUGH[0]
                 m.quad(list(points), list(normals), section=section)
 
     # The edge that joins the two faces all round: sides, top lip and bottom.
