@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <malloc.h>
+#endif
+
 IMPLEMENT_CLASS(UGameViewportClient)
 IMPLEMENT_CLASS(UEngine)
 
@@ -146,6 +150,9 @@ UWorld* UEngine::OpenWorld(const std::string& URLText)
         CurrentWorld = nullptr;
     }
     UObject::CollectGarbage();
+#if defined(__linux__)
+    malloc_trim(0);
+#endif
 
     const FURL URL = FURL::Parse(URLText);
     UE_LOG(LogEngine, Log, "Engine: opening %s", URL.ToString().c_str());
