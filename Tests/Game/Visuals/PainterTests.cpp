@@ -175,6 +175,33 @@ TEST_F(PlateFilesTest, JpgComesFirstAndAnUndecodableOneFallsToThePng)
     EXPECT_EQ(Loaded->Pixels[0], FColor(10, 20, 30, 255));
 }
 
+TEST_F(PlateFilesTest, PlatesShowingOneFileShareOneDecodedPictureUntilTheLastLetsGo)
+{
+    WritePicture("fog/ribbons.png", 4, 2);
+    WritePicture("fog/crowd.png", 2, 2);
+    const int32 Before = FVordelPlate::NumSharedPictures();
+    UTexture2D* Shared = nullptr;
+    {
+        FVordelPlate Other;
+        ASSERT_TRUE(Plate.LoadImageFile("fog/ribbons"));
+        ASSERT_TRUE(Other.LoadImageFile("fog/ribbons"));
+        Shared = ShownPicture(Plate);
+        EXPECT_EQ(ShownPicture(Other), Shared);
+        EXPECT_EQ(Log.Count("loaded (4x2)"), 1) << "the second plate decodes nothing";
+
+        ASSERT_TRUE(Plate.LoadImageFile("fog/crowd"));
+        EXPECT_FALSE(Shared->IsPendingKill()) << "the other plate still shows the ribbons";
+        EXPECT_EQ(FVordelPlate::NumSharedPictures(), Before + 2);
+    }
+    EXPECT_TRUE(Shared->IsPendingKill()) << "its last plate let go";
+    Plate.Clear();
+    EXPECT_EQ(FVordelPlate::NumSharedPictures(), Before);
+
+    ASSERT_TRUE(Plate.LoadImageFile("fog/ribbons"));
+    EXPECT_NE(ShownPicture(Plate), Shared) << "a picture let go of is decoded again";
+    EXPECT_EQ(Log.Count("loaded (4x2)"), 2);
+}
+
 TEST_F(PlateFilesTest, MissingPictureWarnsOnceAndClearsThePlate)
 {
     ASSERT_TRUE(Plate.MakeRadialGlow(8));

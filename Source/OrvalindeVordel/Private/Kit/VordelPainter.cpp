@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -26,6 +27,40 @@ void PublishPixels(UTexture2D* Texture)
 {
     Texture->SRGB = true;
     Texture->UpdateResource();
+}
+
+// The picture files plates show now, by resolved path. A scene's ribbons, its ending's crowd and the
+// dream shift's fog load the same files; without sharing, each kept a full decoded copy.
+struct FSharedPicture
+{
+    TWeakObjectPtr<UTexture2D> Texture;
+    int32 Users = 0;
+};
+
+std::unordered_map<std::string, FSharedPicture>& SharedPictures()
+{
+    static std::unordered_map<std::string, FSharedPicture> Pictures;
+    return Pictures;
+}
+
+void LetGoOfSharedPicture(const UTexture* Texture)
+{
+    auto& Pictures = SharedPictures();
+    for (auto It = Pictures.begin(); It != Pictures.end(); ++It)
+    {
+        if (It->second.Texture.Get() == Texture)
+        {
+            if (--It->second.Users <= 0)
+            {
+                if (UTexture2D* Shown = It->second.Texture.Get())
+                {
+                    Shown->MarkAsGarbage();
+                }
+                Pictures.erase(It);
+            }
+            return;
+        }
+    }
 }
 } // namespace
 
@@ -50,6 +85,7 @@ FVordelPlate& FVordelPlate::operator=(FVordelPlate&& Other) noexcept
         PixelHeight = std::exchange(Other.PixelHeight, 0);
         bIgnoreAlpha = std::exchange(Other.bIgnoreAlpha, false);
         bOwnsTexture = std::exchange(Other.bOwnsTexture, false);
+        bSharedPicture = std::exchange(Other.bSharedPicture, false);
         bTextureFromPixels = std::exchange(Other.bTextureFromPixels, false);
     }
     return *this;
@@ -57,12 +93,17 @@ FVordelPlate& FVordelPlate::operator=(FVordelPlate&& Other) noexcept
 
 void FVordelPlate::ReleaseTexture()
 {
-    if (bOwnsTexture && Texture)
+    if (bSharedPicture && Texture)
+    {
+        LetGoOfSharedPicture(Texture.Get());
+    }
+    else if (bOwnsTexture && Texture)
     {
         Texture->MarkAsGarbage();
     }
     Texture = nullptr;
     bOwnsTexture = false;
+    bSharedPicture = false;
     bTextureFromPixels = false;
 }
 
@@ -152,22 +193,41 @@ bool FVordelPlate::LoadImageFile(const std::string& Name)
         {
             continue;
         }
-        UTexture2D* Loaded = FImageUtils::ImportFileAsTexture2D(Path);
+        FSharedPicture& Shared = SharedPictures()[Path];
+        UTexture2D* Loaded = Shared.Texture.Get();
+        if (Loaded && Texture.Get() == Loaded)
+        {
+            return true;
+        }
         if (!Loaded)
         {
-            UE_LOG(LogVordel, Warning, "Plate %s could not be decoded", Path.c_str());
-            continue;
+            Loaded = FImageUtils::ImportFileAsTexture2D(Path);
+            if (!Loaded)
+            {
+                SharedPictures().erase(Path);
+                UE_LOG(LogVordel, Warning, "Plate %s could not be decoded", Path.c_str());
+                continue;
+            }
+            PublishPixels(Loaded);
+            Shared = FSharedPicture{Loaded, 0};
+            UE_LOG(LogVordel, Log, "Plate %s loaded (%dx%d)", Path.c_str(), Loaded->GetSizeX(),
+                   Loaded->GetSizeY());
         }
-        PublishPixels(Loaded);
+        // Counted before the old texture goes, so a plate that swaps between pictures never frees
+        // the one it is about to show.
+        ++Shared.Users;
         SetTexture(Loaded, FVector2D(Loaded->GetSizeX(), Loaded->GetSizeY()));
-        bOwnsTexture = true;
-        UE_LOG(LogVordel, Log, "Plate %s loaded (%dx%d)", Path.c_str(), Loaded->GetSizeX(),
-               Loaded->GetSizeY());
+        bSharedPicture = true;
         return true;
     }
     UE_LOG(LogVordel, Warning, "Plate '%s' is missing under Content/UI", Name.c_str());
     Clear();
     return false;
+}
+
+int32 FVordelPlate::NumSharedPictures()
+{
+    return static_cast<int32>(SharedPictures().size());
 }
 
 bool FVordelPlate::MakeRadialGlow(int32 Size)

@@ -36,8 +36,11 @@ struct FVordelPlate
     // Shows a texture made elsewhere (a captured picture), drawn without its alpha. False, and the
     // plate cleared, without a texture of at least 1 x 1.
     bool UseTexture(UTexture* InTexture);
-    // Loads "Content/UI/<Name>.jpg", else ".png"; Name may hold sub-folders.
+    // Loads "Content/UI/<Name>.jpg", else ".png"; Name may hold sub-folders. Plates that load one file
+    // share its texture, decoded once while any of them shows it.
     bool LoadImageFile(const std::string& Name);
+    // How many decoded pictures the plates now share.
+    static int32 NumSharedPictures();
     // A grey glow, white at the middle and black at the edge, Size x Size pixels (8 to 256).
     bool MakeRadialGlow(int32 Size);
 
@@ -53,6 +56,8 @@ private:
     void ReleaseTexture();
 
     bool bOwnsTexture = false;
+    // The texture is a shared picture file: it goes when the last plate showing it lets go.
+    bool bSharedPicture = false;
     // The texture is the one SetPixels made last, so a repeat of its size may write into it.
     bool bTextureFromPixels = false;
 };

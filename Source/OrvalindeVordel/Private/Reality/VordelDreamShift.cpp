@@ -1,6 +1,7 @@
 #include "Reality/VordelDreamShift.h"
 
 #include "Audio/VordelAudio.h"
+#include "Core/Paths.h"
 #include "Effects/VordelVfxField.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Engine.h"
@@ -16,6 +17,7 @@ IMPLEMENT_CLASS(UVordelDreamShift)
 namespace
 {
 constexpr int32 OverlayZOrder = 10001;
+constexpr const char* RibbonsFile = "Breakout/ribbons";
 
 float SmoothFade(float U)
 {
@@ -55,6 +57,11 @@ UVordelDreamShift* UVordelDreamShift::Get(const UObject* WorldContext)
 void UVordelDreamShift::Initialize(FSubsystemCollectionBase& Collection)
 {
     TickerHandle = VordelScreenOverlay::StartTicking(this, &UVordelDreamShift::TickDreamShift);
+    // Only when it is there: a missing picture is told once, by the overlay that would draw it.
+    if (FPaths::FileExists(FPaths::Combine(FPaths::ProjectContentDir(), "UI", RibbonsFile + std::string(".png"))))
+    {
+        RibbonsPicture.LoadImageFile(RibbonsFile);
+    }
 }
 
 void UVordelDreamShift::Deinitialize()
@@ -183,7 +190,7 @@ float UVordelDreamShift::GetCover() const
 SVordelDreamShiftOverlay::SVordelDreamShiftOverlay(UVordelDreamShift* InOwner) : Owner(InOwner)
 {
     SetVisibility(EVisibility::HitTestInvisible);
-    Ribbons.LoadImageFile("Breakout/ribbons");
+    Ribbons.LoadImageFile(RibbonsFile);
 }
 
 int32 SVordelDreamShiftOverlay::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,

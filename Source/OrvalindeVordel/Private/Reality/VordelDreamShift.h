@@ -56,6 +56,9 @@ public:
 
 private:
     TSharedPtr<SVordelDreamShiftOverlay> Overlay;
+    // The fog picture, decoded with the game so the first shift's frame never waits on it; the
+    // overlay, the breakout's and the ending's ribbons share it.
+    FVordelPlate RibbonsPicture;
     FTSTicker::FDelegateHandle TickerHandle = 0;
     bool bActive = false;
     bool bHeld = false;
