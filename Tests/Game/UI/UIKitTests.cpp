@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "Core/Paths.h"
+#include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Flow/VordelUIFade.h"
 #include "Framework/Assets.h"
@@ -618,13 +619,21 @@ protected:
         UObject::FreeObject(Flow);
         FPaths::SetProjectDir(OldProjectDir);
     }
-    void PaintFade(float Alpha)
+    void PaintFade(float Alpha, FVector2D Screen = {1280, 720})
     {
         Flow->FadeAlpha = Alpha;
         List.Reset();
         const SVordelUIFade Fade(Flow);
-        Fade.Paint(FPaintArgs(), FGeometry::MakeRoot({1280, 720}), FSlateRect(0, 0, 1280, 720), List, 3,
+        Fade.Paint(FPaintArgs(), FGeometry::MakeRoot(Screen), FSlateRect(0, 0, Screen.X, Screen.Y), List, 3,
                    FWidgetStyle(), true);
+    }
+    // The kit's font picture, whose presence makes the fade paint in the kit's dither.
+    void WriteKitFont()
+    {
+        const std::string Font = Project.Path + "/Content/UI/kit/fonts/serif_white.png";
+        std::filesystem::create_directories(std::filesystem::path(Font).parent_path());
+        const uint8 Pixel[4] = {255, 255, 255, 255};
+        ASSERT_TRUE(stbi_write_png(Font.c_str(), 1, 1, 4, Pixel, 4));
     }
 
     FTempFolder Project;
@@ -634,10 +643,7 @@ protected:
 
 TEST_F(FadeTest, TheDitheredFadeInClearsFromTheCentreOutward)
 {
-    const std::string Font = Project.Path + "/Content/UI/kit/fonts/serif_white.png";
-    std::filesystem::create_directories(std::filesystem::path(Font).parent_path());
-    const uint8 Pixel[4] = {255, 255, 255, 255};
-    ASSERT_TRUE(stbi_write_png(Font.c_str(), 1, 1, 4, Pixel, 4));
+    WriteKitFont();
 
     // With the kit the dither is one picture of 2 x 2 cells over the screen, not a box a run.
     const auto Cells = [this]
@@ -665,6 +671,20 @@ TEST_F(FadeTest, TheDitheredFadeInClearsFromTheCentreOutward)
     const auto At = [Opening](int32 X, int32 Y) { return Opening->Pixels[Y * Opening->GetSizeX() + X].A; };
     EXPECT_EQ(At(160, 90), 0) << "the centre is clear";
     EXPECT_EQ(At(0, 0), 255) << "the corners are still covered";
+}
+
+TEST_F(FadeTest, ADitherPictureOutgrownByANewWindowSizeIsFreed)
+{
+    WriteKitFont();
+    PaintFade(1.f);
+    ASSERT_EQ(List.Num(), 1);
+    const auto* Before = static_cast<const UTexture2D*>(List.GetElements()[0].Brush.GetResourceObject());
+    ASSERT_NE(Before, nullptr);
+    GFrameCounter += 1;
+    PaintFade(1.f, {1920, 1080});
+    ASSERT_EQ(List.Num(), 1);
+    EXPECT_NE(List.GetElements()[0].Brush.GetResourceObject(), Before);
+    EXPECT_TRUE(Before->IsPendingKill()) << "the old size's picture is not kept by anyone";
 }
 
 TEST_F(FadeTest, WithoutTheKitTheFadeIsOnePlainRectangle)

@@ -400,6 +400,17 @@ void FillKitRect(FVordelKitPainter& Painter, int32 X, int32 Y, int32 W, int32 H,
 
 namespace
 {
+// A dither picture replaced at a new size is freed, not only unrooted: nothing else would free it.
+void ReleaseDitherTexture(FVordelKitPicture& Layer)
+{
+    if (UTexture2D* Old = Layer.Texture.Get())
+    {
+        Old->RemoveFromRoot();
+        Old->MarkAsGarbage();
+    }
+    Layer.Texture = nullptr;
+}
+
 // This frame's next dither picture of the kit, Columns by Rows; null without a kit to keep it.
 FVordelKitPicture* NextDitherLayer(FVordelUIKit& Kit, int32 Columns, int32 Rows)
 {
@@ -415,10 +426,7 @@ FVordelKitPicture* NextDitherLayer(FVordelUIKit& Kit, int32 Columns, int32 Rows)
     std::unique_ptr<FVordelKitPicture>& Layer = Kit.DitherLayers[Kit.DitherLayersUsed];
     if (!Layer->Texture.IsValid() || Layer->Width != Columns || Layer->Height != Rows)
     {
-        if (UTexture2D* Old = Layer->Texture.Get())
-        {
-            Old->RemoveFromRoot();
-        }
+        ReleaseDitherTexture(*Layer);
         UTexture2D* Texture = UTexture2D::CreateTransient(Columns, Rows);
         if (!Texture)
         {
