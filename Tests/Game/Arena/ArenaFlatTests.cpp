@@ -252,7 +252,7 @@ TEST(ArenaFlatSceneTest, TheBossSceneShowsTheFlatPictureInTheSideViewOnly)
         Run.RunUntil([&] { return FindFlat() && AVordelPlayerCharacter::GetPlayer(Run.World()); }, 120));
     Run.Frames(30);
     AVordelArenaFlat* Flat = FindFlat();
-    EXPECT_EQ(Log.Count("Arena 2D: 10 layers, 22 pictures"), 1);
+    EXPECT_EQ(Log.Count("Arena 2D: 10 layers, 24 pictures"), 1);
     EXPECT_FALSE(Log.Has("mockup art"));
     EXPECT_TRUE(std::none_of(Log.Warnings.begin(), Log.Warnings.end(),
                              [](const std::string& Line)
