@@ -44,7 +44,7 @@ MOON = hexes("7a3818", "b4581c", "e08a2a", "f4b450", "fcdc8a")
 FLASH = hexes("c8c0f0", "eae6ff", "ffffff")
 OUTLINE = (12, 8, 22)
 # The claws' wet violet shell, from its shadowed underside to the moonlit rim of its back.
-CLAW = SHELL + CLOTH[3:] + hexes("9a6cc0")
+CLAW = SHELL + CLOTH[2:4] + hexes("6a4a92", "8a70b0")
 
 
 def nearest(colour, ramp):
@@ -493,7 +493,20 @@ def claw_ramp(rgb):
     r, g, b = rgb
     if r > b + 20 and g > b:
         return GOLD, max(rgb) / 230.0
-    return CLAW, max(rgb) / 150.0
+    return CLAW, (max(rgb) / 190.0) ** 1.4
+
+
+def moonlit_back(frame):
+    """The moon catches the shell's back: the first pixel under the outline of every column lit."""
+    px = frame.load()
+    w, h = frame.size
+    for x in range(w):
+        for y in range(h - 1):
+            if px[x, y][3] and px[x, y + 1][3] and px[x, y][:3] == OUTLINE:
+                if px[x, y + 1][:3] in CLAW:
+                    px[x, y + 1] = CLAW[-1] + (255,)
+                break
+    return frame
 
 
 def standing_line(frame):
@@ -526,7 +539,7 @@ def claw_sheet(renders):
         meta = json.load(f)
     names = meta["Frames"]
     u0, _, _, z1 = meta["Window"]
-    frames = [to_art(Image.open(os.path.join(renders, f"claw_{i:02d}.png")), claw_ramp, rough=0.06)
+    frames = [moonlit_back(to_art(Image.open(os.path.join(renders, f"claw_{i:02d}.png")), claw_ramp, rough=0.06))
               for i in range(len(names))]
     fw, fh = frames[0].size
     sheet = Image.new("RGBA", (fw * len(frames), fh), (0, 0, 0, 0))

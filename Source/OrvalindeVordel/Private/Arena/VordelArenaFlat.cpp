@@ -370,6 +370,7 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
     }
     FVector Eye = Camera->GetCameraLocation();
     float FieldOfView = Camera->GetCameraCacheView().FOV;
+    bool bRemembered = false;
     if (const auto* Player = Cast<AVordelPlayerCharacter>(Controller->GetPawn()))
     {
         MarkFinerPixels(*Player);
@@ -385,21 +386,21 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
         {
             Eye = Player->GetActorLocation() + EyeOffset;
             FieldOfView = EyeFieldOfView;
-            bEyeCatchingUp = true;
+            bRemembered = true;
         }
     }
     const FVector Target = SnapToPixelGrid(Eye);
-    if (bEyeCatchingUp && !bLiveEye && bWasShowing)
+    if (bRemembered || !bEyeCatchingUp || !bWasShowing)
+    {
+        Eye = Target;
+        bEyeCatchingUp = bRemembered;
+    }
+    else
     {
         const auto Toward = [](double From, double To)
         { return From + std::clamp(To - From, -EyeCatchUpCm, EyeCatchUpCm); };
         Eye = FVector(Toward(EyeLocation.X, Target.X), Target.Y, Toward(EyeLocation.Z, Target.Z));
         bEyeCatchingUp = Eye.X != Target.X || Eye.Z != Target.Z;
-    }
-    else
-    {
-        Eye = Target;
-        bEyeCatchingUp = bEyeCatchingUp && !bLiveEye;
     }
     bWasShowing = true;
     EyeLocation = SnapToPixelGrid(Eye);

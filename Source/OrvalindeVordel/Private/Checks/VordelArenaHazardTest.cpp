@@ -69,9 +69,22 @@ bool AVordelArenaHazardTest::IsFrontComing(const AVordelArenaHazards& In)
 
 bool AVordelArenaHazardTest::IsWaterSheetShown(const AVordelArenaHazards& In)
 {
-    // In the side view the flat picture draws the water in the sheet's place: the sheet is shown but
-    // hidden from the player's view.
-    return In.WaterSheetMesh && In.bWaterShown;
+    const UStaticMeshComponent* Sheet = In.WaterSheetMesh.Get();
+    return Sheet && Sheet->IsVisible();
+}
+
+bool AVordelArenaHazardTest::IsTideOnDeck(const AVordelArenaHazards& In)
+{
+    // Along the lane, a step narrower than the thinnest water.
+    const double R = In.GetDeckRadius();
+    for (double X = -R; X <= R; X += 50.0)
+    {
+        if (In.GetWaterHeightAt(X, 0.0) > 0.f)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::FilterCases(std::vector<FVordelArenaTestCase> Cases,
@@ -2191,7 +2204,7 @@ void AVordelArenaHazardTest::AddCollapsingStairCase(std::vector<FVordelArenaTest
             {
                 return false;
             }
-            Check(H->FloodLevel < 5.f && !IsWaterSheetShown(*H), "the floor is dry again",
+            Check(H->FloodLevel < 5.f && !IsTideOnDeck(*H), "the floor is dry again",
                   Str::Printf("%.0f cm", H->FloodLevel));
             return true;
         }
@@ -2208,7 +2221,7 @@ void AVordelArenaHazardTest::AddWaterQuestionsCase(std::vector<FVordelArenaTestC
         PlacePlayer(FVector(-400, 0, FloorHeight), false);
         const FVector P = Player->GetActorLocation();
         Check(AVordelArenaHazards::Find(this) == H, "Find gives the arena's hazard actor");
-        Check(!H->IsBusy() && H->IsSafeAt(P) && H->GetWaterLevel() == 0.f && !IsWaterSheetShown(*H),
+        Check(!H->IsBusy() && H->IsSafeAt(P) && H->GetWaterLevel() == 0.f && !IsTideOnDeck(*H),
               "no water before any is asked for");
         Check(RequestHazard("HighTideStair", nullptr), "the subsystem starts HighTideStair");
         Check(H->IsBusy(), "water is live from the moment it is asked for");
@@ -2227,7 +2240,7 @@ void AVordelArenaHazardTest::AddWaterQuestionsCase(std::vector<FVordelArenaTestC
         const FVector P = Player->GetActorLocation();
         const FVector Ground(P.X, P.Y, FloorHeight);
         // Before its strip sets off the front has no side of the player yet.
-        const float Past = H->WaveStrips.empty() || Now() < H->GetStripTime(0)
+        const float Past = !H->bWaveRunning || H->WaveStrips.empty() || Now() < H->GetStripTime(0)
                                ? -1e9f
                                : (H->GetWaterAtIndex(0) - static_cast<float>(P.X)) * H->WaveDirection;
         switch (Stage)
@@ -2253,7 +2266,7 @@ void AVordelArenaHazardTest::AddWaterQuestionsCase(std::vector<FVordelArenaTestC
             Check(std::fabs(H->GetWaterHeightAt(Ground.X, Ground.Y) - W.HeightCm) <= 1.f,
                   "under the player the water hurts up to its file height",
                   Str::Printf("%.0f cm", H->GetWaterHeightAt(Ground.X, Ground.Y)));
-            Check(IsWaterSheetShown(*H), "a claw top is the only refuge while it crosses");
+            Check(IsTideOnDeck(*H), "a claw top is the only refuge while it crosses");
             Check(!H->IsSafeAt(P) && H->GetTimeToNextStrike() == 0.f, "it has not yet passed");
             NextStage();
             return false;
@@ -2275,7 +2288,7 @@ void AVordelArenaHazardTest::AddWaterQuestionsCase(std::vector<FVordelArenaTestC
                 return false;
             }
             Check(H->IsAnyHazardActive(), "the water is gone before the hazard is over: the claws are still lifting");
-            Check(H->GetWaterLevel() == 0.f && !IsWaterSheetShown(*H), "nothing to float above any more");
+            Check(H->GetWaterLevel() == 0.f && !IsTideOnDeck(*H), "nothing to float above any more");
             NextStage();
             return false;
         default:

@@ -41,6 +41,8 @@ public:
     static bool IsFrontComing(const AVordelArenaHazards& Hazards);
     // The water sheet exists and is drawn.
     static bool IsWaterSheetShown(const AVordelArenaHazards& Hazards);
+    // Water of the hazards stands somewhere along the lane.
+    static bool IsTideOnDeck(const AVordelArenaHazards& Hazards);
     // Keeps the cases whose names hold one of the pieces of Filter (parted by ';', letters compared
     // without case); an empty filter keeps none.
     static std::vector<FVordelArenaTestCase> FilterCases(std::vector<FVordelArenaTestCase> Cases,
