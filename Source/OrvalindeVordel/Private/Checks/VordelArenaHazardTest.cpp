@@ -69,8 +69,9 @@ bool AVordelArenaHazardTest::IsFrontComing(const AVordelArenaHazards& In)
 
 bool AVordelArenaHazardTest::IsWaterSheetShown(const AVordelArenaHazards& In)
 {
+    // In the side view the flat picture draws the water, and the shown sheet is hidden from the view.
     const UStaticMeshComponent* Sheet = In.WaterSheetMesh.Get();
-    return Sheet && Sheet->IsVisible();
+    return Sheet && (Sheet->IsVisible() || (In.bFlatPlatforms && In.bWaterShown));
 }
 
 bool AVordelArenaHazardTest::IsTideOnDeck(const AVordelArenaHazards& In)
