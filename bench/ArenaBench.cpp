@@ -178,9 +178,8 @@ void BM_RenderBossClawLanding(benchmark::State& State)
     }
     State.counters["landing_ms"] = Landings ? LandingSum / Landings : 0.0;
     State.counters["neighbours_ms"] = Neighbours ? NeighbourSum / Neighbours : 0.0;
-    State.counters["landing_ratio"] = Neighbours && NeighbourSum > 0.0
-                                          ? (LandingSum / Landings) / (NeighbourSum / Neighbours)
-                                          : 0.0;
+    State.counters["landing_ratio"] =
+        Neighbours && NeighbourSum > 0.0 ? (LandingSum / Landings) / (NeighbourSum / Neighbours) : 0.0;
     Loop.Exit();
     std::filesystem::remove_all(Saved);
 }

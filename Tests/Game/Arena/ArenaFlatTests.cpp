@@ -168,8 +168,11 @@ protected:
         Flat->EyeDistance = 6000.f;
         FVordelArenaFlatSheetRow& Claw = Flat->Data.Claw;
         Claw = {"", "", 1000, 50, 100, 50, 10, 40, {}};
-        Claw.Anims = {{"rise", 0, 2, 10.f, false}, {"hold", 2, 2, 4.f, true}, {"slam", 4, 2, 8.f, false},
-                      {"down", 6, 2, 10.f, false}, {"sink", 8, 2, 10.f, false}};
+        Claw.Anims = {{"rise", 0, 2, 10.f, false},
+                      {"hold", 2, 2, 4.f, true},
+                      {"slam", 4, 2, 8.f, false},
+                      {"down", 6, 2, 10.f, false},
+                      {"sink", 8, 2, 10.f, false}};
         Flat->Data.ClawHoldPlatform = {20, -30, 60};
         Flat->Data.ClawDownPlatform = {20, -10, 80};
         Flat->ClawTexture = UTexture2D::CreateTransient(4, 4);

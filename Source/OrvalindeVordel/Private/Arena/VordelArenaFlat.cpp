@@ -359,7 +359,8 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
     {
         const auto HalfWidth = [this](const std::vector<float>& Line, float Otherwise)
         { return Line.size() >= 3 ? (Line[2] - Line[0]) * 0.5f * Data.CmPerPixel : Otherwise; };
-        Hazards->SetFlatPlatforms(Alpha > 0.5f && !bDirectorHidden, HalfWidth(Data.ClawHoldPlatform, HoldHalfWidthCm),
+        Hazards->SetFlatPlatforms(Alpha > 0.5f && !bDirectorHidden,
+                                  HalfWidth(Data.ClawHoldPlatform, HoldHalfWidthCm),
                                   HalfWidth(Data.ClawDownPlatform, DownHalfWidthCm));
     }
     if (!bShowing)
@@ -614,8 +615,9 @@ void AVordelArenaFlat::UpdateClawSprites(float Time, float Alpha)
             int32 Frame = 0;
             if (!bLow)
             {
-                const double D = S.bLanded ? 1.0 : std::clamp((Time - S.Start) / std::max(S.Landing - S.Start, 0.05f),
-                                                              0.f, 1.f);
+                const double D =
+                    S.bLanded ? 1.0
+                              : std::clamp((Time - S.Start) / std::max(S.Landing - S.Start, 0.05f), 0.f, 1.f);
                 Top = HoldRow - SnapToPicturePixel(2.0 * C + (H - 2.0 * C) * std::pow(D, 5.0));
                 Frame = GetClawAnimFrame("hold", Time - S.Start);
             }
@@ -731,9 +733,10 @@ void AVordelArenaFlat::UpdateFarArms(float Time, float Alpha)
             HideQuad(Quad);
             continue;
         }
-        const int32 Frame =
-            R >= 0.999 ? GetClawAnimFrame("hold", static_cast<float>(I * FarArmSwayPhase + Time))
-                       : Rise->First + std::clamp(static_cast<int32>(std::floor(R * Rise->Count)), 0, Rise->Count - 1);
+        const int32 Frame = R >= 0.999
+                                ? GetClawAnimFrame("hold", static_cast<float>(I * FarArmSwayPhase + Time))
+                                : Rise->First + std::clamp(static_cast<int32>(std::floor(R * Rise->Count)), 0,
+                                                           Rise->Count - 1);
         DrawClawSprite(Quad, Frame, Claw.Base.X, 0.0, Claw.Base.X < 0.0, Alpha);
         ++FarArmsDrawn;
     }

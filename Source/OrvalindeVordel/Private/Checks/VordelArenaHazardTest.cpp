@@ -2160,8 +2160,9 @@ void AVordelArenaHazardTest::AddCollapsingStairCase(std::vector<FVordelArenaTest
             {
                 return false;
             }
-            Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Hit, "standing in the flood hurts",
-                  Str::Printf("%d outcomes after %.2f s", static_cast<int32>(Outcomes.size()), StageSeconds()));
+            Check(
+                Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Hit, "standing in the flood hurts",
+                Str::Printf("%d outcomes after %.2f s", static_cast<int32>(Outcomes.size()), StageSeconds()));
             Check(std::fabs(DamageSum - W.Strike.DamageHP) <= 0.01f, "damage is as the file says",
                   Str::Printf("%.2f", DamageSum));
             Check(StageSeconds() > 0.25f, "not in the first moment of touching it",
@@ -2174,8 +2175,8 @@ void AVordelArenaHazardTest::AddCollapsingStairCase(std::vector<FVordelArenaTest
             {
                 return false;
             }
-            Check(std::fabs(SinceFlood - 2.f * W.CollapseStepSeconds) <= 0.25f, "the second drops away one step later",
-                  Str::Printf("%.2f s", SinceFlood));
+            Check(std::fabs(SinceFlood - 2.f * W.CollapseStepSeconds) <= 0.25f,
+                  "the second drops away one step later", Str::Printf("%.2f s", SinceFlood));
             Check(ShellAt(ClawPlace(2)) > 250.f, "only the highest is left");
             ShotOnce("collapsing_stair_2");
             NextStage();
@@ -2185,8 +2186,8 @@ void AVordelArenaHazardTest::AddCollapsingStairCase(std::vector<FVordelArenaTest
             {
                 return false;
             }
-            Check(std::fabs(StageSeconds() - W.CollapseStepSeconds) <= 0.25f, "the water stays one step more, then drains",
-                  Str::Printf("%.2f s", StageSeconds()));
+            Check(std::fabs(StageSeconds() - W.CollapseStepSeconds) <= 0.25f,
+                  "the water stays one step more, then drains", Str::Printf("%.2f s", StageSeconds()));
             Check(H->CountActiveClaws() == 1, "the highest claw outlasts the water");
             NextStage();
             return false;
@@ -2197,7 +2198,8 @@ void AVordelArenaHazardTest::AddCollapsingStairCase(std::vector<FVordelArenaTest
             }
             Check(Outcomes.empty() && DamageSum == 0.f, "on the highest claw the player is never touched",
                   Str::Printf("%d outcomes, %.2f damage", static_cast<int32>(Outcomes.size()), DamageSum));
-            Check(H->CountActiveClaws() == 0 && H->ClawStrikes.empty(), "the last claw lifts when the water has gone");
+            Check(H->CountActiveClaws() == 0 && H->ClawStrikes.empty(),
+                  "the last claw lifts when the water has gone");
             NextStage();
             return false;
         default:
@@ -2277,7 +2279,8 @@ void AVordelArenaHazardTest::AddWaterQuestionsCase(std::vector<FVordelArenaTestC
                 return false;
             }
             Check(Past > W.ThicknessCm - 40.f && Past < W.ThicknessCm + 80.f,
-                  "it has passed once its edge is its own depth beyond the player", Str::Printf("%.0f cm past", Past));
+                  "it has passed once its edge is its own depth beyond the player",
+                  Str::Printf("%.0f cm past", Past));
             Check(H->GetWaterHeightAt(Ground.X, Ground.Y) == 0.f, "no water hurts there any more",
                   Str::Printf("%.0f cm", H->GetWaterHeightAt(Ground.X, Ground.Y)));
             Check(H->IsBusy(), "water is still live elsewhere on the deck");
@@ -2288,7 +2291,8 @@ void AVordelArenaHazardTest::AddWaterQuestionsCase(std::vector<FVordelArenaTestC
             {
                 return false;
             }
-            Check(H->IsAnyHazardActive(), "the water is gone before the hazard is over: the claws are still lifting");
+            Check(H->IsAnyHazardActive(),
+                  "the water is gone before the hazard is over: the claws are still lifting");
             Check(H->GetWaterLevel() == 0.f && !IsTideOnDeck(*H), "nothing to float above any more");
             NextStage();
             return false;
@@ -2309,7 +2313,8 @@ void AVordelArenaHazardTest::AddLedgesCase(std::vector<FVordelArenaTestCase>& Ca
     {
         PlacePlayer(FVector(-2300, 0, FloorHeight), false);
         const AVordelArenaDirector* Set = Arena.Get();
-        Check(Set && Set->LedgeTops.size() > 2 && Set->LedgeSizes.size() > 2, "the arena has its three ledges");
+        Check(Set && Set->LedgeTops.size() > 2 && Set->LedgeSizes.size() > 2,
+              "the arena has its three ledges");
     };
     Case.Step = [this](float)
     {
@@ -2329,7 +2334,8 @@ void AVordelArenaHazardTest::AddLedgesCase(std::vector<FVordelArenaTestCase>& Ca
             const char* Text;
         };
         const FJump Jumps[] = {
-            {Tops[0].X + (Sizes[0].X / 2 + 74), FloorHeight, -1.f, 0, "one jump from the floor reaches the low step"},
+            {Tops[0].X + (Sizes[0].X / 2 + 74), FloorHeight, -1.f, 0,
+             "one jump from the floor reaches the low step"},
             {Tops[0].X - Sizes[0].X / 2 + 48, FloorHeight + static_cast<float>(Tops[0].Z) + 2.f, -1.f, 1,
              "one jump from the low step reaches the high ledge"},
             {Tops[2].X - (Sizes[2].X / 2 + 74), FloorHeight, 1.f, 2, "one jump reaches the right-hand step"},
@@ -2410,8 +2416,10 @@ void AVordelArenaHazardTest::AddFlatViewCase(std::vector<FVordelArenaTestCase>& 
                 return false;
             }
             Check(F->bShowing && H->bFlatPlatforms, "in the side view the arena is its flat picture");
-            Check(F->FlatLayers.size() > 5, "with its layers", Str::Printf("%d", static_cast<int32>(F->FlatLayers.size())));
-            Check(F->ClawsDrawn == 0 && !F->bWaveDrawn && !F->bTideDrawn, "and no claw, wave or tide while nothing runs");
+            Check(F->FlatLayers.size() > 5, "with its layers",
+                  Str::Printf("%d", static_cast<int32>(F->FlatLayers.size())));
+            Check(F->ClawsDrawn == 0 && !F->bWaveDrawn && !F->bTideDrawn,
+                  "and no claw, wave or tide while nothing runs");
             Check(F->FarArmsDrawn == 0, "no arm stands behind the far rim while the arms are under the sea",
                   Str::Printf("%d", F->FarArmsDrawn));
             ShotOnce("flat_1_left");
@@ -2439,7 +2447,8 @@ void AVordelArenaHazardTest::AddFlatViewCase(std::vector<FVordelArenaTestCase>& 
             {
                 return false;
             }
-            Check(F->ClawsDrawn == 3, "the three claws of the stair are sprites", Str::Printf("%d", F->ClawsDrawn));
+            Check(F->ClawsDrawn == 3, "the three claws of the stair are sprites",
+                  Str::Printf("%d", F->ClawsDrawn));
             Check(F->FarArmsDrawn == 1, "the arm that is not at work stands behind the far rim",
                   Str::Printf("%d", F->FarArmsDrawn));
             for (int32 K = 0; K < 3; ++K)
@@ -2524,7 +2533,8 @@ void AVordelArenaHazardTest::AddFlatViewCase(std::vector<FVordelArenaTestCase>& 
 
 void AVordelArenaHazardTest::AddTurnCase(std::vector<FVordelArenaTestCase>& Cases)
 {
-    FVordelArenaTestCase Case{"Turn to 3D over the shoulder, the picture dissolves into the 3D arena", {}, {}, 15.f};
+    FVordelArenaTestCase Case{
+        "Turn to 3D over the shoulder, the picture dissolves into the 3D arena", {}, {}, 15.f};
     Case.SetUp = [this]
     {
         ShotCounter = 0;
@@ -2556,7 +2566,8 @@ void AVordelArenaHazardTest::AddTurnCase(std::vector<FVordelArenaTestCase>& Case
             {
                 ShotsAtShares(Prefix, Share, {0.97f, 0.85f, 0.7f, 0.55f, 0.4f, 0.25f, 0.1f}, true);
             }
-            if (Reality->GetMode() != ERealityMode::FirstPerson3D || Reality->bSwitching || StageSeconds() <= 0.2f)
+            if (Reality->GetMode() != ERealityMode::FirstPerson3D || Reality->bSwitching ||
+                StageSeconds() <= 0.2f)
             {
                 return false;
             }
@@ -2603,7 +2614,8 @@ void AVordelArenaHazardTest::AddTurnCase(std::vector<FVordelArenaTestCase>& Case
             {
                 Check(Share >= 0.999f && F && F->bShowing, "back in 2D the flat picture is whole",
                       Str::Printf("2D share %.2f", Share));
-                Check(LargestEyeStep < 14.f, "the picture moves no more than a few art pixels a frame while it comes back",
+                Check(LargestEyeStep < 14.f,
+                      "the picture moves no more than a few art pixels a frame while it comes back",
                       Str::Printf("largest step of its eye %.1f cm", LargestEyeStep));
                 ShotOnce(Prefix + "_back_4");
                 return true;
@@ -2691,7 +2703,8 @@ void AVordelArenaHazardTest::AddBossSlamCases(std::vector<FVordelArenaTestCase>&
                     return false;
                 }
                 const AVordelArenaFlat* F = Flat.Get();
-                Check(Share <= 0.001f && F && !F->bShowing, "she turned the view to 3D, and the flat picture is gone",
+                Check(Share <= 0.001f && F && !F->bShowing,
+                      "she turned the view to 3D, and the flat picture is gone",
                       Str::Printf("2D share %.2f", Share));
                 ShotOnce("forced_turn_8_3d");
                 NextStage();
@@ -2725,7 +2738,8 @@ void AVordelArenaHazardTest::AddBossSlamCases(std::vector<FVordelArenaTestCase>&
                 }
                 else if (StageSeconds() > 12.f)
                 {
-                    Check(false, "her claws came down", Str::Printf("%d", static_cast<int32>(H->ClawStrikes.size())));
+                    Check(false, "her claws came down",
+                          Str::Printf("%d", static_cast<int32>(H->ClawStrikes.size())));
                     NextStage();
                 }
                 return false;
@@ -2736,7 +2750,8 @@ void AVordelArenaHazardTest::AddBossSlamCases(std::vector<FVordelArenaTestCase>&
                     return false;
                 }
                 Check(SecondsOverShare < 0.3f, "the claws never fill the view for more than a moment",
-                      Str::Printf("%.2f s over 60 %% of it; at most %.0f %%", SecondsOverShare, LargestViewShare * 100.f));
+                      Str::Printf("%.2f s over 60 %% of it; at most %.0f %%", SecondsOverShare,
+                                  LargestViewShare * 100.f));
                 Boss->bForceReality = false;
                 Boss->ResetFight();
                 Boss->SetActorTickEnabled(false);
@@ -2748,7 +2763,8 @@ void AVordelArenaHazardTest::AddBossSlamCases(std::vector<FVordelArenaTestCase>&
 }
 
 void AVordelArenaHazardTest::ShotsAtShares(const std::string& Prefix, float Share,
-                                           const std::vector<float>& Thresholds, bool bFalling, int32 FirstNumber)
+                                           const std::vector<float>& Thresholds, bool bFalling,
+                                           int32 FirstNumber)
 {
     for (int32 K = 0; K < static_cast<int32>(Thresholds.size()); ++K)
     {
@@ -2802,9 +2818,9 @@ float AVordelArenaHazardTest::MeasureClawViewShare() const
         }
         for (double Along = 1000.0; Along <= T.ArmLengthCm; Along += 1.25 * T.CrossScale)
         {
-            const double R = (Along > T.ArmLengthCm - T.FingerLengthCm   ? 2.5
+            const double R = (Along > T.ArmLengthCm - T.FingerLengthCm ? 2.5
                               : Along > T.ArmLengthCm - T.ClawLengthCm ? 5.75
-                                                                         : 4.0) *
+                                                                       : 4.0) *
                              T.CrossScale;
             const FVector D = H->GetClawLocation(I, static_cast<float>(Along)) - Eye;
             const double Depth = FVector::DotProduct(D, Forward);
@@ -2820,10 +2836,14 @@ float AVordelArenaHazardTest::MeasureClawViewShare() const
             }
             const double CU = X / (Depth * TH), CV = Y / (Depth * TV);
             const double RU = R / (Depth * TH), RV = R / (Depth * TV);
-            const int32 J0 = std::clamp(static_cast<int32>(std::floor((CU - RU + 1.0) * 32.0 - 0.5)), 0, Columns - 1);
-            const int32 J1 = std::clamp(static_cast<int32>(std::ceil((CU + RU + 1.0) * 32.0 - 0.5)), 0, Columns - 1);
-            const int32 I0 = std::clamp(static_cast<int32>(std::floor((CV - RV + 1.0) * 18.0 - 0.5)), 0, Rows - 1);
-            const int32 I1 = std::clamp(static_cast<int32>(std::ceil((CV + RV + 1.0) * 18.0 - 0.5)), 0, Rows - 1);
+            const int32 J0 =
+                std::clamp(static_cast<int32>(std::floor((CU - RU + 1.0) * 32.0 - 0.5)), 0, Columns - 1);
+            const int32 J1 =
+                std::clamp(static_cast<int32>(std::ceil((CU + RU + 1.0) * 32.0 - 0.5)), 0, Columns - 1);
+            const int32 I0 =
+                std::clamp(static_cast<int32>(std::floor((CV - RV + 1.0) * 18.0 - 0.5)), 0, Rows - 1);
+            const int32 I1 =
+                std::clamp(static_cast<int32>(std::ceil((CV + RV + 1.0) * 18.0 - 0.5)), 0, Rows - 1);
             for (int32 Row = I0; Row <= I1; ++Row)
             {
                 for (int32 Col = J0; Col <= J1; ++Col)
