@@ -43,6 +43,8 @@ ROCK = hexes("0c0a18", "141226", "1e1a34", "2a2442", "383052")
 MOON = hexes("7a3818", "b4581c", "e08a2a", "f4b450", "fcdc8a")
 FLASH = hexes("c8c0f0", "eae6ff", "ffffff")
 OUTLINE = (12, 8, 22)
+# The claws' wet violet shell, from its shadowed underside to the moonlit rim of its back.
+CLAW = SHELL + CLOTH[2:4] + hexes("6a4a92", "8a70b0")
 
 
 def nearest(colour, ramp):
@@ -484,6 +486,86 @@ def crab_legs(renders, width, height, base_row):
 
 
 # ---------------------------------------------------------------------------------------------
+# The claw sheet
+
+
+def claw_ramp(rgb):
+    r, g, b = rgb
+    if r > b + 20 and g > b:
+        return GOLD, max(rgb) / 230.0
+    return CLAW, (max(rgb) / 190.0) ** 1.4
+
+
+def moonlit_back(frame):
+    """The moon catches the shell's back: the first pixel under the outline of every column lit."""
+    px = frame.load()
+    w, h = frame.size
+    for x in range(w):
+        for y in range(h - 1):
+            if px[x, y][3] and px[x, y + 1][3] and px[x, y][:3] == OUTLINE:
+                if px[x, y + 1][:3] in CLAW:
+                    px[x, y + 1] = CLAW[-1] + (255,)
+                break
+    return frame
+
+
+def standing_line(frame):
+    """The longest level stretch of a frame's top edge: (left x, row, right x), the row the one most
+    of the stretch's columns top out at and the stretch the columns within a pixel of it."""
+    w, h = frame.size
+    px = frame.load()
+    tops = []
+    for x in range(w):
+        tops.append(next((y for y in range(h) if px[x, y][3] > 0), None))
+    best = (0, 0, 0)
+    for row in sorted(set(t for t in tops if t is not None)):
+        x = 0
+        while x < w:
+            if tops[x] is not None and abs(tops[x] - row) <= 1:
+                start = x
+                while x < w and tops[x] is not None and abs(tops[x] - row) <= 1:
+                    x += 1
+                if x - start > best[2] - best[0]:
+                    best = (start, row, x)
+            else:
+                x += 1
+    return best
+
+
+def claw_sheet(renders):
+    """The claw arm's frames reduced to pixel art side by side, with the sheet's anims, anchor (the
+    stalk's column on the floor) and the standing lines of a held and of a lowered claw."""
+    with open(os.path.join(renders, "claw.txt")) as f:
+        meta = json.load(f)
+    names = meta["Frames"]
+    u0, _, _, z1 = meta["Window"]
+    frames = [moonlit_back(to_art(Image.open(os.path.join(renders, f"claw_{i:02d}.png")), claw_ramp, rough=0.06))
+              for i in range(len(names))]
+    fw, fh = frames[0].size
+    sheet = Image.new("RGBA", (fw * len(frames), fh), (0, 0, 0, 0))
+    for i, frame in enumerate(frames):
+        sheet.alpha_composite(frame, (i * fw, 0))
+    flipped = Image.new("RGBA", sheet.size, (0, 0, 0, 0))
+    for i, frame in enumerate(frames):
+        flipped.alpha_composite(frame.transpose(Image.FLIP_LEFT_RIGHT), (i * fw, 0))
+    # One border pixel of the outline lies round each render.
+    anchor_x = int(round(-u0 / meta["Cm"])) + 1
+    anchor_y = int(round(z1 / meta["Cm"])) + 1
+    timing = {"rise": (10, False), "hold": (3, True), "slam": (8, False), "down": (12, False), "sink": (6, False)}
+    anims = []
+    for name in ("rise", "hold", "slam", "down", "sink"):
+        first = names.index(name)
+        fps, loop = timing[name]
+        anims.append({"Name": name, "First": first, "Count": names.count(name), "Fps": fps, "Loop": loop})
+
+    def line(name):
+        left, row, right = standing_line(frames[names.index(name)])
+        return [left - anchor_x, row - anchor_y, right - anchor_x]
+
+    return sheet, flipped, fw, fh, anchor_x, anchor_y, anims, line("hold"), line("down")
+
+
+# ---------------------------------------------------------------------------------------------
 
 
 def main():
@@ -546,6 +628,10 @@ def main():
     wave = write(sheet, "T_Arena2D_Wave", content, written)
     wave_flipped = write(flipped, "T_Arena2D_WaveFlipped", content, written)
 
+    claw, claw_flipped, claw_w, claw_h, claw_ax, claw_ay, claw_anims, hold_line, down_line = claw_sheet(renders)
+    claw_picture = write(claw, "T_Arena2D_Claw", content, written)
+    claw_flipped_picture = write(claw_flipped, "T_Arena2D_ClawFlipped", content, written)
+
     data = {
         "Mockup": False,
         "CmPerPixel": CM,
@@ -568,6 +654,20 @@ def main():
                 {"Name": "crash", "First": 8, "Count": 4, "Fps": 8, "Loop": False},
             ],
         },
+        "Claw": {
+            "Texture": claw_picture,
+            "TextureFlipped": claw_flipped_picture,
+            "SheetWidth": claw.width,
+            "SheetHeight": claw_h,
+            "FrameWidth": claw_w,
+            "FrameHeight": claw_h,
+            "AnchorX": claw_ax,
+            "AnchorY": claw_ay,
+            "Anims": claw_anims,
+        },
+        "ClawHoldPlatform": hold_line,
+        "ClawDownPlatform": down_line,
+        "ClawClipBelowFloorPx": 20,
         "WaveFaceAheadPx": 70,
         "TideTextures": tide,
         "TideWidthPx": 64,

@@ -1,6 +1,6 @@
 // The arena's flat side view: quads laid out for the eye, the lightning layers' flash windows, the
-// wave sheet's rows, the tide's lowest water, what the data file refuses, and the scene "Boss" with
-// its flat picture in the side view and gone in 3D.
+// wave sheet's rows, the claws of placed strikes, stabs and far arms, the tide's lowest water, what the
+// data file refuses, and the scene "Boss" with its flat picture in the side view and gone in 3D.
 #include "TestSupport.h"
 
 #include "Arena/VordelArenaDirector.h"
@@ -154,6 +154,193 @@ TEST(ArenaFlatLayerTest, WaveRowsFollowTheRiseAndTheFrontsSide)
     EXPECT_EQ(AVordelArenaFlat::ChooseWaveFrame(Empty, 0, 1.f, 0.5f, false), 0);
 }
 
+// A claw sheet of 100 x 50 pixel frames anchored at (10, 40), its held claw's standing line 30 pixels
+// over the anchor and 40 right of it, the lowered claw's 10 over and 50 right; the eye at 6000 cm.
+class ArenaFlatClawTest : public ArenaFlatTest
+{
+protected:
+    void SetUp() override
+    {
+        ArenaFlatTest::SetUp();
+        Hazards = World->SpawnActor<AVordelArenaHazards>(FVector::ZeroVector, FRotator::ZeroRotator);
+        Flat->Hazards = Hazards;
+        Flat->EyeLocation = FVector(0, 6000, 0);
+        Flat->EyeDistance = 6000.f;
+        FVordelArenaFlatSheetRow& Claw = Flat->Data.Claw;
+        Claw = {"", "", 1000, 50, 100, 50, 10, 40, {}};
+        Claw.Anims = {{"rise", 0, 2, 10.f, false},
+                      {"hold", 2, 2, 4.f, true},
+                      {"slam", 4, 2, 8.f, false},
+                      {"down", 6, 2, 10.f, false},
+                      {"sink", 8, 2, 10.f, false}};
+        Flat->Data.ClawHoldPlatform = {20, -30, 60};
+        Flat->Data.ClawDownPlatform = {20, -10, 80};
+        Flat->ClawTexture = UTexture2D::CreateTransient(4, 4);
+        Flat->ClawTextureFlipped = UTexture2D::CreateTransient(4, 4);
+        for (int32 I = 0; I < 6; ++I)
+        {
+            Flat->ClawQuads.push_back(Flat->MakeQuad(-90.f - 2.f * I));
+        }
+        Flat->SlamClawStates.assign(3, FVordelFlatClawState());
+    }
+    void AddStrike(double X, float Top, float Start, float Landing, bool bLanded)
+    {
+        FVordelClawStrike Strike;
+        Strike.Target = FVector2D(X, 0);
+        Strike.TopHeight = Top;
+        Strike.StartTime = Start;
+        Strike.StrikeTime = Landing;
+        Strike.bLanded = bLanded;
+        Hazards->ClawStrikes.push_back(Strike);
+    }
+    // What a quad shows, read back from where it stands: the frame's middle x, its top, the sheet
+    // frame and whether the plain picture is on it.
+    struct FDrawn
+    {
+        double Middle, Top;
+        int32 Frame;
+        bool bPlain;
+    };
+    FDrawn Drawn(int32 Quad) const
+    {
+        const FVordelFlatQuad& Q = Flat->ClawQuads[Quad];
+        const double S = (6000.0 - Q.Mesh->GetComponentLocation().Y) / 6000.0;
+        const double Middle = Q.Mesh->GetComponentLocation().X / S;
+        const double Left = Middle - 200.0;
+        return {Middle, Vector(Q, "TexOrigin").B / S,
+                static_cast<int32>(std::lround((Left - Vector(Q, "TexOrigin").R / S) / 400.0)),
+                Q.Picture.Get() == Flat->ClawTexture.Get()};
+    }
+
+    AVordelArenaHazards* Hazards = nullptr;
+};
+
+// A strike's standing line lands on its X at its height on the 4 cm grid: a low claw (130 cm and
+// under) shows rise, hold, slam and down by its times; a raised one (from 131 cm) holds and rises from
+// two pixels over the floor to its step with a fifth-power ease. A lone strike left of the middle uses
+// the plain picture, one right of it the mirrored one.
+TEST_F(ArenaFlatClawTest, PlacedStrikesStandTheirLinesOnTheirPlacesAndHeights)
+{
+    const struct
+    {
+        double X;
+        float Top, Time;
+        bool bLanded;
+        double Middle, TopZ;
+        int32 Frame;
+        bool bPlain;
+    } Cases[] = {
+        // Low: x - 200 for the anchor, 60 cm under the floor for its anchor row, frame top 160 over it.
+        {-1000, 100.f, 0.05f, false, -1040, 220, 0, true},
+        {-1000, 100.f, 0.5f, false, -1040, 220, 2, true},
+        {-1000, 130.f, 0.8f, false, -1040, 252, 4, true},
+        {-1000, 130.f, 0.9f, false, -1040, 252, 5, true},
+        {-1000, 130.f, 1.05f, true, -1040, 252, 6, true},
+        // Raised, mirrored: the anchor 160 right of x, the frame's left 360 left of it.
+        {500, 131.f, 0.5f, false, 500, 52, 2, false},
+        {500, 205.f, 1.2f, true, 500, 244, 2, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        Hazards->ClawStrikes.clear();
+        Flat->SlamClawStates.assign(3, FVordelFlatClawState());
+        AddStrike(Case.X, Case.Top, 0.f, 1.f, Case.bLanded);
+        Flat->UpdateClawSprites(Case.Time, 1.f);
+        SCOPED_TRACE(testing::Message() << Case.Top << " cm at " << Case.Time << " s");
+        EXPECT_EQ(Flat->ClawsDrawn, 1);
+        const FDrawn D = Drawn(0);
+        EXPECT_NEAR(D.Middle, Case.Middle, 0.01);
+        EXPECT_NEAR(D.Top, Case.TopZ, 0.01);
+        EXPECT_EQ(D.Frame, Case.Frame);
+        EXPECT_EQ(D.bPlain, Case.bPlain);
+        EXPECT_FALSE(Flat->ClawQuads[1].Mesh->IsVisible());
+    }
+}
+
+// A stair running to the left draws every claw plain, wherever it stands; once a strike is over its
+// low sprite sinks where it last stood for the sink's 0.2 s, then hides. Barrage stabs take the
+// quads after the strikes', from the slam before their landing to the end of their sinking.
+TEST_F(ArenaFlatClawTest, StairsDrawByDirectionSinkWhenOverAndStabsFollowTheirMarks)
+{
+    AddStrike(800, 100.f, 0.f, 1.f, true);
+    AddStrike(400, 205.f, 0.f, 1.4f, true);
+    AddStrike(0, 310.f, 0.f, 1.8f, true);
+    Flat->UpdateClawSprites(2.f, 1.f);
+    EXPECT_EQ(Flat->ClawsDrawn, 3);
+    for (int32 I = 0; I < 3; ++I)
+    {
+        EXPECT_TRUE(Drawn(I).bPlain) << I;
+    }
+    EXPECT_NEAR(Drawn(2).Middle, 0 - 160 + 200 - 40, 0.01) << "plain from the stair, not from x";
+    Hazards->ClawStrikes[0].bDone = true;
+    Flat->UpdateClawSprites(3.f, 1.f);
+    EXPECT_EQ(Flat->ClawsDrawn, 3);
+    EXPECT_EQ(Drawn(0).Frame, 8);
+    EXPECT_NEAR(Drawn(0).Middle, 800 - 200 + 200 - 40, 0.01);
+    Flat->UpdateClawSprites(3.25f, 1.f);
+    EXPECT_EQ(Flat->ClawsDrawn, 2);
+    EXPECT_FALSE(Flat->ClawQuads[0].Mesh->IsVisible());
+
+    Hazards->ClawStrikes.clear();
+    Flat->SlamClawStates.assign(3, FVordelFlatClawState());
+    Hazards->bBarrageRunning = true;
+    Hazards->BarrageStartTime = 10.f;
+    Hazards->Tuning.ClawBarrage.MarkSeconds = 1.f;
+    Hazards->Tuning.ClawBarrage.StuckSeconds = 0.5f;
+    // Landings at 11.0, 11.5, 12.0 and 13.0: at 11.9 only the last three count, the second stuck
+    // in the deck, the third slamming and the fourth not drawn yet.
+    for (const float Mark : {0.f, 0.5f, 1.f, 2.f})
+    {
+        FVordelBarrageStab Stab;
+        Stab.Target = FVector2D(-600, 0);
+        Stab.MarkStart = Mark;
+        Hazards->BarrageStabs.push_back(Stab);
+    }
+    Flat->UpdateClawSprites(11.9f, 1.f);
+    EXPECT_EQ(Flat->ClawsDrawn, 2) << "the last three stabs: stuck and slamming, the last not yet";
+    EXPECT_EQ(Drawn(3).Frame, 7);
+    EXPECT_EQ(Drawn(4).Frame, 5);
+    EXPECT_FALSE(Flat->ClawQuads[5].Mesh->IsVisible());
+    Hazards->bBarrageRunning = false;
+    Flat->UpdateClawSprites(11.9f, 1.f);
+    EXPECT_EQ(Flat->ClawsDrawn, 0);
+}
+
+// The far arms stand at their bases behind the far rim while they are out and not at work: the rise
+// frames by how high the arm stands, the hold frames once fully up; a near arm gets no quad, and an
+// arm under the sea or posed for a strike shows none.
+TEST_F(ArenaFlatClawTest, FarArmsStandAtTheirBasesWhileOutAndIdle)
+{
+    Hazards->BuildClawArm(200.f, false);
+    Hazards->BuildClawArm(340.f, false);
+    Hazards->BuildClawArm(160.f, true);
+    ASSERT_EQ(Hazards->Claws.size(), 3u);
+    for (int32 I = 0; I < 2; ++I)
+    {
+        Flat->FarArmQuads.push_back(Flat->MakeQuad(-226.f - 2.f * I));
+    }
+    Hazards->ClawsState = 2;
+    for (FVordelArenaClaw& Claw : Hazards->Claws)
+    {
+        Claw.bOut = true;
+        Claw.Pose = Hazards->GetIdlePose(Claw, 0.f);
+    }
+    Flat->UpdateFarArms(0.f, 1.f);
+    EXPECT_EQ(Flat->FarArmsDrawn, 2);
+    const FVordelFlatQuad& First = Flat->FarArmQuads[0];
+    const double S = 6226.0 / 6000.0;
+    const double Base = std::floor(Hazards->Claws[0].Base.X / 4.0 + 0.5) * 4.0;
+    EXPECT_NEAR(First.Mesh->GetComponentLocation().X / S, Base - 40 + 200, 0.01) << "the plain picture";
+    EXPECT_EQ(First.Picture.Get(), Flat->ClawTexture.Get());
+    EXPECT_EQ(Flat->FarArmQuads[1].Picture.Get(), Flat->ClawTextureFlipped.Get());
+
+    Hazards->Claws[0].State = 2;
+    Hazards->Claws[1].Pose = Hazards->GetHiddenPose(Hazards->Claws[1]);
+    Flat->UpdateFarArms(0.f, 1.f);
+    EXPECT_EQ(Flat->FarArmsDrawn, 0);
+    EXPECT_FALSE(First.Mesh->IsVisible());
+}
+
 // Water 19 cm high on the 4 cm pixel is 16 cm, under the five pixels that show; 20 cm shows, from
 // the floor to 4 pixels above it, its picture tiles anchored at the deck's left edge.
 TEST_F(ArenaFlatTest, TheTideShowsFromFivePixelsOfWater)
@@ -252,7 +439,7 @@ TEST(ArenaFlatSceneTest, TheBossSceneShowsTheFlatPictureInTheSideViewOnly)
         Run.RunUntil([&] { return FindFlat() && AVordelPlayerCharacter::GetPlayer(Run.World()); }, 120));
     Run.Frames(30);
     AVordelArenaFlat* Flat = FindFlat();
-    EXPECT_EQ(Log.Count("Arena 2D: 10 layers, 22 pictures"), 1);
+    EXPECT_EQ(Log.Count("Arena 2D: 10 layers, 24 pictures"), 1);
     EXPECT_FALSE(Log.Has("mockup art"));
     EXPECT_TRUE(std::none_of(Log.Warnings.begin(), Log.Warnings.end(),
                              [](const std::string& Line)

@@ -136,6 +136,10 @@ TEST_F(ArenaHazardsTest, TheTideStrikesALowPlayerOnceAndPassesUnderOneOnTheHighL
     EXPECT_FALSE(H->IsSafeAt(FVector(-1300, 0, 100)));
     // Before the front arrives no water stands; within its body the wave's height does.
     EXPECT_EQ(H->GetWaterHeightAt(-1300, 0), 0.f);
+    // The tide's stair comes down round the player and, in the side view, lifts her onto its middle
+    // step: she steps down beyond its low end.
+    ASSERT_TRUE(Run.RunUntil([&] { return H->CountActiveClaws() == 3; }, 60 * 3));
+    Stand(FVector(-2300, 0, 100));
     ASSERT_TRUE(Run.RunUntil([&] { return H->Outcomes.size() == 1; }, 60 * 8));
     EXPECT_EQ(H->Outcomes[0], static_cast<uint8>(EDefenseOutcome::Hit));
     EXPECT_EQ(H->StrikesReached, 1);
@@ -166,9 +170,12 @@ TEST_F(ArenaHazardsTest, ATidePassingWhileACutTurnsTheViewIsNotCountedAsReaching
     H->RaiseClaws(true);
     Stand(FVector(-1300, 0, 100));
     ASSERT_TRUE(H->RequestHazard("Wave", Boss()));
-    // The middle strip's front starts 60 cm outside the rim on her side (positive X) and reaches
-    // x = -1300 3.04 s later; the Cut (0.9 s and its grace) is running then.
-    const float Arrives = H->GetStripTime(0) + (3200.f + 60.f + 1300.f) / 1500.f;
+    // Off the stair that came down round her, the middle strip's front, which starts 60 cm outside
+    // the rim on her side (positive X), reaches x = -2300 3.71 s later; the Cut (0.9 s and its grace)
+    // is running then.
+    ASSERT_TRUE(Run.RunUntil([&] { return H->CountActiveClaws() == 3; }, 60 * 3));
+    Stand(FVector(-2300, 0, 100));
+    const float Arrives = H->GetStripTime(0) + (3200.f + 60.f + 2300.f) / 1500.f;
     ASSERT_TRUE(Run.RunUntil([&] { return Now() >= Arrives - 0.5f; }, 60 * 8));
     ASSERT_TRUE(Player()->Reality->RequestMode(ERealityMode::FirstPerson3D));
     RunUntilIdle(60 * 15);

@@ -42,7 +42,9 @@ class BossPlayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss"});
+        // The bot's fight was measured on the 3D set's shells; the side view's flat picture lays its
+        // claws out as plain platforms, which sends the fight down another road.
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-Arena2DOff"});
         ASSERT_TRUE(Run.RunUntil([this] { return Boss() && Player(); }, 120));
     }
     void TearDown() override

@@ -37,6 +37,19 @@ constexpr float SecondFlashTo = 0.22f;
 // The water of a tide strip shows only from five picture pixels up.
 constexpr double LowestWaterPixels = 5.0;
 constexpr double NarrowestStripCm = 8.0;
+// A claw strike at most this high is a low claw that slams down; higher ones rise as steps.
+constexpr float LowClawCm = 130.f;
+// Without standing lines in the file the hazards get these half widths of a raised and a low claw.
+constexpr float HoldHalfWidthCm = 232.f;
+constexpr float DownHalfWidthCm = 272.f;
+// The far arms stand in the night behind the far rim.
+const FLinearColor FarArmTint(0.3f, 0.3f, 0.46f, 1.f);
+// A point 800 cm up the arm's last stretch counts as fully risen.
+constexpr double FarArmRisePerCm = 0.00125;
+constexpr double FarArmSwayPhase = 0.37;
+// Back in the side view the live camera may stand a little off the framing remembered for the turn;
+// the picture walks over to it three picture pixels a frame instead of jumping.
+constexpr double EyeCatchUpCm = 12.0;
 
 FLinearColor AsColor(double X, double Y, double Z, double W = 0.0)
 {
@@ -122,6 +135,26 @@ void AVordelArenaFlat::Setup(AVordelArenaDirector* InDirector, AVordelArenaHazar
         {
             TideImages.push_back(Picture);
         }
+    }
+    ClawTexture = LoadPicture(Data.Claw.Texture);
+    ClawTextureFlipped = LoadPicture(Data.Claw.TextureFlipped);
+    for (int32 I = 0; I < 6; ++I)
+    {
+        ClawQuads.push_back(MakeQuad(-90.f - 2.f * I));
+    }
+    SlamClawStates.assign(3, FVordelFlatClawState());
+    for (const FVordelArenaClaw& Claw : Hazards ? Hazards->Claws : std::vector<FVordelArenaClaw>())
+    {
+        if (Claw.bNear)
+        {
+            continue;
+        }
+        FVordelFlatQuad Quad = MakeQuad(-226.f - 2.f * Num(FarArmQuads));
+        if (Quad.Material)
+        {
+            Quad.Material->SetVectorParameterValue("Tint", FarArmTint);
+        }
+        FarArmQuads.push_back(Quad);
     }
     for (const float Depth : {-95.f, -93.f, -91.f, 45.f})
     {
@@ -268,14 +301,15 @@ void AVordelArenaFlat::HideAll()
     {
         HideQuad(Layer.Quad);
     }
-    for (FVordelFlatQuad& Quad : WaveQuads)
+    for (std::vector<FVordelFlatQuad>* Set : {&ClawQuads, &FarArmQuads, &WaveQuads, &TideQuads})
     {
-        HideQuad(Quad);
+        for (FVordelFlatQuad& Quad : *Set)
+        {
+            HideQuad(Quad);
+        }
     }
-    for (FVordelFlatQuad& Quad : TideQuads)
-    {
-        HideQuad(Quad);
-    }
+    ClawsDrawn = 0;
+    FarArmsDrawn = 0;
     bWaveDrawn = false;
     bTideDrawn = false;
 }
@@ -321,13 +355,23 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
         bArenaHidden = bFullyFlat;
         HideArenaFrom(*Controller, bFullyFlat);
     }
+    if (Hazards)
+    {
+        const auto HalfWidth = [this](const std::vector<float>& Line, float Otherwise)
+        { return Line.size() >= 3 ? (Line[2] - Line[0]) * 0.5f * Data.CmPerPixel : Otherwise; };
+        Hazards->SetFlatPlatforms(Alpha > 0.5f && !bDirectorHidden,
+                                  HalfWidth(Data.ClawHoldPlatform, HoldHalfWidthCm),
+                                  HalfWidth(Data.ClawDownPlatform, DownHalfWidthCm));
+    }
     if (!bShowing)
     {
+        bWasShowing = false;
         HideAll();
         return;
     }
     FVector Eye = Camera->GetCameraLocation();
     float FieldOfView = Camera->GetCameraCacheView().FOV;
+    bool bRemembered = false;
     if (const auto* Player = Cast<AVordelPlayerCharacter>(Controller->GetPawn()))
     {
         MarkFinerPixels(*Player);
@@ -343,8 +387,23 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
         {
             Eye = Player->GetActorLocation() + EyeOffset;
             FieldOfView = EyeFieldOfView;
+            bRemembered = true;
         }
     }
+    const FVector Target = SnapToPixelGrid(Eye);
+    if (bRemembered || !bEyeCatchingUp || !bWasShowing)
+    {
+        Eye = Target;
+        bEyeCatchingUp = bRemembered;
+    }
+    else
+    {
+        const auto Toward = [](double From, double To)
+        { return From + std::clamp(To - From, -EyeCatchUpCm, EyeCatchUpCm); };
+        Eye = FVector(Toward(EyeLocation.X, Target.X), Target.Y, Toward(EyeLocation.Z, Target.Z));
+        bEyeCatchingUp = Eye.X != Target.X || Eye.Z != Target.Z;
+    }
+    bWasShowing = true;
     EyeLocation = SnapToPixelGrid(Eye);
     EyeDistance = std::max(static_cast<float>(EyeLocation.Y), 500.f);
     FVector2D Viewport(1280, 720);
@@ -356,6 +415,8 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
     ViewHalfHeight = ViewHalfWidth * Viewport.Y / std::max(Viewport.X, 1.0);
     const float Time = GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : 0.f;
     UpdateLayers(Time, Alpha);
+    UpdateClawSprites(Time, Alpha);
+    UpdateFarArms(Time, Alpha);
     UpdateWave(Time, Alpha);
     UpdateTide(Time, Alpha);
 }
@@ -463,6 +524,222 @@ int32 AVordelArenaFlat::ChooseWaveFrame(const FVordelArenaFlatSheetRow& Sheet, i
     }
     const float Amount = bToward ? 1.f - Rise : Rise;
     return Row->First + std::clamp(static_cast<int32>(std::floor(Amount * Row->Count)), 0, Row->Count - 1);
+}
+
+const FVordelArenaFlatAnimRow* AVordelArenaFlat::FindClawAnim(const std::string& Name) const
+{
+    return FindAnim(Data.Claw, Name);
+}
+
+float AVordelArenaFlat::GetClawAnimSeconds(const std::string& Name) const
+{
+    const FVordelArenaFlatAnimRow* Row = FindClawAnim(Name);
+    return Row && Row->Fps > 0.f ? static_cast<float>(Row->Count) / Row->Fps : 0.3f;
+}
+
+int32 AVordelArenaFlat::GetClawAnimFrame(const std::string& Name, float Time) const
+{
+    const FVordelArenaFlatAnimRow* Row = FindClawAnim(Name);
+    if (!Row || Row->Count < 1)
+    {
+        return 0;
+    }
+    const double K = std::floor(std::max(static_cast<double>(Time), 0.0) * Row->Fps);
+    const int32 Step = Row->Loop ? WrapIndex(K, Row->Count)
+                                 : static_cast<int32>(std::min(K, static_cast<double>(Row->Count - 1)));
+    return Row->First + std::clamp(Step, 0, Row->Count - 1);
+}
+
+void AVordelArenaFlat::DrawClawSprite(FVordelFlatQuad& Quad, int32 Frame, double X, double Top, bool bPlain,
+                                      float Fade)
+{
+    const FVordelArenaFlatSheetRow& Sheet = Data.Claw;
+    const double C = Data.CmPerPixel;
+    SetPicture(Quad, bPlain ? ClawTexture.Get() : ClawTextureFlipped.Get());
+    const double AnchorX = bPlain ? Sheet.AnchorX : Sheet.FrameWidth - Sheet.AnchorX;
+    const double Left = SnapToPicturePixel(X) - AnchorX * C;
+    const double Right = Left + Sheet.FrameWidth * C;
+    const double TopZ = Sheet.AnchorY * C - SnapToPicturePixel(Top);
+    const double Bottom = std::max(TopZ - Sheet.FrameHeight * C, -Data.ClawClipBelowFloorPx * C);
+    const float Depth = Quad.Mesh ? static_cast<float>(Quad.Mesh->GetComponentLocation().Y) : -90.f;
+    PlaceQuad(Quad, Depth, Left, TopZ, Right, Bottom, Left - Frame * Sheet.FrameWidth * C, TopZ,
+              FVector2D(Sheet.SheetWidth * C, Sheet.SheetHeight * C), Fade);
+}
+
+void AVordelArenaFlat::UpdateClawSprites(float Time, float Alpha)
+{
+    ClawsDrawn = 0;
+    if (!Hazards || ClawQuads.size() < 6 || SlamClawStates.size() < 3 || Data.ClawHoldPlatform.size() < 3 ||
+        Data.ClawDownPlatform.size() < 3 || !Data.Claw.HasSizes())
+    {
+        return;
+    }
+    const double C = Data.CmPerPixel;
+    const std::vector<float>& Hold = Data.ClawHoldPlatform;
+    const std::vector<float>& Down = Data.ClawDownPlatform;
+    const double HoldMiddle = (Hold[0] + Hold[2]) / 2.0 * C;
+    const double LowMiddle = (Down[0] + Down[2]) / 2.0 * C;
+    const double HoldRow = -Hold[1] * C;
+    const double LowRow = -Down[1] * C;
+    const float Rise = GetClawAnimSeconds("rise");
+    const float Slam = GetClawAnimSeconds("slam");
+    const float Sink = GetClawAnimSeconds("sink");
+
+    struct FStrike
+    {
+        float X = 0.f, Height = 0.f, Start = 0.f, Landing = 0.f;
+        bool bLanded = false, bDone = false, bBlocked = false;
+        bool Read(const AVordelArenaHazards& H, int32 I)
+        {
+            return H.GetStrikeInfo(I, X, Height, Start, Landing, bLanded, bDone, bBlocked);
+        }
+    };
+    const int32 Count = Num(Hazards->ClawStrikes);
+    FStrike First, Last;
+    const bool bDirected = Count > 0 && First.Read(*Hazards, 0) && Last.Read(*Hazards, Count - 1) &&
+                           std::abs(First.X - Last.X) > 1.f;
+    const bool bRunsLeft = bDirected && First.X > Last.X;
+    for (int32 I = 0; I < 3; ++I)
+    {
+        FVordelFlatQuad& Quad = ClawQuads[I];
+        FVordelFlatClawState& State = SlamClawStates[I];
+        FStrike S;
+        if (S.Read(*Hazards, I) && !S.bDone && !Hazards->bLifting)
+        {
+            const bool bLow = S.Height <= LowClawCm;
+            const bool bPlain = bDirected ? bRunsLeft : S.X < 0.f;
+            const double M = bLow ? LowMiddle : HoldMiddle;
+            const double X = bPlain ? S.X - M : S.X + M;
+            const double H = std::floor(S.Height * 0.25 + 0.5) * 4.0;
+            double Top = LowRow - H;
+            int32 Frame = 0;
+            if (!bLow)
+            {
+                const double D =
+                    S.bLanded ? 1.0
+                              : std::clamp((Time - S.Start) / std::max(S.Landing - S.Start, 0.05f), 0.f, 1.f);
+                Top = HoldRow - SnapToPicturePixel(2.0 * C + (H - 2.0 * C) * std::pow(D, 5.0));
+                Frame = GetClawAnimFrame("hold", Time - S.Start);
+            }
+            else if (S.bLanded)
+            {
+                Frame = GetClawAnimFrame("down", Time - S.Landing);
+            }
+            else if (S.Landing - Time > Slam)
+            {
+                Frame = Time - S.Start >= Rise ? GetClawAnimFrame("hold", Time - S.Start)
+                                               : GetClawAnimFrame("rise", Time - S.Start);
+            }
+            else
+            {
+                Frame = GetClawAnimFrame("slam", Slam - (S.Landing - Time));
+            }
+            State = {true, bLow, static_cast<float>(X), static_cast<float>(Top), bPlain, State.SinkStart};
+            DrawClawSprite(Quad, Frame, X, Top, bPlain, Alpha);
+            ++ClawsDrawn;
+            continue;
+        }
+        if (State.bActive)
+        {
+            State.SinkStart = Time;
+            State.bActive = false;
+        }
+        const float Sunk = Time - State.SinkStart;
+        if (Sunk >= Sink)
+        {
+            HideQuad(Quad);
+            continue;
+        }
+        double Top = State.LastTop;
+        int32 Frame = 0;
+        if (State.bLow)
+        {
+            Frame = GetClawAnimFrame("sink", Sunk);
+        }
+        else
+        {
+            const double K = Sunk / Sink;
+            Top = SnapToPicturePixel(State.LastTop + (HoldRow - State.LastTop) * K * K);
+            Frame = GetClawAnimFrame("hold", Time);
+        }
+        DrawClawSprite(Quad, Frame, State.LastX, Top, State.bPlainPicture, Alpha);
+        ++ClawsDrawn;
+    }
+
+    int32 Q = 3;
+    const std::vector<FVordelBarrageStab>& Stabs = Hazards->BarrageStabs;
+    const FVordelArenaBarrageTuning& Barrage = Hazards->Tuning.ClawBarrage;
+    for (int32 I = std::max(Num(Stabs) - 3, 0); Hazards->bBarrageRunning && I < Num(Stabs) && Q < 6; ++I)
+    {
+        const FVordelBarrageStab& Stab = Stabs[I];
+        const float Since = Time - (Hazards->BarrageStartTime + Stab.MarkStart + Barrage.MarkSeconds);
+        int32 Frame = -1;
+        if (Since < -Slam)
+        {
+            continue;
+        }
+        if (Since < 0.f)
+        {
+            Frame = GetClawAnimFrame("slam", Slam + Since);
+        }
+        else if (Since < Barrage.StuckSeconds)
+        {
+            Frame = GetClawAnimFrame("down", Since);
+        }
+        else if (Since < Barrage.StuckSeconds + Sink)
+        {
+            Frame = GetClawAnimFrame("sink", Since - Barrage.StuckSeconds);
+        }
+        else
+        {
+            continue;
+        }
+        const bool bPlain = Stab.Target.X < 0.0;
+        const double X = bPlain ? Stab.Target.X - LowMiddle : Stab.Target.X + LowMiddle;
+        DrawClawSprite(ClawQuads[Q], Frame, X, 0.0, bPlain, Alpha);
+        ++ClawsDrawn;
+        ++Q;
+    }
+    for (; Q < 6; ++Q)
+    {
+        HideQuad(ClawQuads[Q]);
+    }
+}
+
+void AVordelArenaFlat::UpdateFarArms(float Time, float Alpha)
+{
+    FarArmsDrawn = 0;
+    if (!Hazards || Hazards->Claws.empty() || !Data.Claw.HasSizes())
+    {
+        return;
+    }
+    const FVordelArenaFlatAnimRow* Rise = FindClawAnim("rise");
+    size_t Next = 0;
+    for (int32 I = 0; I < Num(Hazards->Claws) && Next < FarArmQuads.size(); ++I)
+    {
+        const FVordelArenaClaw& Claw = Hazards->Claws[I];
+        if (Claw.bNear)
+        {
+            continue;
+        }
+        FVordelFlatQuad& Quad = FarArmQuads[Next++];
+        // An arm at work on a strike is drawn by the claw sprites instead.
+        const bool bIdle = Claw.bOut && Hazards->ClawsState != 0 && (Claw.State == 0 || Claw.EmergeStep == 1);
+        const double Up =
+            Hazards->GetClawLocation(I, Hazards->Tuning.Claws.ArmLengthCm - 1000.f).Z * FarArmRisePerCm;
+        const double R = std::clamp(Up, 0.0, 1.0);
+        if (!bIdle || R < 0.03 || !Rise || Rise->Count <= 0)
+        {
+            HideQuad(Quad);
+            continue;
+        }
+        const int32 Frame = R >= 0.999
+                                ? GetClawAnimFrame("hold", static_cast<float>(I * FarArmSwayPhase + Time))
+                                : Rise->First + std::clamp(static_cast<int32>(std::floor(R * Rise->Count)), 0,
+                                                           Rise->Count - 1);
+        DrawClawSprite(Quad, Frame, Claw.Base.X, 0.0, Claw.Base.X < 0.0, Alpha);
+        ++FarArmsDrawn;
+    }
 }
 
 double AVordelArenaFlat::SnapToPicturePixel(double V) const

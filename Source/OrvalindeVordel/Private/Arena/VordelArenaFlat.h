@@ -133,6 +133,18 @@ struct FVordelFlatQuad
     TObjectPtr<UTexture2D> Picture;
 };
 
+// What a claw strike's sprite showed last, so that it can sink away from there once the strike ends.
+struct FVordelFlatClawState
+{
+    bool bActive = false;
+    // A low claw slams down; a raised one rises from the floor to its step.
+    bool bLow = true;
+    float LastX = 0.f;
+    float LastTop = 0.f;
+    bool bPlainPicture = true;
+    float SinkStart = -100.f;
+};
+
 struct FVordelFlatLayer
 {
     FVordelArenaFlatLayerRow Row;
@@ -177,8 +189,19 @@ public:
                                                    const std::string& Name);
     // floor(A) modulo Count, never negative; 0 for no count.
     static int32 WrapIndex(double A, int32 Count);
+    // The claw sheet's animation of that name (case ignored), its length (0.3 s without a usable row)
+    // and its sheet frame at Time into it.
+    const FVordelArenaFlatAnimRow* FindClawAnim(const std::string& Name) const;
+    float GetClawAnimSeconds(const std::string& Name) const;
+    int32 GetClawAnimFrame(const std::string& Name, float Time) const;
+    // A claw frame whose standing line's middle is at X and whose anchor row is Top cm under the floor;
+    // the plain picture has the stalk on the left.
+    void DrawClawSprite(FVordelFlatQuad& Quad, int32 Frame, double X, double Top, bool bPlain, float Fade);
     // The frame's drawing, in this order, for the eye of the frame; Alpha is the flat view's strength.
     void UpdateLayers(float Time, float Alpha);
+    // The claw strikes' and the barrage's claws, then the far arms standing behind the far rim.
+    void UpdateClawSprites(float Time, float Alpha);
+    void UpdateFarArms(float Time, float Alpha);
     void UpdateWave(float Time, float Alpha);
     void UpdateTide(float Time, float Alpha);
 
@@ -187,6 +210,8 @@ public:
     std::vector<TObjectPtr<UStaticMeshComponent>> Quads;
     std::vector<TObjectPtr<UMaterialInstanceDynamic>> Materials;
     std::vector<TObjectPtr<UTexture2D>> Textures;
+    TObjectPtr<UTexture2D> ClawTexture;
+    TObjectPtr<UTexture2D> ClawTextureFlipped;
     TObjectPtr<UTexture2D> WaveTexture;
     TObjectPtr<UTexture2D> WaveTextureFlipped;
     TObjectPtr<UTexture2D> WaveFrontTexture;
@@ -195,6 +220,11 @@ public:
 
     FVordelArenaFlatData Data;
     std::vector<FVordelFlatLayer> FlatLayers;
+    // Depths -90 to -100: three for the claw strikes, three for the barrage's stabs.
+    std::vector<FVordelFlatQuad> ClawQuads;
+    // One a far arm, from depth -226 back, tinted into the night behind the far rim.
+    std::vector<FVordelFlatQuad> FarArmQuads;
+    std::vector<FVordelFlatClawState> SlamClawStates;
     // Depths -95, -93, -91 and the front piece at +45, before the player.
     std::vector<FVordelFlatQuad> WaveQuads;
     // All at depth -40: the divide's two sides and the tide.
@@ -212,6 +242,9 @@ public:
     float EyeFieldOfView = 20.f;
     bool bHasEyeOffset = false;
     bool bLiveEye = false;
+    // The eye walks from the remembered framing to the live camera once a turn has ended.
+    bool bEyeCatchingUp = false;
+    bool bWasShowing = false;
     bool bSetUp = false;
     bool bOff = false;
     bool bShowing = false;
@@ -219,6 +252,8 @@ public:
     // The quads were told to the look as finer than its grid, or found not to be.
     bool bPixelsMarked = false;
     // What was drawn this frame.
+    int32 ClawsDrawn = 0;
+    int32 FarArmsDrawn = 0;
     bool bWaveDrawn = false;
     bool bTideDrawn = false;
 

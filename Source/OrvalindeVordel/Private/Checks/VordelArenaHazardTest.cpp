@@ -1,12 +1,14 @@
 #include "Checks/VordelArenaHazardTest.h"
 
 #include "Arena/VordelArenaDirector.h"
+#include "Arena/VordelArenaFlat.h"
 #include "Arena/VordelArenaHazards.h"
 #include "Boss/VordelBoss.h"
 #include "Core/CommandLine.h"
 #include "Core/Str.h"
 #include "Fight/VordelAttackData.h"
 #include "Framework/Camera.h"
+#include "Framework/Engine.h"
 #include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
@@ -67,8 +69,23 @@ bool AVordelArenaHazardTest::IsFrontComing(const AVordelArenaHazards& In)
 
 bool AVordelArenaHazardTest::IsWaterSheetShown(const AVordelArenaHazards& In)
 {
+    // In the side view the flat picture draws the water, and the shown sheet is hidden from the view.
     const UStaticMeshComponent* Sheet = In.WaterSheetMesh.Get();
-    return Sheet && Sheet->IsVisible();
+    return Sheet && (Sheet->IsVisible() || (In.bFlatPlatforms && In.bWaterShown));
+}
+
+bool AVordelArenaHazardTest::IsTideOnDeck(const AVordelArenaHazards& In)
+{
+    // Along the lane, a step narrower than the thinnest water.
+    const double R = In.GetDeckRadius();
+    for (double X = -R; X <= R; X += 50.0)
+    {
+        if (In.GetWaterHeightAt(X, 0.0) > 0.f)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::FilterCases(std::vector<FVordelArenaTestCase> Cases,
@@ -123,6 +140,10 @@ bool AVordelArenaHazardTest::FindActors()
     for (TActorIterator<AVordelArenaDirector> It(GetWorld()); It; ++It)
     {
         Arena = *It;
+    }
+    for (TActorIterator<AVordelArenaFlat> It(GetWorld()); It; ++It)
+    {
+        Flat = *It;
     }
     FixedFrameRate = ReadFixedFrameRate();
     bShotsWanted = FParse::Param(FCommandLine::Get(), "ArenaTestShots");
@@ -429,10 +450,14 @@ std::vector<FVordelArenaTestCase> AVordelArenaHazardTest::BuildCases()
     AddWaveCases(Cases);
     AddDivideCases(Cases);
     AddStairByNameCase(Cases);
+    AddWaveAndDivideCase(Cases);
+    AddCollapsingStairCase(Cases);
     AddSmashCases(Cases);
     AddStairAfterSmashCases(Cases);
+    AddWaterQuestionsCase(Cases);
     AddFootingCases(Cases);
     AddClawBarrageCases(Cases);
+    AddLedgesCase(Cases);
     AddViewCases(Cases);
     return Cases;
 }
@@ -1365,6 +1390,7 @@ void AVordelArenaHazardTest::AddClawSlam3DCase(std::vector<FVordelArenaTestCase>
 
 void AVordelArenaHazardTest::AddViewCases(std::vector<FVordelArenaTestCase>& Cases)
 {
+    AddFlatViewCase(Cases);
     FVordelArenaTestCase Shoulder{"Shoulder view the claws come down ahead of the player", {}, {}, 30.f};
     Shoulder.SetUp = [this]
     {
@@ -1405,6 +1431,8 @@ void AVordelArenaHazardTest::AddViewCases(std::vector<FVordelArenaTestCase>& Cas
         return false;
     };
     Cases.push_back(Shoulder);
+    AddTurnCase(Cases);
+    AddBossSlamCases(Cases);
 }
 
 void AVordelArenaHazardTest::AddStairByNameCase(std::vector<FVordelArenaTestCase>& Cases)
@@ -1974,4 +2002,862 @@ void AVordelArenaHazardTest::AddDivideCases(std::vector<FVordelArenaTestCase>& C
         };
         Cases.push_back(Case);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The water's company: the divide beside the tide, the collapsing stair, the water's answers
+
+void AVordelArenaHazardTest::AddWaveAndDivideCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"Wave and Tidal Divide together 2D", {}, {}, 45.f};
+    Case.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("Wave", nullptr), "Wave starts");
+    };
+    Case.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaDivideTuning& D = H->Tuning.TidalDivide;
+        const auto OntoChannelClaw = [this, H]
+        {
+            const float Centre = H->DivideShape.R;
+            Player->PlaceAt(FVector(Centre, 0, ShellAt(FVector2D(Centre, 0)) + FloorHeight + 6.f), 1.f);
+        };
+        switch (Stage)
+        {
+        case 0:
+            if (!AreSlamClawsDown() || H->WaveStrips.empty() || Now() <= H->WaveStrips[0].StartTime + 0.5f)
+            {
+                return false;
+            }
+            Check(RequestHazard("TidalDivide", nullptr), "TidalDivide is accepted while the tide crosses");
+            Check(H->bWaveRunning && H->bDivideRunning, "both are running");
+            NextStage();
+            return false;
+        case 1:
+        {
+            if (!H->bDivideRunning)
+            {
+                NextStage();
+                return false;
+            }
+            if (H->DivideRound != 0 || H->DivideRounds.empty() || Now() < H->DivideRounds[0].RiseStart)
+            {
+                return false;
+            }
+            const float Centre = H->DivideShape.R;
+            const float Top = ShellAt(FVector2D(Centre, 0));
+            Check(Top > H->Tuning.Wave.HeightCm, "the channel opens over a claw whose top is above the tide",
+                  Str::Printf("channel at %.0f, top %.0f cm", Centre, Top));
+            OntoChannelClaw();
+            ScratchA = Centre;
+            bCaseFlag = false;
+            NextStage();
+            return false;
+        }
+        case 2:
+            if (!bCaseFlag && H->GetDivideWaterHeight() > 0.97f * D.LevelCm)
+            {
+                bCaseFlag = true;
+                ShotOnce("wave_and_divide");
+            }
+            if (H->DivideRound != 1)
+            {
+                if (!H->bDivideRunning)
+                {
+                    NextStage();
+                }
+                return false;
+            }
+            OntoChannelClaw();
+            NextStage();
+            return false;
+        default:
+            if (H->IsAnyHazardActive())
+            {
+                return false;
+            }
+            Check(CountOutcomes(EDefenseOutcome::Hit) == 0 && DamageSum == 0.f,
+                  "a player who keeps to the channel, up on its claw, is never touched",
+                  Str::Printf("%d outcomes, %d hits, %.2f damage", static_cast<int32>(Outcomes.size()),
+                              CountOutcomes(EDefenseOutcome::Hit), DamageSum));
+            Check(CountOutcomes(EDefenseOutcome::Evaded) > 1, "both waters went by",
+                  Str::Printf("%d evaded", CountOutcomes(EDefenseOutcome::Evaded)));
+            Check(H->CountActiveClaws() == 0, "the claws have lifted again");
+            return true;
+        }
+    };
+    Cases.push_back(Case);
+}
+
+void AVordelArenaHazardTest::AddCollapsingStairCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"Collapsing stair 2D", {}, {}, 60.f};
+    Case.SetUp = [this]
+    {
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        Check(RequestHazard("CollapsingStair", nullptr), "the subsystem starts CollapsingStair");
+    };
+    Case.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaWaveTuning& W = H->Tuning.Wave;
+        const auto OntoHighClaw = [this]
+        {
+            const FVector2D High = ClawPlace(2);
+            Player->PlaceAt(FVector(High.X, High.Y, ShellAt(High) + FloorHeight + 6.f), 1.f);
+            Outcomes.clear();
+            DamageSum = 0.f;
+        };
+        const float SinceFlood = Now() - ScratchA;
+        switch (Stage)
+        {
+        case 0:
+            if (!AreSlamClawsDown())
+            {
+                return false;
+            }
+            OntoHighClaw();
+            NextStage();
+            return false;
+        case 1:
+            if (!H->bCollapsing)
+            {
+                return false;
+            }
+            Check(Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Evaded,
+                  "the tide crosses under a player on the highest claw",
+                  Str::Printf("%d outcomes", static_cast<int32>(Outcomes.size())));
+            Check(H->CountActiveClaws() == 3, "the stair still stands when the water has crossed",
+                  Str::Printf("%d solid", H->CountActiveClaws()));
+            ScratchA = Now();
+            NextStage();
+            return false;
+        case 2:
+        {
+            if (H->CountActiveClaws() != 2)
+            {
+                return false;
+            }
+            Check(std::fabs(SinceFlood - W.CollapseStepSeconds) <= 0.25f,
+                  "the first claw drops away one step after the water has crossed",
+                  Str::Printf("%.2f s", SinceFlood));
+            Check(ShellAt(ClawPlace(0)) < 1.f && ShellAt(ClawPlace(1)) > 150.f, "it is the lowest that goes");
+            Check(std::fabs(H->FloodLevel - W.HeightCm) <= 15.f,
+                  "the tide has stayed on the floor, as deep as the water that hurts",
+                  Str::Printf("%.0f cm", H->FloodLevel));
+            ShotOnce("collapsing_stair_1");
+            const FVector2D Low = ClawPlace(0);
+            Player->PlaceAt(FVector(Low.X, Low.Y, FloorHeight), 1.f);
+            Outcomes.clear();
+            DamageSum = 0.f;
+            NextStage();
+            return false;
+        }
+        case 3:
+            if (Outcomes.empty() && StageSeconds() <= 1.2f)
+            {
+                return false;
+            }
+            Check(
+                Outcomes.size() == 1 && Outcomes[0] == EDefenseOutcome::Hit, "standing in the flood hurts",
+                Str::Printf("%d outcomes after %.2f s", static_cast<int32>(Outcomes.size()), StageSeconds()));
+            Check(std::fabs(DamageSum - W.Strike.DamageHP) <= 0.01f, "damage is as the file says",
+                  Str::Printf("%.2f", DamageSum));
+            Check(StageSeconds() > 0.25f, "not in the first moment of touching it",
+                  Str::Printf("%.2f s", StageSeconds()));
+            OntoHighClaw();
+            NextStage();
+            return false;
+        case 4:
+            if (H->CountActiveClaws() != 1)
+            {
+                return false;
+            }
+            Check(std::fabs(SinceFlood - 2.f * W.CollapseStepSeconds) <= 0.25f,
+                  "the second drops away one step later", Str::Printf("%.2f s", SinceFlood));
+            Check(ShellAt(ClawPlace(2)) > 250.f, "only the highest is left");
+            ShotOnce("collapsing_stair_2");
+            NextStage();
+            return false;
+        case 5:
+            if (H->bCollapsing)
+            {
+                return false;
+            }
+            Check(std::fabs(StageSeconds() - W.CollapseStepSeconds) <= 0.25f,
+                  "the water stays one step more, then drains", Str::Printf("%.2f s", StageSeconds()));
+            Check(H->CountActiveClaws() == 1, "the highest claw outlasts the water");
+            NextStage();
+            return false;
+        case 6:
+            if (H->IsAnyHazardActive())
+            {
+                return false;
+            }
+            Check(Outcomes.empty() && DamageSum == 0.f, "on the highest claw the player is never touched",
+                  Str::Printf("%d outcomes, %.2f damage", static_cast<int32>(Outcomes.size()), DamageSum));
+            Check(H->CountActiveClaws() == 0 && H->ClawStrikes.empty(),
+                  "the last claw lifts when the water has gone");
+            NextStage();
+            return false;
+        default:
+            if (StageSeconds() <= 0.4f)
+            {
+                return false;
+            }
+            Check(H->FloodLevel < 5.f && !IsTideOnDeck(*H), "the floor is dry again",
+                  Str::Printf("%.0f cm", H->FloodLevel));
+            return true;
+        }
+    };
+    Cases.push_back(Case);
+}
+
+void AVordelArenaHazardTest::AddWaterQuestionsCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"Water questions for the boss", {}, {}, 45.f};
+    Case.SetUp = [this]
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        PlacePlayer(FVector(-400, 0, FloorHeight), false);
+        const FVector P = Player->GetActorLocation();
+        Check(AVordelArenaHazards::Find(this) == H, "Find gives the arena's hazard actor");
+        Check(!H->IsBusy() && H->IsSafeAt(P) && H->GetWaterLevel() == 0.f && !IsTideOnDeck(*H),
+              "no water before any is asked for");
+        Check(RequestHazard("HighTideStair", nullptr), "the subsystem starts HighTideStair");
+        Check(H->IsBusy(), "water is live from the moment it is asked for");
+        const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+        const float Expected = H->Tuning.Wave.WarnSeconds + 0.1f + S.WarnSeconds + 2.f * S.StaggerSeconds;
+        Check(std::fabs(H->GetTimeToNextStrike() - Expected) < 0.2f, "the time until it moves is known",
+              Str::Printf("%.2f s, expected %.2f", H->GetTimeToNextStrike(), Expected));
+        Check(H->GetWaterLevel() == H->Tuning.Wave.CrestHeightCm, "and how high it will stand",
+              Str::Printf("%.0f cm", H->GetWaterLevel()));
+        Check(!H->IsSafeAt(P), "it has not passed the player");
+    };
+    Case.Step = [this](float)
+    {
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaWaveTuning& W = H->Tuning.Wave;
+        const FVector P = Player->GetActorLocation();
+        const FVector Ground(P.X, P.Y, FloorHeight);
+        // Before its strip sets off the front has no side of the player yet.
+        const float Past = !H->bWaveRunning || H->WaveStrips.empty() || Now() < H->GetStripTime(0)
+                               ? -1e9f
+                               : (H->GetWaterAtIndex(0) - static_cast<float>(P.X)) * H->WaveDirection;
+        switch (Stage)
+        {
+        case 0:
+        {
+            if (!AreSlamClawsDown())
+            {
+                return false;
+            }
+            const FVector2D High = ClawPlace(2);
+            Player->PlaceAt(FVector(High.X, High.Y, ShellAt(High) + FloorHeight + 6.f), 1.f);
+            Outcomes.clear();
+            DamageSum = 0.f;
+            NextStage();
+            return false;
+        }
+        case 1:
+            if (Outcomes.empty() && Past <= W.ThicknessCm + 900.f)
+            {
+                return false;
+            }
+            Check(std::fabs(H->GetWaterHeightAt(Ground.X, Ground.Y) - W.HeightCm) <= 1.f,
+                  "under the player the water hurts up to its file height",
+                  Str::Printf("%.0f cm", H->GetWaterHeightAt(Ground.X, Ground.Y)));
+            Check(IsTideOnDeck(*H), "a claw top is the only refuge while it crosses");
+            Check(!H->IsSafeAt(P) && H->GetTimeToNextStrike() == 0.f, "it has not yet passed");
+            NextStage();
+            return false;
+        case 2:
+            if (!H->IsSafeAt(P))
+            {
+                return false;
+            }
+            Check(Past > W.ThicknessCm - 40.f && Past < W.ThicknessCm + 80.f,
+                  "it has passed once its edge is its own depth beyond the player",
+                  Str::Printf("%.0f cm past", Past));
+            Check(H->GetWaterHeightAt(Ground.X, Ground.Y) == 0.f, "no water hurts there any more",
+                  Str::Printf("%.0f cm", H->GetWaterHeightAt(Ground.X, Ground.Y)));
+            Check(H->IsBusy(), "water is still live elsewhere on the deck");
+            NextStage();
+            return false;
+        case 3:
+            if (H->IsBusy())
+            {
+                return false;
+            }
+            Check(H->IsAnyHazardActive(),
+                  "the water is gone before the hazard is over: the claws are still lifting");
+            Check(H->GetWaterLevel() == 0.f && !IsTideOnDeck(*H), "nothing to float above any more");
+            NextStage();
+            return false;
+        default:
+            return !H->IsAnyHazardActive();
+        }
+    };
+    Cases.push_back(Case);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The ledges, the flat picture and the turns between it and 3D
+
+void AVordelArenaHazardTest::AddLedgesCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"Ledges 2D steps up to the rim wall", {}, {}, 30.f};
+    Case.SetUp = [this]
+    {
+        PlacePlayer(FVector(-2300, 0, FloorHeight), false);
+        const AVordelArenaDirector* Set = Arena.Get();
+        Check(Set && Set->LedgeTops.size() > 2 && Set->LedgeSizes.size() > 2,
+              "the arena has its three ledges");
+    };
+    Case.Step = [this](float)
+    {
+        const AVordelArenaDirector* Set = Arena.Get();
+        if (!Set || Set->LedgeTops.size() < 3 || Set->LedgeSizes.size() < 3)
+        {
+            return true;
+        }
+        const std::vector<FVector>& Tops = Set->LedgeTops;
+        const std::vector<FVector>& Sizes = Set->LedgeSizes;
+        struct FJump
+        {
+            double StartX;
+            float StartHeight;
+            float Facing;
+            int32 Target;
+            const char* Text;
+        };
+        const FJump Jumps[] = {
+            {Tops[0].X + (Sizes[0].X / 2 + 74), FloorHeight, -1.f, 0,
+             "one jump from the floor reaches the low step"},
+            {Tops[0].X - Sizes[0].X / 2 + 48, FloorHeight + static_cast<float>(Tops[0].Z) + 2.f, -1.f, 1,
+             "one jump from the low step reaches the high ledge"},
+            {Tops[2].X - (Sizes[2].X / 2 + 74), FloorHeight, 1.f, 2, "one jump reaches the right-hand step"},
+        };
+        const FVector P = Player->GetActorLocation();
+        const bool bOnGround = Player->GetCharacterMovement()->IsMovingOnGround();
+        if (Stage == 0 || Stage == 1 || Stage == 3)
+        {
+            const FJump& Jump = Jumps[Stage == 3 ? 2 : Stage];
+            if (IsNewStage())
+            {
+                bCaseFlag = false;
+                Player->PlaceAt(FVector(Jump.StartX, 0, Jump.StartHeight), Jump.Facing);
+                ScratchA = Jump.StartHeight;
+            }
+            if (!bCaseFlag && StageSeconds() > 0.3f)
+            {
+                bCaseFlag = true;
+                Player->InputJumpPressed();
+                Player->SetMoveInput(FVector2D(Jump.Facing, 0));
+            }
+            const bool bLanded = bCaseFlag && StageSeconds() > 0.5f && bOnGround && P.Z > ScratchA + 50.f;
+            if (!bLanded && StageSeconds() <= 2.5f)
+            {
+                return false;
+            }
+            Player->SetMoveInput(FVector2D(0, 0));
+            Player->InputJumpReleased();
+            Check(bLanded && std::fabs(P.Z - (FloorHeight + Tops[Jump.Target].Z)) <= 8.0, Jump.Text, Where());
+            NextStage();
+            return false;
+        }
+        if (Stage == 2)
+        {
+            Player->SetMoveInput(FVector2D(-1, 0));
+            if (StageSeconds() <= 1.2f)
+            {
+                return false;
+            }
+            Player->SetMoveInput(FVector2D(0, 0));
+            Check(P.X > 40.0 - Set->DeckRadius && P.X < Tops[1].X && bOnGround &&
+                      std::fabs(P.Z - (FloorHeight + Tops[1].Z)) <= 8.0,
+                  "the rim wall stops the player at the back of the high ledge", Where());
+            ShotOnce("ledges_2d");
+            NextStage();
+            return false;
+        }
+        return true;
+    };
+    Cases.push_back(Case);
+}
+
+void AVordelArenaHazardTest::AddFlatViewCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{"Flat view the side view is 2D art", {}, {}, 80.f};
+    Case.SetUp = [this]
+    {
+        Hazards->Tuning.ClawSlam.HoldSeconds = 40.f;
+        Hazards->ResetClaws();
+        PlacePlayer(FVector(-2300, 0, FloorHeight), false);
+    };
+    Case.Step = [this](float)
+    {
+        const AVordelArenaFlat* F = Flat.Get();
+        if (!F)
+        {
+            Check(false, "the scene has its flat picture");
+            return true;
+        }
+        AVordelArenaHazards* H = Hazards.Get();
+        const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+        const float Share = AVordelPlayerCharacter::GetFlatViewAlpha(this);
+        switch (Stage)
+        {
+        case 0:
+            if (StageSeconds() <= 1.2f)
+            {
+                return false;
+            }
+            Check(F->bShowing && H->bFlatPlatforms, "in the side view the arena is its flat picture");
+            Check(F->FlatLayers.size() > 5, "with its layers",
+                  Str::Printf("%d", static_cast<int32>(F->FlatLayers.size())));
+            Check(F->ClawsDrawn == 0 && !F->bWaveDrawn && !F->bTideDrawn,
+                  "and no claw, wave or tide while nothing runs");
+            Check(F->FarArmsDrawn == 0, "no arm stands behind the far rim while the arms are under the sea",
+                  Str::Printf("%d", F->FarArmsDrawn));
+            ShotOnce("flat_1_left");
+            NextStage();
+            return false;
+        case 1:
+        case 2:
+            if (IsNewStage())
+            {
+                PlacePlayer(FVector(Stage == 1 ? 0 : 2300, 0, FloorHeight), false);
+            }
+            if (StageSeconds() > 1.2f)
+            {
+                ShotOnce(Stage == 1 ? "flat_2_middle" : "flat_3_right");
+                NextStage();
+            }
+            return false;
+        case 3:
+            if (IsNewStage())
+            {
+                PlacePlayer(FVector(-400, 0, FloorHeight), false);
+                Check(RequestHazard("ClawSlam", TestBoss.Get()), "ClawSlam starts");
+            }
+            if (!AreSlamClawsDown() || StageSeconds() <= S.WarnSeconds + 2.f * S.StaggerSeconds + 0.6f)
+            {
+                return false;
+            }
+            Check(F->ClawsDrawn == 3, "the three claws of the stair are sprites",
+                  Str::Printf("%d", F->ClawsDrawn));
+            Check(F->FarArmsDrawn == 1, "the arm that is not at work stands behind the far rim",
+                  Str::Printf("%d", F->FarArmsDrawn));
+            for (int32 K = 0; K < 3; ++K)
+            {
+                const float Solid = ShellAt(ClawPlace(K));
+                const float Drawn = std::floor(S.TopHeightsCm[K] / 4.f + 0.5f) * 4.f;
+                Check(std::fabs(Solid - Drawn) < 0.5f, "a claw is solid where its sprite's top is drawn",
+                      Str::Printf("claw %d: solid at %.0f cm, drawn at %.0f", K, Solid, Drawn));
+            }
+            ShotOnce("flat_4_claws_up");
+            NextStage();
+            return false;
+        case 4:
+        {
+            if (IsNewStage())
+            {
+                const FVector2D Low = ClawPlace(0);
+                const FVector2D High = ClawPlace(2);
+                const double Away = High.X > Low.X ? -1.0 : 1.0;
+                Player->PlaceAt(FVector(Low.X + Away * 480.0, Low.Y, FloorHeight), 1.f);
+                Check(RequestHazard("Wave", TestBoss.Get()), "Wave starts");
+            }
+            float Front = 0.f, Direction = 1.f, Rise = 0.f;
+            if (!H->GetWaterSurface(Front, Direction, Rise) ||
+                (static_cast<float>(Player->GetActorLocation().X) - Front) * Direction >= 300.f)
+            {
+                return false;
+            }
+            Check(F->bWaveDrawn, "the wave is its sprite");
+            ShotOnce("flat_5_wave");
+            NextStage();
+            return false;
+        }
+        case 5:
+            if (!H->bWaveRunning && !H->bDivideRunning)
+            {
+                RequestHazard("TidalDivide", TestBoss.Get());
+            }
+            if (!H->bDivideRunning || H->GetDivideWaterHeight() <= 0.97f * H->Tuning.TidalDivide.LevelCm)
+            {
+                return false;
+            }
+            Check(F->bTideDrawn, "the tide is its sprite");
+            ShotOnce("flat_6_tide");
+            NextStage();
+            return false;
+        default:
+            if (IsNewStage())
+            {
+                ShotCounter = 0;
+                bCaseFlag = false;
+                bTurnAsked = false;
+            }
+            if (!bTurnAsked && StageSeconds() > 0.4f)
+            {
+                bTurnAsked = true;
+                bCaseFlag = true;
+                if (!Player->Reality->RequestMode(ERealityMode::FirstPerson3D))
+                {
+                    Check(false, "the Cut to 3D starts");
+                    PlacePlayer(FVector(-300, -500, FloorHeight), true);
+                }
+            }
+            if (!bCaseFlag)
+            {
+                return false;
+            }
+            ShotsAtShares("flat_7_turn", Share, {0.75f, 0.5f, 0.25f}, true);
+            if (!((Share <= 0.001f && StageSeconds() > 2.f) || StageSeconds() > 8.f))
+            {
+                return false;
+            }
+            Check(Share <= 0.001f, "the Cut ends in 3D", Str::Printf("2D share %.2f", Share));
+            Check(!F->bShowing && !H->bFlatPlatforms, "in 3D the flat picture is not shown");
+            ShotOnce("flat_8_3d");
+            bCaseFlag = false;
+            return true;
+        }
+    };
+    Cases.push_back(Case);
+}
+
+void AVordelArenaHazardTest::AddTurnCase(std::vector<FVordelArenaTestCase>& Cases)
+{
+    FVordelArenaTestCase Case{
+        "Turn to 3D over the shoulder, the picture dissolves into the 3D arena", {}, {}, 15.f};
+    Case.SetUp = [this]
+    {
+        ShotCounter = 0;
+        PlacePlayer(FVector(-700, 0, FloorHeight), false);
+        Player->Reality->bThirdPerson = true;
+    };
+    Case.Step = [this](float)
+    {
+        URealityComponent* Reality = Player->Reality.Get();
+        const AVordelArenaFlat* F = Flat.Get();
+        const std::string Prefix =
+            FParse::Param(FCommandLine::Get(), "Arena2DLiveEye") ? "turn_alone_live" : "turn_alone";
+        const float Share = AVordelPlayerCharacter::GetFlatViewAlpha(this);
+        switch (Stage)
+        {
+        case 0:
+            if (StageSeconds() > 1.f)
+            {
+                ShotOnce(Prefix + "_0");
+                NextStage();
+            }
+            return false;
+        case 1:
+            if (IsNewStage())
+            {
+                Check(Reality->RequestMode(ERealityMode::FirstPerson3D), "the turn to 3D starts");
+            }
+            if (Reality->bSwitching)
+            {
+                ShotsAtShares(Prefix, Share, {0.97f, 0.85f, 0.7f, 0.55f, 0.4f, 0.25f, 0.1f}, true);
+            }
+            if (Reality->GetMode() != ERealityMode::FirstPerson3D || Reality->bSwitching ||
+                StageSeconds() <= 0.2f)
+            {
+                return false;
+            }
+            Check(Share <= 0.001f && F && !F->bShowing, "the turn ends in 3D with the flat picture gone",
+                  Str::Printf("2D share %.2f", Share));
+            ShotOnce(Prefix + "_8");
+            NextStage();
+            return false;
+        default:
+            if (IsNewStage())
+            {
+                ShotCounter = 0;
+                LargestEyeStep = 0.f;
+                bCaseFlag = false;
+                bTurnAsked = false;
+            }
+            if (!bTurnAsked && StageSeconds() > 1.2f)
+            {
+                bTurnAsked = true;
+                bCaseFlag = Reality->RequestMode(ERealityMode::Side2D);
+                Check(bCaseFlag, "the turn back to 2D starts");
+                if (!bCaseFlag)
+                {
+                    return true;
+                }
+                LastEye = FVector::ZeroVector;
+            }
+            if (bCaseFlag && F && F->bShowing)
+            {
+                if (LastEye != FVector::ZeroVector)
+                {
+                    LargestEyeStep =
+                        std::max({LargestEyeStep, static_cast<float>(std::fabs(F->EyeLocation.X - LastEye.X)),
+                                  static_cast<float>(std::fabs(F->EyeLocation.Z - LastEye.Z))});
+                }
+                LastEye = F->EyeLocation;
+            }
+            if (Reality->bSwitching)
+            {
+                ShotsAtShares(Prefix + "_back", Share, {0.3f, 0.7f, 0.97f}, false);
+            }
+            if (bTurnAsked && Reality->GetMode() == ERealityMode::Side2D && !Reality->bSwitching &&
+                Reality->GetBlend() <= 0.0001f && StageSeconds() > 0.f && ++ShotCounter > 5)
+            {
+                Check(Share >= 0.999f && F && F->bShowing, "back in 2D the flat picture is whole",
+                      Str::Printf("2D share %.2f", Share));
+                Check(LargestEyeStep < 14.f,
+                      "the picture moves no more than a few art pixels a frame while it comes back",
+                      Str::Printf("largest step of its eye %.1f cm", LargestEyeStep));
+                ShotOnce(Prefix + "_back_4");
+                return true;
+            }
+            return false;
+        }
+    };
+    Cases.push_back(Case);
+}
+
+void AVordelArenaHazardTest::AddBossSlamCases(std::vector<FVordelArenaTestCase>& Cases)
+{
+    struct FBossSlam
+    {
+        const char* Name;
+        bool bShoulder;
+    };
+    const FBossSlam Slams[] = {
+        {"Turn to 3D over the shoulder for her claw slam, and the claws come down ahead", true},
+        {"First person her claw slam never fills the view", false},
+    };
+    for (const FBossSlam& Slam : Slams)
+    {
+        FVordelArenaTestCase Case{Slam.Name, {}, {}, 30.f};
+        const bool bShoulder = Slam.bShoulder;
+        Case.SetUp = [this, bShoulder]
+        {
+            Hazards->Tuning.ClawSlam.HoldSeconds = 1.5f;
+            ShotCounter = 0;
+            LargestViewShare = 0.f;
+            SecondsOverShare = 0.f;
+            ClawsShownTime = -1.f;
+            PlacePlayer(FVector(-700, 0, FloorHeight), !bShoulder);
+            Player->Reality->bThirdPerson = bShoulder;
+            if (AController* Controller = Player->GetController())
+            {
+                Controller->SetControlRotation(FRotator::ZeroRotator);
+            }
+            AVordelBoss* Boss = TestBoss.Get();
+            if (!Boss)
+            {
+                return;
+            }
+            Boss->bForceReality = true;
+            Boss->SetActorTickEnabled(true);
+            Check(Boss->StartAttackById("B28_claw_slam"), "she starts her claw slam");
+        };
+        Case.Step = [this, bShoulder](float)
+        {
+            AVordelBoss* Boss = TestBoss.Get();
+            if (!Boss)
+            {
+                return true;
+            }
+            AVordelArenaHazards* H = Hazards.Get();
+            const FVordelArenaSlamTuning& S = H->Tuning.ClawSlam;
+            const URealityComponent* Reality = Player->Reality.Get();
+            const float Share = AVordelPlayerCharacter::GetFlatViewAlpha(this);
+            if (Stage >= 1)
+            {
+                const float Covered = MeasureClawViewShare();
+                LargestViewShare = std::max(LargestViewShare, Covered);
+                SecondsOverShare += Covered > 0.6f ? GetWorld()->GetDeltaSeconds() : 0.f;
+            }
+            switch (Stage)
+            {
+            case 0:
+            {
+                if (!bShoulder)
+                {
+                    NextStage();
+                    return false;
+                }
+                if (Reality->bSwitching)
+                {
+                    ShotsAtShares("forced_turn", Share, {0.97f, 0.85f, 0.7f, 0.55f, 0.4f, 0.25f, 0.1f}, true);
+                }
+                if (Reality->GetMode() != ERealityMode::FirstPerson3D || Reality->bSwitching)
+                {
+                    if (StageSeconds() > 4.f)
+                    {
+                        Check(false, "she turned the view to 3D");
+                        return true;
+                    }
+                    return false;
+                }
+                const AVordelArenaFlat* F = Flat.Get();
+                Check(Share <= 0.001f && F && !F->bShowing,
+                      "she turned the view to 3D, and the flat picture is gone",
+                      Str::Printf("2D share %.2f", Share));
+                ShotOnce("forced_turn_8_3d");
+                NextStage();
+                return false;
+            }
+            case 1:
+            {
+                if (ClawsShownTime < 0.f && !H->ClawStrikes.empty())
+                {
+                    ClawsShownTime = Now();
+                }
+                const float Since = ClawsShownTime < 0.f ? 0.f : Now() - ClawsShownTime;
+                if (ClawsShownTime >= 0.f && Since > S.WarnSeconds + S.StaggerSeconds - 0.05f)
+                {
+                    ShotOnce(bShoulder ? "forced_shoulder_falling" : "forced_fp_falling");
+                }
+                if (ClawsShownTime >= 0.f && AreSlamClawsDown() &&
+                    Since > S.WarnSeconds + 2.f * S.StaggerSeconds + 0.3f)
+                {
+                    const FVector P = Player->GetActorLocation();
+                    double Nearest = 1e9;
+                    for (int32 K = 0; K < static_cast<int32>(H->ClawStrikes.size()); ++K)
+                    {
+                        Nearest = std::min(Nearest, (ClawPlace(K) - FVector2D(P.X, P.Y)).Size());
+                    }
+                    Check(Nearest > 180.0, "the nearest claw lies some steps away from the player",
+                          Str::Printf("%.0f cm", Nearest));
+                    Check(!H->IsInsideClaw(P), "the player is not left inside a claw", Where());
+                    ShotOnce(bShoulder ? "forced_shoulder_landed" : "forced_fp_landed");
+                    NextStage();
+                }
+                else if (StageSeconds() > 12.f)
+                {
+                    Check(false, "her claws came down",
+                          Str::Printf("%d", static_cast<int32>(H->ClawStrikes.size())));
+                    NextStage();
+                }
+                return false;
+            }
+            default:
+                if (H->IsAnyHazardActive())
+                {
+                    return false;
+                }
+                Check(SecondsOverShare < 0.3f, "the claws never fill the view for more than a moment",
+                      Str::Printf("%.2f s over 60 %% of it; at most %.0f %%", SecondsOverShare,
+                                  LargestViewShare * 100.f));
+                Boss->bForceReality = false;
+                Boss->ResetFight();
+                Boss->SetActorTickEnabled(false);
+                return true;
+            }
+        };
+        Cases.push_back(Case);
+    }
+}
+
+void AVordelArenaHazardTest::ShotsAtShares(const std::string& Prefix, float Share,
+                                           const std::vector<float>& Thresholds, bool bFalling,
+                                           int32 FirstNumber)
+{
+    for (int32 K = 0; K < static_cast<int32>(Thresholds.size()); ++K)
+    {
+        if (bFalling ? Share <= Thresholds[K] : Share >= Thresholds[K])
+        {
+            ShotOnce(Str::Printf("%s_%d", Prefix.c_str(), FirstNumber + K));
+        }
+    }
+}
+
+float AVordelArenaHazardTest::MeasureClawViewShare() const
+{
+    APlayerController* Controller = GetWorld()->GetFirstPlayerController();
+    const APlayerCameraManager* Camera = Controller ? Controller->GetPlayerCameraManager() : nullptr;
+    const AVordelArenaHazards* H = Hazards.Get();
+    if (!Camera || !H)
+    {
+        return 0.f;
+    }
+    const FVector Eye = Camera->GetCameraLocation();
+    const FRotator Rotation = Camera->GetCameraRotation();
+    const auto Axis = [&Rotation](const FVector& Local)
+    {
+        const FVector A = Rotation.RotateVector(Local);
+        return A.SizeSquared() < 1e-8 ? FVector::ZeroVector : A.GetSafeNormal();
+    };
+    const FVector Forward = Axis(FVector(1, 0, 0));
+    const FVector Right = Axis(FVector(0, 1, 0));
+    const FVector Up = Axis(FVector(0, 0, 1));
+    FVector2D Viewport(1280, 720);
+    if (GEngine && GEngine->GameViewport)
+    {
+        GEngine->GameViewport->GetViewportSize(Viewport);
+    }
+    const double TH = std::tan(Camera->GetCameraCacheView().FOV * UE_PI / 360.0);
+    const double TV = TH * Viewport.Y / std::max(Viewport.X, 1.0);
+    constexpr int32 Columns = 64;
+    constexpr int32 Rows = 36;
+    std::vector<uint8> Cells(Columns * Rows, 0);
+    const FVordelArenaClawTuning& T = H->Tuning.Claws;
+    if (T.ArmLengthCm < 1000.f)
+    {
+        return 0.f;
+    }
+    for (int32 I = 0; I < static_cast<int32>(H->Claws.size()); ++I)
+    {
+        const FVordelArenaClaw& Claw = H->Claws[I];
+        if (!Claw.bOut || Claw.OutAmount < 0.05f || !Claw.Mesh || !Claw.Mesh->IsVisible())
+        {
+            continue;
+        }
+        for (double Along = 1000.0; Along <= T.ArmLengthCm; Along += 1.25 * T.CrossScale)
+        {
+            const double R = (Along > T.ArmLengthCm - T.FingerLengthCm ? 2.5
+                              : Along > T.ArmLengthCm - T.ClawLengthCm ? 5.75
+                                                                       : 4.0) *
+                             T.CrossScale;
+            const FVector D = H->GetClawLocation(I, static_cast<float>(Along)) - Eye;
+            const double Depth = FVector::DotProduct(D, Forward);
+            const double X = FVector::DotProduct(D, Right);
+            const double Y = FVector::DotProduct(D, Up);
+            if (Depth < R)
+            {
+                if (Depth > -R && X * X + Y * Y < R * R)
+                {
+                    return 1.f;
+                }
+                continue;
+            }
+            const double CU = X / (Depth * TH), CV = Y / (Depth * TV);
+            const double RU = R / (Depth * TH), RV = R / (Depth * TV);
+            const int32 J0 =
+                std::clamp(static_cast<int32>(std::floor((CU - RU + 1.0) * 32.0 - 0.5)), 0, Columns - 1);
+            const int32 J1 =
+                std::clamp(static_cast<int32>(std::ceil((CU + RU + 1.0) * 32.0 - 0.5)), 0, Columns - 1);
+            const int32 I0 =
+                std::clamp(static_cast<int32>(std::floor((CV - RV + 1.0) * 18.0 - 0.5)), 0, Rows - 1);
+            const int32 I1 =
+                std::clamp(static_cast<int32>(std::ceil((CV + RV + 1.0) * 18.0 - 0.5)), 0, Rows - 1);
+            for (int32 Row = I0; Row <= I1; ++Row)
+            {
+                for (int32 Col = J0; Col <= J1; ++Col)
+                {
+                    const double U = (Col + 0.5) / 32.0 - 1.0;
+                    const double V = (Row + 0.5) / 18.0 - 1.0;
+                    const double A = (U - CU) / RU, B = (V - CV) / RV;
+                    if (A * A + B * B <= 1.0)
+                    {
+                        Cells[Row * Columns + Col] = 1;
+                    }
+                }
+            }
+        }
+    }
+    return static_cast<float>(std::count(Cells.begin(), Cells.end(), uint8(1))) / (Columns * Rows);
 }

@@ -15,6 +15,7 @@
 
 class ACameraActor;
 class AVordelArenaDirector;
+class AVordelArenaFlat;
 class AVordelArenaHazards;
 class AVordelBoss;
 class AVordelPlayerCharacter;
@@ -40,6 +41,8 @@ public:
     static bool IsFrontComing(const AVordelArenaHazards& Hazards);
     // The water sheet exists and is drawn.
     static bool IsWaterSheetShown(const AVordelArenaHazards& Hazards);
+    // Water of the hazards stands somewhere along the lane.
+    static bool IsTideOnDeck(const AVordelArenaHazards& Hazards);
     // Keeps the cases whose names hold one of the pieces of Filter (parted by ';', letters compared
     // without case); an empty filter keeps none.
     static std::vector<FVordelArenaTestCase> FilterCases(std::vector<FVordelArenaTestCase> Cases,
@@ -72,6 +75,14 @@ private:
     void AddStairAfterSmashCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddFootingCases(std::vector<FVordelArenaTestCase>& Cases);
     void AddClawBarrageCases(std::vector<FVordelArenaTestCase>& Cases);
+    // The flat picture, the turns between it and 3D, the ledges, and the water's company.
+    void AddWaveAndDivideCase(std::vector<FVordelArenaTestCase>& Cases);
+    void AddCollapsingStairCase(std::vector<FVordelArenaTestCase>& Cases);
+    void AddWaterQuestionsCase(std::vector<FVordelArenaTestCase>& Cases);
+    void AddLedgesCase(std::vector<FVordelArenaTestCase>& Cases);
+    void AddFlatViewCase(std::vector<FVordelArenaTestCase>& Cases);
+    void AddTurnCase(std::vector<FVordelArenaTestCase>& Cases);
+    void AddBossSlamCases(std::vector<FVordelArenaTestCase>& Cases);
     void StartCase(const FVordelArenaTestCase& Case);
     void EndCase();
 
@@ -89,12 +100,18 @@ private:
     FVector2D ClawPlace(int32 Index) const;
     std::string Where() const;
     void ShotOnce(const std::string& Name);
+    // One shot "<Prefix>_<n>" for each of the thresholds the share has passed, falling or rising.
+    void ShotsAtShares(const std::string& Prefix, float Share, const std::vector<float>& Thresholds,
+                       bool bFalling, int32 FirstNumber = 1);
+    // The share of the camera's picture that the shown claw arms cover, 1 with the camera inside one.
+    float MeasureClawViewShare() const;
     // The picture's camera, only under -ArenaTestShots; the end of every case gives the view back.
     void ShowTestCamera(const FVector& Location, const FVector& LookAt, float FieldOfView);
 
     TWeakObjectPtr<AVordelArenaHazards> Hazards;
     TWeakObjectPtr<AVordelPlayerCharacter> Player;
     TWeakObjectPtr<AVordelArenaDirector> Arena;
+    TWeakObjectPtr<AVordelArenaFlat> Flat;
     TWeakObjectPtr<AVordelBoss> TestBoss;
     TWeakObjectPtr<ACameraActor> TestCamera;
 
@@ -113,6 +130,14 @@ private:
     float ScratchB = 0.f;
     FVector StartLocation = FVector::ZeroVector;
     bool bCaseFlag = false;
+    // The view cases' own: the claws' largest share of the view and the time they spent over 60 % of
+    // it, when her slam's claws first showed, and the flat picture's eye as it came back.
+    float LargestViewShare = 0.f;
+    float SecondsOverShare = 0.f;
+    float ClawsShownTime = -1.f;
+    float LargestEyeStep = 0.f;
+    FVector LastEye = FVector::ZeroVector;
+    bool bTurnAsked = false;
     int32 ShotCounter = 0;
     std::vector<std::string> ShotsTaken;
     bool bSetUpDone = false;
