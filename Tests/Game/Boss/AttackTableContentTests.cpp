@@ -95,6 +95,13 @@ TEST_F(AttackTableContentTest, EveryRowTheChecksNameExistsWithItsKind)
         {"B36_axe_waltz", "", true},
         {"B37_tidal_divide", "Hazard", true},
         {"B38_brood_carousel", "", true},
+        {"B39_half_finished_cut", "", true},
+        {"B40_pincer_shot", "", true},
+        {"B41_scallop_shrapnel", "", true},
+        {"B42_golden_shelter_burst", "", true},
+        {"B43_stay_here_bell", "", true},
+        {"B46_stomp_walk", "", true},
+        {"B47_vanish_chain", "", true},
         {"B28_claw_slam", "Hazard", true},
         {"B30_claw_barrage", "Hazard", true},
         {"B32_claws_emerge", "Hazard", true},
@@ -162,6 +169,23 @@ TEST_F(AttackTableContentTest, TheSeaRowsCallTheirHazardsAndOutlastThem)
             const bool bOffered = std::any_of(Phase.Attacks.begin(), Phase.Attacks.end(),
                                               [&](const std::string& Name) { return Name == Expected.Id; });
             EXPECT_EQ(bOffered, Phase.MinHealthPercent < 0.6f) << Phase.Name;
+        }
+    }
+}
+
+TEST_F(AttackTableContentTest, WhileSheIsWholeNoRowCallsTheArenaAndHerLegsWaitForTheirPhase)
+{
+    // A row that calls the sea (a shield's barrage too) would bring the claw arms out before her
+    // health lets them; a row on her legs would wait for legs she has not got.
+    for (const FBossPhase& Phase : Data->GetPhases())
+    {
+        SCOPED_TRACE(Phase.Name);
+        for (const std::string& Id : Phase.Attacks)
+        {
+            const FAttackTiming* Row = Find(Id);
+            ASSERT_NE(Row, nullptr) << Id;
+            EXPECT_FALSE(Phase.MinHealthPercent > 0.6f && (!Row->Hazard.empty() || Row->RequiresHazard)) << Id;
+            EXPECT_FALSE(Phase.MinHealthPercent > 0.f && Row->RequiresLegs) << Id;
         }
     }
 }
