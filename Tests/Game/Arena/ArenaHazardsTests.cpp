@@ -233,17 +233,18 @@ TEST_F(ArenaHazardsTest, TheDivideOpensItsChannelBesideThePlayerAndItsWaterSpare
     const float Start = Now();
     ASSERT_TRUE(H->RequestHazard("TidalDivide", nullptr));
     ASSERT_EQ(H->DivideRounds.size(), 2u);
-    // The file's rounds: a warning of 1.2 s, the water up 0.25 s, standing 0.5 s, down 0.35 s, then 0.1 s.
+    // The file's rounds: a warning of 1.2 s, the water up 0.25 s, standing 0.45 s, down 0.35 s, then
+    // 0.05 s before the next.
     EXPECT_NEAR(H->DivideRounds[0].RiseStart - Start, 1.2f, 1e-4);
-    EXPECT_NEAR(H->DivideRounds[0].End - Start, 2.3f, 1e-4);
-    EXPECT_NEAR(H->DivideRounds[1].Start - Start, 2.4f, 1e-4);
-    EXPECT_NEAR(H->DivideRounds[1].End - Start, 4.7f, 1e-4);
+    EXPECT_NEAR(H->DivideRounds[0].End - Start, 2.25f, 1e-4);
+    EXPECT_NEAR(H->DivideRounds[1].Start - Start, 2.3f, 1e-4);
+    EXPECT_NEAR(H->DivideRounds[1].End - Start, 4.55f, 1e-4);
     EXPECT_TRUE(H->IsBusy());
     EXPECT_FALSE(H->IsSafeAt(FVector(0, 0, 0)));
     Run.Frames(2);
     // Toward the middle first.
     EXPECT_NEAR(H->DivideRounds[0].ChannelX, 380.f, 1.f);
-    ASSERT_TRUE(Run.RunUntil([&] { return Now() >= Start + 1.7f; }, 200));
+    ASSERT_TRUE(Run.RunUntil([&] { return Now() >= Start + 1.65f; }, 200));
     EXPECT_EQ(H->GetWaterHeightAt(380, 0), 0.f);
     EXPECT_NEAR(H->GetWaterHeightAt(-1500, 0), H->GetDivideWaterHeight() - 30.f, 1e-3);
     EXPECT_GT(H->GetDivideWaterHeight(), 700.f);

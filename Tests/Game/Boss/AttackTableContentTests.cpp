@@ -137,7 +137,7 @@ TEST_F(AttackTableContentTest, TheSeaRowsCallTheirHazardsAndOutlastThem)
     };
     // With the arms to bring out first (3.65 s) where the hazard needs them.
     const FSeaRow Rows[] = {{"B29_wave", "Wave", "Boss.Wave", 12.25f + 3.65f},
-                            {"B37_tidal_divide", "TidalDivide", "Boss.Tide", 4.7f},
+                            {"B37_tidal_divide", "TidalDivide", "Boss.Tide", 4.55f},
                             {"B28_claw_slam", "ClawSlam", "Boss.Claws", 11.6f + 3.65f},
                             {"B30_claw_barrage", "ClawBarrage", "Boss.ShellWalks", 8.3f + 3.65f},
                             {"B33_high_tide_stair", "ClawSlam", "Boss.Stair", 11.6f + 3.65f},
