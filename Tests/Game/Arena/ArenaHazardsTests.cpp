@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -239,16 +240,18 @@ TEST_F(ArenaHazardsTest, TheDivideOpensItsChannelBesideThePlayerAndItsWaterSpare
     const float Start = Now();
     ASSERT_TRUE(H->RequestHazard("TidalDivide", nullptr));
     ASSERT_EQ(H->DivideRounds.size(), 2u);
+    // The file's rounds: a warning of 1.2 s, the water up 0.25 s, standing 0.45 s, down 0.35 s, then
+    // 0.05 s before the next.
     EXPECT_NEAR(H->DivideRounds[0].RiseStart - Start, 1.2f, 1e-4);
-    EXPECT_NEAR(H->DivideRounds[0].End - Start, 3.3f, 1e-4);
-    EXPECT_NEAR(H->DivideRounds[1].Start - Start, 3.55f, 1e-4);
-    EXPECT_NEAR(H->DivideRounds[1].End - Start, 6.85f, 1e-4);
+    EXPECT_NEAR(H->DivideRounds[0].End - Start, 2.25f, 1e-4);
+    EXPECT_NEAR(H->DivideRounds[1].Start - Start, 2.3f, 1e-4);
+    EXPECT_NEAR(H->DivideRounds[1].End - Start, 4.55f, 1e-4);
     EXPECT_TRUE(H->IsBusy());
     EXPECT_FALSE(H->IsSafeAt(FVector(0, 0, 0)));
     Run.Frames(2);
     // Toward the middle first.
     EXPECT_NEAR(H->DivideRounds[0].ChannelX, 380.f, 1.f);
-    ASSERT_TRUE(Run.RunUntil([&] { return Now() >= Start + 2.f; }, 200));
+    ASSERT_TRUE(Run.RunUntil([&] { return Now() >= Start + 1.65f; }, 200));
     EXPECT_EQ(H->GetWaterHeightAt(380, 0), 0.f);
     EXPECT_NEAR(H->GetWaterHeightAt(-1500, 0), H->GetDivideWaterHeight() - 30.f, 1e-3);
     EXPECT_GT(H->GetDivideWaterHeight(), 700.f);
@@ -265,6 +268,50 @@ TEST_F(ArenaHazardsTest, TheDivideOpensItsChannelBesideThePlayerAndItsWaterSpare
     EXPECT_EQ(H->Outcomes.back(), static_cast<uint8>(EDefenseOutcome::Evaded));
     EXPECT_FALSE(H->IsBusy());
     EXPECT_TRUE(H->IsSafeAt(FVector(0, 0, 0)));
+}
+
+TEST_F(ArenaHazardsTest, ALaterChannelPushedBackOverTheLastByHerOpensOnThePlayersOtherSide)
+{
+    Boot();
+    AVordelArenaHazards* H = Hazards();
+    // She stands just beyond the player, so the second round's side toward her is kept clear of her
+    // right back over the first channel.
+    Boss()->SetActorLocation(FVector(-1017, 0, 150));
+    Stand(FVector(-900, 0, 100));
+    ASSERT_TRUE(H->RequestHazard("TidalDivide", nullptr));
+    Run.Frames(2);
+    EXPECT_NEAR(H->DivideRounds[0].ChannelX, -280.f, 1.f);
+    Stand(FVector(-280, 0, 100));
+    ASSERT_TRUE(Run.RunUntil([&] { return H->DivideRounds[1].bWarned; }, 60 * 4));
+    EXPECT_NEAR(H->DivideRounds[1].ChannelX, 340.f, 1.f);
+    RunUntilIdle(60 * 4);
+}
+
+TEST_F(ArenaHazardsTest, TheDivideSheCallsLaysEveryChannelUnderHerFloat)
+{
+    Boot();
+    AVordelArenaHazards* H = Hazards();
+    AVordelBoss* Her = Boss();
+    Her->SetActorLocation(FVector(300, 0, 150));
+    Stand(FVector(-500, 0, 100));
+    Her->SetActorTickEnabled(true);
+    ASSERT_TRUE(Her->StartAttackById("B37_tidal_divide"));
+    ASSERT_TRUE(Run.RunUntil([&] { return H->bDivideRunning && H->DivideRounds[0].bWarned; }, 60 * 2));
+    const float Under = static_cast<float>(Her->GetActorLocation().X);
+    EXPECT_NEAR(H->DivideRounds[0].ChannelX, Under, 1.f);
+    // Beside her it is dry, and the water takes whoever stands off, round after round.
+    ASSERT_TRUE(Run.RunUntil([&] { return H->DivideRounds[1].bWarned; }, 60 * 4));
+    EXPECT_NEAR(H->DivideRounds[1].ChannelX, Under, 1.f);
+    ASSERT_TRUE(Run.RunUntil([&] { return Now() >= H->DivideRounds[1].RiseStart + 0.2f; }, 60 * 2));
+    EXPECT_EQ(H->GetWaterHeightAt(Under + 200.f, 0), 0.f);
+    EXPECT_GT(H->GetWaterHeightAt(Under - 800.f, 0), 600.f);
+    EXPECT_EQ(H->StrikesReached, 2);
+    // A divide that nobody calls goes back to the player's own channel.
+    Her->SetActorTickEnabled(false);
+    RunUntilIdle(60 * 4);
+    ASSERT_TRUE(H->RequestHazard("TidalDivide", nullptr));
+    Run.Frames(2);
+    EXPECT_GT(std::fabs(H->DivideRounds[0].ChannelX - Player()->GetActorLocation().X), 500.f);
 }
 
 class ArenaHazardFileTest : public ::testing::Test

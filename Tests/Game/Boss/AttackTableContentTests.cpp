@@ -95,6 +95,13 @@ TEST_F(AttackTableContentTest, EveryRowTheChecksNameExistsWithItsKind)
         {"B36_axe_waltz", "", true},
         {"B37_tidal_divide", "Hazard", true},
         {"B38_brood_carousel", "", true},
+        {"B39_half_finished_cut", "", true},
+        {"B40_pincer_shot", "", true},
+        {"B41_scallop_shrapnel", "", true},
+        {"B42_golden_shelter_burst", "", true},
+        {"B43_stay_here_bell", "", true},
+        {"B46_stomp_walk", "", true},
+        {"B47_vanish_chain", "", true},
         {"B28_claw_slam", "Hazard", true},
         {"B30_claw_barrage", "Hazard", true},
         {"B32_claws_emerge", "Hazard", true},
@@ -130,7 +137,7 @@ TEST_F(AttackTableContentTest, TheSeaRowsCallTheirHazardsAndOutlastThem)
     };
     // With the arms to bring out first (3.65 s) where the hazard needs them.
     const FSeaRow Rows[] = {{"B29_wave", "Wave", "Boss.Wave", 12.25f + 3.65f},
-                            {"B37_tidal_divide", "TidalDivide", "Boss.Tide", 6.85f},
+                            {"B37_tidal_divide", "TidalDivide", "Boss.Tide", 4.55f},
                             {"B28_claw_slam", "ClawSlam", "Boss.Claws", 11.6f + 3.65f},
                             {"B30_claw_barrage", "ClawBarrage", "Boss.ShellWalks", 8.3f + 3.65f},
                             {"B33_high_tide_stair", "ClawSlam", "Boss.Stair", 11.6f + 3.65f},
@@ -162,6 +169,23 @@ TEST_F(AttackTableContentTest, TheSeaRowsCallTheirHazardsAndOutlastThem)
             const bool bOffered = std::any_of(Phase.Attacks.begin(), Phase.Attacks.end(),
                                               [&](const std::string& Name) { return Name == Expected.Id; });
             EXPECT_EQ(bOffered, Phase.MinHealthPercent < 0.6f) << Phase.Name;
+        }
+    }
+}
+
+TEST_F(AttackTableContentTest, WhileSheIsWholeNoRowCallsTheArenaAndHerLegsWaitForTheirPhase)
+{
+    // A row that calls the sea (a shield's barrage too) would bring the claw arms out before her
+    // health lets them; a row on her legs would wait for legs she has not got.
+    for (const FBossPhase& Phase : Data->GetPhases())
+    {
+        SCOPED_TRACE(Phase.Name);
+        for (const std::string& Id : Phase.Attacks)
+        {
+            const FAttackTiming* Row = Find(Id);
+            ASSERT_NE(Row, nullptr) << Id;
+            EXPECT_FALSE(Phase.MinHealthPercent > 0.6f && (!Row->Hazard.empty() || Row->RequiresHazard)) << Id;
+            EXPECT_FALSE(Phase.MinHealthPercent > 0.f && Row->RequiresLegs) << Id;
         }
     }
 }

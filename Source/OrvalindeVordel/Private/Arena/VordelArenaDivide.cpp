@@ -70,6 +70,17 @@ float AVordelArenaHazards::ChooseDivideChannel(int32 Round)
     const float P = Player ? static_cast<float>(Player->GetActorLocation().X) : 0.f;
     float S = P > 0.f ? -1.f : 1.f;
     const float Dist = D.ChannelDistanceCm;
+    const bool bTideCrossing = bWaveRunning && !bWavePassed;
+    // She parts the sea round her own place: while the boss who called the divide floats still above
+    // it, every round's channel lies under her, calm beside her and water for whoever stands off. A
+    // crossing tide keeps its own rule, the channel on a claw above it.
+    if (const AVordelBoss* Caller = Cast<AVordelBoss>(Requester.Get());
+        Caller && Caller->IsFloatingStill() && !bTideCrossing)
+    {
+        const float Under = FMath::Clamp(static_cast<float>(Caller->GetActorLocation().X), -L, L);
+        DivideSide = Under >= P ? 1.f : -1.f;
+        return Under;
+    }
     const AVordelBoss* Boss = FindBoss();
     const float Bx = Boss ? static_cast<float>(Boss->GetActorLocation().X) : 0.f;
     if (Boss && std::fabs(Bx - P) <= 1200.f)
@@ -95,6 +106,18 @@ float AVordelArenaHazards::ChooseDivideChannel(int32 Round)
         X = FMath::Clamp(P + Dist * S, -L, L);
     }
     X = ClearOfBoss(X);
+    // Keeping clear of her can push a later round's channel back over the one before it, where the
+    // player already stands: then it opens on the player's other side, if that lies farther off.
+    const float Last = DivideShape.R;
+    if (Round > 0 && std::fabs(X - Last) < 2.f * HW)
+    {
+        const float Other = ClearOfBoss(FMath::Clamp(P - Dist * S, -L, L));
+        if (std::fabs(Other - Last) > std::fabs(X - Last))
+        {
+            X = Other;
+            S = -S;
+        }
+    }
 
     struct FCandidate
     {
@@ -112,7 +135,7 @@ float AVordelArenaHazards::ChooseDivideChannel(int32 Round)
             Strike.bLanded ? GetClawHeightAt(FVector(Strike.Target.X, Strike.Target.Y, 0)) : Strike.TopHeight;
         Candidates.push_back({static_cast<float>(Strike.Target.X), Top});
     }
-    if (bWaveRunning && !bWavePassed && !Candidates.empty())
+    if (bTideCrossing && !Candidates.empty())
     {
         const FVordelArenaWaveTuning& W = Tuning.Wave;
         const FCandidate* Best = nullptr;

@@ -237,6 +237,8 @@ public:
     bool IsSeamMirrorShown() const;
     AVordelAttackTarget* GetGlintTarget() const { return GlintTarget.Get(); }
     bool IsAfloat() const { return bFloating; }
+    // In a hazard row over water she floats still above (her tidal divide), from the call on.
+    bool IsFloatingStill() const { return bStillWater && IsInHazardRow(); }
     // The one-hit timing the player's combat is handed for that hit of the running row.
     FAttackTiming MakeHitTiming(int32 HitIndex) const;
     float GetSecondsToHit(int32 HitIndex) const;

@@ -1874,6 +1874,7 @@ void AVordelArenaHazardTest::AddDivideCases(std::vector<FVordelArenaTestCase>& C
     };
     const FDivide Divides[] = {
         {"Tidal Divide 2D in the water, then in the channel", false, {-400, 0}, false, "divide_2d"},
+        {"Tidal Divide 2D in the channel both times", false, {-900, 0}, true, ""},
         {"Tidal Divide 3D in the channel both times", true, {-200, -700}, true, "divide_3d"},
     };
     for (const FDivide& Divide : Divides)

@@ -228,7 +228,15 @@ AVordelCheck::FStep AVordelBossTest::MakeScenarioStep(int32 Index)
     std::vector<FPhase> Body =
         Scenario.Kind == EVordelBossScenarioKind::Attack ? AttackStages() : StagedPhases(Scenario.Kind);
     Step.Phases.insert(Step.Phases.end(), Body.begin(), Body.end());
-    Step.Phases.push_back(Do([this] { EndScenario(); }));
+    // A scenario ends once the arena's water and claws that its rows called have gone quiet, so that
+    // they reach no player of the next one; her own choice never calls the arena while it is busy.
+    Step.Phases.push_back(
+        [this]
+        {
+            EndScenario();
+            const UVordelArenaHazardSubsystem* Hazards = UVordelArenaHazardSubsystem::Get(this);
+            return !(Hazards && Hazards->Query());
+        });
     return Step;
 }
 

@@ -313,6 +313,8 @@ private:
         int32 HopsAtStart = 0;
         int32 Dashes = 0;
         bool bWasDashing = false;
+        // World time her first dash was seen.
+        float FirstDashTime = -1.f;
         FVector Last = FVector::ZeroVector;
     };
     FHopWatch HopWatch;

@@ -276,6 +276,7 @@ bool AVordelBossTest::StepHopMovement()
         const bool bDashing = Speed > 0.6f * Boss->DashSpeed;
         W.Dashes += bDashing && !W.bWasDashing ? 1 : 0;
         W.bWasDashing = bDashing;
+        W.FirstDashTime = W.Dashes > 0 && W.FirstDashTime < 0.f ? Now() : W.FirstDashTime;
         W.AirSeconds += Lift > 1.f ? Delta : 0.f;
         W.DeepestWeight = FMath::Max(W.DeepestWeight, Boss->GetSquashWeight());
         W.Last = FVector(BossAt.X, BossAt.Y, BossAt.Z - Lift);
@@ -284,7 +285,20 @@ bool AVordelBossTest::StepHopMovement()
             UVordelVfxDirector* Vfx = UVordelVfxDirector::Get(this);
             const AVordelVfxField* Field = Vfx ? Vfx->GetField() : nullptr;
             // Her afterimages are the field's ghosts of her; the effects of the dash count with them.
-            if (Field && Num(Field->GetGhosts()) + Num(Field->GetTimedInstances()) > 2)
+            // Only what the field made since the dash counts: the scenario before may have left
+            // effects of its own still fading.
+            const float Since = Now() - W.FirstDashTime + 0.1f;
+            int32 Made = 0;
+            for (const FVordelVfxGhost& Ghost : Field ? Field->GetGhosts() : std::vector<FVordelVfxGhost>())
+            {
+                Made += Ghost.Age <= Since ? 1 : 0;
+            }
+            for (const FVordelVfxInstance& Instance :
+                 Field ? Field->GetTimedInstances() : std::vector<FVordelVfxInstance>())
+            {
+                Made += Instance.Age <= Since ? 1 : 0;
+            }
+            if (Made > 2)
             {
                 bRingsShotTaken = true;
                 TakeShot(Scenario.ShotName + "_dash");

@@ -76,6 +76,11 @@ bool AVordelBossTest::StepWater()
         if (bTide)
         {
             const int32 Run = WaterWatch.Runs + 1;
+            if (Run == 1)
+            {
+                // The line its time-out fails, written the first time she does come down.
+                Check(bGone && IsTideRow(Row), "Water: when the wave has gone she comes down", Row);
+            }
             Check(bGone,
                   Str::Printf("Water: run %d, she does not start down while the water is still there", Run));
             Check(WaterWatch.LowestLift > 330.f && WaterWatch.LowestLift < 1e8f,
