@@ -135,7 +135,7 @@ def build_standing(armature):
     skirt that hides her legs to the shoes."""
     m = rig.MeshBuilder(PALETTE)
     X, Y = (1, 0, 0), (0, 1, 0)
-    # Head: the seated mother's, 42 cm higher, with brows, lips, cheeks and small gold earrings.
+    # Head: the seated mother's, 42 cm higher, with brows, lips, and cheeks.
     m.ball((0, -0.01, 1.59), (0.085, 0.092, 0.105), "skin", "Head", sides=16, rows=9)
     m.ball((0, 0.012, 1.625), (0.094, 0.098, 0.09), "hair", "Head", sides=16, rows=8, squash_bottom=0.55)
     m.ball((0, 0.075, 1.675), (0.06, 0.055, 0.055), "hair", "Head", sides=12, rows=6)
@@ -144,10 +144,9 @@ def build_standing(armature):
         m.box((s * 0.033, -0.092, 1.60), (0.022, 0.016, 0.014), "eye", "Head", bevel=0.3)
         m.box((s * 0.035, -0.094, 1.622), (0.03, 0.012, 0.007), "hair", "Head", rotation=(0, -s * 10, 0))
         m.ball((s * 0.05, -0.082, 1.565), (0.018, 0.01, 0.012), "skin_dark", "Head", sides=6, rows=4)
-        m.ball((s * 0.086, -0.0, 1.56), (0.008, 0.008, 0.012), "gold", "Head", sides=6, rows=4)
         # A lock of hair down each temple.
-        m.tube([((s * 0.08, -0.04, 1.64), 0.016, 0.012), ((s * 0.088, -0.045, 1.56), 0.012, 0.01),
-                ((s * 0.082, -0.04, 1.52), 0.004)], "hair", "Head", hint=Y, sides=6)
+        m.tube([((s * 0.08, -0.015, 1.64), 0.016, 0.012), ((s * 0.088, -0.02, 1.56), 0.012, 0.01),
+                ((s * 0.082, -0.015, 1.52), 0.004)], "hair", "Head", hint=Y, sides=6)
     m.box((0, -0.1, 1.585), (0.012, 0.014, 0.03), "skin_dark", "Head", bevel=0.3)
     m.box((0, -0.097, 1.54), (0.034, 0.012, 0.01), "lips", "Head", bevel=0.4)
     m.tube([((0, 0, 1.39), 0.045), ((0, 0, 1.50), 0.04)], "skin", "Neck")
@@ -234,37 +233,36 @@ def clip_tap_plate():
 STAB_RAISED, STAB_CONTACT, STAB_END = 0.8, 1.1, 1.4
 
 
-def stab_pose(spine, chest, upper, fore, hand=(0, 0, 0), head=(0, 0, 0), left=(-30, 0, 12), left_fore=(-40, 0, 0)):
+def stab_pose(spine, chest, upper, fore, hand=(0, 0, 0), head=(0, 0, 0), left=(-8, 0, 10), left_fore=(-55, 0, 0)):
     return {"Spine": (spine, 0, 0), "Spine02": (chest, 0, 0), "RightUpperArm": upper, "RightForeArm": fore,
             "RightHand": hand, "Head": head, "LeftUpperArm": left, "LeftForeArm": left_fore,
             "Neck": (-chest * 0.3, 0, 0)}
 
 
 def clip_stab():
-    lean0 = stab_pose(8, 4, (-38, 0, 6), (-50, 0, 0), (-10, 0, 0), (-4, 0, 0))
-    lean1 = stab_pose(14, 7, (-44, 0, 6), (-48, 0, 0), (-12, 0, 0), (-7, 0, 0))
-    lean2 = stab_pose(20, 10, (-50, 0, 6), (-46, 0, 0), (-14, 0, 0), (-10, 0, 0))
-    raised = stab_pose(4, -6, (-160, 0, -8), (-25, 0, 0), (-20, 0, 0), (-6, 0, 0), (-60, 0, 20), (-70, 0, 0))
-    higher = stab_pose(2, -9, (-168, 0, -8), (-20, 0, 0), (-20, 0, 0), (-8, 0, 0), (-62, 0, 20), (-70, 0, 0))
-    coming = stab_pose(24, 12, (-100, 0, -2), (-20, 0, 0), (10, 0, 0), (-16, 0, 0), (-35, 0, 14), (-40, 0, 0))
-    contact = stab_pose(34, 14, (-92, 0, 0), (-14, 0, 0), (20, 0, 0), (-24, 0, 0), (-25, 0, 12), (-30, 0, 0))
-    held = stab_pose(35, 14, (-90, 0, 0), (-14, 0, 0), (20, 0, 0), (-25, 0, 0), (-25, 0, 12), (-30, 0, 0))
+    """Leaning in over the table with the fork low, then the fork raised before her, brought down onto
+    the table and held there. The hand's places are those the side-view frames draw her fork from
+    (tools/sprites/mother_sheet.py), solved for her arm at each key's lean."""
+    lean0 = stab_pose(6, 3, (-12.2, 0, 0), (-21.6, 0, 0), head=(6, 0, 0))
+    lean1 = stab_pose(12, 6, (-25.5, 0, 0), (-20.4, 0, 0), head=(4, 0, 0))
+    lean2 = stab_pose(18, 9, (-38.8, 0, 0), (-20.6, 0, 0), head=(2, 0, 0))
+    raised = stab_pose(8, 2, (-37.8, 0, 0), (-32.9, 0, 0), (-30, 0, 0), (-8, 0, 0), (-45, 0, 18), (-60, 0, 0))
+    higher = stab_pose(6, 0, (-36.0, 0, 0), (-32.4, 0, 0), (-34, 0, 0), (-10, 0, 0), (-48, 0, 18), (-60, 0, 0))
+    coming = stab_pose(24, 10, (-50.9, 0, 0), (-44.0, 0, 0), (10, 0, 0), (-6, 0, 0), (-35, 0, 14), (-40, 0, 0))
+    contact = stab_pose(30, 12, (-48.8, 0, 0), (-58.6, 0, 0), (20, 0, 0), (-10, 0, 0), (-25, 0, 12), (-30, 0, 0))
     return (rig.Clip("Stab").key(0.0, lean0).key(0.25, lean1).key(0.5, lean2).key(STAB_RAISED, raised)
-            .key(0.92, higher).key(1.02, coming).key(STAB_CONTACT, contact).key(STAB_END, held))
+            .key(0.92, higher).key(1.02, coming).key(STAB_CONTACT, contact).key(STAB_END, dict(contact)))
 
 
 def clip_stagger():
-    """Parried: the fork flies up and back, she reels back with her free hand to her chest, then
-    steadies."""
-    start = stab_pose(34, 14, (-92, 0, 0), (-14, 0, 0), (20, 0, 0), (-24, 0, 0), (-25, 0, 12), (-30, 0, 0))
-    thrown = stab_pose(-10, -10, (-150, 0, -20), (-40, 0, 0), (-30, 0, 0), (16, 0, 0), (-70, 0, 30), (-80, 0, 0))
-    reel = stab_pose(-16, -12, (-165, 0, -25), (-55, 0, 0), (-40, 0, 0), (20, 0, 0), (-80, 0, 35), (-90, 0, 0))
-    steady = stab_pose(-4, -4, (-70, 0, -10), (-40, 0, 0), (-10, 0, 0), (6, 0, 0), (-50, 0, 20), (-70, 0, 0))
-    thrown["@hips"] = (0, 0.06, 0)
-    reel["@hips"] = (0, 0.1, 0)
-    steady["@hips"] = (0, 0.08, 0)
-    return (rig.Clip("Stagger").key(0.0, start).key(0.16, thrown).key(0.4, reel).key(0.9, steady)
-            .key(1.3, steady))
+    """Parried: thrown back from the table, the fork jerked up before her, her free hand to her chest;
+    then she steadies."""
+    start = stab_pose(30, 12, (-48.8, 0, 0), (-58.6, 0, 0), (20, 0, 0), (-10, 0, 0), (-25, 0, 12), (-30, 0, 0))
+    thrown = stab_pose(14, 4, (-33.4, 0, 0), (2.5, 0, 0), (-40, 0, 0), (10, 0, 0), (-20, 0, 22), (-105, 0, 0))
+    reel = stab_pose(-12, -8, (9.0, 0, 0), (-36.7, 0, 0), (-50, 0, 0), (18, 0, 0), (-24, 0, 26), (-115, 0, 0))
+    steady = stab_pose(-4, -4, (-20, 0, 0), (-30, 0, 0), (-20, 0, 0), (6, 0, 0), (-50, 0, 20), (-80, 0, 0))
+    return (rig.Clip("Stagger").key(0.0, start).key(0.08, thrown).key(0.4, reel).key(0.9, steady)
+            .key(1.3, dict(steady)))
 
 
 def build_seated():

@@ -189,6 +189,9 @@ STANDING = "Mother/SK_VordelMotherStanding"
 ROOM_SCALE = 25
 # Her clips' marks (tools/figures/make_mother.py): raised, the fork on the table, held there.
 STAB_RAISED, STAB_CONTACT, STAB_END = 0.8, 1.1, 1.4
+# Her fork is a serving fork a little over her size, 830 cm long, so that from where she stands it
+# reaches across the table to the fight's lane.
+WEAPON_SCALE = 32
 # The stagger figure is Vordel's size, 300 cm, where the standing mother is 170.
 STAGGER_SCALE = 1.76
 
@@ -209,8 +212,8 @@ def supper_rows():
     # The giant mother: her figure faces +Y, the giant faces her figure along +X.
     rows.append(placed("Boss.Giant.Mother", asset(STANDING), ROOM_SCALE, turn=(0, -90, 0)))
     rows.append(clip_row("Boss.Giant.Mother.Anim", asset(STANDING, "Stab"), STAB_RAISED, STAB_CONTACT, STAB_END))
-    # Her fork runs along +X from its grip, held in the right hand at her size.
-    rows.append(placed("Boss.Giant.Mother.Weapon", asset("Mother/SM_VordelMotherFork"), ROOM_SCALE,
+    # Her fork runs along +X from its grip, held in the right hand.
+    rows.append(placed("Boss.Giant.Mother.Weapon", asset("Mother/SM_VordelMotherFork"), WEAPON_SCALE,
                        bone="RightHand"))
     rows.append(placed("Boss.Giant.Mother.Stagger", asset(STANDING), STAGGER_SCALE, turn=(0, -90, 0)))
     rows.append(clip_row("Boss.Giant.Mother.Stagger.Anim", asset(STANDING, "Stagger"), 0, 0.16, 0))
