@@ -147,8 +147,15 @@ def build_standing(armature):
         # A lock of hair down each temple.
         m.tube([((s * 0.08, -0.015, 1.64), 0.016, 0.012), ((s * 0.088, -0.02, 1.56), 0.012, 0.01),
                 ((s * 0.082, -0.015, 1.52), 0.004)], "hair", "Head", hint=Y, sides=6)
-    m.box((0, -0.1, 1.585), (0.012, 0.014, 0.03), "skin_dark", "Head", bevel=0.3)
-    m.box((0, -0.097, 1.54), (0.034, 0.012, 0.01), "lips", "Head", bevel=0.4)
+    # A nose and lips that stand off the face, so that her profile reads from the side; eyes, brows
+    # and ears set round the head's sides for the same.
+    m.ball((0, -0.096, 1.578), (0.011, 0.02, 0.022), "skin", "Head", sides=8, rows=5)
+    m.ball((0, -0.105, 1.566), (0.009, 0.01, 0.008), "skin_dark", "Head", sides=6, rows=4)
+    m.ball((0, -0.093, 1.54), (0.02, 0.011, 0.008), "lips", "Head", sides=8, rows=4)
+    for s in (-1, 1):
+        m.box((s * 0.05, -0.078, 1.601), (0.02, 0.022, 0.016), "eye", "Head", bevel=0.3, rotation=(0, 0, -s * 35))
+        m.box((s * 0.052, -0.08, 1.625), (0.024, 0.024, 0.008), "hair", "Head", rotation=(0, 0, -s * 35))
+        m.ball((s * 0.085, 0.0, 1.585), (0.012, 0.02, 0.026), "skin_dark", "Head", sides=6, rows=4)
     m.tube([((0, 0, 1.39), 0.045), ((0, 0, 1.50), 0.04)], "skin", "Neck")
     # Bodice: fitted, in two bones so she can bend at the waist and at the chest.
     m.tube([((0, 0, 1.02), 0.12, 0.09, {"Hips": 1.0}), ((0, 0, 1.12), 0.125, 0.09, {"Spine": 1.0}),
