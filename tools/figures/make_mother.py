@@ -156,7 +156,7 @@ def build_standing(armature):
         m.box((s * 0.05, -0.078, 1.601), (0.02, 0.022, 0.016), "eye", "Head", bevel=0.3, rotation=(0, 0, -s * 35))
         m.box((s * 0.052, -0.08, 1.625), (0.024, 0.024, 0.008), "hair", "Head", rotation=(0, 0, -s * 35))
         m.ball((s * 0.085, 0.0, 1.585), (0.012, 0.02, 0.026), "skin_dark", "Head", sides=6, rows=4)
-    m.tube([((0, 0, 1.39), 0.045), ((0, 0, 1.50), 0.04)], "skin", "Neck")
+    m.tube([((0, 0, 1.34), 0.045, None, {"Spine02": 1.0}), ((0, 0, 1.41), 0.045), ((0, 0, 1.50), 0.04)], "skin", "Neck")
     # Bodice: fitted, in two bones so she can bend at the waist and at the chest.
     m.tube([((0, 0, 1.02), 0.12, 0.09, {"Hips": 1.0}), ((0, 0, 1.12), 0.125, 0.09, {"Spine": 1.0}),
             ((0, -0.005, 1.24), 0.15, 0.105, {"Spine": 0.4, "Spine02": 0.6}),
@@ -186,7 +186,8 @@ def build_standing(armature):
     ]
     m.loft(skirt, "yellow", {"Hips": 1.0}, list(reversed(poly)), smooth=True, cap_start=False, cap_end=True)
     # The apron over the front of the skirt.
-    m.tube([((0, -0.112, 1.0), 0.1, 0.012), ((0, -0.21, 0.75), 0.13, 0.014), ((0, -0.285, 0.42), 0.15, 0.014)],
+    m.tube([((0, -0.12, 1.0), 0.1, 0.012), ((0, -0.19, 0.9), 0.115, 0.012), ((0, -0.228, 0.75), 0.13, 0.014),
+            ((0, -0.258, 0.6), 0.14, 0.014), ((0, -0.29, 0.42), 0.15, 0.014)],
            "white", "Hips", hint=Y, sides=10)
     for s, prefix in ((-1, "Right"), (1, "Left")):
         # Puffed sleeves to the elbow with a white cuff; bare forearms; hands with a thumb.
@@ -243,7 +244,7 @@ STAB_RAISED, STAB_CONTACT, STAB_END = 0.8, 1.1, 1.4
 def stab_pose(spine, chest, upper, fore, hand=(0, 0, 0), head=(0, 0, 0), left=(-8, 0, 10), left_fore=(-55, 0, 0)):
     return {"Spine": (spine, 0, 0), "Spine02": (chest, 0, 0), "RightUpperArm": upper, "RightForeArm": fore,
             "RightHand": hand, "Head": head, "LeftUpperArm": left, "LeftForeArm": left_fore,
-            "Neck": (-chest * 0.3, 0, 0)}
+            "Neck": (0, 0, 0)}
 
 
 def clip_stab():
