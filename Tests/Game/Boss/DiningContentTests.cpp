@@ -165,6 +165,10 @@ TEST_F(DiningContentTest, TheMothersFiguresCarryTheBonesAndClipsTheSupperReads)
     EXPECT_NEAR(Standing->GetBounds().Max.Z - Standing->GetBounds().Min.Z, 172.0, 8.0);
     const FVordelVisualSlot Giant = Slot("Boss.Giant.Mother");
     EXPECT_NEAR(Giant.Rotation.Yaw, -90.0, 1e-3);
+    // Staggered she shrinks to Vordel's 300 cm in Vordel's place.
+    const FVordelVisualSlot Stagger = Slot("Boss.Giant.Mother.Stagger");
+    EXPECT_NEAR(Stagger.Scale * Standing->GetBounds().Max.Z, 300.0, 15.0);
+    EXPECT_NEAR(Stagger.Rotation.Yaw, Giant.Rotation.Yaw, 1e-3);
     const FVordelVisualSlot Anim = Slot("Boss.Giant.Mother.Anim");
     const FVector Raised = BoneAt(Standing, Stab, "RightHand", Anim.Start);
     const FVector Contact = BoneAt(Standing, Stab, "RightHand", Anim.Time);
