@@ -2,8 +2,8 @@
 palette and ink outline of the side-view sprites, written into Content/VordelDemo/Art/Dining2D.
 
 - T_Dining2D_Room (1312 x 511): the far wall, seen across the table: a tall moonlit window between red
-  curtains, the fireplace with its fire and a mirror over the mantel, a dresser of plates, sconces,
-  panelled wainscot under warm wallpaper, the beamed ceiling. Drawn small: it is far, and the flat
+  curtains, the fireplace with its fire and a mirror over the mantel, a dresser of plates, sconces, a
+  far chandelier, panelled wainscot under warm wallpaper, the beamed ceiling. Drawn small: it is far, and the flat
   view moves it at 0.3 of the camera's pace.
 - T_Dining2D_Props (2148 x 560): nearer, behind the table: the high-backed chairs along its far side and
   the chandelier over it. The table top is at row 395.
@@ -373,29 +373,37 @@ def chair(layer, x, top, base):
     layer.lay(p)
 
 
-def chandelier(layer, x, bottom):
+def chandelier(layer, x, bottom, k=1.0):
+    """A brass chandelier hanging from the picture's top on its chain: a bowl with crystal drops and six
+    curved arms of candles, k times the table's size."""
     p = Piece(layer.width, layer.height)
-    p.shape(GOLD, lambda d: d.rectangle([x - 3, 0, x + 3, bottom - 150]), flat(0.5))
-    for k in range(0, bottom - 150, 14):
-        p.shape(GOLD, lambda d, k=k: d.ellipse([x - 6, k, x + 6, k + 10]), ball(0.55))
-    p.shape(GOLD, lambda d: d.ellipse([x - 40, bottom - 160, x + 40, bottom - 110]), ball(0.6))
-    p.shape(GOLD, lambda d: d.polygon([(x - 30, bottom - 120), (x + 30, bottom - 120), (x, bottom)]), column(0.55))
+
+    def n(v):
+        return int(round(v * k))
+    p.shape(GOLD, lambda d: d.rectangle([x - n(3), 0, x + n(3), bottom - n(150)]), flat(0.5))
+    for y in range(0, bottom - n(150), max(n(14), 4)):
+        p.shape(GOLD, lambda d, y=y: d.ellipse([x - n(6), y, x + n(6), y + n(10)]), ball(0.55))
+    p.shape(GOLD, lambda d: d.ellipse([x - n(40), bottom - n(160), x + n(40), bottom - n(110)]), ball(0.6))
+    p.shape(GOLD, lambda d: d.polygon([(x - n(30), bottom - n(120)), (x + n(30), bottom - n(120)), (x, bottom)]),
+            column(0.55))
     arms = [(-260, 40), (-170, 20), (-85, 8), (85, 8), (170, 20), (260, 40)]
     for ax, ay in arms:
-        p.shape(GOLD, lambda d, ax=ax, ay=ay: d.line([(x, bottom - 70), (x + ax * 0.5, bottom - 40 + ay * 0.3),
-                                                    (x + ax, bottom - 70 + ay)], fill=255, width=7, joint="curve"), flat(0.6))
-        p.shape(GOLD, lambda d, ax=ax, ay=ay: d.ellipse([x + ax - 22, bottom - 82 + ay, x + ax + 22, bottom - 66 + ay]),
-                column(0.65))
-        p.shape(CLOTH, lambda d, ax=ax, ay=ay: d.rectangle([x + ax - 7, bottom - 120 + ay, x + ax + 7, bottom - 80 + ay]),
-                column(0.85, 0.2))
-        flame(p, x + ax, bottom - 121 + ay, 24)
+        ax, ay = n(ax), n(ay)
+        p.shape(GOLD, lambda d, ax=ax, ay=ay: d.line([(x, bottom - n(70)), (x + ax * 0.5, bottom - n(40) + ay * 0.3),
+                                                    (x + ax, bottom - n(70) + ay)], fill=255, width=max(n(7), 2),
+                                                   joint="curve"), flat(0.6))
+        p.shape(GOLD, lambda d, ax=ax, ay=ay: d.ellipse([x + ax - n(22), bottom - n(82) + ay, x + ax + n(22),
+                                                       bottom - n(66) + ay]), column(0.65))
+        p.shape(CLOTH, lambda d, ax=ax, ay=ay: d.rectangle([x + ax - n(7), bottom - n(120) + ay, x + ax + n(7),
+                                                          bottom - n(80) + ay]), column(0.85, 0.2))
+        flame(p, x + ax, bottom - n(121) + ay, max(n(24), 8))
     # Crystal drops under the bowl.
-    for k in range(-3, 4):
-        p.shape(NIGHT, lambda d, k=k: d.polygon([(x + k * 18 - 5, bottom - 110 + abs(k) * 6),
-                                                 (x + k * 18 + 5, bottom - 110 + abs(k) * 6),
-                                                 (x + k * 18, bottom - 80 + abs(k) * 4)]), flat(0.85))
+    for j in range(-3, 4):
+        p.shape(NIGHT, lambda d, j=j: d.polygon([(x + n(j * 18 - 5), bottom - n(110 - abs(j) * 6)),
+                                                 (x + n(j * 18 + 5), bottom - n(110 - abs(j) * 6)),
+                                                 (x + n(j * 18), bottom - n(80 - abs(j) * 4))]), flat(0.85))
     layer.lay(p)
-    return [(x + ax, bottom - 130 + ay) for ax, ay in arms]
+    return [(x + n(ax), bottom - n(130) + n(ay)) for ax, ay in arms]
 
 
 def props():
@@ -513,7 +521,7 @@ def room():
             dr.shape(NIGHT, lambda d, cx=cx, shelf=shelf: d.ellipse([cx - 8, shelf - 29, cx + 8, shelf - 13]), flat(0.55))
     layer.lay(dr)
     # Sconces between, each with its halo.
-    for sx in (380, 760, 1240):
+    for sx in (380, 760):
         sc = Piece(width, height)
         sc.shape(GOLD, lambda d, sx=sx: d.polygon([(sx - 5, 210), (sx + 5, 210), (sx + 3, 250), (sx - 3, 250)]),
                  column(0.6))
@@ -522,6 +530,9 @@ def room():
         flame(sc, sx, 175, 14)
         layer.lay(sc)
         glow(layer, sx, 170, 90, PAPER + GOLD, 0.7)
+    # The chandelier over the far end of the table, small with distance.
+    for x, y in chandelier(layer, 1228, 200, 0.28):
+        glow(layer, x, y, 40, PAPER + GOLD, 0.6)
     # A painting of the sea between the window and the fire.
     pt = Piece(width, height)
     pt.shape(GOLD, lambda d: d.rectangle([800, 130, 900, 230]), column(0.6, 0.3))
