@@ -2,7 +2,7 @@
 someone facing the figure, rendered by Cycles on the processor (no display needed) into one picture.
 
     blender -b --factory-startup -noaudio --python tools/figures/preview.py -- \
-        player|boss OUT.png Clip:seconds [Clip:seconds ...]
+        player|boss|mother|mother_seated OUT.png Clip:seconds [Clip:seconds ...]
 
 Not part of the content: the sheets are for looking at the figures while tuning them.
 """
@@ -43,6 +43,17 @@ def setup(kind):
             obj.scale = (s, s, s)
         body.hide_render = True
         return maker, armature, 3.0
+    elif kind in ("mother", "mother_seated"):
+        import make_mother as maker
+        if kind == "mother":
+            armature, body = maker.build_standing_figure()
+            fork = maker.build_fork().to_object("Fork")
+            # The fork held ahead of the hand, as the game aims it from the hand bone.
+            rig.attach(fork, armature, "RightHand", maker.STANDING_BONES[7][2], (0, 0, 90))
+            height = 1.7
+        else:
+            armature, body = maker.build_seated()
+            height = 1.3
     else:
         import make_boss as maker
         armature, body = maker.build()

@@ -22,7 +22,8 @@ GAME_ART = "/Game/VordelDemo/Art/Characters"
 PLAYER = "Player/SK_VordelPlayer"
 BOSS = "Vordel/SK_Vordel"
 # The prefixes whose rows this tool owns.
-OWNED = ("Player.", "Boss.Figure", "Boss.Anim.", "Boss.Canopy", "Boss.Leg", "Boss.AxeRight", "Boss.AxeLeft")
+OWNED = ("Player.", "Boss.Figure", "Boss.Anim.", "Boss.Canopy", "Boss.Leg", "Boss.AxeRight", "Boss.AxeLeft",
+         "Boss.Fork", "Boss.SupperFork", "Boss.Giant.", "Dining.Mother")
 
 
 def asset(path, name=None):
@@ -167,6 +168,55 @@ def figure_rows():
     rows.append(placed("Boss.Canopy", asset("Vordel/SM_VordelCanopy"), offset=(-45, 0, 195)))
     # The legs hang from under the gown, 90 cm above the deck.
     rows.append(placed("Boss.Leg", asset("Vordel/vordel_leg/StaticMeshes/SM_VordelLegFigure"), offset=(0, 0, -60)))
+    return rows + supper_rows()
+
+
+def mesh_bounds(path):
+    """The first primitive's position bounds of a glTF file, in the game's frame (cm): (min, max)."""
+    with open(os.path.join(ART, path + ".gltf")) as f:
+        gltf = json.load(f)
+    accessor = gltf["accessors"][gltf["meshes"][0]["primitives"][0]["attributes"]["POSITION"]]
+    lo = apply(GLTF_TO_GAME, accessor["min"])
+    hi = apply(GLTF_TO_GAME, accessor["max"])
+    return [min(a, b) * 100.0 for a, b in zip(lo, hi)], [max(a, b) * 100.0 for a, b in zip(lo, hi)]
+
+
+# The supper's mother, seated at the giant table and standing as the giant; the forks of the supper.
+MOTHER = "Mother/SK_VordelMother"
+STANDING = "Mother/SK_VordelMotherStanding"
+# The dining room is the mother's at 25 times her size: its table top is the room's origin, 76.8 cm
+# over the floor, and she sits 82 cm back from the table's middle on its -Y side.
+ROOM_SCALE = 25
+# Her clips' marks (tools/figures/make_mother.py): raised, the fork on the table, held there.
+STAB_RAISED, STAB_CONTACT, STAB_END = 0.8, 1.1, 1.4
+# Her fork is a serving fork a little over her size, 830 cm long, so that from where she stands it
+# reaches across the table to the fight's lane.
+WEAPON_SCALE = 32
+# The stagger figure is Vordel's size, 300 cm, where the standing mother is 170.
+STAGGER_SCALE = 1.76
+
+
+def supper_rows():
+    rows = [placed("Dining.Mother", asset(MOTHER), ROOM_SCALE, (0, -82 * ROOM_SCALE, -76.8 * ROOM_SCALE),
+                   (0, 90, 0)),
+            clip_row("Dining.Mother.Anim", asset(MOTHER, "TapPlate"), 0, 0, 0)]
+    # Her B17 fork stands on the fork pivot as the placeholder bar did, from 20 cm to 620 cm above it.
+    lo, hi = mesh_bounds("Vordel/SM_VordelFork")
+    scale = round(600.0 / (hi[2] - lo[2]), 3)
+    rows.append(placed("Boss.Fork", asset("Vordel/SM_VordelFork"), scale, (0, 0, 20 - lo[2] * scale)))
+    # The supper's fork hangs from its pivot, the handle's end at the pivot and the tines 810 cm below,
+    # the length the stage reads off the mesh's bounds; its tines face down the lane.
+    scale = 5
+    rows.append(placed("Boss.SupperFork", asset("Vordel/SM_VordelFork"), scale, (0, 0, lo[2] * scale),
+                       (0, 0, 180)))
+    # The giant mother: her figure faces +Y, the giant faces her figure along +X.
+    rows.append(placed("Boss.Giant.Mother", asset(STANDING), ROOM_SCALE, turn=(0, -90, 0)))
+    rows.append(clip_row("Boss.Giant.Mother.Anim", asset(STANDING, "Stab"), STAB_RAISED, STAB_CONTACT, STAB_END))
+    # Her fork runs along +X from its grip, held in the right hand.
+    rows.append(placed("Boss.Giant.Mother.Weapon", asset("Mother/SM_VordelMotherFork"), WEAPON_SCALE,
+                       bone="RightHand"))
+    rows.append(placed("Boss.Giant.Mother.Stagger", asset(STANDING), STAGGER_SCALE, turn=(0, -90, 0)))
+    rows.append(clip_row("Boss.Giant.Mother.Stagger.Anim", asset(STANDING, "Stagger"), 0, 0.16, 0))
     return rows
 
 

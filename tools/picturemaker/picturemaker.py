@@ -159,6 +159,7 @@ def main(argv):
         return 2
     import assemble
     import breakout
+    import dining
     import ending
     import tutorial
     import void
@@ -168,6 +169,7 @@ def main(argv):
     RECIPES.update(tutorial.RECIPES)
     RECIPES.update(breakout.RECIPES)
     RECIPES.update(ending.RECIPES)
+    RECIPES.update(dining.RECIPES)
     folder = argv[1]
     names = argv[2:] or sorted(RECIPES)
     for name in names:

@@ -198,4 +198,5 @@ def main():
         json.dump(manifest, f, indent=1, sort_keys=True)
 
 
-main()
+if __name__ == "__main__":
+    main()

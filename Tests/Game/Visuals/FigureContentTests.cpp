@@ -289,9 +289,9 @@ TEST(FigureContentTest, EveryMaterialReadsOnePalettePictureNearestFiltered)
             ASSERT_TRUE(Pbr && Pbr->Find("baseColorTexture")) << Material.GetString("name");
         }
     }
-    // The player, Vordel (and her first figure, kept as a model) and their pieces, and the void's seated
-    // mother.
-    EXPECT_EQ(Files, 9);
+    // The player, Vordel (and her first figure, kept as a model) and their pieces, and the mother seated
+    // and standing with her fork.
+    EXPECT_EQ(Files, 11);
 }
 
 TEST(FigureContentTest, ThePiecesLoadAsStaticMeshesOfTheirSize)
