@@ -244,7 +244,11 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
         float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
         float Cone = clamp(dot(-L, T2.xyz) + T2.w, 0.0, 1.0);
-        float Falloff = Window * Window / max(Dist2 * 0.0001, 0.01) * (Cone * Cone * (3.0 - 2.0 * Cone));
+        // Above the mask's three bits: 0 for the inverse square, else the exponent in hundredths.
+        float Exponent = floor(T1.w * 0.125) * 0.01;
+        float Radial = Exponent > 0.0 ? pow(max(1.0 - Ratio, 0.0), Exponent)
+                                      : Window * Window / max(Dist2 * 0.0001, 0.01);
+        float Falloff = Radial * (Cone * Cone * (3.0 - 2.0 * Cone));
         C += LightTerm(N, V, L, T1.rgb * Falloff, Diffuse, Spec, Shininess);
     }
     return C + S.Emissive;
@@ -554,6 +558,31 @@ void main()
 )";
 }
 
+const char* SceneShaders::MeasureFragment()
+{
+    return R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D Source;
+// One block of the measuring target, in the source's UVs.
+uniform vec2 BlockSize;
+out vec4 OutColor;
+void main()
+{
+    float Sum = 0.0;
+    for (int Y = 0; Y < 4; ++Y)
+    {
+        for (int X = 0; X < 4; ++X)
+        {
+            vec2 UV = vUV + (vec2(X, Y) - 1.5) * 0.25 * BlockSize;
+            vec3 C = texture(Source, UV).rgb;
+            Sum += log2(max(dot(C, vec3(0.2126, 0.7152, 0.0722)), 1e-4));
+        }
+    }
+    OutColor = vec4(Sum / 16.0, 0.0, 0.0, 1.0);
+}
+)";
+}
+
 const char* SceneShaders::TonemapFragment()
 {
     return R"(#version 330 core
@@ -569,6 +598,7 @@ uniform float Vignette;
 uniform vec4 ViewTransform;
 uniform vec3 Saturation;
 uniform vec3 Contrast;
+uniform vec3 Gain;
 // The camera's fade: its colour and how much of the picture it covers.
 uniform vec4 Fade;
 out vec4 OutColor;
@@ -585,7 +615,7 @@ void main()
         C += texture(BloomWide, vUV).rgb * BloomWideIntensity;
     }
     C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
-    C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18;
+    C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18 * Gain;
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
     vec2 D = vUV * ViewTransform.xy + ViewTransform.zw - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
