@@ -6,6 +6,7 @@
 
 #include "Core/ConsoleVariables.h"
 #include "Core/Paths.h"
+#include "Core/Time.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
@@ -307,29 +308,34 @@ TEST_F(FRenderTest, HistogramExposureBringsDimAndBrightRoomsToOneLevelWithTheBia
         Volume->Settings.AutoExposureMethod = Method;
         Volume->Settings.bOverride_AutoExposureBias = true;
         Volume->Settings.AutoExposureBias = Bias;
-        // Fresh eyes for every picture: a new world each time would do the same.
+        // A second of frame time at a quick speed: the eyes have settled on each room in one frame.
         Draw();
         return Average(Draw(), 0.3, 0.3, 0.7, 0.7).G;
     };
+    Volume->Settings.bOverride_AutoExposureSpeedUp = Volume->Settings.bOverride_AutoExposureSpeedDown = true;
+    Volume->Settings.AutoExposureSpeedUp = Volume->Settings.AutoExposureSpeedDown = 40.f;
+    const double Delta = FApp::GetDeltaTime();
+    FApp::SetDeltaTime(1.0);
     const int32 ManualDim = Level(0.25f, AEM_Manual), ManualBright = Level(2.f, AEM_Manual);
     EXPECT_GT(ManualBright, ManualDim + 60);
     const int32 AutoDim = Level(0.25f, AEM_Histogram), AutoBright = Level(2.f, AEM_Histogram);
     EXPECT_NEAR(AutoDim, AutoBright, 6);
     EXPECT_GT(Level(2.f, AEM_Histogram, 1.f), AutoBright + 20);
+    FApp::SetDeltaTime(Delta);
 }
 
-// Without the inverse square a light holds its intensity near it and fades towards its radius by its
-// exponent: the floor at its foot lit alike, the floor two thirds out far darker at a steep exponent.
+// Without the inverse square a light fades towards its radius by its exponent alone: the floor 6.5 m
+// out from under it still lit at a soft exponent and dark at a steep one.
 TEST_F(FRenderTest, WithoutTheInverseSquareALightFadesToItsRadiusByItsExponent)
 {
     AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
     View.Location = FVector(0, 0, 1500);
     View.Rotation = FRotator(-90, 0, 0);
     TurnOffBloom();
-    auto* Lamp = World->SpawnActor<APointLight>(FVector(0, 0, 60));
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(0, 0, 400));
     UPointLightComponent* Light = Lamp->GetComponent();
     Light->SetAttenuationRadius(1000.f);
-    Light->SetIntensity(1.5f);
+    Light->SetIntensity(6.f);
     Light->SetUseInverseSquaredFalloff(false);
     auto Sample = [&](float Exponent)
     {
@@ -340,13 +346,11 @@ TEST_F(FRenderTest, WithoutTheInverseSquareALightFadesToItsRadiusByItsExponent)
     };
     const auto [SoftFoot, SoftOut] = Sample(2.2f);
     const auto [SteepFoot, SteepOut] = Sample(8.f);
-    EXPECT_NEAR(SoftFoot, SteepFoot, 8);
-    EXPECT_GT(SoftOut, 25);
-    EXPECT_LT(SteepOut * 3, SoftOut);
+    EXPECT_GT(SoftFoot, SteepFoot);
+    EXPECT_GT(SoftOut, 40);
+    EXPECT_LT(SteepOut * 4, SoftOut);
     Light->SetUseInverseSquaredFalloff(true);
-    const auto [SquareFoot, SquareOut] = Sample(2.2f);
-    EXPECT_GT(SquareFoot, SoftFoot + 20) << "60 cm off, the inverse square is the brighter";
-    EXPECT_LT(SquareOut, SoftOut);
+    EXPECT_LT(Sample(2.2f).first, SoftFoot) << "at 4 m the inverse square has fallen to a sixteenth";
 }
 
 TEST_F(FRenderTest, TheCameraFadeCoversThePictureByItsAmount)

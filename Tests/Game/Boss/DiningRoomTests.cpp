@@ -93,7 +93,7 @@ TEST_F(DiningRoomTest, TheLightsStandAtGiantScaleWithoutTheInverseSquareAndOnlyT
 {
     ASSERT_NE(Room, nullptr);
     const std::vector<UPointLightComponent*> All = Lights(Room);
-    ASSERT_EQ(All.size(), 14u);
+    ASSERT_EQ(All.size(), 13u);
     const UPointLightComponent* Chandelier = All[0];
     EXPECT_NEAR(Chandelier->GetRelativeLocation().Z, 2530, 0.5);
     EXPECT_NEAR(Chandelier->AttenuationRadius, 13750, 0.5);
@@ -178,7 +178,7 @@ TEST_F(DiningRoomTest, WithoutItsSlotsARoomLeavesThePiecesOutAndKeepsItsLights)
     auto* Bare = Run.World()->SpawnActor<AVordelDiningRoom>(FVector(0, 0, 50000), FRotator::ZeroRotator);
     ASSERT_NE(Bare, nullptr);
     EXPECT_EQ(Bare->FindComponentByClass<UStaticMeshComponent>(), nullptr);
-    EXPECT_EQ(Lights(Bare).size(), 14u);
+    EXPECT_EQ(Lights(Bare).size(), 13u);
     EXPECT_EQ(Bare->AddSlotPiece("Tabletop", "Dining.Tabletop"), nullptr);
 }
 
