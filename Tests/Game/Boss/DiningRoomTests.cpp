@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 class DiningRoomTest : public ::testing::Test
@@ -180,6 +182,25 @@ TEST_F(DiningRoomTest, WithoutItsSlotsARoomLeavesThePiecesOutAndKeepsItsLights)
     EXPECT_EQ(Bare->FindComponentByClass<UStaticMeshComponent>(), nullptr);
     EXPECT_EQ(Lights(Bare).size(), 13u);
     EXPECT_EQ(Bare->AddSlotPiece("Tabletop", "Dining.Tabletop"), nullptr);
+}
+
+// The room's flames, fire and night glow on their own (the file's emissive times its strength); cloth
+// and wood only take the lamps' light.
+TEST_F(DiningRoomTest, TheFlamesGlowOnTheirOwnAndTheClothDoesNot)
+{
+    ASSERT_NE(Room, nullptr);
+    const UStaticMesh* Furniture = Piece("Furniture")->GetStaticMesh();
+    ASSERT_NE(Furniture, nullptr);
+    std::map<std::string, FLinearColor> Glow;
+    for (int32 I = 0; I < Furniture->GetNumMaterials(); ++I)
+    {
+        Glow[Furniture->GetMaterialSlotName(I).ToString()] =
+            Furniture->GetMaterial(I)->GetVectorParameterValue("EmissiveFactor");
+    }
+    ASSERT_TRUE(Glow.count("Flame") && Glow.count("Linen"));
+    EXPECT_NEAR(Glow["Flame"].R, 6.f, 1e-3);
+    EXPECT_NEAR(Glow["Flame"].G, 0.72f * 6.f, 1e-3);
+    EXPECT_EQ(Glow["Linen"].R + Glow["Linen"].G + Glow["Linen"].B, 0.f);
 }
 
 // A scene that cannot spawn its room still starts the player where the room's lane would have been
