@@ -25,7 +25,8 @@ const APlayerCameraManager* CameraOf(const APlayerController* Player)
         if (!bLogged)
         {
             bLogged = true;
-            UE_LOG(LogEngine, Warning, "Screen projection: no player camera, so world points stay off screen");
+            UE_LOG(LogEngine, Warning,
+                   "Screen projection: no player camera, so world points stay off screen");
         }
     }
     return Camera;
@@ -70,8 +71,9 @@ void FScreenProjection::DeprojectWithView(const FMinimalViewInfo& View, const FV
     OutWorldDirection = Along.GetSafeNormal();
 }
 
-bool FScreenProjection::DeprojectScreenToWorld(const APlayerController* Player, const FVector2D& ScreenPosition,
-                                               FVector& OutWorldOrigin, FVector& OutWorldDirection)
+bool FScreenProjection::DeprojectScreenToWorld(const APlayerController* Player,
+                                               const FVector2D& ScreenPosition, FVector& OutWorldOrigin,
+                                               FVector& OutWorldDirection)
 {
     const APlayerCameraManager* Camera = CameraOf(Player);
     if (!Camera)

@@ -84,7 +84,8 @@ float FEyeAdaptation::Update(const FPostProcessSettings& Settings, float MeanLum
     }
     else
     {
-        const float Speed = Target > AdaptedLog2 ? Settings.AutoExposureSpeedUp : Settings.AutoExposureSpeedDown;
+        const float Speed =
+            Target > AdaptedLog2 ? Settings.AutoExposureSpeedUp : Settings.AutoExposureSpeedDown;
         const float Share = 1.f - std::exp2(-FMath::Max(DeltaSeconds, 0.f) * FMath::Max(Speed, 0.f));
         AdaptedLog2 += (Target - AdaptedLog2) * Share;
     }

@@ -655,9 +655,8 @@ struct FRenderer::FImpl
         {
             glDeleteProgram(Program.Name);
         }
-        for (GLuint P :
-             {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, ExpandProgram, BaseColorProgram,
-              MeasureProgram})
+        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, ExpandProgram,
+                         BaseColorProgram, MeasureProgram})
         {
             glDeleteProgram(P);
         }

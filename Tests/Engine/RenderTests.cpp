@@ -342,7 +342,8 @@ TEST_F(FRenderTest, WithoutTheInverseSquareALightFadesToItsRadiusByItsExponent)
         Light->SetLightFalloffExponent(Exponent);
         const FCapturedFrame Frame = Draw();
         // The view is 3000 cm across at the floor: its middle, and 650 cm out to the right.
-        return std::make_pair(Average(Frame, 0.48, 0.47, 0.52, 0.53).R, Average(Frame, 0.70, 0.47, 0.74, 0.53).R);
+        return std::make_pair(Average(Frame, 0.48, 0.47, 0.52, 0.53).R,
+                              Average(Frame, 0.70, 0.47, 0.74, 0.53).R);
     };
     const auto [SoftFoot, SoftOut] = Sample(2.2f);
     const auto [SteepFoot, SteepOut] = Sample(8.f);
@@ -1600,5 +1601,6 @@ TEST(EyeAdaptationTest, TheExposureFollowsTheFramesBrightnessAtItsSpeedsWithTheB
     }
     Settings.AutoExposureBias = -1.f;
     Eyes.Reset();
-    EXPECT_NEAR(Eyes.Update(Settings, 0.f, 0.1f), 0.18f / 0.03f * 0.5f, 1e-3) << "a black frame, held at the floor";
+    EXPECT_NEAR(Eyes.Update(Settings, 0.f, 0.1f), 0.18f / 0.03f * 0.5f, 1e-3)
+        << "a black frame, held at the floor";
 }

@@ -127,8 +127,8 @@ TEST_F(DiningRoomTest, TheFireFlickersWithinItsBoundsOnTheWorldClock)
     EXPECT_LT(Low, 0.68f) << "the flicker reaches near its low";
     EXPECT_GT(High, 0.96f);
     Run.Frames(7);
-    EXPECT_NEAR(Room->FireLight->Intensity, 4.f * AVordelDiningRoom::FireFlicker(Run.World()->GetTimeSeconds()),
-                1e-4);
+    EXPECT_NEAR(Room->FireLight->Intensity,
+                4.f * AVordelDiningRoom::FireFlicker(Run.World()->GetTimeSeconds()), 1e-4);
 }
 
 TEST_F(DiningRoomTest, ThePlayerIsGivenTheRoomsViewAndWarmLook)
@@ -141,7 +141,8 @@ TEST_F(DiningRoomTest, ThePlayerIsGivenTheRoomsViewAndWarmLook)
     EXPECT_EQ(Look.ColorGain, FVector4(1.12, 0.93, 0.70, 1.0));
     EXPECT_TRUE(Look.bOverride_AutoExposureBias);
     EXPECT_FLOAT_EQ(Look.AutoExposureBias, -1.1f);
-    EXPECT_TRUE(Look.bOverride_ColorSaturation && Look.bOverride_BloomIntensity && Look.bOverride_VignetteIntensity);
+    EXPECT_TRUE(Look.bOverride_ColorSaturation && Look.bOverride_BloomIntensity &&
+                Look.bOverride_VignetteIntensity);
 }
 
 TEST_F(DiningRoomTest, APlayerFallenMoreThanFiveMetresBelowTheRoomIsPutBackOnTheLane)
@@ -176,7 +177,8 @@ TEST_F(DiningRoomTest, WithoutItsSlotsARoomLeavesThePiecesOutAndKeepsItsLights)
 {
     UVordelVisuals* Visuals = UVordelVisuals::Get(Run.World());
     ASSERT_NE(Visuals, nullptr);
-    std::erase_if(Visuals->Slots, [](const FVordelVisualSlot& Row) { return Row.Slot.rfind("Dining.", 0) == 0; });
+    std::erase_if(Visuals->Slots,
+                  [](const FVordelVisualSlot& Row) { return Row.Slot.rfind("Dining.", 0) == 0; });
     auto* Bare = Run.World()->SpawnActor<AVordelDiningRoom>(FVector(0, 0, 50000), FRotator::ZeroRotator);
     ASSERT_NE(Bare, nullptr);
     EXPECT_EQ(Bare->FindComponentByClass<UStaticMeshComponent>(), nullptr);

@@ -8,8 +8,8 @@
 #include "Framework/World.h"
 #include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
-#include "Player/VordelPlayerCharacter.h"
 #include "OrvalindeVordel.h"
+#include "Player/VordelPlayerCharacter.h"
 
 #include <cmath>
 
@@ -30,7 +30,7 @@ const FLinearColor Moon(0.42f, 0.34f, 0.95f, 1.f);
 const FLinearColor Candle(1.0f, 0.66f, 0.3f, 1.f);
 const FLinearColor Ambient(0.35f, 0.28f, 0.7f, 1.f);
 
-const FVector Sconces[] = {{0.8, 2.4, 1.97},   {-0.8, 2.4, 1.97}, {-2.95, 0.25, 1.97},
+const FVector Sconces[] = {{0.8, 2.4, 1.97},   {-0.8, 2.4, 1.97},  {-2.95, 0.25, 1.97},
                            {-2.95, 2.2, 1.97}, {2.95, 1.15, 1.97}, {2.95, -1.15, 1.97}};
 } // namespace
 
@@ -76,7 +76,8 @@ UStaticMeshComponent* AVordelDiningRoom::AddSlotPiece(FName ComponentName, FName
         return nullptr;
     }
     // Only the board stands under the fight; walls and furniture are scenery far off the lane.
-    Piece->SetCollisionProfileName(ComponentName == FName("Tabletop") ? FName("BlockAll") : FName("NoCollision"));
+    Piece->SetCollisionProfileName(ComponentName == FName("Tabletop") ? FName("BlockAll")
+                                                                      : FName("NoCollision"));
     return Piece;
 }
 
@@ -121,7 +122,8 @@ UPointLightComponent* AVordelDiningRoom::AddLight(const FVector& RoomUnits, cons
     Light->SetLightFalloffExponent(2.2f);
     AddInstanceComponent(Light);
     Light->RegisterComponent();
-    Light->SetRelativeLocation(FVector(RoomUnits.X * S, RoomUnits.Y * S, (RoomUnits.Z - FloorBelowTableMetres) * S));
+    Light->SetRelativeLocation(
+        FVector(RoomUnits.X * S, RoomUnits.Y * S, (RoomUnits.Z - FloorBelowTableMetres) * S));
     Light->SetLightColor(Color);
     Light->SetIntensity(Intensity);
     Light->SetAttenuationRadius(static_cast<float>(RadiusRoomUnits * S));
@@ -204,10 +206,12 @@ FName AVordelDiningScene::GetSceneName() const
 FTransform AVordelDiningScene::BuildScene()
 {
     UWorld* World = GetWorld();
-    auto* Room = World ? World->SpawnActor<AVordelDiningRoom>(FVector::ZeroVector, FRotator::ZeroRotator) : nullptr;
+    auto* Room =
+        World ? World->SpawnActor<AVordelDiningRoom>(FVector::ZeroVector, FRotator::ZeroRotator) : nullptr;
     if (!Room)
     {
-        UE_LOG(LogVordel, Warning, "Dining: the room could not be built; the player starts in the empty world");
+        UE_LOG(LogVordel, Warning,
+               "Dining: the room could not be built; the player starts in the empty world");
         return FTransform(FVector(-900, 0, 100));
     }
     return FTransform(Room->GetLanePoint(-900, 100));
