@@ -42,7 +42,10 @@ FRAME = ("WindowFrame", (0.82, 0.78, 0.7, 1.0), 0.6, 0.0)
 CURTAIN = ("Curtain", (0.45, 0.1, 0.12, 1.0), 0.95, 0.0)
 FLAME = ("Flame", (1.0, 0.75, 0.35, 1.0), 1.0, 0.0, (1.0, 0.72, 0.32, 6.0))
 EMBER = ("Embers", (1.0, 0.4, 0.1, 1.0), 1.0, 0.0, (1.0, 0.38, 0.08, 4.0))
-SILVER = ("Silver", (0.78, 0.78, 0.8, 1.0), 0.25, 1.0)
+# The lamps' and the table's metals: mostly diffuse, since a room lit by candles has no sky for a
+# mirror-bright metal to show, and full metals read as black.
+SILVER = ("Silver", (0.72, 0.71, 0.7, 1.0), 0.3, 0.25)
+LAMP_BRASS = ("LampBrass", (0.78, 0.56, 0.24, 1.0), 0.4, 0.25)
 WINE = ("Wine", (0.35, 0.03, 0.06, 1.0), 0.1, 0.0)
 BREAD = ("Bread", (0.72, 0.44, 0.17, 1.0), 0.7, 0.0)
 ROAST = ("Roast", (0.45, 0.2, 0.08, 1.0), 0.5, 0.0)
@@ -254,21 +257,21 @@ def chandelier(m):
     """Brass, two tiers of candle arms round a turned stem, hanging on a chain from the ceiling rose, its
     flames about 178 above the floor."""
     hub_z = FLOOR + 170.0
-    rod(m, (0, 0, hub_z + 30), (0, 0, CEILING - 14), 0.8, BRASS[0], segments=6)
+    rod(m, (0, 0, hub_z + 30), (0, 0, CEILING - 14), 0.8, LAMP_BRASS[0], segments=6)
     for k in range(12):
         z = hub_z + 32 + k * 4.5
-        put(m, box((3, 1, 3)), (0, 0, z), BRASS[0], rotation(yaw=45 * (k % 2)))
+        put(m, box((3, 1, 3)), (0, 0, z), LAMP_BRASS[0], rotation(yaw=45 * (k % 2)))
     turned(m, [(0, -12), (4, -12), (6, -6), (9, 0), (6, 6), (3, 12), (4, 20), (2.4, 26), (3.4, 30), (0, 32)],
-           (0, 0, hub_z), BRASS[0], segments=16)
+           (0, 0, hub_z), LAMP_BRASS[0], segments=16)
     for tier, (radius, count, lift) in enumerate(((34.0, 8, 0.0), (20.0, 5, 14.0))):
         for k in range(count):
             a = math.radians(360.0 * k / count + tier * 18)
             c, s = math.cos(a), math.sin(a)
             tip = (radius * c, radius * s, hub_z + lift + 2)
             rod(m, (3 * c, 3 * s, hub_z + lift - 2), (radius * 0.6 * c, radius * 0.6 * s, hub_z + lift - 6), 0.9,
-                BRASS[0], segments=6)
-            rod(m, (radius * 0.6 * c, radius * 0.6 * s, hub_z + lift - 6), tip, 0.9, BRASS[0], segments=6)
-            turned(m, [(0, 0), (3.6, 0), (3.2, 1.5), (1.6, 2.5), (0, 2.5)], tip, BRASS[0], segments=10)
+                LAMP_BRASS[0], segments=6)
+            rod(m, (radius * 0.6 * c, radius * 0.6 * s, hub_z + lift - 6), tip, 0.9, LAMP_BRASS[0], segments=6)
+            turned(m, [(0, 0), (3.6, 0), (3.2, 1.5), (1.6, 2.5), (0, 2.5)], tip, LAMP_BRASS[0], segments=10)
             post(m, 1.0, 7, (tip[0], tip[1], tip[2] + 2.5), WAX[0], segments=8)
             egg(m, (0.8, 0.8, 2.0), (tip[0], tip[1], tip[2] + 11.5), FLAME[0], rings=4, segments=8)
             # A crystal drop under each arm's elbow.
@@ -282,10 +285,10 @@ def sconce(m, x, y):
     r = rotation(yaw=yaw)
     part = Mesh()
     z = FLOOR + 197.0 - 14.0
-    block(part, (2, 9, 16), (0, 0, 0), BRASS[0], bevel=0.6)
-    rod(part, (1.5, 0, 0), (8, 0, -6), 0.8, BRASS[0], segments=6)
-    rod(part, (8, 0, -6), (14, 0, -2), 0.8, BRASS[0], segments=6)
-    turned(part, [(0, 0), (3.4, 0), (3.8, 2), (1.5, 3), (0, 3)], (14, 0, -2), BRASS[0], segments=10)
+    block(part, (2, 9, 16), (0, 0, 0), LAMP_BRASS[0], bevel=0.6)
+    rod(part, (1.5, 0, 0), (8, 0, -6), 0.8, LAMP_BRASS[0], segments=6)
+    rod(part, (8, 0, -6), (14, 0, -2), 0.8, LAMP_BRASS[0], segments=6)
+    turned(part, [(0, 0), (3.4, 0), (3.8, 2), (1.5, 3), (0, 3)], (14, 0, -2), LAMP_BRASS[0], segments=10)
     post(part, 1.1, 10, (14, 0, 1), WAX[0], segments=8)
     egg(part, (0.9, 0.9, 2.2), (14, 0, 13.5), FLAME[0], rings=4, segments=8)
     m.merge(part, r, (x, y, z))
@@ -349,13 +352,14 @@ def dining_furniture():
             x = side * (WINDOW_X[1] + 12 + k * 7)
             turned(m, [(0, 0), (4, 0), (3.4, 50), (2.6, 120), (3.6, 200), (3.6, 240), (0, 240)],
                    (x, -WALL_Y + 8, FLOOR + 2), CURTAIN[0], segments=10)
-        rod(m, (side * 40, -WALL_Y + 8, FLOOR + 244), (side * 125, -WALL_Y + 8, FLOOR + 244), 1.4, BRASS[0])
+        rod(m, (side * 40, -WALL_Y + 8, FLOOR + 244), (side * 125, -WALL_Y + 8, FLOOR + 244), 1.4, LAMP_BRASS[0])
     chandelier(m)
     for x, y in SCONCES:
         sconce(m, x, y)
     # The hall's lamp beyond the doorway.
     sconce(m, -WALL_X - 150, 120)
-    sections = [LINEN, DARK_WOOD, ROSE, SILVER, GLASS, WINE, BREAD, ROAST, GREENS, FLAME, EMBER, CURTAIN, BRASS]
+    sections = [LINEN, DARK_WOOD, ROSE, SILVER, LAMP_BRASS, GLASS, WINE, BREAD, ROAST, GREENS, FLAME, EMBER, CURTAIN,
+                BRASS]
     return m, sections + [s for s in VOID_SECTIONS if s[0] not in {x[0] for x in sections}]
 
 
