@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace
 {
 class DiningRoomTest : public ::testing::Test
@@ -193,16 +191,23 @@ TEST_F(DiningRoomTest, TheFlamesGlowOnTheirOwnAndTheClothDoesNot)
     ASSERT_NE(Room, nullptr);
     const UStaticMesh* Furniture = Piece("Furniture")->GetStaticMesh();
     ASSERT_NE(Furniture, nullptr);
-    std::map<std::string, FLinearColor> Glow;
-    for (int32 I = 0; I < Furniture->GetNumMaterials(); ++I)
+    // Slot names compare without case: the first spelling seen anywhere in the run is the one printed.
+    auto GlowOf = [&](const char* Slot)
     {
-        Glow[Furniture->GetMaterialSlotName(I).ToString()] =
-            Furniture->GetMaterial(I)->GetVectorParameterValue("EmissiveFactor");
-    }
-    ASSERT_TRUE(Glow.count("Flame") && Glow.count("Linen"));
-    EXPECT_NEAR(Glow["Flame"].R, 6.f, 1e-3);
-    EXPECT_NEAR(Glow["Flame"].G, 0.72f * 6.f, 1e-3);
-    EXPECT_EQ(Glow["Linen"].R + Glow["Linen"].G + Glow["Linen"].B, 0.f);
+        for (int32 I = 0; I < Furniture->GetNumMaterials(); ++I)
+        {
+            if (Furniture->GetMaterialSlotName(I) == FName(Slot))
+            {
+                return Furniture->GetMaterial(I)->GetVectorParameterValue("EmissiveFactor");
+            }
+        }
+        ADD_FAILURE() << "no slot " << Slot;
+        return FLinearColor::Black;
+    };
+    const FLinearColor Flame = GlowOf("Flame"), Linen = GlowOf("Linen");
+    EXPECT_NEAR(Flame.R, 6.f, 1e-3);
+    EXPECT_NEAR(Flame.G, 0.72f * 6.f, 1e-3);
+    EXPECT_EQ(Linen.R + Linen.G + Linen.B, 0.f);
 }
 
 // A scene that cannot spawn its room still starts the player where the room's lane would have been
