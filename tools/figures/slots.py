@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the figures' rows of Content/Data/visual_slots.json: the skinned figures, one row per clip
+"""Writes the figures' rows of Content/Data/visual_slots.json (and the dining room's static pieces): the skinned figures, one row per clip
 with its seconds and strikes, and the pieces that ride on the figures. Rows of other slots are kept
 as they are, in their order; the figures' rows are replaced. Plain Python: it reads the exported
 glTF files for the hands' rest frames, so it runs after the Blender builders.
@@ -22,7 +22,7 @@ GAME_ART = "/Game/VordelDemo/Art/Characters"
 PLAYER = "Player/SK_VordelPlayer"
 BOSS = "Vordel/SK_Vordel"
 # The prefixes whose rows this tool owns.
-OWNED_FIGURES = ("Player.", "Boss.Figure", "Boss.Anim.", "Boss.Canopy", "Boss.Leg", "Boss.AxeRight", "Boss.AxeLeft")
+OWNED = ("Player.", "Boss.Figure", "Boss.Anim.", "Boss.Canopy", "Boss.Leg", "Boss.AxeRight", "Boss.AxeLeft")
 
 # The dining room's static pieces (tools/meshmaker/dining.py): made at real size round the table top,
 # shown 25 times over round the fight.
@@ -35,7 +35,7 @@ def dining_room_rows():
                    DINING_SCALE) for slot in DINING_ROOM]
 
 
-OWNED = OWNED_FIGURES + DINING_ROOM
+OWNED = OWNED + DINING_ROOM
 
 
 def asset(path, name=None):
