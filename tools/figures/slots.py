@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the figures' rows of Content/Data/visual_slots.json (and the dining room's static pieces): the skinned figures, one row per clip
+"""Writes the figures' rows of Content/Data/visual_slots.json: the skinned figures, one row per clip
 with its seconds and strikes, and the pieces that ride on the figures. Rows of other slots are kept
 as they are, in their order; the figures' rows are replaced. Plain Python: it reads the exported
 glTF files for the hands' rest frames, so it runs after the Blender builders.
