@@ -7,6 +7,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Kit/VordelVisuals.h"
 #include "Player/VordelPlayerCharacter.h"
@@ -182,6 +183,41 @@ TEST_F(DiningRoomTest, WithoutItsSlotsARoomLeavesThePiecesOutAndKeepsItsLights)
     EXPECT_EQ(Bare->FindComponentByClass<UStaticMeshComponent>(), nullptr);
     EXPECT_EQ(Lights(Bare).size(), 13u);
     EXPECT_EQ(Bare->AddSlotPiece("Tabletop", "Dining.Tabletop"), nullptr);
+}
+
+// With her slots the mother sits where her slot puts her, at its scale, out of the fight's way, her
+// clip looping slowly; a clip slot that is not a clip leaves her still.
+TEST_F(DiningRoomTest, TheMotherSitsByHerSlotAndLoopsHerClipSlowly)
+{
+    UVordelVisuals* Visuals = UVordelVisuals::Get(Run.World());
+    ASSERT_NE(Visuals, nullptr);
+    auto AddSlot = [&](const char* Name, const char* Asset)
+    {
+        FVordelVisualSlot Slot;
+        Slot.Slot = Name;
+        Slot.Asset = Asset;
+        Slot.Scale = 25.f;
+        Slot.Offset = FVector(0, -1600, -1150);
+        Slot.Rotation = FRotator(0, 90, 0);
+        Visuals->Slots.insert(Visuals->Slots.begin(), Slot);
+    };
+    AddSlot("Dining.Mother", "/Game/VordelDemo/Art/Characters/Player/SK_VordelPlayer.SK_VordelPlayer");
+    AddSlot("Dining.Mother.Anim", "/Game/VordelDemo/Art/Characters/Player/SK_VordelPlayer.Idle");
+    auto* Seated = Run.World()->SpawnActor<AVordelDiningRoom>(FVector(0, 0, 50000), FRotator::ZeroRotator);
+    ASSERT_NE(Seated, nullptr);
+    USkeletalMeshComponent* Mother = Seated->Mother.Get();
+    ASSERT_NE(Mother, nullptr);
+    EXPECT_NE(Mother->GetSkeletalMeshAsset(), nullptr);
+    EXPECT_EQ(Mother->GetRelativeLocation(), FVector(0, -1600, -1150));
+    EXPECT_EQ(Mother->GetRelativeScale3D(), FVector(25));
+    EXPECT_EQ(Mother->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+    EXPECT_TRUE(Mother->IsPlaying());
+    EXPECT_FLOAT_EQ(Mother->GetPlayRate(), 0.6f);
+
+    AddSlot("Dining.Mother.Anim", "/Game/VordelDemo/Art/Dining/Meshes/SM_Dining_Tabletop.SM_Dining_Tabletop");
+    auto* Still = Run.World()->SpawnActor<AVordelDiningRoom>(FVector(0, 0, 90000), FRotator::ZeroRotator);
+    ASSERT_NE(Still->Mother.Get(), nullptr);
+    EXPECT_FALSE(Still->Mother->IsPlaying());
 }
 
 // The room's flames, fire and night glow on their own (the file's emissive times its strength); cloth
