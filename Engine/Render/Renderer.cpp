@@ -596,6 +596,11 @@ struct FFrameLights
     float FogDirectionalStart = 0.f;
     // The directional light the shadow map is drawn for, -1 for none.
     int32 ShadowDir = -1;
+    // Without one, the first point light that casts (its index among the point lights), and its place
+    // and reach.
+    int32 ShadowPoint = -1;
+    FVector ShadowPointPosition = FVector::ZeroVector;
+    float ShadowPointRadius = 0.f;
 };
 } // namespace
 
@@ -933,6 +938,12 @@ struct FRenderer::FImpl
                                   static_cast<float>(F.Y) * Scale,
                                   static_cast<float>(F.Z) * Scale,
                                   Bias};
+        if (Light.CastShadows && !Spot && Out.ShadowPoint < 0)
+        {
+            Out.ShadowPoint = static_cast<int32>(Out.Radii.size());
+            Out.ShadowPointPosition = P;
+            Out.ShadowPointRadius = Radius;
+        }
         Out.Data.insert(Out.Data.end(), Texels, Texels + 12);
         // A narrow spot reaches only the cone along its axis: the smallest sphere round that cone (through
         // its apex and its rim) is what the cells test it by, where a point light's is its reach.
@@ -1811,6 +1822,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
             [&] { DrawCasters(true); }, [&] { DrawCasters(false); });
     }
+    else if (Lights.ShadowPoint >= 0)
+    {
+        R.Shadow.RenderFromPoint(Lights.ShadowPointPosition, Lights.ShadowPointRadius, R.ShadowCasters,
+                                 Camera, BoneUnit,
+                                 [&]
+                                 {
+                                     DrawCasters(true);
+                                     DrawCasters(false);
+                                 });
+    }
     else
     {
         R.Shadow.Render(
@@ -1905,7 +1926,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform4f(P.At("SceneFogSun"), static_cast<float>(Lights.SunDirection.X),
                             static_cast<float>(Lights.SunDirection.Y),
                             static_cast<float>(Lights.SunDirection.Z), Lights.FogDirectionalStart);
-                R.Shadow.Apply(P.Name, Lights.ShadowDir, ShadowUnit);
+                R.Shadow.Apply(P.Name, Lights.ShadowDir >= 0 ? Lights.ShadowDir : Lights.ShadowPoint,
+                               ShadowUnit);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();
             if (Base)

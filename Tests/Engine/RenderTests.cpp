@@ -420,6 +420,34 @@ TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
     EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
 }
 
+// Without a casting sun the map is drawn for the first point light that casts, looking down from it:
+// a box under a hanging lamp shadows the floor below it only while the lamp casts, and the lamp's
+// light round the shadow is left as it was.
+TEST_F(FRenderTest, AHangingLampThatCastsShadowsTheFloorUnderABoxBelowIt)
+{
+    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+    AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+    View.Location = FVector(-800, 0, 800);
+    View.Rotation = FRotator(-45, 0, 0);
+    TurnOffBloom();
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(0, 0, 900));
+    UPointLightComponent* Light = Lamp->GetComponent();
+    Light->SetUseInverseSquaredFalloff(false);
+    Light->SetLightFalloffExponent(2.2f);
+    Light->SetAttenuationRadius(3000.f);
+    Light->SetIntensity(5.f);
+    Light->SetCastShadows(false);
+    const FCapturedFrame Plain = Draw();
+    Light->SetCastShadows(true);
+    const FCapturedFrame Cast = Draw();
+    const FRGB Under = Average(Cast, 0.48, 0.48, 0.52, 0.52);
+    const FRGB Open = Average(Cast, 0.72, 0.48, 0.76, 0.52);
+    EXPECT_GT(Open.G, 60);
+    EXPECT_LT(Under.G, Open.G / 2);
+    EXPECT_GT(Average(Plain, 0.48, 0.48, 0.52, 0.52).G, Open.G * 9 / 10);
+    EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
+}
+
 // A tower behind the camera casts into the shadow map while the low sun behind it throws its shadow
 // across the floor in view, and is left out of the map once the sun is in front.
 TEST_F(FRenderTest, ACasterOutOfViewCastsOnlyWhileItsShadowFallsIntoTheView)

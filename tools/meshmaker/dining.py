@@ -254,14 +254,15 @@ def candlestick(m, at, height=28.0):
 
 
 def chandelier(m):
-    """Brass, two tiers of candle arms round a turned stem, hanging on a chain from the ceiling rose, its
-    flames about 178 above the floor."""
-    hub_z = FLOOR + 170.0
+    """Brass, two tiers of candle arms round a turned stem, hanging on a chain from the ceiling rose. All
+    of it hangs above 180 from the floor, so the room's shadowing light, 178 up under it, sees none of
+    it."""
+    hub_z = FLOOR + 192.0
     rod(m, (0, 0, hub_z + 30), (0, 0, CEILING - 14), 0.8, LAMP_BRASS[0], segments=6)
     for k in range(12):
         z = hub_z + 32 + k * 4.5
         put(m, box((3, 1, 3)), (0, 0, z), LAMP_BRASS[0], rotation(yaw=45 * (k % 2)))
-    turned(m, [(0, -12), (4, -12), (6, -6), (9, 0), (6, 6), (3, 12), (4, 20), (2.4, 26), (3.4, 30), (0, 32)],
+    turned(m, [(0, -8), (4, -8), (6, -4), (9, 0), (6, 6), (3, 12), (4, 20), (2.4, 26), (3.4, 30), (0, 32)],
            (0, 0, hub_z), LAMP_BRASS[0], segments=16)
     for tier, (radius, count, lift) in enumerate(((34.0, 8, 0.0), (20.0, 5, 14.0))):
         for k in range(count):
