@@ -82,6 +82,16 @@ void UPointLightComponent::SetSourceRadius(float NewRadius)
     SetAndMarkDirty(this, SourceRadius, FMath::Max(NewRadius, 0.f));
 }
 
+void UPointLightComponent::SetUseInverseSquaredFalloff(bool bNewUseInverseSquaredFalloff)
+{
+    SetAndMarkDirty(this, bUseInverseSquaredFalloff, bNewUseInverseSquaredFalloff);
+}
+
+void UPointLightComponent::SetLightFalloffExponent(float NewLightFalloffExponent)
+{
+    SetAndMarkDirty(this, LightFalloffExponent, FMath::Clamp(NewLightFalloffExponent, 0.01f, 16.f));
+}
+
 void USpotLightComponent::SetInnerConeAngle(float NewAngle)
 {
     SetAndMarkDirty(this, InnerConeAngle, FMath::Clamp(NewAngle, 0.f, OuterConeAngle));

@@ -55,7 +55,9 @@ public:
     bool bAtmosphereSunLight = false;
 };
 
-// Light from a point, fading to nothing at the attenuation radius (cm).
+// Light from a point, fading to nothing at the attenuation radius (cm). By default it falls off with
+// the square of the distance (in metres), windowed to reach zero at the radius; without that, its
+// intensity holds at the light and fades as (1 - (d / radius)^2)^LightFalloffExponent.
 class UPointLightComponent : public ULightComponent
 {
     DECLARE_CLASS(UPointLightComponent, ULightComponent)
@@ -63,8 +65,13 @@ public:
     UPointLightComponent();
     void SetAttenuationRadius(float NewRadius);
     void SetSourceRadius(float NewRadius);
+    void SetUseInverseSquaredFalloff(bool bNewUseInverseSquaredFalloff);
+    // Kept within 0.01..16.
+    void SetLightFalloffExponent(float NewLightFalloffExponent);
 
     float AttenuationRadius = 1000.f;
+    bool bUseInverseSquaredFalloff = true;
+    float LightFalloffExponent = 8.f;
     // The size of the glowing sphere, for the shape of highlights (cm).
     float SourceRadius = 0.f;
 };

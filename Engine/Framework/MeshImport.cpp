@@ -433,7 +433,7 @@ UTexture2D* ImportedTexture(const tinygltf::Model& Model, int TextureIndex, cons
 }
 
 // A slot's material: an instance of the imported material with the file material's base colour,
-// picture, roughness, metalness and sides; the plain basic-shape material when the file gives none.
+// picture, roughness, metalness, glow and sides; the plain basic-shape material when the file gives none.
 UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialIndex, UObject& Mesh,
                                      const std::string& File)
 {
@@ -459,6 +459,22 @@ UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialI
         return Instance;
     }
     Instance->SetScalarParameterValue("RoughnessFactor", static_cast<float>(Pbr.roughnessFactor));
+    // A glowing section (a flame, a moonlit pane) lights itself: its emissive colour times the
+    // strength its extension gives, when it gives one.
+    const tinygltf::Material& Source = Model.materials[MaterialIndex];
+    if (Source.emissiveFactor.size() == 3)
+    {
+        double Strength = 1.0;
+        const auto Extension = Source.extensions.find("KHR_materials_emissive_strength");
+        if (Extension != Source.extensions.end() && Extension->second.Has("emissiveStrength"))
+        {
+            Strength = Extension->second.Get("emissiveStrength").GetNumberAsDouble();
+        }
+        Instance->SetVectorParameterValue(
+            "EmissiveFactor", FLinearColor(static_cast<float>(Source.emissiveFactor[0] * Strength),
+                                           static_cast<float>(Source.emissiveFactor[1] * Strength),
+                                           static_cast<float>(Source.emissiveFactor[2] * Strength), 1.f));
+    }
     Instance->SetScalarParameterValue("MetallicFactor", static_cast<float>(Pbr.metallicFactor));
     if (UTexture2D* Picture = ImportedTexture(Model, Pbr.baseColorTexture.index, File))
     {

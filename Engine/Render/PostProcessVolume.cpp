@@ -4,6 +4,8 @@
 #include "Framework/Components.h"
 #include "Object/ClassRegistration.h"
 
+#include <cmath>
+
 IMPLEMENT_CLASS(APostProcessVolume)
 IMPLEMENT_CLASS(UPostProcessComponent)
 
@@ -32,6 +34,10 @@ void FPostProcessSettings::OverrideWith(const FPostProcessSettings& Other)
     Take(Other.bOverride_AutoExposureApplyPhysicalCameraExposure,
          bOverride_AutoExposureApplyPhysicalCameraExposure, AutoExposureApplyPhysicalCameraExposure,
          Other.AutoExposureApplyPhysicalCameraExposure);
+    Take(Other.bOverride_AutoExposureSpeedUp, bOverride_AutoExposureSpeedUp, AutoExposureSpeedUp,
+         Other.AutoExposureSpeedUp);
+    Take(Other.bOverride_AutoExposureSpeedDown, bOverride_AutoExposureSpeedDown, AutoExposureSpeedDown,
+         Other.AutoExposureSpeedDown);
     Take(Other.bOverride_BloomIntensity, bOverride_BloomIntensity, BloomIntensity, Other.BloomIntensity);
     Take(Other.bOverride_BloomThreshold, bOverride_BloomThreshold, BloomThreshold, Other.BloomThreshold);
     Take(Other.bOverride_VignetteIntensity, bOverride_VignetteIntensity, VignetteIntensity,
@@ -40,6 +46,7 @@ void FPostProcessSettings::OverrideWith(const FPostProcessSettings& Other)
          Other.MotionBlurAmount);
     Take(Other.bOverride_ColorSaturation, bOverride_ColorSaturation, ColorSaturation, Other.ColorSaturation);
     Take(Other.bOverride_ColorContrast, bOverride_ColorContrast, ColorContrast, Other.ColorContrast);
+    Take(Other.bOverride_ColorGain, bOverride_ColorGain, ColorGain, Other.ColorGain);
     if (Other.bOverride_ScreenPercentage)
     {
         bOverride_ScreenPercentage = true;
@@ -50,6 +57,39 @@ void FPostProcessSettings::OverrideWith(const FPostProcessSettings& Other)
     {
         WeightedBlendables.Array.push_back(Blendable);
     }
+}
+
+namespace
+{
+// The mean brightness the automatic exposure answers to is held within these (luminance), so a black
+// frame is not blown up to grey and a glare is not crushed to nothing.
+constexpr float MinAdaptedLuminance = 0.03f;
+constexpr float MaxAdaptedLuminance = 8.f;
+// The luminance that comes out as middle grey.
+constexpr float MiddleGrey = 0.18f;
+} // namespace
+
+float FEyeAdaptation::Update(const FPostProcessSettings& Settings, float MeanLuminance, float DeltaSeconds)
+{
+    if (!IsAutomatic(Settings))
+    {
+        bAdapted = false;
+        return std::exp2(Settings.AutoExposureBias);
+    }
+    const float Target = std::log2(FMath::Clamp(MeanLuminance, MinAdaptedLuminance, MaxAdaptedLuminance));
+    if (!bAdapted)
+    {
+        AdaptedLog2 = Target;
+        bAdapted = true;
+    }
+    else
+    {
+        const float Speed =
+            Target > AdaptedLog2 ? Settings.AutoExposureSpeedUp : Settings.AutoExposureSpeedDown;
+        const float Share = 1.f - std::exp2(-FMath::Max(DeltaSeconds, 0.f) * FMath::Max(Speed, 0.f));
+        AdaptedLog2 += (Target - AdaptedLog2) * Share;
+    }
+    return MiddleGrey / std::exp2(AdaptedLog2) * std::exp2(Settings.AutoExposureBias);
 }
 
 APostProcessVolume::APostProcessVolume()

@@ -33,6 +33,8 @@ struct FPostProcessSettings
 {
     bool bOverride_AutoExposureMethod = false;
     bool bOverride_AutoExposureBias = false;
+    bool bOverride_AutoExposureSpeedUp = false;
+    bool bOverride_AutoExposureSpeedDown = false;
     bool bOverride_AutoExposureApplyPhysicalCameraExposure = false;
     bool bOverride_BloomIntensity = false;
     bool bOverride_BloomThreshold = false;
@@ -40,11 +42,18 @@ struct FPostProcessSettings
     bool bOverride_MotionBlurAmount = false;
     bool bOverride_ColorSaturation = false;
     bool bOverride_ColorContrast = false;
+    bool bOverride_ColorGain = false;
     bool bOverride_ScreenPercentage = false;
 
+    // Manual: the scene is exposed by the bias alone. Histogram (and basic): the exposure follows the
+    // frame's mean brightness so that it comes out middle grey, with the bias on top.
     EAutoExposureMethod AutoExposureMethod = AEM_Manual;
     // Stops of exposure: the scene is multiplied by 2^bias.
     float AutoExposureBias = 0.f;
+    // How fast the automatic exposure follows a frame that grew brighter (up) or darker (down), in
+    // stops a second: each second the gap shrinks by 1 - 2^-speed.
+    float AutoExposureSpeedUp = 3.f;
+    float AutoExposureSpeedDown = 1.f;
     bool AutoExposureApplyPhysicalCameraExposure = false;
     float BloomIntensity = 0.675f;
     // Scene brightness above which pixels bloom.
@@ -57,6 +66,8 @@ struct FPostProcessSettings
     // Per channel (times W) how far each colour is pushed from middle grey (0.18), after saturation:
     // 1 keeps it, above 1 darkens the darks and brightens the lights.
     FVector4 ColorContrast = FVector4(1, 1, 1, 1);
+    // Per channel (times W) a multiplier of the colour after contrast: a warm grade lifts red, lowers blue.
+    FVector4 ColorGain = FVector4(1, 1, 1, 1);
     // Below 100, the scene is drawn smaller (50 halves it, 25 quarters it) and the post materials,
     // which read it by screen position, expand it to the view, each scene pixel a square of view pixels.
     // Only while a post material runs: without one nothing would expand it.
@@ -72,6 +83,29 @@ struct FPostProcessSettings
     void AddBlendable(UMaterialInterface* Material, float Weight = 1.f);
     // Copies every overridden setting of Other over this one; blendables are appended.
     void OverrideWith(const FPostProcessSettings& Other);
+};
+
+// The automatic exposure from one frame to the next: the brightness it has adapted to, moving toward
+// each frame's own at the settings' speeds. The first frame it sees (or the first after a reset) it
+// takes as it is.
+class FEyeAdaptation
+{
+public:
+    // The exposure (a factor of the scene's colour) for a frame whose mean luminance is
+    // MeanLuminance, DeltaSeconds after the last one. Manual exposure is 2^bias and forgets the past.
+    float Update(const FPostProcessSettings& Settings, float MeanLuminance, float DeltaSeconds);
+    void Reset() { bAdapted = false; }
+    // The adapted luminance's log2, once there is one.
+    float GetAdaptedLog2() const { return AdaptedLog2; }
+
+    static bool IsAutomatic(const FPostProcessSettings& Settings)
+    {
+        return Settings.AutoExposureMethod != AEM_Manual;
+    }
+
+private:
+    float AdaptedLog2 = 0.f;
+    bool bAdapted = false;
 };
 
 class APostProcessVolume : public AActor

@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Str.h"
+#include "Core/Time.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
@@ -38,6 +39,8 @@ constexpr float ClusterFar = 200000.f;
 constexpr float DefaultNearClip = 10.f;
 constexpr int32 MaxDirectionalLights = 4;
 constexpr int32 MaxLights = 4096;
+// The automatic exposure measures the frame in this many blocks.
+constexpr int32 MeasureWidth = 32, MeasureHeight = 18;
 constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14, ShadowUnit = 15;
 // The cheap bloom stands in for the four-level chain, which sums four ever wider blurs of the threshold
 // image: the threshold image itself is the first, and the wide pass weighs its taps (two threshold
@@ -593,6 +596,11 @@ struct FFrameLights
     float FogDirectionalStart = 0.f;
     // The directional light the shadow map is drawn for, -1 for none.
     int32 ShadowDir = -1;
+    // Without one, the first point light that casts (its index among the point lights), and its place
+    // and reach.
+    int32 ShadowPoint = -1;
+    FVector ShadowPointPosition = FVector::ZeroVector;
+    float ShadowPointRadius = 0.f;
 };
 } // namespace
 
@@ -605,6 +613,7 @@ struct FRenderer::FImpl
     std::map<std::pair<const UMaterial*, uint32>, FProgram> Programs;
     std::set<std::string> MissingShaders;
     GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0, ExpandProgram = 0;
+    GLuint MeasureProgram = 0;
     // The base-colour view's last pass, and whether the view being drawn is in it (the main view only).
     GLuint BaseColorProgram = 0;
     bool bBaseColorView = false;
@@ -617,6 +626,10 @@ struct FRenderer::FImpl
     FTarget SmallScene, SmallTone, SmallPost[2];
     FTarget Bloom[4];
     FTarget Final[2];
+    // The frame's brightness in a few blocks, and the exposure that follows it from frame to frame.
+    FTarget Measure;
+    FEyeAdaptation EyeAdaptation;
+    const UWorld* AdaptedWorld = nullptr;
     int32 FinalIndex = 0;
     FRenderStats Stats;
     std::vector<FInstance> Instances;
@@ -647,8 +660,8 @@ struct FRenderer::FImpl
         {
             glDeleteProgram(Program.Name);
         }
-        for (GLuint P :
-             {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, ExpandProgram, BaseColorProgram})
+        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, ExpandProgram,
+                         BaseColorProgram, MeasureProgram})
         {
             glDeleteProgram(P);
         }
@@ -678,6 +691,7 @@ struct FRenderer::FImpl
         {
             DeleteTarget(T);
         }
+        DeleteTarget(Measure);
     }
 
     void EnsureTargets(int32 W, int32 H)
@@ -697,6 +711,7 @@ struct FRenderer::FImpl
         {
             T = MakeTarget(W, H, GL_RGBA8, false);
         }
+        Measure = MakeTarget(MeasureWidth, MeasureHeight, GL_RGBA16F, false, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -905,6 +920,12 @@ struct FRenderer::FImpl
             Bias = -CosOuter * Scale;
         }
         const float Radius = Point->AttenuationRadius;
+        // The falloff rides above the three channel bits of the mask's texel: 0 for the inverse
+        // square, else the exponent in hundredths, so the light keeps to three texels.
+        const float FalloffCode =
+            Point->bUseInverseSquaredFalloff
+                ? 0.f
+                : std::round(std::clamp(Point->LightFalloffExponent, 0.01f, 16.f) * 100.f);
         const float Texels[12] = {static_cast<float>(P.X),
                                   static_cast<float>(P.Y),
                                   static_cast<float>(P.Z),
@@ -912,11 +933,17 @@ struct FRenderer::FImpl
                                   C.R,
                                   C.G,
                                   C.B,
-                                  static_cast<float>(Mask),
+                                  static_cast<float>(Mask) + 8.f * FalloffCode,
                                   static_cast<float>(F.X) * Scale,
                                   static_cast<float>(F.Y) * Scale,
                                   static_cast<float>(F.Z) * Scale,
                                   Bias};
+        if (Light.CastShadows && !Spot && Out.ShadowPoint < 0)
+        {
+            Out.ShadowPoint = static_cast<int32>(Out.Radii.size());
+            Out.ShadowPointPosition = P;
+            Out.ShadowPointRadius = Radius;
+        }
         Out.Data.insert(Out.Data.end(), Texels, Texels + 12);
         // A narrow spot reaches only the cone along its axis: the smallest sphere round that cone (through
         // its apex and its rim) is what the cells test it by, where a point light's is its reach.
@@ -935,6 +962,29 @@ struct FRenderer::FImpl
             Out.Centres.push_back(P);
             Out.Radii.push_back(Radius);
         }
+    }
+
+    // The frame's mean luminance before exposure: the measuring pass's blocks, read back and averaged
+    // in log2, so a few bright lamps do not outweigh the room they light.
+    float MeasureMeanLuminance(GLuint SceneColor)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, Measure.Framebuffer);
+        glViewport(0, 0, MeasureWidth, MeasureHeight);
+        glUseProgram(MeasureProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, SceneColor);
+        glUniform1i(RenderGL::Uniform(MeasureProgram, "Source"), 0);
+        glUniform2f(RenderGL::Uniform(MeasureProgram, "BlockSize"), 1.f / MeasureWidth, 1.f / MeasureHeight);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        std::array<float, MeasureWidth * MeasureHeight> Blocks{};
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, MeasureWidth, MeasureHeight, GL_RED, GL_FLOAT, Blocks.data());
+        double Sum = 0.0;
+        for (float Block : Blocks)
+        {
+            Sum += Block;
+        }
+        return static_cast<float>(std::exp2(Sum / Blocks.size()));
     }
 
     // Sorts every point and spot light into the froxels its sphere may reach, so a pixel walks only
@@ -1485,9 +1535,10 @@ bool FRenderer::Initialize()
     R.BloomWideProgram = RenderGL::CompileProgram("Bloom wide", Full, SceneShaders::BloomWideFragment());
     R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
     R.ExpandProgram = RenderGL::CompileProgram("Expand", Full, SceneShaders::ExpandFragment());
+    R.MeasureProgram = RenderGL::CompileProgram("Exposure measure", Full, SceneShaders::MeasureFragment());
     R.BaseColorProgram = RenderGL::CompileProgram("Base colour view", Full, BufferView::BaseColorFragment());
     if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram || !R.ExpandProgram ||
-        !R.Slate.Initialize())
+        !R.MeasureProgram || !R.Slate.Initialize())
     {
         return false;
     }
@@ -1771,6 +1822,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
             [&] { DrawCasters(true); }, [&] { DrawCasters(false); });
     }
+    else if (Lights.ShadowPoint >= 0)
+    {
+        R.Shadow.RenderFromPoint(Lights.ShadowPointPosition, Lights.ShadowPointRadius, R.ShadowCasters,
+                                 Camera, BoneUnit,
+                                 [&]
+                                 {
+                                     DrawCasters(true);
+                                     DrawCasters(false);
+                                 });
+    }
     else
     {
         R.Shadow.Render(
@@ -1865,7 +1926,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform4f(P.At("SceneFogSun"), static_cast<float>(Lights.SunDirection.X),
                             static_cast<float>(Lights.SunDirection.Y),
                             static_cast<float>(Lights.SunDirection.Z), Lights.FogDirectionalStart);
-                R.Shadow.Apply(P.Name, Lights.ShadowDir, ShadowUnit);
+                R.Shadow.Apply(P.Name, Lights.ShadowDir >= 0 ? Lights.ShadowDir : Lights.ShadowPoint,
+                               ShadowUnit);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();
             if (Base)
@@ -1944,7 +2006,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.Clock.Mark("translucent");
 
     // Exposure and bloom.
-    const float Exposure = std::exp2(Post.AutoExposureBias);
+    if (R.AdaptedWorld != Input.World)
+    {
+        R.AdaptedWorld = Input.World;
+        R.EyeAdaptation.Reset();
+    }
+    const float MeanLuminance = FEyeAdaptation::IsAutomatic(Post) && !R.bBaseColorView
+                                    ? R.MeasureMeanLuminance(SceneTarget.Color)
+                                    : 0.f;
+    const float Exposure =
+        R.EyeAdaptation.Update(Post, MeanLuminance, static_cast<float>(FApp::GetDeltaTime()));
     const int32 BloomQuality = CVarBloomQuality.GetValueOnGameThread();
     const float BloomIntensity = BloomQuality > 0 && !R.bBaseColorView ? Post.BloomIntensity : 0.f;
     glUseProgram(R.BloomProgram);
@@ -2053,6 +2124,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     const FVector4& Contrast = Post.ColorContrast;
     glUniform3f(RenderGL::Uniform(R.TonemapProgram, "Contrast"), static_cast<float>(Contrast.X * Contrast.W),
                 static_cast<float>(Contrast.Y * Contrast.W), static_cast<float>(Contrast.Z * Contrast.W));
+    const FVector4& Gain = Post.ColorGain;
+    glUniform3f(RenderGL::Uniform(R.TonemapProgram, "Gain"), static_cast<float>(Gain.X * Gain.W),
+                static_cast<float>(Gain.Y * Gain.W), static_cast<float>(Gain.Z * Gain.W));
     if (R.bBaseColorView)
     {
         // The colours as they are: no exposure, tone curve, grading, vignette or fade.

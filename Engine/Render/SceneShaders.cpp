@@ -177,6 +177,7 @@ uniform vec4 SceneFogSun;
 // The one shadow map: x on, y the directional light it shades, z how far to push a lookup off the surface.
 uniform vec4 ShadowParams;
 uniform mat4 ShadowMatrix;
+uniform vec3 ShadowLightPosition;
 uniform sampler2DShadow ShadowDepth;
 
 float ShadowAt(vec3 N, vec3 L)
@@ -184,7 +185,13 @@ float ShadowAt(vec3 N, vec3 L)
     // Off the surface along its normal by about a texel, more where the light grazes, so a lit face
     // never shades itself.
     vec3 Rel = WorldPosition - CameraPosition + N * ShadowParams.z * (2.0 - max(dot(N, L), 0.0));
-    vec3 C = (ShadowMatrix * vec4(Rel, 1.0)).xyz * 0.5 + 0.5;
+    vec4 H = ShadowMatrix * vec4(Rel, 1.0);
+    // A point light's map is a perspective one, seeing nothing above the light.
+    if (H.w <= 1e-4)
+    {
+        return 1.0;
+    }
+    vec3 C = H.xyz / H.w * 0.5 + 0.5;
     if (C.x <= 0.0 || C.y <= 0.0 || C.x >= 1.0 || C.y >= 1.0 || C.z >= 1.0)
     {
         return 1.0;
@@ -211,8 +218,11 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     // The one lookup, before the loop: a software rasteriser runs a branch's body whatever it decides,
     // so a lookup inside the loop would be paid once for every directional light. A face turned away
     // gets none of the light anyway (LightTerm's N.L), so it needs no test of its own.
-    int ShadowLight = ShadowParams.x > 0.5 ? int(ShadowParams.y) : -1;
-    float Shadow = ShadowAt(N, DirDirection[clamp(int(ShadowParams.y), 0, 3)].xyz);
+    int ShadowLight = ShadowParams.x > 0.5 && ShadowParams.x < 1.5 ? int(ShadowParams.y) : -1;
+    int ShadowPoint = ShadowParams.x > 1.5 ? int(ShadowParams.y) : -1;
+    vec3 ShadowL = ShadowPoint >= 0 ? normalize(ShadowLightPosition - WorldPosition)
+                                    : DirDirection[clamp(int(ShadowParams.y), 0, 3)].xyz;
+    float Shadow = ShadowAt(N, ShadowL);
     for (int I = 0; I < DirCount; ++I)
     {
         if ((int(DirDirection[I].w) & Channels) != 0)
@@ -229,7 +239,8 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     {
         // Every lane pays for every fetch, taken or not (a software rasteriser masks rather than
         // branches), so a light is three texels and the cone costs no branch of its own.
-        int Light = int(texelFetch(ClusterItems, int(Range.x + I)).x) * 3;
+        int Index = int(texelFetch(ClusterItems, int(Range.x + I)).x);
+        int Light = Index * 3;
         vec4 T0 = texelFetch(LightData, Light);
         vec3 ToLight = T0.xyz - WorldPosition;
         float Dist2 = dot(ToLight, ToLight);
@@ -244,7 +255,11 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
         float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
         float Cone = clamp(dot(-L, T2.xyz) + T2.w, 0.0, 1.0);
-        float Falloff = Window * Window / max(Dist2 * 0.0001, 0.01) * (Cone * Cone * (3.0 - 2.0 * Cone));
+        // Above the mask's three bits: 0 for the inverse square, else the exponent in hundredths.
+        float Exponent = floor(T1.w * 0.125) * 0.01;
+        float Radial = Exponent > 0.0 ? pow(max(1.0 - Ratio, 0.0), Exponent)
+                                      : Window * Window / max(Dist2 * 0.0001, 0.01);
+        float Falloff = Radial * (Cone * Cone * (3.0 - 2.0 * Cone)) * (Index == ShadowPoint ? Shadow : 1.0);
         C += LightTerm(N, V, L, T1.rgb * Falloff, Diffuse, Spec, Shininess);
     }
     return C + S.Emissive;
@@ -554,6 +569,31 @@ void main()
 )";
 }
 
+const char* SceneShaders::MeasureFragment()
+{
+    return R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D Source;
+// One block of the measuring target, in the source's UVs.
+uniform vec2 BlockSize;
+out vec4 OutColor;
+void main()
+{
+    float Sum = 0.0;
+    for (int Y = 0; Y < 4; ++Y)
+    {
+        for (int X = 0; X < 4; ++X)
+        {
+            vec2 UV = vUV + (vec2(X, Y) - 1.5) * 0.25 * BlockSize;
+            vec3 C = texture(Source, UV).rgb;
+            Sum += log2(max(dot(C, vec3(0.2126, 0.7152, 0.0722)), 1e-4));
+        }
+    }
+    OutColor = vec4(Sum / 16.0, 0.0, 0.0, 1.0);
+}
+)";
+}
+
 const char* SceneShaders::TonemapFragment()
 {
     return R"(#version 330 core
@@ -569,6 +609,7 @@ uniform float Vignette;
 uniform vec4 ViewTransform;
 uniform vec3 Saturation;
 uniform vec3 Contrast;
+uniform vec3 Gain;
 // The camera's fade: its colour and how much of the picture it covers.
 uniform vec4 Fade;
 out vec4 OutColor;
@@ -585,7 +626,7 @@ void main()
         C += texture(BloomWide, vUV).rgb * BloomWideIntensity;
     }
     C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
-    C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18;
+    C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18 * Gain;
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
     vec2 D = vUV * ViewTransform.xy + ViewTransform.zw - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;

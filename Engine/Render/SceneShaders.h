@@ -29,6 +29,9 @@ const char* BloomDownFragment();
 // A wide blur of the bloom's threshold image, drawn at half its size.
 const char* BloomWideFragment();
 const char* TonemapFragment();
+// Each texel of the small measuring target: the mean log2 luminance of 4 x 4 taps over its block of
+// the scene, for the automatic exposure.
+const char* MeasureFragment();
 // A picture drawn in blocks at a smaller scene's size, spread over the view.
 const char* ExpandFragment();
 } // namespace SceneShaders

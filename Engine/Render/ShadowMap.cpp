@@ -19,6 +19,8 @@ TAutoConsoleVariable<int32> CVarShadowDistance(
 
 // The grid the map's edges snap to, in centimetres.
 constexpr double FrameStep = 200.0;
+// A point light's map looks down over a cone this wide each side of straight down.
+constexpr double PointHalfAngleDegrees = 72.0;
 
 // Depth is all the map keeps.
 const char* const DepthFragment = "#version 330 core\nvoid main() {}\n";
@@ -69,16 +71,8 @@ void FShadowMap::Release()
     Size = 0;
 }
 
-bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
-                        const std::vector<double>& Still, const std::function<void()>& DrawStill,
-                        const std::function<void()>& DrawMoving)
+bool FShadowMap::EnsureTarget(int32 Wanted)
 {
-    bOn = false;
-    const int32 Wanted = ResolutionSetting();
-    if (!Program || Wanted <= 0 || !Casters.bIsValid || ToLight.SizeSquared() < 1e-6)
-    {
-        return false;
-    }
     if (Wanted != Size)
     {
         Release();
@@ -116,6 +110,23 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
             return false;
         }
         Size = Wanted;
+    }
+    return true;
+}
+
+bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
+                        const std::vector<double>& Still, const std::function<void()>& DrawStill,
+                        const std::function<void()>& DrawMoving)
+{
+    bOn = false;
+    const int32 Wanted = ResolutionSetting();
+    if (!Program || Wanted <= 0 || !Casters.bIsValid || ToLight.SizeSquared() < 1e-6)
+    {
+        return false;
+    }
+    if (!EnsureTarget(Wanted))
+    {
+        return false;
     }
 
     // The light's axes: Forward along its travel, Right and Up across the map.
@@ -169,6 +180,7 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     }
     Matrix[15] = 1.f;
     TexelWorld = static_cast<float>(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]) / Size);
+    bFromPoint = false;
 
     // Copying the kept depth is a fraction of drawing the still casters again.
     const bool bKeep = !Still.empty();
@@ -211,6 +223,61 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     return true;
 }
 
+bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, const FBox& Casters,
+                                 const FVector& Camera, GLint BoneUnit,
+                                 const std::function<void()>& DrawCasters)
+{
+    bOn = false;
+    const int32 Wanted = ResolutionSetting();
+    if (!Program || Wanted <= 0 || !Casters.bIsValid || Radius <= 1.f || !EnsureTarget(Wanted))
+    {
+        return false;
+    }
+    // Looking straight down from the light over a wide cone: what a hanging lamp lights lies below it.
+    const double Scale = 1.0 / std::tan(PointHalfAngleDegrees * 3.14159265358979 / 180.0);
+    const double Near = 5.0, Far = Radius;
+    const double A = (Far + Near) / (Far - Near), B = -2.0 * Far * Near / (Far - Near);
+    const FVector Right(1, 0, 0), Up(0, 1, 0), Forward(0, 0, -1);
+    const FVector Light = LightPosition - Camera;
+    const FVector Rows[3] = {Right * Scale, Up * Scale, Forward};
+    std::fill(std::begin(Matrix), std::end(Matrix), 0.f);
+    auto SetRow = [&](int32 Row, const FVector& Axis, double Offset)
+    {
+        Matrix[0 * 4 + Row] = static_cast<float>(Axis.X);
+        Matrix[1 * 4 + Row] = static_cast<float>(Axis.Y);
+        Matrix[2 * 4 + Row] = static_cast<float>(Axis.Z);
+        Matrix[3 * 4 + Row] = static_cast<float>(Offset);
+    };
+    SetRow(0, Rows[0], -FVector::DotProduct(Rows[0], Light));
+    SetRow(1, Rows[1], -FVector::DotProduct(Rows[1], Light));
+    SetRow(2, Forward * A, -A * FVector::DotProduct(Forward, Light) + B);
+    SetRow(3, Forward, -FVector::DotProduct(Forward, Light));
+    // A texel's width halfway out to the light's reach, for the lookup's offset along the normal.
+    TexelWorld = static_cast<float>(Radius * 0.5 / Scale * 2.0 / Wanted);
+    bFromPoint = true;
+    PointPosition = LightPosition;
+    StillKey.clear();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+    glViewport(0, 0, Size, Size);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 4.f);
+    glUseProgram(SkinnedProgram);
+    glUniformMatrix4fv(RenderGL::Uniform(SkinnedProgram, "ViewProjection"), 1, GL_FALSE, Matrix);
+    glUniform1i(RenderGL::Uniform(SkinnedProgram, "BonePalette"), BoneUnit);
+    glUseProgram(Program);
+    glUniformMatrix4fv(RenderGL::Uniform(Program, "ViewProjection"), 1, GL_FALSE, Matrix);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawCasters();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    bOn = true;
+    return true;
+}
+
 void FShadowMap::BindTexture(GLint Unit) const
 {
     glActiveTexture(GL_TEXTURE0 + Unit);
@@ -220,8 +287,10 @@ void FShadowMap::BindTexture(GLint Unit) const
 void FShadowMap::Apply(GLuint Target, int32 LightIndex, GLint Unit) const
 {
     const bool bShade = bOn && LightIndex >= 0;
-    glUniform4f(RenderGL::Uniform(Target, "ShadowParams"), bShade ? 1.f : 0.f, static_cast<float>(LightIndex),
-                TexelWorld * 1.5f, 0.f);
+    glUniform4f(RenderGL::Uniform(Target, "ShadowParams"), bShade ? (bFromPoint ? 2.f : 1.f) : 0.f,
+                static_cast<float>(LightIndex), TexelWorld * 1.5f, 0.f);
+    glUniform3f(RenderGL::Uniform(Target, "ShadowLightPosition"), static_cast<float>(PointPosition.X),
+                static_cast<float>(PointPosition.Y), static_cast<float>(PointPosition.Z));
     glUniformMatrix4fv(RenderGL::Uniform(Target, "ShadowMatrix"), 1, GL_FALSE, Matrix);
     glUniform1i(RenderGL::Uniform(Target, "ShadowDepth"), Unit);
 }

@@ -1,5 +1,6 @@
-// One shadow map, for the directional light that casts: the depth of the casting meshes as that light
-// sees them, over the ground they stand on, read back by every lit surface.
+// One shadow map, for the directional light that casts, or without one for the first point light that
+// does: the depth of the casting meshes as that light sees them (a point light looking down over a wide
+// cone), read back by every lit surface.
 #pragma once
 
 #include "Core/Math.h"
@@ -28,8 +29,12 @@ public:
     bool Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
                 const std::vector<double>& Still, const std::function<void()>& DrawStill,
                 const std::function<void()>& DrawMoving);
-    // Hands the map to a lit program: "ShadowParams" (on, light index, normal offset), "ShadowMatrix" and
-    // "ShadowDepth" on Unit.
+    // The map of a point light looking down from LightPosition out to Radius; DrawCasters draws every
+    // caster as for Render. False when there is nothing to shade.
+    bool RenderFromPoint(const FVector& LightPosition, float Radius, const FBox& Casters,
+                         const FVector& Camera, GLint BoneUnit, const std::function<void()>& DrawCasters);
+    // Hands the map to a lit program: "ShadowParams" (off 0, directional 1, point 2; the light's index;
+    // the normal offset), "ShadowMatrix", "ShadowLightPosition" and "ShadowDepth" on Unit.
     // Without a map drawn this frame the program is told to shade without one.
     void Apply(GLuint Program, int32 LightIndex, GLint Unit) const;
     // Inside Render's draw functions: binds the casters' program for skinned meshes or for the rest.
@@ -44,6 +49,7 @@ public:
 
 private:
     void Release();
+    bool EnsureTarget(int32 Wanted);
     GLuint Framebuffer = 0, Depth = 0, Program = 0, SkinnedProgram = 0;
     // The still casters' depth alone, and what it was drawn for: the light, the map's side and its frame
     // in the world, then the still casters' own numbers.
@@ -54,4 +60,6 @@ private:
     float Matrix[16] = {};
     // How wide one texel of the map is in the world, for the lookup's offset along the normal.
     float TexelWorld = 0.f;
+    bool bFromPoint = false;
+    FVector PointPosition = FVector::ZeroVector;
 };

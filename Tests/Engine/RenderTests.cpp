@@ -6,6 +6,7 @@
 
 #include "Core/ConsoleVariables.h"
 #include "Core/Paths.h"
+#include "Core/Time.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
@@ -274,6 +275,85 @@ TEST_F(FRenderTest, ContrastPushesColoursAwayFromMiddleGrey)
     EXPECT_GT(Pushed.R - Pushed.G, Plain.R - Plain.G) << "the lit red lifts and its dark channels sink";
 }
 
+TEST_F(FRenderTest, GainScalesEachChannelAfterGrading)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.6f, 0.6f, 0.6f));
+    AddSun();
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    const FRGB Plain = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    Volume->Settings.bOverride_ColorGain = true;
+    Volume->Settings.ColorGain = FVector4(1.12, 0.93, 0.7, 1);
+    const FRGB Warm = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    EXPECT_GT(Warm.R, Plain.R);
+    EXPECT_LT(Warm.G, Plain.G);
+    EXPECT_LT(Warm.B + 15, Plain.B) << "the blue loses the most";
+}
+
+// The automatic exposure brings a dim room and one lit eight times as brightly to about the same
+// picture, where the manual exposure shows them three stops apart; the bias still lifts it.
+TEST_F(FRenderTest, HistogramExposureBringsDimAndBrightRoomsToOneLevelWithTheBiasOnTop)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor(0.5f, 0.5f, 0.5f));
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
+    TurnOffBloom();
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    Volume->Settings.bOverride_AutoExposureMethod = true;
+    auto Level = [&](float Sun_, EAutoExposureMethod Method, float Bias = 0.f)
+    {
+        Sun->GetComponent()->SetIntensity(Sun_);
+        Volume->Settings.AutoExposureMethod = Method;
+        Volume->Settings.bOverride_AutoExposureBias = true;
+        Volume->Settings.AutoExposureBias = Bias;
+        // A second of frame time at a quick speed: the eyes have settled on each room in one frame.
+        Draw();
+        return Average(Draw(), 0.3, 0.3, 0.7, 0.7).G;
+    };
+    Volume->Settings.bOverride_AutoExposureSpeedUp = Volume->Settings.bOverride_AutoExposureSpeedDown = true;
+    Volume->Settings.AutoExposureSpeedUp = Volume->Settings.AutoExposureSpeedDown = 40.f;
+    const double Delta = FApp::GetDeltaTime();
+    FApp::SetDeltaTime(1.0);
+    const int32 ManualDim = Level(0.25f, AEM_Manual), ManualBright = Level(2.f, AEM_Manual);
+    EXPECT_GT(ManualBright, ManualDim + 60);
+    const int32 AutoDim = Level(0.25f, AEM_Histogram), AutoBright = Level(2.f, AEM_Histogram);
+    EXPECT_NEAR(AutoDim, AutoBright, 6);
+    EXPECT_GT(Level(2.f, AEM_Histogram, 1.f), AutoBright + 20);
+    FApp::SetDeltaTime(Delta);
+}
+
+// Without the inverse square a light fades towards its radius by its exponent alone: the floor 6.5 m
+// out from under it still lit at a soft exponent and dark at a steep one.
+TEST_F(FRenderTest, WithoutTheInverseSquareALightFadesToItsRadiusByItsExponent)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(0, 0, 400));
+    UPointLightComponent* Light = Lamp->GetComponent();
+    Light->SetAttenuationRadius(1000.f);
+    Light->SetIntensity(6.f);
+    Light->SetUseInverseSquaredFalloff(false);
+    auto Sample = [&](float Exponent)
+    {
+        Light->SetLightFalloffExponent(Exponent);
+        const FCapturedFrame Frame = Draw();
+        // The view is 3000 cm across at the floor: its middle, and 650 cm out to the right.
+        return std::make_pair(Average(Frame, 0.48, 0.47, 0.52, 0.53).R,
+                              Average(Frame, 0.70, 0.47, 0.74, 0.53).R);
+    };
+    const auto [SoftFoot, SoftOut] = Sample(2.2f);
+    const auto [SteepFoot, SteepOut] = Sample(8.f);
+    EXPECT_GT(SoftFoot, SteepFoot);
+    EXPECT_GT(SoftOut, 40);
+    EXPECT_LT(SteepOut * 4, SoftOut);
+    Light->SetUseInverseSquaredFalloff(true);
+    EXPECT_LT(Sample(2.2f).first, SoftFoot) << "at 4 m the inverse square has fallen to a sixteenth";
+}
+
 TEST_F(FRenderTest, TheCameraFadeCoversThePictureByItsAmount)
 {
     AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.05f, 0.8f, 0.05f));
@@ -336,6 +416,34 @@ TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
     Mesh->bRenderInDepthPass = true;
     Mesh->SetCastShadow(false);
     const FCapturedFrame Plain = Draw();
+    EXPECT_GT(Average(Plain, 0.48, 0.48, 0.52, 0.52).G, Open.G * 9 / 10);
+    EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
+}
+
+// Without a casting sun the map is drawn for the first point light that casts, looking down from it:
+// a box under a hanging lamp shadows the floor below it only while the lamp casts, and the lamp's
+// light round the shadow is left as it was.
+TEST_F(FRenderTest, AHangingLampThatCastsShadowsTheFloorUnderABoxBelowIt)
+{
+    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+    AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+    View.Location = FVector(-800, 0, 800);
+    View.Rotation = FRotator(-45, 0, 0);
+    TurnOffBloom();
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(0, 0, 900));
+    UPointLightComponent* Light = Lamp->GetComponent();
+    Light->SetUseInverseSquaredFalloff(false);
+    Light->SetLightFalloffExponent(2.2f);
+    Light->SetAttenuationRadius(3000.f);
+    Light->SetIntensity(5.f);
+    Light->SetCastShadows(false);
+    const FCapturedFrame Plain = Draw();
+    Light->SetCastShadows(true);
+    const FCapturedFrame Cast = Draw();
+    const FRGB Under = Average(Cast, 0.48, 0.48, 0.52, 0.52);
+    const FRGB Open = Average(Cast, 0.72, 0.48, 0.76, 0.52);
+    EXPECT_GT(Open.G, 60);
+    EXPECT_LT(Under.G, Open.G / 2);
     EXPECT_GT(Average(Plain, 0.48, 0.48, 0.52, 0.52).G, Open.G * 9 / 10);
     EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
 }
@@ -1484,4 +1592,43 @@ TEST(CaptureRequestTest, WithoutARendererRequestsFailAtOnce)
     EXPECT_TRUE(Engine->IsCapturePending());
     EXPECT_EQ(Engine->TakeCaptureRequests().size(), 1u);
     UObject::FreeObject(Engine);
+}
+
+// The eye adaptation from frame to frame: manual exposure is the bias alone; the automatic one takes
+// the first frame as it is, then closes on each frame's brightness at the speed of the way it moves.
+TEST(EyeAdaptationTest, TheExposureFollowsTheFramesBrightnessAtItsSpeedsWithTheBiasOnTop)
+{
+    FPostProcessSettings Settings;
+    Settings.AutoExposureSpeedUp = 2.f;
+    Settings.AutoExposureSpeedDown = 1.f;
+    FEyeAdaptation Eyes;
+    Settings.AutoExposureBias = 1.f;
+    EXPECT_FLOAT_EQ(Eyes.Update(Settings, 5.f, 0.1f), 2.f) << "manual";
+    Settings.AutoExposureMethod = AEM_Histogram;
+    Settings.AutoExposureBias = 0.f;
+    struct FStep
+    {
+        const char* Name;
+        float Luminance, Seconds, AdaptedLog2;
+    };
+    // From 0.18 (log2 -2.474): two stops brighter at speed 2 for half a second closes half the gap;
+    // two stops darker at speed 1 for a second closes half of that gap too; past the floor, 0.03.
+    const float Grey = std::log2(0.18f);
+    const FStep Steps[] = {
+        {"first frame taken as it is", 0.18f, 0.5f, Grey},
+        {"brighter, at the speed up", 0.72f, 0.5f, Grey + 1.f},
+        {"darker, at the speed down", 0.18f / 2.f, 1.f, Grey + 1.f + (Grey - 1.f - (Grey + 1.f)) * 0.5f},
+        {"no time, no change", 8.f, 0.f, Grey + 1.f + (Grey - 1.f - (Grey + 1.f)) * 0.5f},
+    };
+    for (const FStep& Step : Steps)
+    {
+        SCOPED_TRACE(Step.Name);
+        const float Exposure = Eyes.Update(Settings, Step.Luminance, Step.Seconds);
+        EXPECT_NEAR(Eyes.GetAdaptedLog2(), Step.AdaptedLog2, 1e-4);
+        EXPECT_NEAR(Exposure, 0.18f / std::exp2(Step.AdaptedLog2), 1e-4);
+    }
+    Settings.AutoExposureBias = -1.f;
+    Eyes.Reset();
+    EXPECT_NEAR(Eyes.Update(Settings, 0.f, 0.1f), 0.18f / 0.03f * 0.5f, 1e-3)
+        << "a black frame, held at the floor";
 }

@@ -121,3 +121,35 @@ TEST(ScreenProjection, AControllerProjectsThroughItsCameraAndRefusesWithoutOne)
         Controller, View.Location - View.Rotation.Vector() * 50.0, Screen));
     UObject::FreeObject(World);
 }
+
+// A pixel deprojected into a ray: every point along it projects back onto that pixel, the centre's ray
+// is the view's forward, and without a camera there is no ray at all.
+TEST(ScreenProjection, APixelsRayProjectsBackOntoThePixelAtEveryDepth)
+{
+    FMinimalViewInfo View;
+    View.Location = FVector(100, 1900, 650);
+    View.Rotation = FRotator(-14, -90, 5);
+    View.FOV = 70.f;
+    const FVector2D Size(1280, 720);
+    const FVector2D Pixels[] = {{640, 360}, {0, 0}, {1279, 719}, {100, 600}, {1000, 40}};
+    for (const FVector2D& Pixel : Pixels)
+    {
+        SCOPED_TRACE(testing::Message() << Pixel.X << ", " << Pixel.Y);
+        FVector Origin, Direction;
+        FScreenProjection::DeprojectWithView(View, Size, Pixel, Origin, Direction);
+        EXPECT_EQ(Origin, View.Location);
+        EXPECT_NEAR(Direction.Size(), 1.0, 1e-9);
+        for (double Depth : {10.0, 500.0, 40000.0})
+        {
+            FVector2D Back;
+            ASSERT_TRUE(FScreenProjection::ProjectWithView(View, Size, Origin + Direction * Depth, Back));
+            EXPECT_NEAR(Back.X, Pixel.X, 1e-3);
+            EXPECT_NEAR(Back.Y, Pixel.Y, 1e-3);
+        }
+    }
+    FVector Origin, Direction;
+    FScreenProjection::DeprojectWithView(View, Size, FVector2D(640, 360), Origin, Direction);
+    EXPECT_NEAR(FVector::DotProduct(Direction, View.Rotation.Vector()), 1.0, 1e-9);
+    EXPECT_FALSE(FScreenProjection::DeprojectScreenToWorld(nullptr, FVector2D(640, 360), Origin, Direction));
+    EXPECT_EQ(Direction, FVector::ZeroVector);
+}

@@ -25,6 +25,19 @@ BOSS = "Vordel/SK_Vordel"
 OWNED = ("Player.", "Boss.Figure", "Boss.Anim.", "Boss.Canopy", "Boss.Leg", "Boss.AxeRight", "Boss.AxeLeft",
          "Boss.Fork", "Boss.SupperFork", "Boss.Giant.", "Dining.Mother")
 
+# The dining room's static pieces (tools/meshmaker/dining.py): made at real size round the table top,
+# shown 25 times over round the fight.
+DINING_ROOM = ("Dining.Shell", "Dining.Furniture", "Dining.Tabletop")
+DINING_SCALE = 25
+
+
+def dining_room_rows():
+    return [placed(slot, "/Game/VordelDemo/Art/Dining/Meshes/SM_%s.SM_%s" % ((slot.replace(".", "_"),) * 2),
+                   DINING_SCALE) for slot in DINING_ROOM]
+
+
+OWNED = OWNED + DINING_ROOM
+
 
 def asset(path, name=None):
     return "%s/%s.%s" % (GAME_ART, path, name or path.rsplit("/", 1)[-1])
@@ -168,7 +181,7 @@ def figure_rows():
     rows.append(placed("Boss.Canopy", asset("Vordel/SM_VordelCanopy"), offset=(-45, 0, 195)))
     # The legs hang from under the gown, 90 cm above the deck.
     rows.append(placed("Boss.Leg", asset("Vordel/vordel_leg/StaticMeshes/SM_VordelLegFigure"), offset=(0, 0, -60)))
-    return rows + supper_rows()
+    return rows + supper_rows() + dining_room_rows()
 
 
 def mesh_bounds(path):

@@ -498,9 +498,9 @@ def projected_uv(p, n):
 
 def write_gltf(folder, name, mesh, sections, with_uvs=True):
     """Writes <name>.gltf and <name>.bin: one primitive per section (a list of (slot name, base
-    colour, roughness, metallic) and, for a surface seen from both sides such as a leaf blade, True
-    after them), drawn in that order, all sharing one vertex buffer; corners shared by position,
-    normal and UV are stored once. A mesh's extras dict, when it has one, goes into the file's mesh
+    colour, roughness, metallic), after them True for a surface seen from both sides such as a leaf
+    blade and an (r, g, b[, strength]) glow for one that lights itself), drawn in that order, all
+    sharing one vertex buffer; corners shared by position, normal and UV are stored once. A mesh's extras dict, when it has one, goes into the file's mesh
     (the engine reads "collision": "complex" to meet the mesh's own triangles)."""
     positions, normals, uvs, seen = [], [], [], {}
     slot_of = {slot[0]: i for i, slot in enumerate(sections)}
@@ -562,8 +562,14 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
                 "roughnessFactor": roughness,
             },
         }
-        if sides and sides[0]:
-            material["doubleSided"] = True
+        for extra in sides:
+            if extra is True:
+                material["doubleSided"] = True
+            elif isinstance(extra, tuple):
+                # A glowing section: its colour, and how many times brighter than 1 it shines.
+                material["emissiveFactor"] = list(extra[:3])
+                if len(extra) > 3:
+                    material["extensions"] = {"KHR_materials_emissive_strength": {"emissiveStrength": extra[3]}}
         materials.append(material)
     views, offset = [], 0
     for k, blob in enumerate(blobs):
@@ -578,6 +584,8 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
         "meshes": [dict({"name": name, "primitives": primitives},
                         **({"extras": mesh.extras} if getattr(mesh, "extras", None) else {}))],
         "materials": materials,
+        **({"extensionsUsed": ["KHR_materials_emissive_strength"]}
+           if any("extensions" in m for m in materials) else {}),
         "accessors": accessors,
         "bufferViews": views,
         "buffers": [{"uri": name + ".bin", "byteLength": offset}],
@@ -593,6 +601,7 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
 def all_recipes():
     import arena
     import breakout
+    import dining
     import dream
     import forest
     import vordel
@@ -601,6 +610,7 @@ def all_recipes():
     recipes = dict(RECIPES)
     recipes.update(arena.RECIPES)
     recipes.update(breakout.RECIPES)
+    recipes.update(dining.RECIPES)
     recipes.update(dream.RECIPES)
     recipes.update(forest.RECIPES)
     recipes.update(void.RECIPES)
