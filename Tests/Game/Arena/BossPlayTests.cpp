@@ -26,6 +26,8 @@ namespace
 // How close the next hit must be for the bot to press parry: inside the perfect window of a press.
 constexpr float ParryLeadSeconds = 0.07f;
 constexpr float ParryHoldSeconds = 0.2f;
+// A ring along the floor cannot be parried: the bot hops it just before its front arrives.
+constexpr float RingHopLeadSeconds = 0.12f;
 constexpr int32 FramesPerSecond = 60;
 
 // What became of the hits of one attack row over the fight.
@@ -129,6 +131,34 @@ protected:
         return false;
     }
 
+    // Whether a ring she sent across the floor reaches the player within the hop's lead.
+    static bool IsRingMoment(const AVordelBoss* Boss, const AVordelPlayerCharacter* Hero)
+    {
+        if (!Hero || (Boss->GetState() != EBossState::Windup && Boss->GetState() != EBossState::Active))
+        {
+            return false;
+        }
+        const float Distance = static_cast<float>(FVector::Dist2D(Boss->GetActorLocation(), Hero->GetActorLocation()));
+        const int32 Count =
+            static_cast<int32>(std::min(Boss->GetCurrentAttack().Hits.size(), Boss->GetHitSlots().size()));
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const FAttackHit& Hit = Boss->GetCurrentAttack().Hits[static_cast<size_t>(I)];
+            if (Hit.Shape != "Ring" || Hit.Parryable || Boss->GetHitResult(I) != EBossHitResult::Pending ||
+                Distance > Hit.RingMaxRadiusCm)
+            {
+                continue;
+            }
+            const float Arrives = Hit.TimeSeconds + Distance / std::max(Hit.RingSpeedCmPerSec, 1.f);
+            const float Ahead = Arrives - Boss->GetRowClock();
+            if (Ahead >= 0.f && Ahead <= RingHopLeadSeconds)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Turns the player to her with the mouse in 3D, or with a tap toward her in the side view.
     void FaceBoss(AVordelPlayerCharacter* Hero, const AVordelBoss* Boss)
     {
@@ -176,6 +206,12 @@ protected:
         {
             Hold(EKeys::F, true);
             ParryPressTime = Time;
+        }
+        if (Time - HopTime >= 0.5f && IsRingMoment(Boss, Hero))
+        {
+            FInputSystem::Get().InjectKey(EKeys::SpaceBar, true);
+            FInputSystem::Get().InjectKey(EKeys::SpaceBar, false);
+            HopTime = Time;
         }
         bStriking = bStrike && Boss->IsStaggered();
         const FVector To = Boss->GetActorLocation() - Hero->GetActorLocation();
@@ -247,6 +283,7 @@ protected:
     std::vector<FKey> HeldKeys;
     float ParryPressTime = -1000.f;
     float StrikeTime = -1000.f;
+    float HopTime = -1000.f;
     bool bStriking = false;
     const AVordelBoss* Watched = nullptr;
     EBossState LastState = EBossState::Idle;
