@@ -29,6 +29,11 @@ void AVordelDiningRoom::Tick(float DeltaSeconds)
     FlickerClock += DeltaSeconds;
 }
 
+FVector AVordelDiningRoom::GetLanePoint(float X, float Z) const
+{
+    return GetActorLocation() + FVector(X, LaneY, Z);
+}
+
 FName AVordelDiningScene::GetSceneName() const
 {
     return FName("Dining");

@@ -18,6 +18,9 @@ public:
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
 
+    // The room's location + (X, LaneY, Z): where the supper stands on the table lane.
+    FVector GetLanePoint(float X, float Z) const;
+
     // The room's meshes are made at real size; this scales them round the fight.
     float RoomScale = 25.f;
     // Where the supper sets player and boss: the room's location + (lane X, LaneY, height).
