@@ -258,7 +258,20 @@ void AVordelBossSupperStage::UpdateFork(float DeltaSeconds)
     double H = Floor + ForkHoverHeight;
     bool bSmooth = true;
 
-    if (State == EBossState::Staggered)
+    if (State == EBossState::Staggered && (StabStartHeight >= 0.f || StuckLeft > 0.f))
+    {
+        // Parried in its last moment, the blow still comes down: the fork sticks in the table where
+        // it fell before it lifts.
+        if (StabStartHeight >= 0.f)
+        {
+            StuckLeft = ForkStuckSeconds;
+            StabStartHeight = -1.f;
+        }
+        StuckLeft -= DeltaSeconds;
+        H = Floor;
+        bSmooth = false;
+    }
+    else if (State == EBossState::Staggered)
     {
         // Parried, the fork waits just in front of her, where the counter goes through its prongs.
         ForkAim = FVector(P.X + Fwd.X * 60.0, P.Y + Fwd.Y * 60.0, Floor + Fwd.Z * 60.0);

@@ -88,6 +88,8 @@ private:
     float ForkLength = 800.f;
     int32 CurrentHitIndex = -1;
     float StabStartHeight = -1.f;
+    // Seconds the fork stays stuck after a stab her stagger cut short.
+    float StuckLeft = 0.f;
     bool bSupperStarted = false;
     bool bSupperEnded = false;
 };
