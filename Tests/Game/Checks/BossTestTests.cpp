@@ -102,9 +102,9 @@ TEST(BossTestListTest, TheCheckRunnersFiltersPlayTheirScenariosOnce)
     ASSERT_FALSE(Ci.empty()) << "no boss check row in scripts/checks";
     const std::vector<FVordelBossScenario> CiList = Filtered("Boss", false, Ci);
     // The tidal divide's two join once the arena's divide strikes as her row expects.
-    EXPECT_EQ(Num(CiList), 112);
-    EXPECT_EQ(Num(Filtered("Boss", false, Ci + "|B37")), 114);
-    // The claws' and the supper's words join the same row as their pieces land.
+    EXPECT_EQ(Num(CiList), 123);
+    EXPECT_EQ(Num(Filtered("Boss", false, Ci + "|B37")), 125);
+    // The claws' words join the same row as their pieces land.
     const std::string All = Ci + "|B37|B44|B45|B48|B49|attacks|B17";
     EXPECT_EQ(Num(Filtered("Boss", false, All)), 131);
     std::vector<std::string> Rest;
