@@ -249,6 +249,29 @@ TEST_F(SupperTest, TheGiantsWorldStandsBehindHerAndHidesTheArenaFromHalfGrowth)
     EXPECT_EQ(Log.Count("her world is gone"), 1);
 }
 
+TEST_F(SupperTest, HerWorldGivesTheCameraBackOnlyToThePlayerItTookItFrom)
+{
+    auto* Giant = Run.World()->SpawnActor<AVordelBossGiant>();
+    AVordelPlayerCharacter* Before = Player();
+    const float Margin = Before->Reality->SideNearClipMargin;
+    Giant->GrowWorld(Boss);
+    ASSERT_TRUE(Giant->Room);
+    EXPECT_TRUE(Before->Camera->PostProcessSettings.bOverride_AutoExposureMethod);
+    // A player back from a death is a new pawn of player 0, with settings of its own.
+    auto* After = Run.World()->SpawnActor<AVordelPlayerCharacter>(Before->GetActorLocation() + FVector(0, 300, 0),
+                                                                  FRotator::ZeroRotator);
+    ASSERT_NE(After, nullptr);
+    Before->GetController()->Possess(After);
+    ASSERT_EQ(Player(), After);
+    After->Reality->SideNearClipMargin = 777.f;
+    Before->Reality->SideNearClipMargin = 5.f;
+    Giant->RemoveWorld(false);
+    EXPECT_FLOAT_EQ(After->Reality->SideNearClipMargin, 777.f);
+    EXPECT_FALSE(After->Camera->PostProcessSettings.bOverride_AutoExposureMethod);
+    EXPECT_FLOAT_EQ(Before->Reality->SideNearClipMargin, Margin);
+    EXPECT_FALSE(Before->Camera->PostProcessSettings.bOverride_AutoExposureMethod);
+}
+
 TEST_F(SupperTest, TheGiantFacesAlongTheBossWhenThePlayerStandsOnHer)
 {
     auto* Giant = Run.World()->SpawnActor<AVordelBossGiant>();

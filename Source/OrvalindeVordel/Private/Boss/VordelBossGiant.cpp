@@ -314,6 +314,7 @@ void AVordelBossGiant::GrowWorld(AVordelBoss* InBoss)
         SavedSidePivotHeight = Reality->SidePivotHeight;
     }
     bCameraSaved = true;
+    SavedPlayer = Player;
     if (IVordelLookService* Look = IVordelLookService::Get(this))
     {
         Look->AddFlash(WorldFlashColor, WorldFlash, WorldGrowSeconds);
@@ -332,7 +333,8 @@ void AVordelBossGiant::RemoveWorld(bool bFlash)
     SetArenaHidden(false);
     Built->Destroy();
     Room = nullptr;
-    if (AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this); Player && bCameraSaved)
+    // A player back from a death is another pawn: the settings go back only onto the one they came from.
+    if (AVordelPlayerCharacter* Player = SavedPlayer.Get(); Player && bCameraSaved)
     {
         if (UCameraComponent* Camera = Player->Camera.Get())
         {
@@ -345,6 +347,7 @@ void AVordelBossGiant::RemoveWorld(bool bFlash)
         }
     }
     bCameraSaved = false;
+    SavedPlayer = nullptr;
     if (bFlash)
     {
         if (IVordelLookService* Look = IVordelLookService::Get(this))

@@ -13,6 +13,7 @@
 
 class AVordelBoss;
 class AVordelDiningRoom;
+class AVordelPlayerCharacter;
 class UAnimSequence;
 class USkeletalMesh;
 class USkeletalMeshComponent;
@@ -129,6 +130,8 @@ private:
     FVector GiantFullLocation = FVector::ZeroVector;
     FRotator GiantRotation = FRotator::ZeroRotator;
     bool bCameraSaved = false;
+    // The player whose camera and side view her world took; only this one gets them back.
+    TWeakObjectPtr<AVordelPlayerCharacter> SavedPlayer;
     FPostProcessSettings SavedPostProcess;
     float SavedSideNearClipMargin = 0.f;
     float SavedSidePivotHeight = 0.f;
