@@ -3,6 +3,7 @@
 // the same run (RenderBench.cpp). bench/scenes prints them as one table; bench/compare builds this file
 // into an older tree too.
 #include "BenchSupport.h"
+#include "Arena/VordelBossFight.h"
 #include "Boss/VordelBoss.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
@@ -56,6 +57,25 @@ void ToFirstPerson(bool bImmediate, bool bFaceBoss)
     Player->GetController()->SetControlRotation(FRotator(0, Yaw, 0));
 }
 
+// Hands the scene's boss to the fight and starts her supper: the fight stages it in the dining room.
+void StartSupper(bool b3D)
+{
+    UWorld* World = GEngine->GetCurrentWorld();
+    std::vector<AVordelBoss*> Bosses = World ? World->GetActorsOfClass<AVordelBoss>() : std::vector<AVordelBoss*>();
+    UVordelBossFightSubsystem* Fight = UVordelBossFightSubsystem::Get(World);
+    if (Bosses.empty() || !Fight)
+    {
+        return;
+    }
+    if (b3D)
+    {
+        ToFirstPerson(true, true);
+    }
+    Fight->SetupFight(Bosses[0]);
+    Bosses[0]->bAutoAttack = false;
+    Bosses[0]->StartAttackById("B17_household_supper");
+}
+
 void RunScene(benchmark::State& State, const FSceneMoment& Moment)
 {
     BenchSupport::RunGameFrames(State, std::string("/Game/VordelDemo/Maps/M_Graybox?Scene=") + Moment.Scene,
@@ -78,6 +98,9 @@ const int Registered = []
         // As the flat side view is drawn today.
         {"BossSideView", "Boss", 30, 300, {}},
         {"Boss3D", "Boss", 30, 300, [] { ToFirstPerson(true, true); }},
+        // At supper: the table lane of the dining room, the fork over it, before its first stab.
+        {"BossSupper2D", "Boss", 40, 60, [] { StartSupper(false); }},
+        {"BossSupper3D", "Boss", 40, 60, [] { StartSupper(true); }},
         {"Credits", "Credits", 120, 300, {}},
         {"Ending", "Ending", 120, 300, {}},
         {"TutorialLens", "Tutorial", 120, 300, {}},

@@ -107,6 +107,30 @@ def beat_key(row):
     return windup * (0.35 if row.get("Kind", "").lower() == "ending" else 0.4)
 
 
+def resolve_sequence(row, rows):
+    """A row that replays other rows: their hits one after another, from the row's lead on, each
+    step after the last one's length and the gap, as the game builds it."""
+    by_id = {r.get("AttackID", "").lower(): r for r in rows if not r.get("Sequence")}
+    offset = max(row.get("SequenceLeadSeconds", 0.0), 0.0)
+    hits = []
+    for step_id in row["Sequence"]:
+        step = by_id.get(step_id.lower())
+        if not step or not step.get("Hits"):
+            return row
+        for hit in step["Hits"]:
+            hit = dict(hit)
+            hit["TimeSeconds"] = hit.get("TimeSeconds", 0.0) + offset
+            if row.get("SequenceWeapon") and hit.get("Weapon"):
+                hit["Weapon"] = row["SequenceWeapon"]
+            hits.append(hit)
+        offset += row_length(step) + row.get("SequenceGapSeconds", 0.6)
+    resolved = dict(row)
+    resolved["Hits"] = hits
+    resolved["WindupSeconds"] = hits[0]["TimeSeconds"]
+    return resolved
+
+
 def attack_rows():
     with open(ATTACKS) as f:
-        return json.load(f)["attacks"]
+        rows = json.load(f)["attacks"]
+    return [resolve_sequence(r, rows) if r.get("Sequence") else r for r in rows]

@@ -32,6 +32,14 @@ public:
     virtual bool TakesSuperShot() const { return true; }
 };
 
+// The set a fight stands in (the sea arena): what grows a world of its own round the fight hides it
+// in game while that world stands, and shows it again after.
+class IVordelArenaSet
+{
+public:
+    virtual ~IVordelArenaSet() = default;
+};
+
 // What a down-swing bounces off without striking (the dream's shells, once armed).
 class IVordelPogoSurface
 {

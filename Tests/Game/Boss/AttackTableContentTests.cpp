@@ -58,7 +58,7 @@ protected:
 
 TEST_F(AttackTableContentTest, TheShippedFileLoadsWholeWithoutAWarning)
 {
-    EXPECT_TRUE(Log.Has("Attack data: loaded 42 attacks and 3 phases"));
+    EXPECT_TRUE(Log.Has("Attack data: loaded 44 attacks and 3 phases"));
     EXPECT_TRUE(Log.Warnings.empty()) << Log.Warnings.front();
     // The loaded line is the only thing the loader had to say: no error, no dropped sequence.
     EXPECT_EQ(Log.Count("Attack data:"), 1);

@@ -101,14 +101,13 @@ TEST(BossTestListTest, TheCheckRunnersFiltersPlayTheirScenariosOnce)
     const std::string Ci = FilterOfRow("boss check");
     ASSERT_FALSE(Ci.empty()) << "no boss check row in scripts/checks";
     const std::vector<FVordelBossScenario> CiList = Filtered("Boss", false, Ci);
-    EXPECT_EQ(Num(CiList), 120);
-    // The supper's word joins the same row as its piece lands.
-    const std::string All = Ci + "|B17";
-    EXPECT_EQ(Num(Filtered("Boss", false, All)), 131);
+    // Every scenario the CI row plays: the claws', the divide's and the supper's words joined it as
+    // their pieces landed.
+    EXPECT_EQ(Num(CiList), 131);
     std::vector<std::string> Rest;
     for (const FVordelBossScenario& Scenario : AVordelBossTest::MakeScenarioList("Boss"))
     {
-        if (!Contains(NamesOf(Filtered("Boss", false, All)), Scenario.Name))
+        if (!Contains(NamesOf(CiList), Scenario.Name))
         {
             Rest.push_back(Scenario.Name);
         }

@@ -7,6 +7,7 @@
 #include "Core/Math.h"
 #include "Framework/Actor.h"
 #include "Object/Fields.h"
+#include "VordelFighting.h"
 
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ struct FVordelArenaLeg
     int32 StepParity = 0;
 };
 
-class AVordelArenaDirector : public AActor
+class AVordelArenaDirector : public AActor, public IVordelArenaSet
 {
     DECLARE_CLASS(AVordelArenaDirector, AActor)
 public:

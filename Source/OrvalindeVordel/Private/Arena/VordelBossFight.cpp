@@ -6,6 +6,7 @@
 #include "Audio/VordelAudio.h"
 #include "Boss/VordelAttackShapes.h"
 #include "Boss/VordelBoss.h"
+#include "Boss/VordelBossSupperStage.h"
 #include "Core/CommandLine.h"
 #include "Core/Str.h"
 #include "Fight/VordelAttackData.h"
@@ -123,6 +124,7 @@ void UVordelBossFightSubsystem::Tick(float DeltaSeconds)
             }
         }
     }
+    StartSupperIfAsked(World);
     const FBossFightSettings& Fight = Data->GetFightSettings();
     if (FalseVictoryTime >= 0.f && !bSceneCompleted && Fight.CompleteSceneAfterFalseVictory &&
         GetFalseVictorySeconds() >= Fight.FalseVictoryBeatSeconds)
@@ -136,8 +138,43 @@ void UVordelBossFightSubsystem::Tick(float DeltaSeconds)
     }
 }
 
+void UVordelBossFightSubsystem::StartSupperIfAsked(UWorld* World)
+{
+    AVordelBoss* Held = Boss.Get();
+    if (!Held || (Held->GetState() != EBossState::Windup && Held->GetState() != EBossState::Active) ||
+        Held->GetAttackCount() == LastAttackSerial || GetSupperStage())
+    {
+        return;
+    }
+    LastAttackSerial = Held->GetAttackCount();
+    AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(World);
+    if (!Player || Player->IsHealthDown() || !Str::EqualsIgnoreCase(Held->GetCurrentAttack().Stage, "Dining"))
+    {
+        return;
+    }
+    AVordelBossSupperStage* Stage = World->SpawnActor<AVordelBossSupperStage>();
+    if (!Stage)
+    {
+        UE_LOG(LogVordel, Warning, "Supper: the stage could not be spawned; %s plays on the deck",
+               Held->GetCurrentAttack().AttackID.c_str());
+        return;
+    }
+    SupperStage = Stage;
+    Stage->BeginSupper(Held, Player);
+}
+
+AVordelBossSupperStage* UVordelBossFightSubsystem::GetSupperStage() const
+{
+    AVordelBossSupperStage* Stage = SupperStage.Get();
+    return Stage && !Stage->HasEnded() ? Stage : nullptr;
+}
+
 void UVordelBossFightSubsystem::SetupFight(AVordelBoss* NewBoss)
 {
+    if (AVordelBossSupperStage* Stage = SupperStage.Get())
+    {
+        Stage->EndSupper();
+    }
     if (AVordelBoss* OldBoss = Boss.Get(); OldBoss && FalseVictoryBinding.IsValid())
     {
         OldBoss->OnFalseVictory.Remove(FalseVictoryBinding);

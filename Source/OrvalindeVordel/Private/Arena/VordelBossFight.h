@@ -15,6 +15,7 @@ class AVordelArenaDirector;
 class AVordelArenaFlat;
 class AVordelArenaHazards;
 class AVordelBoss;
+class AVordelBossSupperStage;
 class UMaterialInstanceDynamic;
 class UStaticMeshComponent;
 
@@ -36,8 +37,14 @@ public:
     void HandleFalseVictory(AVordelBoss* DefeatedBoss);
     // Seconds since the false victory began; -1 before it.
     float GetFalseVictorySeconds() const;
+    // The running supper stage; null once it has ended.
+    AVordelBossSupperStage* GetSupperStage() const;
 
     TWeakObjectPtr<AVordelBoss> Boss;
+    // The supper stage started last.
+    TWeakObjectPtr<AVordelBossSupperStage> SupperStage;
+    // Her attack serial already looked at for a supper.
+    int32 LastAttackSerial = 0;
     bool bPlayerPrepared = false;
     // The supper's meshes, kept in memory from the set-up on.
     std::vector<TObjectPtr<UObject>> Preloaded;
@@ -45,6 +52,10 @@ public:
     // World time the false victory began; -1 while it has not.
     float FalseVictoryTime = -1.f;
     bool bSceneCompleted = false;
+
+private:
+    // A row staged in the dining room starts the supper when it begins.
+    void StartSupperIfAsked(UWorld* World);
 };
 
 // The scene "Boss": the arena, its hazards, its flat side view and the boss, with the player at the

@@ -221,6 +221,12 @@ public:
     float GetCameraBlend() const { return CameraBlend; }
     bool IsCameraHookBound() const { return bCameraHookBound; }
     AVordelBossGiant* GetGiant() const { return Giant.Get(); }
+    // Where on screen (shares of the viewport) her axe head was at the snap cut; false when not found.
+    bool GetCutPointA(FVector2D& OutPoint) const
+    {
+        OutPoint = CutPointA;
+        return bHasCutPointA;
+    }
     // Every cue emitted and every line spoken since the last clear.
     const std::vector<FName>& GetEmittedCues() const { return EmittedCues; }
     const std::vector<FName>& GetSpokenLines() const { return SpokenLines; }

@@ -105,7 +105,7 @@ void AVordelBoss::StartAttack(const FAttackTiming& Attack)
         }
         if (Giant)
         {
-            Giant->SetFigure(this, CurrentAttack.Giant);
+            Giant->SetupFigure(this, CurrentAttack.Giant);
         }
     }
 

@@ -215,6 +215,10 @@ private:
     bool StepFlow();
     bool StepAudio();
     bool StepForkData();
+    bool StepSupper();
+    bool StepForkOverhead();
+    // Takes the boss back from the fight subsystem after the supper, with what its set-up changed.
+    void EndSupperFight();
     bool StepReality();
     bool StepRetakeLooks();
     bool StepHeadLook();
@@ -347,6 +351,32 @@ private:
     int32 HoldCuts = 0;
     float ShieldWalkStartAngle = 0.f;
     bool bSideBlowMade = false;
+
+    // What the supper routine keeps from before the cut.
+    struct FSupperWatch
+    {
+        FVector PlayerDeck = FVector::ZeroVector;
+        FVector BossDeck = FVector::ZeroVector;
+        bool bGrade = false;
+        FVector4 Grade = FVector4(1, 1, 1, 1);
+        float NearClip = 0.f;
+        float StartHealth = 0.f;
+        float MaxHP = 12.f;
+        float LeapChance = 0.3f;
+        float AggroRange = 1100.f;
+        FVector MoveCenter = FVector::ZeroVector;
+        float MoveRadius = 1500.f;
+        bool bUseSpawnAsMoveCenter = true;
+    };
+    FSupperWatch SupperSaved;
+    // What the fork routine keeps of the view from before the row.
+    struct FForkWatch
+    {
+        bool bShoulder = false;
+        bool bGradeA = false;
+        bool bGradeB = false;
+    };
+    FForkWatch ForkSaved;
 
     // What a stage remembers between frames.
     float HeldValue = 0.f;

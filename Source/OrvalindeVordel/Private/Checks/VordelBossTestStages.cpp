@@ -35,6 +35,10 @@ std::vector<AVordelCheck::FPhase> AVordelBossTest::StagedPhases(EVordelBossScena
         return {Routine(&AVordelBossTest::StepFlow)};
     case EVordelBossScenarioKind::ForkData:
         return {Routine(&AVordelBossTest::StepForkData)};
+    case EVordelBossScenarioKind::Supper:
+        return {Routine(&AVordelBossTest::StepSupper)};
+    case EVordelBossScenarioKind::ForkOverhead:
+        return {Routine(&AVordelBossTest::StepForkOverhead)};
     case EVordelBossScenarioKind::Audio:
         return {Routine(&AVordelBossTest::StepAudio)};
     case EVordelBossScenarioKind::Reality:

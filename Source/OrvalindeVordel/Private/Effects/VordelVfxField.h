@@ -200,6 +200,8 @@ class IVordelLookService
 {
 public:
     virtual ~IVordelLookService() = default;
+    // A flash of the whole picture toward Color; the stronger of the running and the new one holds.
+    virtual void AddFlash(const FLinearColor& Color, float Amount, float Seconds) = 0;
     virtual void AddChromaPulse(float Amount, float Seconds) = 0;
     virtual void AddFovPunch(float Degrees, float Seconds) = 0;
     virtual void SetHeldTint(const FLinearColor& Color, float Level) = 0;

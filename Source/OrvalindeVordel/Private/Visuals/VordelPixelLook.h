@@ -48,7 +48,7 @@ public:
     void Tick(float DeltaTime) override;
 
     // Each keeps the stronger of the running and the new request.
-    void AddFlash(const FLinearColor& Color, float Amount, float Seconds);
+    void AddFlash(const FLinearColor& Color, float Amount, float Seconds) override;
     void AddHitFlash(float Amount, float Seconds);
     void AddChromaPulse(float Amount, float Seconds) override;
     // A new kick replaces a running one.
