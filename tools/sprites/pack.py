@@ -292,4 +292,5 @@ def main():
     print("boss sheet: %d animations on %d pages, %d attacks mapped" % (len(anims), len(pages), len(maps)))
 
 
-main()
+if __name__ == "__main__":
+    main()
