@@ -678,8 +678,10 @@ UStaticMeshComponent* UVordelBossSprite::GetCard(int32 Index)
         Card->SetupAttachment(this);
         Card->SetUsingAbsoluteScale(true);
         Card->SetVisibility(false);
-        // Her pixels are the sheet's, finer than the look's grid: the look leaves them as drawn.
-        IVordelLookService::KeepOwnPixels(*Card);
+        // Her pixels are the sheet's: the look leaves them as drawn, and draws the scene at full size
+        // only while they are finer than its grid.
+        const FVordelBossSpriteData* Sheet = FindSpriteData();
+        IVordelLookService::KeepOwnPixelsAt(*Card, Sheet ? Sheet->CmPerPixel : 0.f);
         Owner->AddInstanceComponent(Card);
         Card->RegisterComponent();
         Made.Card = Card;

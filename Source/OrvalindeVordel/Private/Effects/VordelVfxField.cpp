@@ -589,3 +589,13 @@ void IVordelLookService::KeepOwnPixels(UPrimitiveComponent& Component, bool bFin
         Look->AddOwnPixelArt(Component);
     }
 }
+
+void IVordelLookService::KeepOwnPixelsAt(UPrimitiveComponent& Component, float CmPerPixel)
+{
+    Component.SetRenderCustomDepth(true);
+    Component.SetCustomDepthStencilValue(7);
+    if (IVordelLookService* Look = Get(&Component))
+    {
+        Look->AddOwnPixelArt(Component, std::max(CmPerPixel, 0.f));
+    }
+}
