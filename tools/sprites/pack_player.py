@@ -1,7 +1,7 @@
 """The Pillow pass of the player's side-view sheet: reads the frames tools/sprites/render_player.py
 rendered from his figure, votes each sheet pixel from its SS x SS samples (pack.py's vote), reduces
 them to one palette of his, cuts each frame to its cell, and gives every frame his outline: ink round
-the figure, and a pale rim on its top and back edges so that he reads against dark stone and against
+the figure, and a pale rim on its edges (top and back, the front fainter) so that he reads against dark stone and against
 her gown alike. The hurt frames are outlined and tinted in the hurt colours. Draws his effects
 (player_fx.py) and writes Content/VordelDemo/Art/Player2D/ and Content/Data/player_sprite.json.
 Deterministic: the same frames give the same bytes.
@@ -28,6 +28,8 @@ DATA = "Content/Data/player_sprite.json"
 LIFT = 1.12
 RIM = (255, 236, 190)
 RIM_SHARE = 0.45
+# The front edge a little: his dark trousers on the dark deck.
+FRONT_SHARE = 0.25
 HURT_INK = (120, 10, 24, 255)
 HURT = (255, 70, 70)
 HURT_SHARE = 0.4
@@ -39,7 +41,8 @@ def mix(c, toward, share):
 
 def outline(img, hurt=False):
     """Ink on every clear pixel beside the figure (four neighbours), the ground row under the feet left
-    clear; a rim of light on the figure's pixels that have clear space above or behind them."""
+    clear; a rim of light on the figure's pixels that have clear space above or behind them, fainter on
+    the front edge."""
     w, h = img.size
     src = img.load()
     out = img.copy()
@@ -57,6 +60,8 @@ def outline(img, hurt=False):
                     c = mix(c, HURT, HURT_SHARE)
                 if not solid(x, y - 1) or not solid(x - 1, y):
                     c = mix(c, HURT if hurt else RIM, RIM_SHARE)
+                elif not solid(x + 1, y):
+                    c = mix(c, HURT if hurt else RIM, FRONT_SHARE)
                 dst[x, y] = c
             elif y < PIVOT_Y and any(solid(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
                 dst[x, y] = ink
