@@ -307,6 +307,44 @@ TEST_F(BossSpriteTest, LegsDrawTwoSegmentsEachClampedToSixASideAndDangleWhenLift
     EXPECT_TRUE(Sprite->Legs.empty());
 }
 
+// Her dash leaves afterimages of her sprite (her figure's ghosts stay out while it shows): one at
+// once and one at her streak rate while she is fast and her body is drawn, at most a handful, each
+// gone once its fade has run.
+TEST_F(BossSpriteTest, AFastDashLeavesAfterimagesOfTheSpriteThatFadeOut)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bFast, bBody;
+        float Every;
+        int32 Frames, Left;
+    };
+    const FCase Cases[] = {
+        {"a dash", true, true, 0.04f, 12, 4},
+        {"walking", false, true, 0.04f, 12, 0},
+        {"no body drawn", true, false, 0.04f, 12, 0},
+        {"a rate of 0, held to the most", true, true, 0.f, 20, 8},
+    };
+    FVordelBossAfterimage Body;
+    Body.X1 = Body.Y1 = 4;
+    for (const FCase& Case : Cases)
+    {
+        Sprite->Afterimages.clear();
+        Sprite->AfterimageClock = 0.f;
+        for (int32 Frame = 0; Frame < Case.Frames; ++Frame)
+        {
+            Sprite->UpdateAfterimages(1.f / 60.f, Case.bFast, Case.bBody ? &Body : nullptr, Case.Every, 0.28f);
+        }
+        EXPECT_EQ(Num(Sprite->Afterimages), Case.Left) << Case.Name;
+    }
+    // Slow again, the last of them is gone 0.28 s after it was left.
+    for (int32 Frame = 0; Frame < 17; ++Frame)
+    {
+        Sprite->UpdateAfterimages(1.f / 60.f, false, &Body, 0.04f, 0.28f);
+    }
+    EXPECT_TRUE(Sprite->Afterimages.empty());
+}
+
 TEST_F(BossSpriteTest, ASupperRowHoldsHisSpriteOutOnlyWhileItRuns)
 {
     UVordelPlayerSprite* His = Player()->Sprite.Get();

@@ -698,6 +698,56 @@ UStaticMeshComponent* UVordelBossSprite::GetCard(int32 Index)
     return IsValidIndex(Cards, Index) ? Cards[static_cast<size_t>(Index)].Card.Get() : nullptr;
 }
 
+void UVordelBossSprite::UpdateAfterimages(float Dt, bool bFast, const FVordelBossAfterimage* Body, float Every,
+                                          float Life)
+{
+    for (FVordelBossAfterimage& Image : Afterimages)
+    {
+        Image.Age += Dt;
+    }
+    std::erase_if(Afterimages, [Life](const FVordelBossAfterimage& Image) { return Image.Age >= Life; });
+    AfterimageClock += Dt;
+    if (!bFast || !Body)
+    {
+        return;
+    }
+    // The first one is left at once; a rate of 0 or less leaves one a frame.
+    if (AfterimageClock >= Every || Afterimages.empty())
+    {
+        AfterimageClock = 0.f;
+        Afterimages.push_back(*Body);
+        Afterimages.back().Age = 0.f;
+        if (Num(Afterimages) > std::max(MaxAfterimages, 0))
+        {
+            Afterimages.erase(Afterimages.begin(),
+                              Afterimages.end() - static_cast<ptrdiff_t>(std::max(MaxAfterimages, 0)));
+        }
+    }
+}
+
+int32 UVordelBossSprite::DrawAfterimages(int32 Index, float Life, const FLinearColor& Color)
+{
+    int32 N = Index;
+    for (size_t I = 0; I < Afterimages.size(); ++I)
+    {
+        const FVordelBossAfterimage& Image = Afterimages[I];
+        if (!IsValidIndex(PageTextures, Image.Page))
+        {
+            continue;
+        }
+        // Pale in her streak's colour, thinning out in the dither as it ages, each older one further back.
+        CardFade = 0.6f * std::clamp(1.f - Image.Age / std::max(Life, 0.001f), 0.f, 1.f);
+        CardTint = FLinearColor(Color.R, Color.G, Color.B, 1.f);
+        FlatParam = 0.45f;
+        DrawCard(N++, PageTextures[static_cast<size_t>(Image.Page)].Get(), Image.X0, Image.Y0, Image.X1, Image.Y1,
+                 Image.Point, 0.0, Image.bMirrored, -4.0 - static_cast<double>(Afterimages.size() - I));
+    }
+    CardFade = 1.f;
+    CardTint = FLinearColor(1.f, 1.f, 1.f, 1.f);
+    FlatParam = 0.f;
+    return N;
+}
+
 void UVordelBossSprite::HideCardsFrom(int32 Index)
 {
     for (int32 I = std::max(Index, 0); I < Num(Cards); ++I)
@@ -741,8 +791,9 @@ void UVordelBossSprite::DrawCard(int32 Index, UTexture2D* Picture, double X0, do
                                                             static_cast<float>((X1 - X0) / W),
                                                             static_cast<float>((Y1 - Y0) / H)));
     Material->SetScalarParameterValue("Flip", bMirrored ? 1.f : 0.f);
-    Material->SetScalarParameterValue("Fade", FlatAlpha);
+    Material->SetScalarParameterValue("Fade", FlatAlpha * CardFade);
     Material->SetScalarParameterValue("Flat", FlatParam);
+    Material->SetVectorParameterValue("Tint", CardTint);
     const FVordelBossSpriteData* Data = FindSpriteData();
     const double C = Data ? Data->CmPerPixel : 4.0;
     const double Toward = Data ? Data->TowardCamera : 30.0;
@@ -1233,6 +1284,7 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
     {
         bShown = false;
         bBodyDrawn = false;
+        Afterimages.clear();
         DrawLegs(*Boss, 0, 0.f);
         LegGrowth = 0.f;
         DrawThrownAxes(*Boss, 0, false);
@@ -1258,6 +1310,7 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
 
     const bool bDome = FigureShare <= 0.3f && !(CurrentAnim && Str::EqualsIgnoreCase(CurrentAnim->Source, "custom"));
     bBodyDrawn = false;
+    FVordelBossAfterimage Body;
     if (CurrentAnim && IsValidIndex(CurrentAnim->Cells, CurrentFrame) && !bDome)
     {
         const FVordelBossSpriteCell& Cell = CurrentAnim->Cells[static_cast<size_t>(CurrentFrame)];
@@ -1271,10 +1324,19 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
                      Cell.Y + Cell.H, Point, 0.0, Facing < 0.f, 0.0);
             FlatParam = 0.f;
             bBodyDrawn = true;
+            Body = {Cell.Page, static_cast<double>(Cell.X), static_cast<double>(Cell.Y),
+                    static_cast<double>(Cell.X + Cell.W), static_cast<double>(Cell.Y + Cell.H), Point,
+                    Facing < 0.f, 0.f};
             BodyTopCm = static_cast<float>((CurrentAnim->AnchorY - Cell.OffY) * C);
         }
     }
     int32 N = bBodyDrawn ? 1 : 0;
+    // Her figure's ghosts stay out while the sprite shows: a dash leaves afterimages of the sprite, at
+    // her figure's streak rate, fade and colour. A dash is read as the check reads it, by her speed
+    // across the picture.
+    UpdateAfterimages(Dt, std::abs(SideSpeed) > 0.6f * Boss->DashSpeed, bBodyDrawn ? &Body : nullptr,
+                      Boss->StreakSeconds, Boss->StreakFadeSeconds);
+    N = DrawAfterimages(N, Boss->StreakFadeSeconds, Boss->StreakColor);
     N = DrawLegs(*Boss, N, Dt);
     FVector TopAt;
     FVector TopVelocity;
