@@ -738,7 +738,7 @@ int32 UVordelBossSprite::DrawAfterimages(int32 Index, float Life, const FLinearC
         // Pale in her streak's colour, thinning out in the dither as it ages, each older one further back.
         CardFade = 0.6f * std::clamp(1.f - Image.Age / std::max(Life, 0.001f), 0.f, 1.f);
         CardTint = FLinearColor(Color.R, Color.G, Color.B, 1.f);
-        FlatParam = 0.45f;
+        FlatParam = 0.25f;
         DrawCard(N++, PageTextures[static_cast<size_t>(Image.Page)].Get(), Image.X0, Image.Y0, Image.X1, Image.Y1,
                  Image.Point, 0.0, Image.bMirrored, -4.0 - static_cast<double>(Afterimages.size() - I));
     }
