@@ -308,9 +308,8 @@ TEST_F(BossSpriteTest, LegsDrawTwoSegmentsEachClampedToSixASideAndDangleWhenLift
 }
 
 // Her dash leaves afterimages of her sprite (her figure's ghosts stay out while it shows): one at
-// once and one at her streak rate while she is fast and her body is drawn, at most a handful, each
-// gone once its fade has run.
-TEST_F(BossSpriteTest, AFastDashLeavesAfterimagesOfTheSpriteThatFadeOut)
+// once and then one at her streak rate while she is fast and her body is drawn.
+TEST_F(BossSpriteTest, AFastDashLeavesAfterimagesOfTheSpriteAtItsStreakRate)
 {
     struct FCase
     {
@@ -323,26 +322,22 @@ TEST_F(BossSpriteTest, AFastDashLeavesAfterimagesOfTheSpriteThatFadeOut)
         {"a dash", true, true, 0.04f, 12, 4},
         {"walking", false, true, 0.04f, 12, 0},
         {"no body drawn", true, false, 0.04f, 12, 0},
-        {"a rate of 0, held to the most", true, true, 0.f, 20, 8},
+        {"a rate of 0", true, true, 0.f, 5, 5},
     };
-    FVordelBossAfterimage Body;
-    Body.X1 = Body.Y1 = 4;
     for (const FCase& Case : Cases)
     {
-        Sprite->Afterimages.clear();
-        Sprite->AfterimageClock = 0.f;
+        Sprite->AfterimageCount = 0;
+        Sprite->bWasFast = false;
         for (int32 Frame = 0; Frame < Case.Frames; ++Frame)
         {
-            Sprite->UpdateAfterimages(1.f / 60.f, Case.bFast, Case.bBody ? &Body : nullptr, Case.Every, 0.28f);
+            Sprite->IsAfterimageDue(1.f / 60.f, Case.bFast, Case.bBody, Case.Every);
         }
-        EXPECT_EQ(Num(Sprite->Afterimages), Case.Left) << Case.Name;
+        EXPECT_EQ(Sprite->AfterimageCount, Case.Left) << Case.Name;
     }
-    // Slow again, the last of them is gone 0.28 s after it was left.
-    for (int32 Frame = 0; Frame < 17; ++Frame)
-    {
-        Sprite->UpdateAfterimages(1.f / 60.f, false, &Body, 0.04f, 0.28f);
-    }
-    EXPECT_TRUE(Sprite->Afterimages.empty());
+    // A second dash right after the first starts with one of its own.
+    Sprite->AfterimageCount = 0;
+    Sprite->IsAfterimageDue(1.f / 60.f, false, true, 0.04f);
+    EXPECT_TRUE(Sprite->IsAfterimageDue(1.f / 60.f, true, true, 0.04f));
 }
 
 TEST_F(BossSpriteTest, ASupperRowHoldsHisSpriteOutOnlyWhileItRuns)

@@ -698,54 +698,18 @@ UStaticMeshComponent* UVordelBossSprite::GetCard(int32 Index)
     return IsValidIndex(Cards, Index) ? Cards[static_cast<size_t>(Index)].Card.Get() : nullptr;
 }
 
-void UVordelBossSprite::UpdateAfterimages(float Dt, bool bFast, const FVordelBossAfterimage* Body, float Every,
-                                          float Life)
+bool UVordelBossSprite::IsAfterimageDue(float Dt, bool bFast, bool bBody, float Every)
 {
-    for (FVordelBossAfterimage& Image : Afterimages)
-    {
-        Image.Age += Dt;
-    }
-    std::erase_if(Afterimages, [Life](const FVordelBossAfterimage& Image) { return Image.Age >= Life; });
+    const bool bStarted = bFast && !bWasFast;
+    bWasFast = bFast;
     AfterimageClock += Dt;
-    if (!bFast || !Body)
+    if (!bFast || !bBody || (!bStarted && AfterimageClock < Every))
     {
-        return;
+        return false;
     }
-    // The first one is left at once; a rate of 0 or less leaves one a frame.
-    if (AfterimageClock >= Every || Afterimages.empty())
-    {
-        AfterimageClock = 0.f;
-        Afterimages.push_back(*Body);
-        Afterimages.back().Age = 0.f;
-        if (Num(Afterimages) > std::max(MaxAfterimages, 0))
-        {
-            Afterimages.erase(Afterimages.begin(),
-                              Afterimages.end() - static_cast<ptrdiff_t>(std::max(MaxAfterimages, 0)));
-        }
-    }
-}
-
-int32 UVordelBossSprite::DrawAfterimages(int32 Index, float Life, const FLinearColor& Color)
-{
-    int32 N = Index;
-    for (size_t I = 0; I < Afterimages.size(); ++I)
-    {
-        const FVordelBossAfterimage& Image = Afterimages[I];
-        if (!IsValidIndex(PageTextures, Image.Page))
-        {
-            continue;
-        }
-        // Pale in her streak's colour, thinning out in the dither as it ages, each older one further back.
-        CardFade = 0.6f * std::clamp(1.f - Image.Age / std::max(Life, 0.001f), 0.f, 1.f);
-        CardTint = FLinearColor(Color.R, Color.G, Color.B, 1.f);
-        FlatParam = 0.25f;
-        DrawCard(N++, PageTextures[static_cast<size_t>(Image.Page)].Get(), Image.X0, Image.Y0, Image.X1, Image.Y1,
-                 Image.Point, 0.0, Image.bMirrored, -4.0 - static_cast<double>(Afterimages.size() - I));
-    }
-    CardFade = 1.f;
-    CardTint = FLinearColor(1.f, 1.f, 1.f, 1.f);
-    FlatParam = 0.f;
-    return N;
+    AfterimageClock = 0.f;
+    ++AfterimageCount;
+    return true;
 }
 
 void UVordelBossSprite::HideCardsFrom(int32 Index)
@@ -791,9 +755,8 @@ void UVordelBossSprite::DrawCard(int32 Index, UTexture2D* Picture, double X0, do
                                                             static_cast<float>((X1 - X0) / W),
                                                             static_cast<float>((Y1 - Y0) / H)));
     Material->SetScalarParameterValue("Flip", bMirrored ? 1.f : 0.f);
-    Material->SetScalarParameterValue("Fade", FlatAlpha * CardFade);
+    Material->SetScalarParameterValue("Fade", FlatAlpha);
     Material->SetScalarParameterValue("Flat", FlatParam);
-    Material->SetVectorParameterValue("Tint", CardTint);
     const FVordelBossSpriteData* Data = FindSpriteData();
     const double C = Data ? Data->CmPerPixel : 4.0;
     const double Toward = Data ? Data->TowardCamera : 30.0;
@@ -1284,7 +1247,7 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
     {
         bShown = false;
         bBodyDrawn = false;
-        Afterimages.clear();
+        bWasFast = false;
         DrawLegs(*Boss, 0, 0.f);
         LegGrowth = 0.f;
         DrawThrownAxes(*Boss, 0, false);
@@ -1310,7 +1273,6 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
 
     const bool bDome = FigureShare <= 0.3f && !(CurrentAnim && Str::EqualsIgnoreCase(CurrentAnim->Source, "custom"));
     bBodyDrawn = false;
-    FVordelBossAfterimage Body;
     if (CurrentAnim && IsValidIndex(CurrentAnim->Cells, CurrentFrame) && !bDome)
     {
         const FVordelBossSpriteCell& Cell = CurrentAnim->Cells[static_cast<size_t>(CurrentFrame)];
@@ -1324,19 +1286,21 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
                      Cell.Y + Cell.H, Point, 0.0, Facing < 0.f, 0.0);
             FlatParam = 0.f;
             bBodyDrawn = true;
-            Body = {Cell.Page, static_cast<double>(Cell.X), static_cast<double>(Cell.Y),
-                    static_cast<double>(Cell.X + Cell.W), static_cast<double>(Cell.Y + Cell.H), Point,
-                    Facing < 0.f, 0.f};
             BodyTopCm = static_cast<float>((CurrentAnim->AnchorY - Cell.OffY) * C);
         }
     }
+    // Her figure leaves no ghosts while the sprite shows: a dash leaves ghosts of the sprite's body card
+    // instead, at her figure's streak rate, fade and colour. A dash is read by her speed across the
+    // picture.
+    if (IsAfterimageDue(Dt, std::abs(SideSpeed) > 0.6f * Boss->DashSpeed, bBodyDrawn, Boss->StreakSeconds))
+    {
+        IVordelVfxService* Effects = IVordelVfxService::Get(this);
+        if (AVordelVfxField* Field = Effects ? Effects->GetField() : nullptr; Field && GetCard(0))
+        {
+            Field->AddCardGhost(*GetCard(0), Boss->StreakColor, Boss->StreakFadeSeconds, 1.6f, 0.55f);
+        }
+    }
     int32 N = bBodyDrawn ? 1 : 0;
-    // Her figure's ghosts stay out while the sprite shows: a dash leaves afterimages of the sprite, at
-    // her figure's streak rate, fade and colour. A dash is read as the check reads it, by her speed
-    // across the picture.
-    UpdateAfterimages(Dt, std::abs(SideSpeed) > 0.6f * Boss->DashSpeed, bBodyDrawn ? &Body : nullptr,
-                      Boss->StreakSeconds, Boss->StreakFadeSeconds);
-    N = DrawAfterimages(N, Boss->StreakFadeSeconds, Boss->StreakColor);
     N = DrawLegs(*Boss, N, Dt);
     FVector TopAt;
     FVector TopVelocity;

@@ -213,16 +213,6 @@ struct FVordelBossSpriteCard
     TWeakObjectPtr<UTexture2D> LastPicture;
 };
 
-// One afterimage of her dash: the body's cell where it was drawn, fading out as it ages.
-struct FVordelBossAfterimage
-{
-    int32 Page = 0;
-    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-    FVector Point = FVector::ZeroVector;
-    bool bMirrored = false;
-    float Age = 0.f;
-};
-
 class UVordelBossSprite : public USceneComponent, public IVordelSpriteCards
 {
     DECLARE_CLASS(UVordelBossSprite, USceneComponent)
@@ -268,15 +258,13 @@ public:
     // The pictures: the card material, the pages and the prop sheets; false leaves it unready.
     bool LoadPictures();
 
-    // Her afterimages: while she moves fast (bFast) one of the body drawn this frame (Body, null when
-    // none is) is left behind every Every seconds, and each fades out over Life seconds.
-    void UpdateAfterimages(float Dt, bool bFast, const FVordelBossAfterimage* Body, float Every, float Life);
-    // Draws them from card Index on, oldest first and behind her; answers the next free card.
-    int32 DrawAfterimages(int32 Index, float Life, const FLinearColor& Color);
-    std::vector<FVordelBossAfterimage> Afterimages;
+    // Her afterimages: whether the body drawn this frame is left behind now, as a ghost of its card in the
+    // effect field. One at once when she turns fast (bFast) with a body drawn, then one every Every
+    // seconds while she stays so; a rate of 0 or less leaves one a frame.
+    bool IsAfterimageDue(float Dt, bool bFast, bool bBody, float Every);
     float AfterimageClock = 0.f;
-    // The most left behind at once.
-    int32 MaxAfterimages = 8;
+    bool bWasFast = false;
+    int32 AfterimageCount = 0;
 
     // Reflected members.
     std::vector<TObjectPtr<UStaticMeshComponent>> ThrownHidden;
@@ -310,9 +298,6 @@ public:
     float LastHealth = -1.f;
     float HitFlashLeft = 0.f;
     float FlatParam = 0.f;
-    // The next card's share of the fade and its tint (afterimages).
-    float CardFade = 1.f;
-    FLinearColor CardTint = FLinearColor(1.f, 1.f, 1.f, 1.f);
     FVector ScreenRight = FVector(1, 0, 0);
     FVector ToCamera = FVector(0, 1, 0);
     FVector CameraLocation = FVector::ZeroVector;

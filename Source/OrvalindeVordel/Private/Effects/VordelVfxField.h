@@ -125,6 +125,9 @@ public:
     void AddInstance(const FVordelVfxInstance& Instance);
     void AddFrameInstance(const FVordelVfxInstance& Instance);
     void AddGhost(AActor* Actor, const FLinearColor& Color, float Seconds, float Intensity, float Opacity);
+    // A ghost of one sprite card as it shows now (a sprite of many cards leaves its body's).
+    void AddCardGhost(UStaticMeshComponent& Card, const FLinearColor& Color, float Seconds, float Intensity,
+                      float Opacity);
     // Only the director calls it, after all effect code of the frame.
     void UpdateField(float DeltaSeconds, const FVordelVfxView& View);
 
@@ -163,6 +166,11 @@ private:
     void WriteSet(UInstancedStaticMeshComponent* Component, FPlaneSet& Set, int32& LastCount);
     void UpdateGhosts(float DeltaSeconds);
     void AddCopy(FVordelVfxGhost& Ghost, UPrimitiveComponent* Copy, const FTransform& Where);
+    FVordelVfxGhost MakeGhost(const FLinearColor& Color, float Intensity, float Opacity);
+    // Copies a sprite card with its frame into the ghost; false for a card without its sprite material.
+    bool AddCardCopy(FVordelVfxGhost& Ghost, UStaticMeshComponent& Card, const FLinearColor& Color, float Intensity,
+                     float Opacity);
+    void KeepGhost(FVordelVfxGhost&& Ghost, float Seconds, float Opacity);
 
     std::vector<FVordelVfxGhost> Ghosts;
     std::vector<FVordelVfxInstance> TimedInstances;
