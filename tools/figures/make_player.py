@@ -389,6 +389,50 @@ def clips():
             clip_wallslide()] + clip_super() + [clip_dash(), clip_hit(), clip_death()])
 
 
+def sprite_clips():
+    """Clips only the side-view sheet shows (tools/sprites): moves whose 3D figure is posed from the
+    clips above, drawn in the picture plane so that they read from the side. Not exported with the
+    figure."""
+    crouch = clip_jump().keys[0][1]
+    land = rig.Clip("Land").key(0, crouch).key(0.2, READY)
+    rise = clip_jump().keys[1][1]
+    kick = rig.Clip("WallKick").key(0, merge(rise, {"Spine01": (16, 0, 0), "LeftArm": (-40, 0, 0)}))
+    kick.key(0.2, rise).key(0.4, clip_jump().keys[2][1])
+    # The side view's swings, keyed on their frames. With the hand turned 90 degrees back the blade runs
+    # on along the forearm, so a swing is an arm angle in the picture's plane (0 down, 90
+    # forward, 180 up; the shoulder's tilt shows the blade some 30 degrees further on).
+    def blade(angle, fore=-10, hand=90, reach=10):
+        return {"RightArm": (-angle - fore, reach, 0), "RightForeArm": (fore, 0, 0), "RightHand": (hand, 0, 0)}
+
+    lunge = merge(READY, {"@hips": (0, 0, -0.05), "Spine01": (12, 0, 0), "Spine02": (6, 0, 0)},
+                  legs(-45, 40, 25, 25, 0, -25, 6))
+    cut = rig.Clip("SideCut")
+    for t, pose in enumerate([merge(READY, blade(200, -60), scarf(10)), merge(READY, blade(230, -80), scarf(15)),
+                              merge(lunge, blade(120), scarf(30)), merge(lunge, blade(70, -5), scarf(35)),
+                              merge(lunge, blade(35), scarf(30)), merge(lunge, blade(50, -30, 60), scarf(20)),
+                              merge(READY, blade(70, -40, 40), scarf(12))]):
+        cut.key(t * 0.1, pose)
+    # The return stroke: from low behind, up through the front, to high over the head.
+    rising = rig.Clip("SideRising")
+    for t, pose in enumerate([merge(READY, blade(-60), scarf(10)), merge(READY, blade(-80, 0), scarf(15)),
+                              merge(lunge, blade(10), scarf(30)), merge(lunge, blade(60, 0), scarf(35)),
+                              merge(lunge, blade(125, -5), scarf(30)), merge(READY, blade(155, -20), scarf(20)),
+                              merge(READY, blade(100, -40, 50), scarf(12))]):
+        rising.key(t * 0.1, pose)
+    # In the air, the blade raised and driven straight down under the feet.
+    tuck = merge(READY, legs(-70, 100, -35, 90, 20, 20), {"LeftArm": (-40, -40, 0)})
+    down = rig.Clip("AirDown")
+    for t, pose in enumerate([merge(tuck, blade(150, -20), scarf(-20)), merge(tuck, blade(165, -10), scarf(-20)),
+                              merge(tuck, blade(-15, 0), scarf(50)), merge(tuck, blade(-35, 0), scarf(60)),
+                              merge(tuck, blade(-35, 0), scarf(60)), merge(tuck, blade(0, -10), scarf(50)),
+                              merge(tuck, blade(60, -30, 60), scarf(40))]):
+        down.key(t * 0.1, pose)
+    # Asleep on the ground: the fall's last pose, breathing.
+    lying = clip_death().keys[-1][1]
+    sleep = rig.Clip("Sleep", loop=True).key(0, lying).key(0.7, merge(lying, {"Spine02": (-3, 0, 0)})).key(1.4, lying)
+    return [land, kick, cut, rising, down, sleep]
+
+
 def build():
     rig.reset_scene()
     PALETTE.build()

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "figures"))
 import make_mother  # noqa: E402
 import rig  # noqa: E402
 from mother_sheet import FRAMES, FRAME_H, FRAME_W, M_PER_PIXEL, ROOT_X, ROOT_Y, tip_pixel  # noqa: E402
-from render_boss import pose_at, render_to, setup_render  # noqa: E402
+from side import pose_at, render_to, setup_render  # noqa: E402
 
 
 def camera():

@@ -307,6 +307,39 @@ TEST_F(BossSpriteTest, LegsDrawTwoSegmentsEachClampedToSixASideAndDangleWhenLift
     EXPECT_TRUE(Sprite->Legs.empty());
 }
 
+// Her dash leaves afterimages of her sprite (her figure's ghosts stay out while it shows): one at
+// once and then one at her streak rate while she is fast and her body is drawn.
+TEST_F(BossSpriteTest, AFastDashLeavesAfterimagesOfTheSpriteAtItsStreakRate)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bFast, bBody;
+        float Every;
+        int32 Frames, Left;
+    };
+    const FCase Cases[] = {
+        {"a dash", true, true, 0.04f, 12, 4},
+        {"walking", false, true, 0.04f, 12, 0},
+        {"no body drawn", true, false, 0.04f, 12, 0},
+        {"a rate of 0", true, true, 0.f, 5, 5},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Sprite->AfterimageCount = 0;
+        Sprite->bWasFast = false;
+        for (int32 Frame = 0; Frame < Case.Frames; ++Frame)
+        {
+            Sprite->IsAfterimageDue(1.f / 60.f, Case.bFast, Case.bBody, Case.Every);
+        }
+        EXPECT_EQ(Sprite->AfterimageCount, Case.Left) << Case.Name;
+    }
+    // A second dash right after the first starts with one of its own.
+    Sprite->AfterimageCount = 0;
+    Sprite->IsAfterimageDue(1.f / 60.f, false, true, 0.04f);
+    EXPECT_TRUE(Sprite->IsAfterimageDue(1.f / 60.f, true, true, 0.04f));
+}
+
 TEST_F(BossSpriteTest, ASupperRowHoldsHisSpriteOutOnlyWhileItRuns)
 {
     UVordelPlayerSprite* His = Player()->Sprite.Get();

@@ -232,7 +232,7 @@ TEST_F(PlayerSpriteTest, ASheetItCannotUseLeavesTheSpriteHidden)
         EXPECT_FLOAT_EQ(S->GetShownWeight(), 0.f) << Case.Name;
     }
     EXPECT_GT(Log.Count("the side view shows the 3D model"), 0);
-    EXPECT_TRUE(Log.Has("T_VordelPlayer_Sheet is 384 x 880 pixels where the sprite data gives 1 x 1"));
+    EXPECT_TRUE(Log.Has("T_VordelPlayer_Sheet is 768 x 1760 pixels where the sprite data gives 1 x 1"));
 }
 
 TEST(PlayerSpriteContentTest, TheSheetHoldsEveryAnimationAndEffectThePlayerAsksFor)

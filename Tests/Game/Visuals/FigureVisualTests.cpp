@@ -173,6 +173,35 @@ TEST(FigureVisualTest, TheSceneIsDrawnALookPixelAPixelOnlyWhereNothingFinerShows
     }
 }
 
+// Art kept at its own pixels asks for the full-size scene only while it shows and is finer than the
+// grid: her sprite and the flat picture at 4 cm beside his 4 cm sheet leave the scene small.
+TEST(FigureVisualTest, OwnPixelArtIsFinerOnlyBelowTheGridAndWhileItShows)
+{
+    struct FCase
+    {
+        const char* Name;
+        float ArtCm, GridCm;
+        bool bVisible, bFiner;
+    };
+    const FCase Cases[] = {
+        {"at the grid's pixel", 4.f, 4.f, true, false},
+        {"coarser than the grid", 8.f, 4.f, true, false},
+        {"finer than the grid", 4.f, 8.f, true, true},
+        {"of unknown pixel", 0.f, 4.f, true, true},
+        {"hidden", 4.f, 8.f, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        auto* Look = NewObject<UVordelPixelLook>();
+        auto* Art = NewObject<UStaticMeshComponent>();
+        Art->SetVisibility(Case.bVisible);
+        // Marked first before its sheet was known, then again with it: the later mark stands.
+        Look->AddOwnPixelArt(*Art, 0.f);
+        Look->AddOwnPixelArt(*Art, Case.ArtCm);
+        EXPECT_EQ(Look->HasFinerOwnArt(Case.GridCm), Case.bFiner) << Case.Name;
+    }
+}
+
 TEST(FigureVisualTest, TheThrownTopsBlurGrowsWithItsSpinAndOutShare)
 {
     struct FCase

@@ -678,8 +678,10 @@ UStaticMeshComponent* UVordelBossSprite::GetCard(int32 Index)
         Card->SetupAttachment(this);
         Card->SetUsingAbsoluteScale(true);
         Card->SetVisibility(false);
-        // Her pixels are the sheet's, finer than the look's grid: the look leaves them as drawn.
-        IVordelLookService::KeepOwnPixels(*Card);
+        // Her pixels are the sheet's: the look leaves them as drawn, and draws the scene at full size
+        // only while they are finer than its grid.
+        const FVordelBossSpriteData* Sheet = FindSpriteData();
+        IVordelLookService::KeepOwnPixelsAt(*Card, Sheet ? Sheet->CmPerPixel : 0.f);
         Owner->AddInstanceComponent(Card);
         Card->RegisterComponent();
         Made.Card = Card;
@@ -694,6 +696,20 @@ UStaticMeshComponent* UVordelBossSprite::GetCard(int32 Index)
         Cards.push_back(Made);
     }
     return IsValidIndex(Cards, Index) ? Cards[static_cast<size_t>(Index)].Card.Get() : nullptr;
+}
+
+bool UVordelBossSprite::IsAfterimageDue(float Dt, bool bFast, bool bBody, float Every)
+{
+    const bool bStarted = bFast && !bWasFast;
+    bWasFast = bFast;
+    AfterimageClock += Dt;
+    if (!bFast || !bBody || (!bStarted && AfterimageClock < Every))
+    {
+        return false;
+    }
+    AfterimageClock = 0.f;
+    ++AfterimageCount;
+    return true;
 }
 
 void UVordelBossSprite::HideCardsFrom(int32 Index)
@@ -1231,6 +1247,7 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
     {
         bShown = false;
         bBodyDrawn = false;
+        bWasFast = false;
         DrawLegs(*Boss, 0, 0.f);
         LegGrowth = 0.f;
         DrawThrownAxes(*Boss, 0, false);
@@ -1270,6 +1287,17 @@ void UVordelBossSprite::TickComponent(float DeltaTime, ELevelTick TickType,
             FlatParam = 0.f;
             bBodyDrawn = true;
             BodyTopCm = static_cast<float>((CurrentAnim->AnchorY - Cell.OffY) * C);
+        }
+    }
+    // Her figure leaves no ghosts while the sprite shows: a dash leaves ghosts of the sprite's body card
+    // instead, at her figure's streak rate, fade and colour. A dash is read by her speed across the
+    // picture.
+    if (IsAfterimageDue(Dt, std::abs(SideSpeed) > 0.6f * Boss->DashSpeed, bBodyDrawn, Boss->StreakSeconds))
+    {
+        IVordelVfxService* Effects = IVordelVfxService::Get(this);
+        if (AVordelVfxField* Field = Effects ? Effects->GetField() : nullptr; Field && GetCard(0))
+        {
+            Field->AddCardGhost(*GetCard(0), Boss->StreakColor, Boss->StreakFadeSeconds, 1.6f, 0.55f);
         }
     }
     int32 N = bBodyDrawn ? 1 : 0;

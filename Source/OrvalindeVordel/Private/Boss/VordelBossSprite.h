@@ -258,6 +258,14 @@ public:
     // The pictures: the card material, the pages and the prop sheets; false leaves it unready.
     bool LoadPictures();
 
+    // Her afterimages: whether the body drawn this frame is left behind now, as a ghost of its card in the
+    // effect field. One at once when she turns fast (bFast) with a body drawn, then one every Every
+    // seconds while she stays so; a rate of 0 or less leaves one a frame.
+    bool IsAfterimageDue(float Dt, bool bFast, bool bBody, float Every);
+    float AfterimageClock = 0.f;
+    bool bWasFast = false;
+    int32 AfterimageCount = 0;
+
     // Reflected members.
     std::vector<TObjectPtr<UStaticMeshComponent>> ThrownHidden;
     std::vector<TObjectPtr<UObject>> AxeMeshes;

@@ -9,6 +9,7 @@
 #include "Framework/GameFramework.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Player/GhostHealthComponent.h"
 #include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Player/VordelPlayerSprite.h"
@@ -209,6 +210,12 @@ std::vector<AVordelCheck::FStep> AVordelBoss2DTestActor::BuildShotSteps()
     std::vector<FStep> Steps;
     Steps.push_back({"poses", {After(2.f, [this] {
                          Boss->SetActorTickEnabled(false);
+                         // Her live rows strike him where he stands; fallen, the run would end on the
+                         // contract screen before its last pictures and summary.
+                         if (Player->Health)
+                         {
+                             Player->Health->bCannotDie = true;
+                         }
                          ShotIndex = 0;
                          bStarted = false;
                      })},

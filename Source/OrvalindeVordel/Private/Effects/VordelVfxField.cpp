@@ -426,13 +426,8 @@ void AVordelVfxField::AddCopy(FVordelVfxGhost& Ghost, UPrimitiveComponent* Copy,
     Ghost.Meshes.emplace_back(Copy);
 }
 
-void AVordelVfxField::AddGhost(AActor* Actor, const FLinearColor& Color, float Seconds, float Intensity,
-                               float Opacity)
+FVordelVfxGhost AVordelVfxField::MakeGhost(const FLinearColor& Color, float Intensity, float Opacity)
 {
-    if (!Actor || !GhostMaterial || Num(Ghosts) >= MaxGhosts || bMuted)
-    {
-        return;
-    }
     FVordelVfxGhost Ghost;
     Ghost.Material = UMaterialInstanceDynamic::Create(GhostMaterial.Get(), this);
     Ghost.Material->SetVectorParameterValue("Color", Color);
@@ -440,7 +435,55 @@ void AVordelVfxField::AddGhost(AActor* Actor, const FLinearColor& Color, float S
     Ghost.Material->SetScalarParameterValue("Opacity", Opacity);
     Ghost.Material->SetScalarParameterValue("RimPower", 1.6f);
     Ghost.Material->SetScalarParameterValue("Fill", 0.35f);
-    const float SpriteOpacity = UVordelVfxConfig::GetTuning(this).SpriteAfterimageOpacity;
+    return Ghost;
+}
+
+bool AVordelVfxField::AddCardCopy(FVordelVfxGhost& Ghost, UStaticMeshComponent& Card, const FLinearColor& Color,
+                                  float Intensity, float Opacity)
+{
+    auto* SpriteMaterial = Cast<UMaterialInstanceDynamic>(Card.GetMaterial(0));
+    if (!SpriteMaterial || !Card.GetStaticMesh())
+    {
+        return false;
+    }
+    UMaterialInstanceDynamic* Copied = UMaterialInstanceDynamic::Create(SpriteMaterial->Parent.Get(), this);
+    Copied->CopyParameterOverrides(*SpriteMaterial);
+    Copied->SetScalarParameterValue("Flat", 1.f);
+    Copied->SetScalarParameterValue("Ordered", 1.f);
+    Copied->SetVectorParameterValue("Tint", Color);
+    Copied->SetScalarParameterValue("SelfLight", Intensity * 0.9f);
+    Ghost.SpriteFade = Opacity * UVordelVfxConfig::GetTuning(this).SpriteAfterimageOpacity;
+    Copied->SetScalarParameterValue("Fade", Ghost.SpriteFade);
+    auto* Copy = NewObject<UStaticMeshComponent>(this);
+    Copy->SetStaticMesh(Card.GetStaticMesh());
+    SpriteCopyDepth = (SpriteCopyDepth + 1) % 24;
+    FTransform Where = Card.GetComponentTransform();
+    Where.Translation -= Card.GetUpVector() * (12.0 + 0.5 * SpriteCopyDepth);
+    AddCopy(Ghost, Copy, Where);
+    Copy->SetMaterial(0, Copied);
+    Ghost.SpriteMaterials.emplace_back(Copied);
+    return true;
+}
+
+void AVordelVfxField::KeepGhost(FVordelVfxGhost&& Ghost, float Seconds, float Opacity)
+{
+    if (Ghost.Meshes.empty())
+    {
+        return;
+    }
+    Ghost.Seconds = std::max(Seconds, 0.02f);
+    Ghost.Opacity = Opacity;
+    Ghosts.push_back(std::move(Ghost));
+}
+
+void AVordelVfxField::AddGhost(AActor* Actor, const FLinearColor& Color, float Seconds, float Intensity,
+                               float Opacity)
+{
+    if (!Actor || !GhostMaterial || Num(Ghosts) >= MaxGhosts || bMuted)
+    {
+        return;
+    }
+    FVordelVfxGhost Ghost = MakeGhost(Color, Intensity, Opacity);
     std::vector<UPrimitiveComponent*> Parts;
     Actor->GetComponents(Parts);
     for (UPrimitiveComponent* Part : Parts)
@@ -454,28 +497,7 @@ void AVordelVfxField::AddGhost(AActor* Actor, const FLinearColor& Color, float S
         auto* Sprite = dynamic_cast<IVordelSpriteCards*>(Part) ? Cast<UStaticMeshComponent>(Part) : nullptr;
         if (Sprite)
         {
-            auto* SpriteMaterial = Cast<UMaterialInstanceDynamic>(Sprite->GetMaterial(0));
-            if (!SpriteMaterial || !Sprite->GetStaticMesh())
-            {
-                continue;
-            }
-            UMaterialInstanceDynamic* Copied =
-                UMaterialInstanceDynamic::Create(SpriteMaterial->Parent.Get(), this);
-            Copied->CopyParameterOverrides(*SpriteMaterial);
-            Copied->SetScalarParameterValue("Flat", 1.f);
-            Copied->SetScalarParameterValue("Ordered", 1.f);
-            Copied->SetVectorParameterValue("Tint", Color);
-            Copied->SetScalarParameterValue("SelfLight", Intensity * 0.9f);
-            Ghost.SpriteFade = Opacity * SpriteOpacity;
-            Copied->SetScalarParameterValue("Fade", Ghost.SpriteFade);
-            auto* Copy = NewObject<UStaticMeshComponent>(this);
-            Copy->SetStaticMesh(Sprite->GetStaticMesh());
-            SpriteCopyDepth = (SpriteCopyDepth + 1) % 24;
-            FTransform Where = Sprite->GetComponentTransform();
-            Where.Translation -= Sprite->GetUpVector() * (12.0 + 0.5 * SpriteCopyDepth);
-            AddCopy(Ghost, Copy, Where);
-            Copy->SetMaterial(0, Copied);
-            Ghost.SpriteMaterials.emplace_back(Copied);
+            AddCardCopy(Ghost, *Sprite, Color, Intensity, Opacity);
         }
         else if (auto* Skinned = Cast<USkinnedMeshComponent>(Part))
         {
@@ -499,13 +521,21 @@ void AVordelVfxField::AddGhost(AActor* Actor, const FLinearColor& Color, float S
             AddCopy(Ghost, Copy, Mesh->GetComponentTransform());
         }
     }
-    if (Ghost.Meshes.empty())
+    KeepGhost(std::move(Ghost), Seconds, Opacity);
+}
+
+void AVordelVfxField::AddCardGhost(UStaticMeshComponent& Card, const FLinearColor& Color, float Seconds,
+                                   float Intensity, float Opacity)
+{
+    if (!GhostMaterial || Num(Ghosts) >= MaxGhosts || bMuted || !Card.IsVisible())
     {
         return;
     }
-    Ghost.Seconds = std::max(Seconds, 0.02f);
-    Ghost.Opacity = Opacity;
-    Ghosts.push_back(std::move(Ghost));
+    FVordelVfxGhost Ghost = MakeGhost(Color, Intensity, Opacity);
+    if (AddCardCopy(Ghost, Card, Color, Intensity, Opacity))
+    {
+        KeepGhost(std::move(Ghost), Seconds, Opacity);
+    }
 }
 
 void AVordelVfxField::UpdateGhosts(float DeltaSeconds)
@@ -587,5 +617,15 @@ void IVordelLookService::KeepOwnPixels(UPrimitiveComponent& Component, bool bFin
     if (Look)
     {
         Look->AddOwnPixelArt(Component);
+    }
+}
+
+void IVordelLookService::KeepOwnPixelsAt(UPrimitiveComponent& Component, float CmPerPixel)
+{
+    Component.SetRenderCustomDepth(true);
+    Component.SetCustomDepthStencilValue(7);
+    if (IVordelLookService* Look = Get(&Component))
+    {
+        Look->AddOwnPixelArt(Component, std::max(CmPerPixel, 0.f));
     }
 }

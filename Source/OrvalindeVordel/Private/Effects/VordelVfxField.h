@@ -125,6 +125,9 @@ public:
     void AddInstance(const FVordelVfxInstance& Instance);
     void AddFrameInstance(const FVordelVfxInstance& Instance);
     void AddGhost(AActor* Actor, const FLinearColor& Color, float Seconds, float Intensity, float Opacity);
+    // A ghost of one sprite card as it shows now (a sprite of many cards leaves its body's).
+    void AddCardGhost(UStaticMeshComponent& Card, const FLinearColor& Color, float Seconds, float Intensity,
+                      float Opacity);
     // Only the director calls it, after all effect code of the frame.
     void UpdateField(float DeltaSeconds, const FVordelVfxView& View);
 
@@ -163,6 +166,11 @@ private:
     void WriteSet(UInstancedStaticMeshComponent* Component, FPlaneSet& Set, int32& LastCount);
     void UpdateGhosts(float DeltaSeconds);
     void AddCopy(FVordelVfxGhost& Ghost, UPrimitiveComponent* Copy, const FTransform& Where);
+    FVordelVfxGhost MakeGhost(const FLinearColor& Color, float Intensity, float Opacity);
+    // Copies a sprite card with its frame into the ghost; false for a card without its sprite material.
+    bool AddCardCopy(FVordelVfxGhost& Ghost, UStaticMeshComponent& Card, const FLinearColor& Color, float Intensity,
+                     float Opacity);
+    void KeepGhost(FVordelVfxGhost&& Ghost, float Seconds, float Opacity);
 
     std::vector<FVordelVfxGhost> Ghosts;
     std::vector<FVordelVfxInstance> TimedInstances;
@@ -206,8 +214,9 @@ public:
     virtual void AddFovPunch(float Degrees, float Seconds) = 0;
     virtual void SetHeldTint(const FLinearColor& Color, float Level) = 0;
     // Art that is already pixel art: while the side view keeps such art's own pixels, which may be
-    // finer than the grid, the look draws the scene at full size (KeepOwnPixels).
-    virtual void AddOwnPixelArt(UPrimitiveComponent& Component) = 0;
+    // finer than the grid, the look draws the scene at full size (KeepOwnPixels). CmPerPixel: the
+    // art's own pixel, 0 where it is not known (taken as finer than any grid).
+    virtual void AddOwnPixelArt(UPrimitiveComponent& Component, float CmPerPixel = 0.f) = 0;
     // A 3D figure dissolved by Amount against its sprite.
     virtual void FadeFigure(USceneComponent* Component, float Amount) = 0;
     // The world's pixel look, or null.
@@ -216,6 +225,9 @@ public:
     // look, when there is one. Art drawn at the grid's own pixel (the flat arena) keeps the scene at
     // one pixel a look pixel, where it costs a fraction.
     static void KeepOwnPixels(UPrimitiveComponent& Component, bool bFinerThanGrid = true);
+    // The same for art of a known pixel size: the look weighs it against its grid every frame, so art
+    // at the grid's own pixel (her sprite beside his, both at 4 cm) keeps the scene small.
+    static void KeepOwnPixelsAt(UPrimitiveComponent& Component, float CmPerPixel);
 };
 
 namespace VordelVfx

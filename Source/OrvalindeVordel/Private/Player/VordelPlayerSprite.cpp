@@ -166,7 +166,7 @@ bool UVordelPlayerSprite::LoadSheetFrom(const FVordelSpriteSheet& Sheet)
     {
         UE_LOG(
             LogVordel, Warning,
-            "Sprite: sheet %s or its material is missing (run tools/playersprite/make); the side view shows "
+            "Sprite: sheet %s or its material is missing (run tools/sprites/make); the side view shows "
             "the 3D model",
             Data.Sheet.c_str());
         SetVisibility(false);

@@ -61,7 +61,10 @@ public:
     // material showing Amount of them.
     static void FadeActor(USceneComponent* Component, float Amount);
     // The dream's signs and level, the flat arena: see IVordelLookService::KeepOwnPixels.
-    void AddOwnPixelArt(UPrimitiveComponent& Component) override;
+    void AddOwnPixelArt(UPrimitiveComponent& Component, float CmPerPixel = 0.f) override;
+    // Whether any visible art of OwnPixelArt has pixels finer than a grid of GridCm (art of unknown
+    // pixel counts as finer).
+    bool HasFinerOwnArt(float GridCm) const;
     // Screen pixels a look pixel: B within 1..64, snapped to a whole number within 0.02 of one.
     static float SnapPixelSize(float B);
     // The scene is drawn one pixel a look pixel, which is all the look reads of it, where it can be: the
@@ -79,7 +82,12 @@ public:
 
     TObjectPtr<UMaterialInstanceDynamic> Material;
     std::vector<FVordelDissolvePart> DissolveParts;
-    std::vector<TWeakObjectPtr<UPrimitiveComponent>> OwnPixelArt;
+    struct FOwnPixelArt
+    {
+        TWeakObjectPtr<UPrimitiveComponent> Art;
+        float CmPerPixel = 0.f;
+    };
+    std::vector<FOwnPixelArt> OwnPixelArt;
     TWeakObjectPtr<AVordelPlayerCharacter> BoundPlayer;
     TWeakObjectPtr<UCameraComponent> PostCamera;
     bool bWarnedMissing = false;

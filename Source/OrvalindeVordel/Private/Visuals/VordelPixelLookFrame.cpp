@@ -211,10 +211,22 @@ void UVordelPixelLook::MoveCamera(AVordelPlayerCharacter& Player, float DeltaTim
     Camera.SetWorldRotation(Rotation);
 }
 
-void UVordelPixelLook::AddOwnPixelArt(UPrimitiveComponent& Component)
+void UVordelPixelLook::AddOwnPixelArt(UPrimitiveComponent& Component, float CmPerPixel)
 {
-    std::erase_if(OwnPixelArt, [](const auto& Art) { return !Art.Get(); });
-    OwnPixelArt.push_back(&Component);
+    std::erase_if(OwnPixelArt, [&Component](const FOwnPixelArt& Own)
+                  { return !Own.Art.Get() || Own.Art.Get() == &Component; });
+    OwnPixelArt.push_back({&Component, CmPerPixel});
+}
+
+bool UVordelPixelLook::HasFinerOwnArt(float GridCm) const
+{
+    return std::any_of(OwnPixelArt.begin(), OwnPixelArt.end(),
+                       [GridCm](const FOwnPixelArt& Own)
+                       {
+                           const UPrimitiveComponent* Art = Own.Art.Get();
+                           return Art && Art->IsVisible() &&
+                                  (Own.CmPerPixel <= 0.f || Own.CmPerPixel < GridCm - 0.01f);
+                       });
 }
 
 float UVordelPixelLook::BlockScenePercentage(float PixelSize, float LookAmount, float SpriteKeep,
@@ -399,10 +411,7 @@ void UVordelPixelLook::WriteLook(AVordelPlayerCharacter& Player, float DeltaTime
     FPostProcessSettings& Settings = Camera.PostProcessSettings;
     Settings.bOverride_ScreenPercentage = bPostActive;
     // Only art whose own pixels the view keeps can be finer than the grid.
-    const bool bFinerArt = SpriteKeep > 0.f && ((bSprite && Sprite->LookCells > 1) ||
-                                                std::any_of(OwnPixelArt.begin(), OwnPixelArt.end(),
-                                                            [](const TWeakObjectPtr<UPrimitiveComponent>& Art)
-                                                            { return Art.Get() && Art->IsVisible(); }));
+    const bool bFinerArt = SpriteKeep > 0.f && ((bSprite && Sprite->LookCells > 1) || HasFinerOwnArt(PixelCm));
     Settings.ScreenPercentage = BlockScenePercentage(
         PixelSize, LookAmount, SpriteKeep, bFinerArt,
         FVector2D(GridOffset.X * PixelSize, GridOffset.Y * PixelSize), Settings.ScreenPercentageGridOrigin);
