@@ -86,8 +86,10 @@ TEST_F(DiningRoomTest, TheSceneBuildsTheRoomAndThePlayerStandsOnTheBoardAtTheLan
     const FBox Board = Piece("Tabletop")->GetLocalBounds();
     EXPECT_NEAR(Board.Max.Z * 25, 0, 1);
     EXPECT_NEAR(Board.GetExtent().Y * 25, 1100, 1);
-    EXPECT_EQ(Room->Mother.Get(), nullptr);
-    EXPECT_EQ(Log.Count("no figure for Dining.Mother"), 1) << "said once, not every frame";
+    // The mother sits at the table from her slot, with no word of a missing figure.
+    ASSERT_NE(Room->Mother.Get(), nullptr);
+    EXPECT_NE(Room->Mother->GetSkeletalMeshAsset(), nullptr);
+    EXPECT_EQ(Log.Count("no figure for Dining.Mother"), 0);
 }
 
 TEST_F(DiningRoomTest, TheLightsStandAtGiantScaleWithoutTheInverseSquareAndOnlyTheChandelierShadows)
