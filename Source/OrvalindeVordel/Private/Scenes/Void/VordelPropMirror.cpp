@@ -408,7 +408,11 @@ bool AVordelPropMirror::IsGlassOnScreen(const FMinimalViewInfo& View, const FVec
         Max = FVector2D(std::max(Max.X, Screen.X), std::max(Max.Y, Screen.Y));
     }
     OutShownWidth = static_cast<int32>(std::ceil(Max.X - Min.X));
-    return Max.X >= 0 && Min.X <= ViewportSize.X && Max.Y >= 0 && Min.Y <= ViewportSize.Y;
+    // The view is last frame's: a glass a little way past the edge is taken too, so one coming into the
+    // picture never shows a stale reflection.
+    const FVector2D Margin = ViewportSize * 0.25;
+    return Max.X >= -Margin.X && Min.X <= ViewportSize.X + Margin.X && Max.Y >= -Margin.Y &&
+           Min.Y <= ViewportSize.Y + Margin.Y;
 }
 
 int32 AVordelPropMirror::FitReflectionWidth(int32 AskedWidth, int32 CurrentWidth, int32 ShownWidth)

@@ -107,7 +107,8 @@ private:
     void HidePlayerPieces();
     void TakeOutOfParts(UStaticMeshComponent* Part);
     void UpdateCapture(float DeltaSeconds);
-    // Whether any of the glass lies in the view, and how many screen pixels wide it is shown there.
+    // Whether any of the glass lies in the view or near its edge, and how many screen pixels wide it is
+    // shown there.
     bool IsGlassOnScreen(const FMinimalViewInfo& View, const FVector2D& ViewportSize,
                          int32& OutShownWidth) const;
     int32 StrikeCount = 0;
