@@ -39,6 +39,13 @@ void MaterialSurface(inout FSurface S)
 {
     vec2 C = TexCoord * 2.0 - 1.0;
     float R = length(C);
+    // Outside its round body, or at no density, the sheet is clear: the noise is not worth working out.
+    if (R >= 0.95 || Density <= 0.0)
+    {
+        S.Emissive = vec3(0.0);
+        S.Opacity = 0.0;
+        return;
+    }
     float Angle = (Swirl * 6.0 + Pull * 2.5) * (1.0 - R);
     float Ca = cos(Angle);
     float Sa = sin(Angle);

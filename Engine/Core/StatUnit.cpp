@@ -24,6 +24,12 @@ FStatUnitState& State()
     static FStatUnitState S;
     return S;
 }
+
+FPassTimingData& PassTiming()
+{
+    static FPassTimingData P;
+    return P;
+}
 } // namespace
 
 void StatUnit::RegisterCommands()
@@ -101,4 +107,17 @@ void StatUnit::RecordFrame(double GameThreadMs, double FrameMs)
         S.Frames = 0;
         S.WindowStart = Now;
     }
+}
+
+void StatUnit::RecordPassTiming(double PassesMs, double AfterSceneMs)
+{
+    FPassTimingData& P = PassTiming();
+    P.PassesMs = PassesMs;
+    P.AfterSceneMs = AfterSceneMs;
+    ++P.Frames;
+}
+
+const FPassTimingData& StatUnit::GetPassTiming()
+{
+    return PassTiming();
 }

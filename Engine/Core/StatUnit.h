@@ -14,6 +14,16 @@ struct FStatUnitData
     double GpuMs = 0;
 };
 
+// The renderer's pass timing ("r.PassTiming" 1 or more) for the last frame drawn, in milliseconds with
+// the GPU waited for after each pass: every pass of the frame together, and the passes after the scene
+// (tone map, post-process materials, expansion) apart. Frames counts the frames so timed.
+struct FPassTimingData
+{
+    double PassesMs = 0;
+    double AfterSceneMs = 0;
+    int64 Frames = 0;
+};
+
 namespace StatUnit
 {
 // Registers the console command "stat" ("stat unit" switches these times on and off).
@@ -27,4 +37,7 @@ double NowMs();
 // The renderer's part of the frame being made, then the frame's end with its game-thread part.
 void RecordRender(double DrawMs, double GpuMs);
 void RecordFrame(double GameThreadMs, double FrameMs);
+// The renderer's timed passes of a frame it drew; GetPassTiming answers the last.
+void RecordPassTiming(double PassesMs, double AfterSceneMs);
+const FPassTimingData& GetPassTiming();
 } // namespace StatUnit

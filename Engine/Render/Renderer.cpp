@@ -3,6 +3,7 @@
 #include "Core/ConsoleVariables.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "Core/StatUnit.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Framework/Assets.h"
@@ -113,6 +114,7 @@ public:
             {
                 WindowStart = Last;
             }
+            FrameSeconds = AfterSceneSeconds = 0;
         }
     }
     void Mark(const char* Pass)
@@ -133,6 +135,9 @@ public:
         }
         It->Seconds += Time - Last;
         It->CpuSeconds += Cpu - LastCpu;
+        FrameSeconds += Time - Last;
+        const std::string_view Name(Pass);
+        AfterSceneSeconds += Name == "tonemap" || Name == "post" || Name == "expand" ? Time - Last : 0.0;
         Last = Time;
         LastCpu = ThreadCpu();
     }
@@ -170,6 +175,7 @@ public:
         {
             return;
         }
+        StatUnit::RecordPassTiming(FrameSeconds * 1000.0, AfterSceneSeconds * 1000.0);
         ++Frames;
         if (Last - WindowStart < 1.0)
         {
@@ -226,6 +232,8 @@ private:
     };
     bool bOn = false, bDraws = false;
     double Last = 0, LastCpu = 0, WindowStart = 0, DrawLast = 0, DrawLastCpu = 0;
+    // This frame's passes, and those after the scene (tone map, post materials, expansion).
+    double FrameSeconds = 0, AfterSceneSeconds = 0;
     struct FDrawCost
     {
         double Seconds = 0, CpuSeconds = 0;

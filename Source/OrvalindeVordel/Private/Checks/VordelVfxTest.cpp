@@ -2,7 +2,9 @@
 
 #include "Boss/VordelBoss.h"
 #include "Core/CommandLine.h"
+#include "Core/ConsoleVariables.h"
 #include "Core/Paths.h"
+#include "Core/StatUnit.h"
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Effects/VordelVfxTuning.h"
@@ -704,23 +706,37 @@ void AVordelVfxTestActor::StepLookCost(AVordelPlayerCharacter& Player, UVordelPi
     // The wall clock: the engine's own clock steps by a fixed amount a frame under -fps.
     const double Clock =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    IConsoleVariable* PassTiming = IConsoleManager::Get().FindConsoleVariable("r.PassTiming");
     if (Marker == 0)
     {
         Marker = 1;
         StandBeforeBoss(Player);
         Look.ModeOverride = 0;
         CostFrames = -20;
-        CostOffMs = CostOnMs = CostOffGpuMs = CostOnGpuMs = 0.0;
+        CostOffMs = CostOnMs = CostOffGpuMs = CostOnGpuMs = CostOffAfterSceneMs = CostOnAfterSceneMs = 0.0;
         CostClock = Clock;
+        // The renderer times its passes with the GPU waited for after each: what the look adds there.
+        CostPassTimingBefore = PassTiming ? PassTiming->GetInt() : 0;
+        if (PassTiming && CostPassTimingBefore < 1)
+        {
+            PassTiming->Set(1);
+        }
+        CostPassFrame = StatUnit::GetPassTiming().Frames;
         return;
     }
     if (Marker <= 8)
     {
-        // Odd markers measure the look off, even ones on, 60 frames each after 20 to settle. No GPU
-        // timer is read yet, so the GPU sums stay 0.
+        // Odd markers measure the look off, even ones on, 60 frames each after 20 to settle. A frame
+        // the renderer did not draw (as without a window) adds nothing to the GPU sums.
+        const FPassTimingData& Passes = StatUnit::GetPassTiming();
+        const bool bDrawn = Passes.Frames != CostPassFrame;
+        CostPassFrame = Passes.Frames;
         if (CostFrames >= 0)
         {
-            (Marker % 2 ? CostOffMs : CostOnMs) += (Clock - CostClock) * 1000.0;
+            const bool bOff = Marker % 2 != 0;
+            (bOff ? CostOffMs : CostOnMs) += (Clock - CostClock) * 1000.0;
+            (bOff ? CostOffGpuMs : CostOnGpuMs) += bDrawn ? Passes.PassesMs : 0.0;
+            (bOff ? CostOffAfterSceneMs : CostOnAfterSceneMs) += bDrawn ? Passes.AfterSceneMs : 0.0;
         }
         if (++CostFrames >= 60)
         {
@@ -731,18 +747,26 @@ void AVordelVfxTestActor::StepLookCost(AVordelPlayerCharacter& Player, UVordelPi
         CostClock = Clock;
         return;
     }
-    CostOffMs /= 240.0;
-    CostOnMs /= 240.0;
-    CostOffGpuMs /= 240.0;
-    CostOnGpuMs /= 240.0;
+    if (PassTiming && CostPassTimingBefore < 1)
+    {
+        PassTiming->Set(CostPassTimingBefore);
+    }
+    for (double* Sum :
+         {&CostOffMs, &CostOnMs, &CostOffGpuMs, &CostOnGpuMs, &CostOffAfterSceneMs, &CostOnAfterSceneMs})
+    {
+        *Sum /= 240.0;
+    }
     Look.ModeOverride = -1;
     const FVector2D View = FScreenProjection::GetViewportSize();
     Report.AddInfo(Str::Printf("PERF window %dx%d, %d frames each, off and on alternating",
                                static_cast<int32>(View.X), static_cast<int32>(View.Y), 240));
-    Report.AddInfo(Str::Printf("PERF pixel look off: frame %.3f ms, GPU %.3f ms", CostOffMs, CostOffGpuMs));
-    Report.AddInfo(Str::Printf("PERF pixel look on : frame %.3f ms, GPU %.3f ms", CostOnMs, CostOnGpuMs));
-    Report.AddInfo(Str::Printf("PERF cost: frame %+.3f ms, GPU %+.3f ms", CostOnMs - CostOffMs,
-                               CostOnGpuMs - CostOffGpuMs));
+    Report.AddInfo(Str::Printf("PERF pixel look off: frame %.3f ms, GPU %.3f ms (after the scene %.3f ms)",
+                               CostOffMs, CostOffGpuMs, CostOffAfterSceneMs));
+    Report.AddInfo(Str::Printf("PERF pixel look on : frame %.3f ms, GPU %.3f ms (after the scene %.3f ms)",
+                               CostOnMs, CostOnGpuMs, CostOnAfterSceneMs));
+    Report.AddInfo(Str::Printf("PERF cost: frame %+.3f ms, GPU %+.3f ms (after the scene %+.3f ms)",
+                               CostOnMs - CostOffMs, CostOnGpuMs - CostOffGpuMs,
+                               CostOnAfterSceneMs - CostOffAfterSceneMs));
     NextStep();
 }
 
@@ -821,20 +845,20 @@ void AVordelVfxTestActor::ReportFirstPersonParts(AVordelPlayerCharacter& Player)
         const FTransform EyeTransform = Eye ? Eye->GetComponentTransform() : FTransform::Identity;
         const FVector FromEye = EyeTransform.InverseTransformPosition(Part->GetComponentLocation());
         const FRotator Turned = (EyeTransform.GetRotation().Inverse() * Part->GetComponentQuat()).Rotator();
-        const FBox Bounds = Primitive ? Primitive->GetWorldBounds() : FBox(Part->GetComponentLocation(),
-                                                                            Part->GetComponentLocation());
+        const FBox Bounds = Primitive ? Primitive->GetWorldBounds()
+                                      : FBox(Part->GetComponentLocation(), Part->GetComponentLocation());
         FVector2D Screen(-1, -1);
         if (!Controller || !FScreenProjection::ProjectWorldToScreen(Controller, Bounds.GetCenter(), Screen))
         {
             Screen = FVector2D(-1, -1);
         }
-        Report.AddInfo(Str::Printf(
-            "FIRSTPERSON %s visible %d hidden %d main pass %d owner-no-see %d, from the eye %s turned %s, bounds "
-            "middle on screen %.0f %.0f radius %.0f cm",
-            Name.c_str(), Part->IsVisible() ? 1 : 0, Part->bHiddenInGame ? 1 : 0,
-            Primitive && Primitive->bRenderInMainPass ? 1 : 0, Primitive && Primitive->bOwnerNoSee ? 1 : 0,
-            FromEye.ToString().c_str(), Turned.ToString().c_str(), Screen.X, Screen.Y,
-            Bounds.GetExtent().Size()));
+        Report.AddInfo(Str::Printf("FIRSTPERSON %s visible %d hidden %d main pass %d owner-no-see %d, from "
+                                   "the eye %s turned %s, bounds "
+                                   "middle on screen %.0f %.0f radius %.0f cm",
+                                   Name.c_str(), Part->IsVisible() ? 1 : 0, Part->bHiddenInGame ? 1 : 0,
+                                   Primitive && Primitive->bRenderInMainPass ? 1 : 0,
+                                   Primitive && Primitive->bOwnerNoSee ? 1 : 0, FromEye.ToString().c_str(),
+                                   Turned.ToString().c_str(), Screen.X, Screen.Y, Bounds.GetExtent().Size()));
     }
 }
 

@@ -115,14 +115,19 @@ public:
     int32 SuperShotsBefore = 0;
     int32 CrescentsBefore = 0;
     int32 BurstsBefore = 0;
-    // The pixel look's cost: frames counted in the current half, the real clock last tick, and the
-    // frame and GPU milliseconds summed with the look off and on.
+    // The pixel look's cost: frames counted in the current half, the real clock last tick, the frame
+    // and GPU milliseconds (the renderer's timed passes) summed with the look off and on, the passes
+    // after the scene apart, and the pass timing's setting before the step turned it on.
     int32 CostFrames = 0;
     double CostClock = 0.0;
     double CostOffMs = 0.0;
     double CostOnMs = 0.0;
     double CostOffGpuMs = 0.0;
     double CostOnGpuMs = 0.0;
+    double CostOffAfterSceneMs = 0.0;
+    double CostOnAfterSceneMs = 0.0;
+    int64 CostPassFrame = 0;
+    int32 CostPassTimingBefore = 0;
     float SavedSwapStart = 0.f;
     float SavedSwapEnd = 0.f;
     // "VfxTestBuffers" was given.

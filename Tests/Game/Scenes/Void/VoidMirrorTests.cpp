@@ -37,6 +37,29 @@ TEST(VoidMirrorTest, TheReflectionPictureKeepsTheGlassShapeWithinItsLimits)
     }
 }
 
+// The reflection follows the glass's width on the screen in powers of two, and keeps a wider picture
+// until the glass shows at two fifths of it.
+TEST(VoidMirrorTest, TheReflectionIsDrawnAtTheSizeTheGlassIsShown)
+{
+    struct FCase
+    {
+        int32 Asked, Current, Shown, Expected;
+    };
+    const FCase Cases[] = {
+        {256, 256, 110, 256},                       // shown at two fifths of the picture or more: kept
+        {256, 256, 100, 128},                       // smaller than that: the next step down
+        {256, 128, 100, 128}, {256, 128, 129, 256}, // grows as soon as the glass outgrows it
+        {256, 128, 900, 256},                       // never past the width asked for
+        {256, 64, 3, 64},     {30, 64, 300, 64},    // 64 at the least
+        {256, 512, 400, 256},                       // a picture wider than asked comes down
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(AVordelPropMirror::FitReflectionWidth(C.Asked, C.Current, C.Shown), C.Expected)
+            << C.Asked << " " << C.Current << " " << C.Shown;
+    }
+}
+
 TEST(VoidMirrorTest, TheProjectionFramesTheGlassFromTheMirroredEye)
 {
     float FOV = 0.f;

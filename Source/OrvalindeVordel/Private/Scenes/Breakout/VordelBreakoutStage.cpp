@@ -569,24 +569,6 @@ void AVordelBreakoutStage::BuildSky()
         }
     }
     UStaticMesh* PlaneShape = GetShapeMesh(EVordelPropShape::Plane);
-    if (UMaterialInstanceDynamic* Veil = MakeMaterial(FogMaterialPath))
-    {
-        Veil->SetScalarParameterValue("Density", 0.f);
-        if (PlaneShape)
-        {
-            auto* Plane = NewObject<UStaticMeshComponent>(this);
-            AddInstanceComponent(Plane);
-            Plane->SetMobility(EComponentMobility::Movable);
-            Plane->SetupAttachment(Camera.Get());
-            Plane->SetStaticMesh(PlaneShape);
-            Plane->SetMaterial(0, Veil);
-            Plane->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-            Plane->SetCastShadow(false);
-            Plane->SetRelativeScale3D(FVector(0.02));
-            Plane->SetRelativeLocationAndRotation(FVector(60, 0, 0), FRotator(90, 0, 0));
-            Plane->RegisterComponent();
-        }
-    }
     if (!PlaneShape)
     {
         return;
@@ -703,7 +685,10 @@ void AVordelBreakoutStage::SetTime(float T, float Break, float Tear, float Const
         const float R = Smooth(Clamp01((Tt - Sheet.Delay) / Fade)) * In;
         DimmestReveal = std::min(DimmestReveal, R);
         BrightestReveal = std::max(BrightestReveal, R);
-        Material->SetScalarParameterValue("Density", Sheet.Alpha * FogDensity * (1.f + V) * R);
+        const float Density = Sheet.Alpha * FogDensity * (1.f + V) * R;
+        Material->SetScalarParameterValue("Density", Density);
+        // A sheet at no density shows nothing, but its noise would still be worked out across the view.
+        Plane->SetVisibility(Density > 0.f);
         const float W = Motion * std::pow(1.f - Clamp01((Tt - Sheet.Delay) / (1.8f * Fade)), 3.f);
         const float Sign = Sheet.Spin > 0.f ? 1.f : (Sheet.Spin < 0.f ? -1.f : 0.f);
         const FQuat Unwind(FVector(1, 0, 0), FMath::DegreesToRadians(-Sign * 1.2f * SwirlDegrees * W));

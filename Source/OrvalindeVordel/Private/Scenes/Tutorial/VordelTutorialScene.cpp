@@ -231,8 +231,10 @@ AVordelPropMirror* AVordelTutorialScene::SpawnTutorialMirror(UWorld* World, cons
     Spawned->FullRateDistance = 100000.f;
     // Captured every frame, so its picture is kept to what the pixel look can show: from the lens the
     // glass is about 100 x 200 screen pixels, 40 x 75 look pixels, and at 1024 x 2048 the reflection
-    // cost more than the whole main view on software GL; 256 x 512 still draws it finer than the look.
+    // cost more than the whole main view on software GL. The picture follows the glass's size on the
+    // screen, 128 x 256 from the lens (still finer than the look), and 256 x 512 at most up close.
     Spawned->RenderTargetWidth = 256;
+    Spawned->bFitReflectionToScreen = true;
     World->FinishSpawningActor(Spawned, Transform);
     return Spawned;
 }
@@ -626,7 +628,8 @@ FVector AVordelTutorialScene::SpawnPlatform(UWorld* World, float ApparentX, floa
             for (int32 J = 0; J < 3; ++J)
             {
                 const FRotator Turn(0, 115.f * J + (Side > 0 ? 60.f : 0.f), 0);
-                Made += Dress(Prop->AddAssetPart(VordelForestKit::VineSlot, FVector(X, 0, 267 * J + Top - 12), Turn),
+                Made += Dress(Prop->AddAssetPart(VordelForestKit::VineSlot, FVector(X, 0, 267 * J + Top - 12),
+                                                 Turn),
                               FVector(3))
                             ? 1
                             : 0;

@@ -6,6 +6,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/SceneCapture.h"
+#include "Framework/ScreenProjection.h"
 #include "Framework/ShapeComponents.h"
 #include "Framework/TextRenderComponent.h"
 #include "Object/ClassRegistration.h"
@@ -364,6 +365,18 @@ void AVordelPropMirror::UpdateCapture(float DeltaSeconds)
     {
         return;
     }
+    int32 ShownWidth = 0;
+    if (!IsGlassOnScreen(Camera->GetCameraCacheView(), FScreenProjection::GetViewportSize(), ShownWidth))
+    {
+        return;
+    }
+    if (bFitReflectionToScreen)
+    {
+        int32 Width = 0, Height = 0;
+        GetReflectionSize(FitReflectionWidth(RenderTargetWidth, RenderTarget->SizeX, ShownWidth), GlassWidth,
+                          GlassHeight, Width, Height);
+        RenderTarget->ResizeTarget(Width, Height);
+    }
     SecondsSinceCapture = 0.f;
     Capture->SetWorldLocationAndRotation(G.TransformPosition(FVector(-Eye.X, Eye.Y, Eye.Z)), G.Rotator());
     float FOV = 90.f;
@@ -371,6 +384,49 @@ void AVordelPropMirror::UpdateCapture(float DeltaSeconds)
         GetReflectionProjection(Eye, GlassWidth, GlassHeight, GlassBottom, ReflectionZoom, FOV);
     Capture->FOVAngle = FOV;
     Capture->CaptureScene();
+}
+
+bool AVordelPropMirror::IsGlassOnScreen(const FMinimalViewInfo& View, const FVector2D& ViewportSize,
+                                        int32& OutShownWidth) const
+{
+    const FTransform G = GetGlassTransform();
+    const double Half = GlassWidth / 2;
+    const FVector Corners[4] = {FVector(0, -Half, GlassBottom), FVector(0, Half, GlassBottom),
+                                FVector(0, -Half, GlassBottom + GlassHeight),
+                                FVector(0, Half, GlassBottom + GlassHeight)};
+    FVector2D Min(1e30, 1e30), Max(-1e30, -1e30);
+    for (const FVector& Corner : Corners)
+    {
+        FVector2D Screen;
+        if (!FScreenProjection::ProjectWithView(View, ViewportSize, G.TransformPosition(Corner), Screen))
+        {
+            // Part of the glass lies beside or behind the eye: as near as that, it may fill the view.
+            OutShownWidth = static_cast<int32>(ViewportSize.X);
+            return true;
+        }
+        Min = FVector2D(std::min(Min.X, Screen.X), std::min(Min.Y, Screen.Y));
+        Max = FVector2D(std::max(Max.X, Screen.X), std::max(Max.Y, Screen.Y));
+    }
+    OutShownWidth = static_cast<int32>(std::ceil(Max.X - Min.X));
+    // The view is last frame's: a glass a little way past the edge is taken too, so one coming into the
+    // picture never shows a stale reflection.
+    const FVector2D Margin = ViewportSize * 0.25;
+    return Max.X >= -Margin.X && Min.X <= ViewportSize.X + Margin.X && Max.Y >= -Margin.Y &&
+           Min.Y <= ViewportSize.Y + Margin.Y;
+}
+
+int32 AVordelPropMirror::FitReflectionWidth(int32 AskedWidth, int32 CurrentWidth, int32 ShownWidth)
+{
+    const int32 Most = std::clamp(AskedWidth, 64, 2048);
+    int32 Wanted = 64;
+    while (Wanted < ShownWidth && Wanted < Most)
+    {
+        Wanted *= 2;
+    }
+    Wanted = std::min(Wanted, Most);
+    // A glass shown near a step's size keeps its picture rather than change it every few frames.
+    const bool bKeep = CurrentWidth > Wanted && CurrentWidth <= Most && ShownWidth * 5 > CurrentWidth * 2;
+    return bKeep ? CurrentWidth : Wanted;
 }
 
 FTransform AVordelPropMirror::GetGlassTransform() const

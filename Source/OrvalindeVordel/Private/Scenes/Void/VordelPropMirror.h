@@ -17,6 +17,7 @@ class UPrimitiveComponent;
 class USceneCaptureComponent2D;
 class UTextRenderComponent;
 class UTextureRenderTarget2D;
+struct FMinimalViewInfo;
 
 class AVordelPropMirror : public AVordelPropActor, public ISwordHittable
 {
@@ -39,6 +40,10 @@ public:
     // The reflection picture's size for a width asked for and the glass's shape.
     static void GetReflectionSize(int32 AskedWidth, float Width, float Height, int32& OutWidth,
                                   int32& OutHeight);
+    // The reflection's width for the glass shown ShownWidth screen pixels wide: the smallest power of two
+    // from 64 that holds it, at most the width asked for. A wider picture is kept while the glass shows at
+    // more than two fifths of it, so a glass near a step does not flip between two sizes.
+    static int32 FitReflectionWidth(int32 AskedWidth, int32 CurrentWidth, int32 ShownWidth);
     // The off-axis projection through the glass from the eye mirrored behind it, with Eye the real
     // eye in the glass's frame (X out of the glass), and its horizontal field of view in degrees.
     static FMatrix GetReflectionProjection(const FVector& Eye, float Width, float Height, float Bottom,
@@ -69,6 +74,8 @@ public:
     float ReflectionZoom = 1.f;
     bool bShowSlashOnStrike = false;
     int32 RenderTargetWidth = 1024;
+    // The reflection drawn at the size the glass is shown (FitReflectionWidth), RenderTargetWidth at most.
+    bool bFitReflectionToScreen = false;
     float MaxCaptureDistance = 9000.f;
     float FullRateDistance = 2600.f;
     float FarIntervalSeconds = 0.2f;
@@ -100,6 +107,10 @@ private:
     void HidePlayerPieces();
     void TakeOutOfParts(UStaticMeshComponent* Part);
     void UpdateCapture(float DeltaSeconds);
+    // Whether any of the glass lies in the view or near its edge, and how many screen pixels wide it is
+    // shown there.
+    bool IsGlassOnScreen(const FMinimalViewInfo& View, const FVector2D& ViewportSize,
+                         int32& OutShownWidth) const;
     int32 StrikeCount = 0;
     float SecondsSinceCapture = 1000.f;
     float SecondsSinceHide = 1000.f;
