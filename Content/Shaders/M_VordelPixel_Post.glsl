@@ -170,8 +170,10 @@ void MaterialSurface(inout FSurface S)
                 Edge = 1.0;
             }
             // A figure's edge is inked only on the figure's side, so a surface of stencil 0 needs no
-            // neighbour's stencil.
-            if (Stencil != 0u)
+            // neighbour's stencil; and not where the neighbour lies far behind, which the depth jump
+            // inks already: a small far figure inked from both sides would read as a black cut-out.
+            bool bInkedBehind = Near - Depth > OutlineThreshold * Depth * 8.0 && Depth < 1e6;
+            if (Stencil != 0u && !bInkedBehind)
             {
                 uint Other = SampleCustomStencil(Tap);
                 if (Other != Stencil && (Other == 1u || Other == 2u || Stencil == 1u || Stencil == 2u))

@@ -7,6 +7,7 @@
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "OrvalindeVordel.h"
+#include "Reality/VordelAssemble.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,49 @@ TEST_F(FlowTest, AMapChangeHoldsTheFadeShutUntilTheNewSceneDrawsSteadyFrames)
     EXPECT_TRUE(Log.Has("Flow: the fade opens on 'Void' after"));
     EXPECT_TRUE(Log.Has("(the most it waits)"));
     EXPECT_TRUE(Log.Has("Flow: scene change Dream -> Void: longest frame"));
+}
+
+// A change of scene run under the story's closed fog keeps that fog on screen: the fade never paints its
+// black over it, the fog stays closed while the new scene's hold lasts, and opens only after.
+TEST_F(FlowTest, AChangeUnderTheStoryFogHoldsTheFogInsteadOfTheFadesBlack)
+{
+    Boot("Dream");
+    ASSERT_TRUE(Settle());
+    UVordelAssemble* Assemble = UVordelAssemble::Get(Run.World());
+    ASSERT_NE(Assemble, nullptr);
+    Flow()->HoldSteadyFrames = 1000000;
+    Flow()->MostHoldSeconds = 1e6f;
+    Assemble->Start(nullptr, "", 2.f, [this] { Flow()->StartScene("Void"); }, {});
+    ASSERT_TRUE(Run.RunUntil([&] { return Assemble->Phase == EVordelAssemblePhase::Closed; }));
+    int32 BlackFrames = 0;
+    auto CountBlack = [&]
+    {
+        if (!Flow()->IsPictureCover() && Flow()->FadeAlpha > 0.002f)
+        {
+            ++BlackFrames;
+        }
+    };
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            CountBlack();
+            return Flow()->GetCurrentScene() == VordelScenes::Void;
+        }));
+    Run.Frames(90);
+    CountBlack();
+    EXPECT_TRUE(Flow()->IsHoldingFade());
+    EXPECT_EQ(Assemble->Phase, EVordelAssemblePhase::Closed) << "the fog outlasts the new scene's hold";
+    Flow()->MostHoldSeconds = 0.f;
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            CountBlack();
+            return Assemble->Phase != EVordelAssemblePhase::Closed;
+        }));
+    EXPECT_FALSE(Flow()->IsHoldingFade());
+    EXPECT_FALSE(Flow()->IsPictureCover());
+    EXPECT_LE(Flow()->FadeAlpha, 0.001f);
+    EXPECT_EQ(BlackFrames, 0);
 }
 
 // Under a fixed step the hold counts the game's own frames: the same change, on any machine and however

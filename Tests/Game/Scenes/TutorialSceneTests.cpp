@@ -12,6 +12,8 @@
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropMirror.h"
+#include "Scenes/Void/VordelPropMotes.h"
+#include "Scenes/Void/VordelPropWater.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,83 @@ TEST_F(TutorialSceneTest, TwoStrikesTurnTheViewAndTheMirrorIsBoundOnce)
     EXPECT_NEAR(P->Reality->CutDurationSeconds, S->SavedCutSeconds, 1e-6);
     EXPECT_FALSE(static_cast<bool>(P->Reality->ViewOverride));
     EXPECT_TRUE(P->IsIn3D());
+}
+
+// The part of the set the eye stands in, if any: the parts that stop the camera, each its own box.
+const UStaticMeshComponent* PartAround(UWorld* World, const AVordelTutorialScene& Scene, const FVector& Eye)
+{
+    for (TActorIterator<AVordelPropActor> It(World); It; ++It)
+    {
+        if (Cast<AVordelPropWater>(*It) || Cast<AVordelPropMotes>(*It) || *It == Scene.Hint.Get())
+        {
+            continue;
+        }
+        for (const auto& Part : It->Parts)
+        {
+            if (Part && AVordelTutorialScene::StopsTheCamera(*Part) &&
+                Part->GetLocalBounds().IsInside(Part->GetComponentTransform().InverseTransformPosition(Eye)))
+            {
+                return Part.Get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+// After the turn the over-the-shoulder camera, wherever the player stands and whichever way they look,
+// is in none of the set's walls, panels, blocks or leaves, and has the player in its picture or looks
+// past the head from close behind it.
+TEST_F(TutorialSceneTest, TheCameraIsNeverBuriedInTheSet)
+{
+    AVordelTutorialScene* S = Scene();
+    AVordelPlayerCharacter* P = Player();
+    S->Mirror->ReceiveSwordHit(P, 10.f);
+    S->Mirror->ReceiveSwordHit(P, 10.f);
+    ASSERT_TRUE(Run.RunUntil([S] { return S->bTurnDone; }, 600));
+    ASSERT_TRUE(P->Reality->bThirdPerson);
+    const float K = S->LensDistance;
+    struct FSpot
+    {
+        const char* Name;
+        FVector At;
+    };
+    const FSpot Spots[] = {
+        {"where the turn leaves the player", P->GetActorLocation()},
+        {"in front of the mirror", {-40, 166, 92}},
+        {"beside the mirror, against the backdrop", {80, -20, 92}},
+        {"the stage's back left corner", {-860, -10, 92}},
+        {"beside the ledge", {380, 60, 92}},
+        {"the foot of the pier", S->GroundPath[0]},
+        {"the island by the fallen film camera", {-300, K + 185, 92}},
+        {"the island against its backing", {0, K + 440, 92}},
+        {"the island beside the ladders", S->GroundPath[3]},
+        {"the landing", S->LandingSpot},
+    };
+    for (const FSpot& Spot : Spots)
+    {
+        for (const float Pitch : {-25.f, 0.f, 20.f})
+        {
+            for (int32 Turn = 0; Turn < 8; ++Turn)
+            {
+                const float Yaw = 45.f * Turn;
+                P->SetActorLocation(Spot.At);
+                P->GetController()->SetControlRotation(FRotator(Pitch, Yaw, 0));
+                Run.Frames(1);
+                const FVector Eye = P->Camera->GetComponentLocation();
+                const std::string Where = Str::Printf("%s, yaw %.0f, pitch %.0f, eye %s", Spot.Name, Yaw,
+                                                      Pitch, Eye.ToString().c_str());
+                const UStaticMeshComponent* Around = PartAround(Run.World(), *S, Eye);
+                EXPECT_EQ(Around, nullptr) << Where << " inside a part of "
+                                           << (Around ? Around->GetOwner()->GetName() : std::string());
+                const FVector Local =
+                    P->Camera->GetComponentRotation().UnrotateVector(P->GetActorLocation() - Eye);
+                const double Half = std::tan(P->Camera->FieldOfView * UE_PI / 360.0);
+                const bool bPastTheHead = P->BodyMesh && P->BodyMesh->bOwnerNoSee;
+                EXPECT_TRUE(bPastTheHead || (Local.X > 0 && std::abs(Local.Y) < Local.X * Half))
+                    << Where << ": the player is out of the picture";
+            }
+        }
+    }
 }
 
 TEST_F(TutorialSceneTest, TheLadderClimbsOntoTheLanding)

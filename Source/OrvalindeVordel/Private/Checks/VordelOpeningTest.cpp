@@ -170,6 +170,11 @@ void UVordelOpeningTest::RunStep()
     const AVordelBoss* Boss = Scene ? Scene->Boss.Get() : nullptr;
     const float Health = HealthFraction(Player);
     const float Carried = Flow->CarriedHealth;
+    if (Assemble->Phase == EVordelAssemblePhase::Closed && !Flow->IsPictureCover() &&
+        Flow->FadeAlpha > 0.002f)
+    {
+        ++FadeBlackFrames;
+    }
     switch (Step)
     {
     case 0:
@@ -258,6 +263,7 @@ void UVordelOpeningTest::RunStep()
         Check(true, "the flow moves on to the Dream under the fog");
         Check(Assemble->Phase != EVordelAssemblePhase::Idle, "the cover holds over the change of scene",
               Str::Printf("phase %d", static_cast<int32>(Assemble->Phase)));
+        TakeShot("fog_held_over_the_change");
         Check(Carried >= 0.f && Near(Carried, 0.03f, 0.004f), "the flow carries 3 % into the Dream",
               Fraction(Carried));
         Check(Near(Health, 0.03f, 0.004f), "the player starts the Dream at 3 %", Fraction(Health));
@@ -270,6 +276,8 @@ void UVordelOpeningTest::RunStep()
         {
             Check(Assemble->bOwnView && Assemble->Takes > 0, "the shards show the Dream's own view",
                   Str::Printf("%d takes", Assemble->Takes));
+            Check(FadeBlackFrames == 0, "no black comes between the fog and the shards: the fog is held",
+                  Str::Printf("%d frames of the fade's black", FadeBlackFrames));
             TakeShot("dream_glass");
             NextStep();
         }

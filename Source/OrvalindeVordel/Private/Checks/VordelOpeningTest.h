@@ -43,5 +43,7 @@ private:
     FTSTicker::FDelegateHandle TickerHandle = 0;
     TWeakObjectPtr<UWorld> StepWorld;
     int32 MercyCountBefore = 0;
+    // Frames between the fog closing and the shards in which the flow's fade painted its black.
+    int32 FadeBlackFrames = 0;
     bool bStruck = false;
 };

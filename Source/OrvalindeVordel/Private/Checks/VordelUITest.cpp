@@ -929,9 +929,13 @@ void AVordelUITest::StepRecords()
         {0.6,
          [&]
          {
+             const int32 Refusals = ConfirmSounds() - Run.SavedCount;
              Check(Flow->GetCurrentScene() == FName("Title") && !Flow->IsTransitioning() &&
-                       Flow->GetCurrentSlot() == -1 && !Flow->GetSlot(1) && !Flow->GetSlot(2),
-                   "confirming the empty record does nothing and writes nothing");
+                       Flow->GetCurrentSlot() == -1 && !Flow->GetSlot(1) && !Flow->GetSlot(2) &&
+                       Refusals == 1 && CountCuePlays(Audio.Get(), "ui_error") > 0,
+                   "confirming the empty record writes nothing and is answered by the refusal cue alone",
+                   Str::Printf("%d confirm sounds", Refusals));
+             Run.SavedCount = ConfirmSounds();
              FVector2D Point;
              const bool bClicked = Director->GetItemScreenPosition(1, Point) && ClickAt(Point);
              const int32 Sounds = ConfirmSounds();

@@ -230,7 +230,11 @@ bool UVordelFlowSubsystem::TickFlow(float /*DeltaTime*/)
     const float Duration =
         bCovering ? (bMenuSwap ? MenuFadeOutSeconds : FadeOutSeconds)
                   : (bMenuSwap ? MenuFadeInSeconds : (bDitherFadeIn ? DitherFadeInSeconds : FadeInSeconds));
-    if (FMath::Square(FadeTarget - FadeAlpha) >= 1e-8f)
+    if (bPictureCover)
+    {
+        FadeAlpha = FadeTarget;
+    }
+    else if (FMath::Square(FadeTarget - FadeAlpha) >= 1e-8f)
     {
         const float Step = Dt / FMath::Max(Duration, 0.01f);
         FadeAlpha = FMath::Clamp(FadeAlpha + FMath::Clamp(FadeTarget - FadeAlpha, -Step, Step), 0.f, 1.f);
@@ -294,9 +298,8 @@ bool UVordelFlowSubsystem::UpdateFadeHold(double ClockSeconds)
 {
     // Under a fixed step a slow frame never reaches the game's clock, so every frame is steady and the
     // hold waits for the preload alone, the same number of frames on any machine.
-    const bool bSteady =
-        FPlatformTime::IsFixedClock() ||
-        (LastHoldSeconds > 0 && ClockSeconds - LastHoldSeconds < HoldSteadyFrameSeconds);
+    const bool bSteady = FPlatformTime::IsFixedClock() ||
+                         (LastHoldSeconds > 0 && ClockSeconds - LastHoldSeconds < HoldSteadyFrameSeconds);
     LastHoldSeconds = ClockSeconds;
     SteadyFrames = bSteady ? SteadyFrames + 1 : 0;
     const UVordelScenePreload* Preload =

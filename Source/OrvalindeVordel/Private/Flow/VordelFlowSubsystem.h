@@ -75,6 +75,10 @@ public:
     FName GetCurrentScene() const { return CurrentScene; }
     int32 GetTakeNumber() const { return TakeNumber; }
     bool IsTransitioning() const { return bTransitioning; }
+    // Another effect's picture covers the whole screen (the story's fog over a change of scene): the fade
+    // paints nothing and moves at once, so no black comes between that picture and the next scene.
+    void SetPictureCover(bool bCovered) { bPictureCover = bCovered; }
+    bool IsPictureCover() const { return bPictureCover; }
     static bool IsMenuScene(FName Scene);
     FVordelUIKit& GetKit();
     void KeepKitPicture(FName Name, UTexture2D* Texture) override;
@@ -201,6 +205,7 @@ private:
     FName CurrentScene;
     FName PendingScene;
     bool bTransitioning = false;
+    bool bPictureCover = false;
     bool bTravelStarted = false;
     bool bMenuSwap = false;
     bool bAutomatedRun = false;

@@ -15,7 +15,7 @@ int32 SVordelUIFade::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGe
                              int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
     UVordelFlowSubsystem* F = Flow.Get();
-    if (!F || F->FadeAlpha <= 0.002f)
+    if (!F || F->FadeAlpha <= 0.002f || F->IsPictureCover())
     {
         return LayerId;
     }

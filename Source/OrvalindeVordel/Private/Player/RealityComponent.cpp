@@ -282,13 +282,18 @@ void URealityComponent::ApplyMode(float DeltaSeconds)
     const FVector Right = FRotator(0, Rotation.Yaw, 0).RotateVector(FVector(0, 1, 0));
     FVector Location = PlayerLocation + Right * (O3 * S) + FVector(0, 0, Height) - Forward * Distance +
                        FVector((1.0 - S) * FocusLead, 0, 0);
+    double CameraToHead = Distance;
     if (ViewOverride)
     {
         ViewOverride(Location, Rotation, FOV);
     }
     else if (S > 0.5f && D3 > 0.01)
     {
-        Location = ProbeCamera(PlayerLocation + Right * (O3 * S) + FVector(0, 0, Height), Location);
+        // Probed from the head, not from the shoulder: beside a wall the shoulder stands inside it, and
+        // a camera pulled in toward the shoulder would lose the player off the side of its picture.
+        const FVector Head = PlayerLocation + FVector(0, 0, Height);
+        Location = ProbeCamera(Head, Location, PlayerLocation);
+        CameraToHead = FVector::Dist(Location, Head);
     }
 
     bSnappedToArtPixels = false;
@@ -319,7 +324,8 @@ void URealityComponent::ApplyMode(float DeltaSeconds)
     Camera->NearClipPlaneOverride = SideNearClipMargin > 0.f && S < 0.02f
                                         ? static_cast<float>(FMath::Max(Distance - SideNearClipMargin, 10.0))
                                         : -1.f;
-    Player->SetFirstPersonMeshes(Distance < 70.0);
+    // A camera pulled in close behind the head looks past it, as the first-person view does.
+    Player->SetFirstPersonMeshes(FMath::Min(Distance, CameraToHead) < 70.0);
 }
 
 void URealityComponent::NoteLookInput()
@@ -362,23 +368,33 @@ void URealityComponent::AssistFraming(float DeltaSeconds)
     Controller->SetControlRotation(FRotator(NewPitch, Yaw, Control.Roll));
 }
 
-FVector URealityComponent::ProbeCamera(const FVector& Pivot, const FVector& Wanted) const
+FVector URealityComponent::ProbeCamera(const FVector& Pivot, const FVector& Wanted,
+                                       const FVector& Inner) const
 {
     const UWorld* World = GetWorld();
-    const FVector Way = Wanted - Pivot;
-    const double Length = Way.Size();
-    if (!World || Length < 1.0)
+    if (!World)
     {
         return Wanted;
     }
     FCollisionQueryParams Params(FName("CameraProbe"), false, GetOwner());
     Params.AddIgnoredActor(FocusActor.Get());
-    FHitResult Hit;
-    if (!World->SweepSingleByChannel(Hit, Pivot, Wanted, FQuat::Identity, ECC_Camera,
-                                     FCollisionShape::MakeSphere(CameraProbeRadius), Params) ||
-        Hit.bStartPenetrating)
+    for (const FVector& From : {Pivot, Inner})
     {
-        return Wanted;
+        const FVector Way = Wanted - From;
+        if (Way.Size() < 1.0)
+        {
+            return Wanted;
+        }
+        FHitResult Hit;
+        if (!World->SweepSingleByChannel(Hit, From, Wanted, FQuat::Identity, ECC_Camera,
+                                         FCollisionShape::MakeSphere(CameraProbeRadius), Params))
+        {
+            return Wanted;
+        }
+        if (!Hit.bStartPenetrating)
+        {
+            return From + Way * FMath::Clamp(static_cast<double>(Hit.Time), 0.0, 1.0);
+        }
     }
-    return Pivot + Way * FMath::Clamp(static_cast<double>(Hit.Time), 0.0, 1.0);
+    return Wanted;
 }

@@ -115,8 +115,9 @@ private:
     void CommitSwitch();
     // Eases the control rotation toward the focus while the player does not look around.
     void AssistFraming(float DeltaSeconds);
-    // The camera location pulled in from Wanted toward Pivot in front of what blocks the way.
-    FVector ProbeCamera(const FVector& Pivot, const FVector& Wanted) const;
+    // The camera location pulled in from Wanted toward Pivot in front of what blocks the way; from Inner
+    // when Pivot itself stands inside something (a thin panel the head leans into).
+    FVector ProbeCamera(const FVector& Pivot, const FVector& Wanted, const FVector& Inner) const;
 
     float LastLookInputTime = -1000.f;
     float FramingWeight = 0.f;

@@ -103,6 +103,7 @@ void UVordelAssemble::Initialize(FSubsystemCollectionBase& Collection)
 
 void UVordelAssemble::Deinitialize()
 {
+    SetFlowCover(false);
     StopCapture();
     VordelScreenOverlay::Stop(TickerHandle, Overlay);
 }
@@ -116,10 +117,18 @@ void UVordelAssemble::EnsureOverlay()
     }
 }
 
-bool UVordelAssemble::IsFlowTransitioning() const
+bool UVordelAssemble::IsFlowBusy() const
 {
     const UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::GetFromGameInstance(GetGameInstance());
-    return Flow && Flow->IsTransitioning();
+    return Flow && (Flow->IsTransitioning() || Flow->IsHoldingFade());
+}
+
+void UVordelAssemble::SetFlowCover(bool bCovered) const
+{
+    if (UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::GetFromGameInstance(GetGameInstance()))
+    {
+        Flow->SetPictureCover(bCovered);
+    }
 }
 
 void UVordelAssemble::PlayCueOr(FName Cue, FName Fallback) const
@@ -237,6 +246,9 @@ bool UVordelAssemble::TickAssemble(float DeltaSeconds)
             Phase = EVordelAssemblePhase::Closed;
             PhaseTime = 0.f;
             ClosedFrames = 0;
+            // The closed fog is the picture a scene change run under it holds, in place of the fade's
+            // black, until the new scene's own view flies in.
+            SetFlowCover(true);
             if (FCallback Closed = std::exchange(OnClosed, nullptr))
             {
                 Closed();
@@ -244,7 +256,7 @@ bool UVordelAssemble::TickAssemble(float DeltaSeconds)
         }
         break;
     case EVordelAssemblePhase::Closed:
-        if (IsFlowTransitioning())
+        if (IsFlowBusy())
         {
             StopCapture();
             PhaseTime = 0.f;
@@ -307,6 +319,7 @@ bool UVordelAssemble::TickAssemble(float DeltaSeconds)
 
 void UVordelAssemble::BeginShards()
 {
+    SetFlowCover(false);
     Phase = EVordelAssemblePhase::Shards;
     PhaseTime = 0.f;
     SinceCapture = 0.f;
@@ -318,6 +331,7 @@ void UVordelAssemble::BeginShards()
 
 void UVordelAssemble::BeginRelease()
 {
+    SetFlowCover(false);
     Phase = EVordelAssemblePhase::Release;
     PhaseTime = 0.f;
     if (!bLocked)
@@ -329,6 +343,7 @@ void UVordelAssemble::BeginRelease()
 
 void UVordelAssemble::Finish()
 {
+    SetFlowCover(false);
     Phase = EVordelAssemblePhase::Idle;
     StopCapture();
     Texture = nullptr;

@@ -98,7 +98,9 @@ private:
     void RequestCapture();
     void StopCapture();
     void PlayCueOr(FName Cue, FName Fallback) const;
-    bool IsFlowTransitioning() const;
+    // The flow is changing scene or holds its fade shut over a new scene's first frames.
+    bool IsFlowBusy() const;
+    void SetFlowCover(bool bCovered) const;
 
     TSharedPtr<SVordelAssembleOverlay> Overlay;
     FTSTicker::FDelegateHandle TickerHandle = 0;

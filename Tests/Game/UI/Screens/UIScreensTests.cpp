@@ -223,6 +223,29 @@ TEST_F(UIScreensGameTest, ContinuePlaysRecordOneUnlessAContractIsOwed)
     EXPECT_EQ(Flow()->GetPendingScene(), FName("Intro"));
 }
 
+// Confirming the empty new game starts nothing, but the press is answered: the refusal's jolt of the
+// menu, a few kit pixels either way that die out within 0.3 s.
+TEST_F(UIScreensGameTest, TheEmptyNewGameRefusesWithAJoltAndStartsNothing)
+{
+    Boot("?Scene=Title");
+    auto* Title = static_cast<SVordelUITitleScreen*>(Screen());
+    Confirm("New Game — Empty");
+    EXPECT_GT(Title->RefusedAt, 0.0);
+    EXPECT_FALSE(Flow()->IsTransitioning());
+    EXPECT_EQ(Flow()->GetCurrentSlot(), -1);
+    int32 Widest = 0;
+    for (double Age = 0.0; Age < 0.3; Age += 1.0 / 120)
+    {
+        Widest = std::max(Widest, std::abs(SVordelUITitleScreen::RefusalShake(Age)));
+    }
+    EXPECT_GE(Widest, 2);
+    EXPECT_LE(Widest, 3);
+    for (const double Age : {-1000.0, -0.01, 0.3, 5.0})
+    {
+        EXPECT_EQ(SVordelUITitleScreen::RefusalShake(Age), 0) << Age;
+    }
+}
+
 TEST_F(UIScreensGameTest, ThePauseScreenResumesAsksBeforeARestartAndRestartsTheScene)
 {
     Boot("?Graybox");

@@ -11,6 +11,7 @@
 #include "Scenes/Void/VordelPropDoor.h"
 #include "Scenes/Void/VordelPropLadder.h"
 #include "Scenes/Void/VordelPropMirror.h"
+#include "Scenes/Void/VordelPropMotes.h"
 #include "Scenes/Void/VordelPropWater.h"
 
 #include <cmath>
@@ -115,6 +116,64 @@ FTransform AVordelTutorialScene::BuildScene()
         VordelPropKit::SpawnPostProcessVolume(World, 0.f);
     }
     return FTransform(FRotator::ZeroRotator, FVector(-520, 0, 92));
+}
+
+bool AVordelTutorialScene::StopsTheCamera(const UStaticMeshComponent& Part)
+{
+    const FVector Size = Part.GetLocalBounds().GetSize() * Part.GetComponentScale();
+    int32 Thin = 0;
+    for (const double Side : {Size.X, Size.Y, Size.Z})
+    {
+        Thin += std::abs(Side) < 25.0 ? 1 : 0;
+    }
+    return Thin < 2;
+}
+
+void AVordelTutorialScene::StopTheCameraAtTheSet(UWorld* World)
+{
+    // Most of the set is drawn and never walked on, so nothing stopped the over-the-shoulder camera from
+    // ending inside a wall, the backing or the leaves, which then filled the picture. Walls, panels,
+    // blocks and leaves stop it now, for the camera alone; poles, beams and vines it looks past.
+    for (TActorIterator<AVordelPropActor> It(World); It; ++It)
+    {
+        AVordelPropActor* Prop = *It;
+        if (Cast<AVordelPropWater>(Prop) || Cast<AVordelPropMotes>(Prop) || Prop == Hint.Get())
+        {
+            continue;
+        }
+        for (const TObjectPtr<UStaticMeshComponent>& Ref : Prop->Parts)
+        {
+            UStaticMeshComponent* Part = Ref.Get();
+            if (!Part || !StopsTheCamera(*Part))
+            {
+                continue;
+            }
+            if (!Part->IsQueryCollisionEnabled())
+            {
+                Part->SetCollisionResponseToAllChannels(ECR_Ignore);
+                Part->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+            }
+            Part->SetCollisionResponseToChannel(ECC_Camera, ECR_Block);
+        }
+    }
+}
+
+void AVordelTutorialScene::LetOnlyTheCameraMeet(AVordelPropActor& Prop)
+{
+    std::vector<UPrimitiveComponent*> Components;
+    Prop.GetComponents(Components);
+    for (UPrimitiveComponent* Component : Components)
+    {
+        Component->SetCollisionResponseToAllChannels(ECR_Ignore);
+    }
+    for (const TObjectPtr<UStaticMeshComponent>& Ref : Prop.Parts)
+    {
+        if (UStaticMeshComponent* Part = Ref.Get(); Part && StopsTheCamera(*Part))
+        {
+            Part->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+            Part->SetCollisionResponseToChannel(ECC_Camera, ECR_Block);
+        }
+    }
 }
 
 AVordelPropActor* AVordelTutorialScene::SpawnEarthBlock(UWorld* World, const FVector& Place,
@@ -363,8 +422,9 @@ void AVordelTutorialScene::BuildIsland(UWorld* World)
     }
     if (AVordelPropActor* Board = SpawnPlain(World, FVector(0, K + CraneOffset.Y + 58, 0)))
     {
+        // Solid: a player walked into it would have the camera's probe start inside it.
         UStaticMeshComponent* Face = Board->AddBox(FVector(0, 0, 250), FVector(540, 3, 420),
-                                                   FLinearColor(0.6f, 0.68f, 0.55f, 1.f), false);
+                                                   FLinearColor(0.6f, 0.68f, 0.55f, 1.f), true);
         Face->SetCastShadow(false);
         Face->SetMaterial(0, VordelPropKit::MakeSurfaceMaterial(Board, LampFace, 9000.f,
                                                                 FLinearColor(0.62f, 0.72f, 0.58f, 1.f), 0.95f,

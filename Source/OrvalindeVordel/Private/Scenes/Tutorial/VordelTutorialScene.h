@@ -103,6 +103,8 @@ public:
     // crane's first 60 %, and 1 once the turn is done.
     static float ComputeMirrorZoom(float MirrorZoom, bool bTurnDone, bool bTurnRunning, float TurnTime,
                                    const FVordelTurnTimes& Times);
+    // A part of the set stops the over-the-shoulder camera unless it is a pole or a beam: thin both ways.
+    static bool StopsTheCamera(const UStaticMeshComponent& Part);
     // The turn's camera at Time; In is the reality component's own camera for the blend.
     FVordelTurnView ComputeTurnView(float Time, const FVordelTurnView& In, float AspectRatio) const;
 
@@ -183,6 +185,9 @@ public:
     // The hint frame's own light, so it reads on the dark stage whatever lights it.
     TObjectPtr<UMaterialInstanceDynamic> HintGlow;
     bool bMirrorBound = false;
+    // The props build their parts as they begin play, after the set is laid out: the camera is stopped
+    // at them on the scene's first frame.
+    bool bSetStopsCamera = false;
 
 private:
     FVordelTurnTimes GetTurnTimes() const;
@@ -194,6 +199,8 @@ private:
     void BuildPlatforms(UWorld* World);
     void BuildForest(UWorld* World);
     void BuildLights(UWorld* World);
+    void StopTheCameraAtTheSet(UWorld* World);
+    static void LetOnlyTheCameraMeet(AVordelPropActor& Prop);
     FVector SpawnPlatform(UWorld* World, float ApparentX, float ApparentTop, float Depth, float Extent);
     AVordelPropActor* SpawnEarthBlock(UWorld* World, const FVector& Place, const FVector& Size, FName Slot,
                                       float Yaw, float Grass);

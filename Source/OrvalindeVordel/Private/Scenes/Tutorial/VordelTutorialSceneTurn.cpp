@@ -227,7 +227,8 @@ void AVordelTutorialScene::OnMirrorStruck(AVordelPropMirror* StruckMirror, AActo
     bTurnStarted = true;
     if (Tripod)
     {
-        Tripod->SetActorEnableCollision(false);
+        // Fallen, it is in nobody's way, but the camera still stops at it rather than inside it.
+        LetOnlyTheCameraMeet(*Tripod);
     }
     if (AController* Controller = Player->GetController())
     {
@@ -294,6 +295,11 @@ void AVordelTutorialScene::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     SceneTime += DeltaSeconds;
+    if (!bSetStopsCamera)
+    {
+        bSetStopsCamera = true;
+        StopTheCameraAtTheSet(GetWorld());
+    }
     AVordelPlayerCharacter* Player = AVordelPlayerCharacter::GetPlayer(this);
     if (!Player)
     {

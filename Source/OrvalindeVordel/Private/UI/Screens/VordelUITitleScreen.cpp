@@ -23,7 +23,7 @@ SVordelUITitleScreen::SVordelUITitleScreen(UVordelFlowSubsystem* InFlow, AVordel
     AddPageAction(MainMenu, FakeRecordLabel, FName(), [] {});
     MainMenu.Items.back().bAltColours = true;
     MainMenu.Items.back().LabelText = [this] { return GetFakeRecordText(); };
-    AddPageAction(MainMenu, "New Game — Empty", FName(), [] {});
+    AddPageAction(MainMenu, "New Game — Empty", FName(), [this] { Refuse(); });
     MainMenu.Items.back().bAltColours = true;
     AddPageAction(MainMenu, "Settings", "ui_menu_select", [this] { OpenSettings(); });
     if (HasReadyKit())
@@ -32,6 +32,22 @@ SVordelUITitleScreen::SVordelUITitleScreen(UVordelFlowSubsystem* InFlow, AVordel
     }
     AddPageAction(MainMenu, "Quit", "ui_menu_select", MakeFlowDeed(&UVordelFlowSubsystem::QuitGame));
     BuildSharedPages();
+}
+
+void SVordelUITitleScreen::Refuse()
+{
+    RefusedAt = FPlatformTime::Seconds();
+    AVordelUIDirector::PlayUISound("ui_error");
+}
+
+int32 SVordelUITitleScreen::RefusalShake(double Age)
+{
+    constexpr double Seconds = 0.3;
+    if (Age < 0.0 || Age >= Seconds)
+    {
+        return 0;
+    }
+    return static_cast<int32>(std::lround(3.0 * (1.0 - Age / Seconds) * std::sin(2.0 * UE_PI * 14.0 * Age)));
 }
 
 void SVordelUITitleScreen::Continue()
@@ -166,7 +182,8 @@ void SVordelUITitleScreen::PaintKit(FVordelKitPainter& P, double Seconds) const
             VordelUIKit::DrawPictureAt(P, "logo/orvalinde", Ox + 72, Oy + 34, White);
         }
         VordelUIKit::DrawPictureAt(P, "ui/divider/divider", Ox + 100, Oy + 68, White);
-        VordelUIKit::DrawMenuRows(P, MainMenu, Ox + 192, Oy + 97, 13, 0, Seconds, 0);
+        VordelUIKit::DrawMenuRows(P, MainMenu, Ox + 192 + RefusalShake(Seconds - RefusedAt), Oy + 97, 13, 0,
+                                  Seconds, 0);
         VordelUIKit::DrawPixelText(P, 1, "“What is a name, if not a shape someone else has chosen for you?”",
                                    Ox + 192, Oy + 185, VordelUIKit::SrgbColor(0x7D82A6), 0, true);
         VordelUIKit::DrawKeyHints(P, Ox + 192, Oy + 201,
@@ -261,8 +278,9 @@ void SVordelUITitleScreen::PaintPlain(FVordelUIPaintContext& C, FVector2D Size, 
     VordelUIKit::DrawDiamond(C, FVector2D(W / 2 + HalfSub + 34, SubY), 4.f, VordelUIKit::ScreenGoldColor());
     C.Opacity = 1.f;
 
-    VordelUIKit::DrawMenuList(MainMenu, C, FVector2D(W / 2 - MainMenu.RowWidth / 2, 0.565 * H + 16), Seconds,
-                              Fade);
+    const double Shake = 2.0 * RefusalShake(Seconds - RefusedAt);
+    VordelUIKit::DrawMenuList(MainMenu, C, FVector2D(W / 2 - MainMenu.RowWidth / 2 + Shake, 0.565 * H + 16),
+                              Seconds, Fade);
     C.Opacity = FMath::SmoothStep01((T - 0.8f) * 1.6666666f);
     VordelUIKit::DrawFooter(C, Size, MenuFooter);
     C.Opacity = 1.f;

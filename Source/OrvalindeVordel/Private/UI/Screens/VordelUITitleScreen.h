@@ -14,12 +14,17 @@ public:
     // The fake second record, coming apart into dots once the cursor rests on it.
     std::string GetFakeRecordText() const;
 
+    // The sideways jolt of the main menu, in kit pixels, Age seconds after a refused row was confirmed.
+    static int32 RefusalShake(double Age);
+
     float BackdropFramesPerSecond = 8.f;
     float DimAlpha = 0.62f;
     float DissolveDelay = 0.7f;
     float DissolveSeconds = 1.3f;
     double ResetArmedTime = -1000.0;
     double DissolveStartTime = -1.0;
+    // When "New Game — Empty" was last confirmed: the press is answered with a refusal, not lost.
+    double RefusedAt = -1000.0;
 
 protected:
     FName GetMainPageName() const override { return "Title"; }
@@ -27,6 +32,7 @@ protected:
 
 private:
     void Continue();
+    void Refuse();
     void ResetRecords();
     void PaintKit(FVordelKitPainter& Painter, double Seconds) const override;
     void PaintPlain(FVordelUIPaintContext& Context, FVector2D Size, double Seconds) const override;
