@@ -45,22 +45,14 @@ protected:
         return Out;
     }
     float Now() const { return static_cast<float>(Run.World()->GetTimeSeconds()); }
-    // The stand-in crab (a shell on stepping legs) is built only where the content names no crab.
-    void DropCrabSlot()
-    {
-        UVordelVisuals* Visuals = Run.GameInstance()->GetSubsystem<UVordelVisuals>();
-        ASSERT_NE(Visuals, nullptr);
-        std::erase_if(Visuals->Slots, [](const FVordelVisualSlot& Slot) { return Slot.Slot == "Arena.Crab"; });
-    }
 
     FTempFolder Saved;
     FHeadlessRun Run{Saved.Path};
     FLogRecorder Log;
 };
 
-TEST_F(ArenaDirectorTest, WithoutACrabSlotTheBuildCountsItsSwingersLegsAndSprayersAndBuildsOnce)
+TEST_F(ArenaDirectorTest, TheDefaultBuildCountsItsSwingersLegsAndSprayersAndBuildsOnce)
 {
-    DropCrabSlot();
     AVordelArenaDirector* Director = Spawn();
     Director->BuildArena();
     EXPECT_EQ(Log.Count("Arena built: 50 swingers, 8 legs, 10 sprayers, custom deck 0"), 1);
@@ -89,26 +81,6 @@ TEST_F(ArenaDirectorTest, WithoutACrabSlotTheBuildCountsItsSwingersLegsAndSpraye
     EXPECT_EQ(Log.Count("Arena built"), 1);
 }
 
-TEST_F(ArenaDirectorTest, TheCrabSlotsBodyStandsInTheSeaWithSprayAtItsLegTipsAndNoSteppingLegs)
-{
-    AVordelArenaDirector* Director = Spawn();
-    Director->BuildArena();
-    EXPECT_EQ(Log.Count("Arena built: 50 swingers, 0 legs, 10 sprayers, custom deck 0"), 1);
-    EXPECT_TRUE(Director->Legs.empty());
-    int32 Bodies = 0;
-    for (UStaticMeshComponent* Mesh : ComponentsOf<UStaticMeshComponent>(Director))
-    {
-        const UStaticMesh* Shown = Mesh->GetStaticMesh();
-        if (Shown && Shown->GetName().find("SM_GiantCrab") != std::string::npos)
-        {
-            ++Bodies;
-            // Its raised claws stay under the deck, so nothing of it rises through the floor.
-            EXPECT_LT(Mesh->GetWorldBounds().Max.Z, 0.0);
-        }
-    }
-    EXPECT_EQ(Bodies, 1);
-}
-
 TEST_F(ArenaDirectorTest, ACustomDeckLeavesTheDressingOutAndLightsTheDeckRing)
 {
     UVordelVisuals* Visuals = Run.GameInstance()->GetSubsystem<UVordelVisuals>();
@@ -119,7 +91,7 @@ TEST_F(ArenaDirectorTest, ACustomDeckLeavesTheDressingOutAndLightsTheDeckRing)
     Visuals->Slots.push_back(Slot);
     AVordelArenaDirector* Director = Spawn();
     Director->BuildArena();
-    EXPECT_EQ(Log.Count("Arena built: 0 swingers, 0 legs, 10 sprayers, custom deck 1"), 1);
+    EXPECT_EQ(Log.Count("Arena built: 0 swingers, 8 legs, 10 sprayers, custom deck 1"), 1);
     EXPECT_EQ(Director->NearRoot.Get(), nullptr);
     int32 DeckLights = 0;
     for (UPointLightComponent* Light : ComponentsOf<UPointLightComponent>(Director))
