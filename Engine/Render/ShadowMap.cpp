@@ -191,20 +191,7 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
         glCopyImageSubData(StillDepth, GL_TEXTURE_2D, 0, 0, 0, 0, Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
                            Size, 1);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
-    glViewport(0, 0, Size, Size);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    // Both faces, so thin and open meshes cast too; the offset keeps lit faces off their own depth.
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 4.f);
-    glUseProgram(SkinnedProgram);
-    glUniformMatrix4fv(RenderGL::Uniform(SkinnedProgram, "ViewProjection"), 1, GL_FALSE, Matrix);
-    glUniform1i(RenderGL::Uniform(SkinnedProgram, "BonePalette"), BoneUnit);
-    glUseProgram(Program);
-    glUniformMatrix4fv(RenderGL::Uniform(Program, "ViewProjection"), 1, GL_FALSE, Matrix);
+    BeginDepthPass(BoneUnit);
     if (!bKeptStill)
     {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -221,6 +208,24 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     glDisable(GL_POLYGON_OFFSET_FILL);
     bOn = true;
     return true;
+}
+
+void FShadowMap::BeginDepthPass(GLint BoneUnit)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+    glViewport(0, 0, Size, Size);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces, so thin and open meshes cast too; the offset keeps lit faces off their own depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 4.f);
+    glUseProgram(SkinnedProgram);
+    glUniformMatrix4fv(RenderGL::Uniform(SkinnedProgram, "ViewProjection"), 1, GL_FALSE, Matrix);
+    glUniform1i(RenderGL::Uniform(SkinnedProgram, "BonePalette"), BoneUnit);
+    glUseProgram(Program);
+    glUniformMatrix4fv(RenderGL::Uniform(Program, "ViewProjection"), 1, GL_FALSE, Matrix);
 }
 
 bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, const FBox& Casters,
@@ -258,19 +263,7 @@ bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, con
     PointPosition = LightPosition;
     StillKey.clear();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
-    glViewport(0, 0, Size, Size);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 4.f);
-    glUseProgram(SkinnedProgram);
-    glUniformMatrix4fv(RenderGL::Uniform(SkinnedProgram, "ViewProjection"), 1, GL_FALSE, Matrix);
-    glUniform1i(RenderGL::Uniform(SkinnedProgram, "BonePalette"), BoneUnit);
-    glUseProgram(Program);
-    glUniformMatrix4fv(RenderGL::Uniform(Program, "ViewProjection"), 1, GL_FALSE, Matrix);
+    BeginDepthPass(BoneUnit);
     glClear(GL_DEPTH_BUFFER_BIT);
     DrawCasters();
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -50,6 +50,8 @@ public:
 private:
     void Release();
     bool EnsureTarget(int32 Wanted);
+    // Binds the map for drawing depth with Matrix: both faces, offset off the lit faces.
+    void BeginDepthPass(GLint BoneUnit);
     GLuint Framebuffer = 0, Depth = 0, Program = 0, SkinnedProgram = 0;
     // The still casters' depth alone, and what it was drawn for: the light, the map's side and its frame
     // in the world, then the still casters' own numbers.

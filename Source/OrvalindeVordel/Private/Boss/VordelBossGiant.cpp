@@ -46,34 +46,6 @@ FVector ClampLength(const FVector& V, double MaxLength)
     return Length > MaxLength && Length > 0.0 ? V * (MaxLength / Length) : V;
 }
 
-// The world ray through a point of the viewport (window pixels), as the renderer draws the frame:
-// the inverse of FScreenProjection::ProjectWithView.
-bool DeprojectScreenPoint(const FMinimalViewInfo& View, const FVector2D& ViewportSize, const FVector2D& Screen,
-                          FVector& OutOrigin, FVector& OutDirection)
-{
-    const double Width = ViewportSize.X;
-    const double Height = ViewportSize.Y;
-    if (!(Width > 0.0) || !(Height > 0.0))
-    {
-        return false;
-    }
-    const double XScale = 1.0 / std::tan(std::clamp(View.FOV, 1.f, 170.f) * 3.14159265 / 360.0);
-    const double YScale = XScale * Width / Height;
-    const double X = Screen.X / Width * 2.0 - 1.0;
-    const double Y = 1.0 - Screen.Y / Height * 2.0;
-    const FQuat Rotation = View.Rotation.Quaternion();
-    const FVector Direction = Rotation.RotateVector(FVector(1, 0, 0)) +
-                              Rotation.RotateVector(FVector(0, 1, 0)) * (X / XScale) +
-                              Rotation.RotateVector(FVector(0, 0, 1)) * (Y / YScale);
-    if (Direction.SizeSquared() < 1e-12)
-    {
-        return false;
-    }
-    OutOrigin = View.Location;
-    OutDirection = Direction.GetSafeNormal();
-    return true;
-}
-
 // Where a world point lies on the viewport, as shares of its size; (-1, -1) when it does not project.
 FVector2D ScreenShare(const APlayerController* Controller, const FVector& Point)
 {
@@ -659,11 +631,10 @@ void AVordelBossGiant::UpdateWeapon(const AVordelBoss& B, float S0, float D, con
     FVector2D CutPoint;
     FVector O, R;
     const FVector2D Viewport = FScreenProjection::GetViewportSize();
-    const APlayerCameraManager* CameraManager = Controller ? Controller->GetPlayerCameraManager() : nullptr;
-    const bool bMatchCut = B.GetCurrentAttack().SnapCut && B.GetCutPointA(CutPoint) && CameraManager &&
-                           Viewport.X > 0 && Viewport.Y > 0 &&
-                           DeprojectScreenPoint(CameraManager->GetCameraCacheView(), Viewport,
-                                                FVector2D(CutPoint.X * Viewport.X, CutPoint.Y * Viewport.Y), O, R);
+    const bool bMatchCut = B.GetCurrentAttack().SnapCut && B.GetCutPointA(CutPoint) && Viewport.X > 0 &&
+                           Viewport.Y > 0 &&
+                           FScreenProjection::DeprojectScreenToWorld(
+                               Controller, FVector2D(CutPoint.X * Viewport.X, CutPoint.Y * Viewport.Y), O, R);
     if (bMatchCut)
     {
         // At the snap the fork's point stands on the screen exactly where her axe head was, then swings
