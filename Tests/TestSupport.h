@@ -204,6 +204,8 @@ public:
         {
             Loop.Exit();
             bRunning = false;
+            // A run's -ProjectDir= outlives it in FPaths; tests that paint without a run come after.
+            FPaths::SetProjectDir(std::string());
         }
     }
     UWorld* World() const { return GEngine ? GEngine->GetCurrentWorld() : nullptr; }
