@@ -274,7 +274,8 @@ void AVordelArenaHazards::TickDivide(float T)
                     {
                         SpawnSplash(FVector((HW + Wall) * Side + Round.ChannelX, -80, 140), 2.f, false);
                     }
-                    SpawnSplash(FVector((HW + Wall + 500.f) * Side + Round.ChannelX, -160, 200), FarStrength, false);
+                    SpawnSplash(FVector((HW + Wall + 500.f) * Side + Round.ChannelX, -160, 200), FarStrength,
+                                false);
                 }
             }
             if (!Round.bFalling && T >= Round.FallStart)

@@ -284,8 +284,8 @@ int32 TurnMenuKeys(int32 Current, int32 Direction, EVordelMenuKeySet InUse)
 
 std::string MenuKeysDescription(int32 Current, EVordelMenuKeySet InUse)
 {
-    static const char* const Now[3] = {"WASD and the arrows move the cursor", "Only the arrows move the cursor",
-                                       "Only WASD moves the cursor"};
+    static const char* const Now[3] = {"WASD and the arrows move the cursor",
+                                       "Only the arrows move the cursor", "Only WASD moves the cursor"};
     static const char* const Next[3] = {"WASD and the arrows", "the arrows only", "WASD only"};
     const int32 Keys = FMath::Clamp(Current, 0, 2);
     return Str::Printf("%s; a press switches to %s.", Now[Keys], Next[TurnMenuKeys(Keys, 1, InUse)]);
@@ -1037,7 +1037,8 @@ void PaintPlainSettingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVor
 {
     const float Saved = Context.Opacity;
     Context.Opacity *= Alpha;
-    const std::string Help = Menu.IsValidSelection() ? Menu.Items[Menu.Selected].GetDescription() : std::string();
+    const std::string Help =
+        Menu.IsValidSelection() ? Menu.Items[Menu.Selected].GetDescription() : std::string();
     PaintPlainFrame(Context, Size, "SETTINGS", Help, "W / S  SELECT     A / D  ADJUST     ESC  BACK");
     Context.Opacity = Saved;
     Menu.bCentredRows = false;
