@@ -67,7 +67,10 @@ void MaterialVertex(inout FVertex V)
     float Ripple = (H > 1.0) ? 1.5 * sin(P.x * 0.03 + GameTime * 2.3) * sin(P.y * 0.027 - GameTime * 1.9) : 0.0;
     V.Position.z = ObjectOrigin.z + (H > 0.5 ? H + 1.0 + Ripple : -4.0);
     V.Normal = normalize(vec3(-(HX - H) / 30.0, -(HY - H) / 30.0, 1.0));
-    CustomData0 = vec4(H, Foam, 0.0, 0.0);
+    float Rise = clamp((GameTime - DivideTimes.x) / max(DivideTimes.y, 0.01), 0.0, 1.0);
+    float Fall = clamp((GameTime - DivideTimes.z) / max(DivideTimes.w, 0.01), 0.0, 1.0);
+    float Walls = Divide.z * (1.0 - pow(1.0 - Rise, 3.0)) * (1.0 - Fall * Fall * (3.0 - 2.0 * Fall));
+    CustomData0 = vec4(H, Foam, ObjectOrigin.z + Walls, Walls);
 }
 void MaterialSurface(inout FSurface S)
 {
@@ -79,6 +82,14 @@ void MaterialSurface(inout FSurface S)
     float Steep = 1.0 - abs(N.z);
     float Fresnel = 0.04 + 0.96 * pow(1.0 - abs(dot(N, V)), 4.0);
     vec3 Body = mix(DeepColor.rgb, ScatterColor.rgb, clamp(Steep * 1.3 + 0.15, 0.0, 1.0));
+    // An eye in the divide's dry lane, below the walls' tops, looks at the walls' faces from a metre or
+    // two: lit through as in the side view they wash the lane pale, so there they stand as deep water.
+    float InLane = 1.0 - smoothstep(Divide.y, Divide.y + max(Divide.w, 1.0), abs(CameraPosition.x - Divide.x));
+    float Walled = InLane * step(1.0, CustomData0.w) * step(CameraPosition.z, CustomData0.z);
+    Body = mix(Body, DeepColor.rgb * 2.0, Walled * 0.85);
+    Fresnel *= 1.0 - 0.75 * Walled;
+    // The foam that runs down the whole face in the side view keeps to the crown here.
+    Foam *= mix(1.0, smoothstep(0.8, 0.98, H / max(CustomData0.w, 1.0)), Walled);
     float Churn = 0.5 + 0.5 * sin(WorldPosition.x * 0.05 + GameTime * 9.0) * sin(WorldPosition.y * 0.043);
     // Night water: dark, lit by what it mirrors of the dim sky and by its foam, so it never outshines
     // the lanterns on the deck.

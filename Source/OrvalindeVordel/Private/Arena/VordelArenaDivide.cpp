@@ -226,8 +226,11 @@ void AVordelArenaHazards::TickDivide(float T)
             {
                 const float P = (T - Round.Start) / FMath::Max(Round.RiseStart - Round.Start, 0.01f);
                 const float S = std::sin(11.f * T);
-                const float Alpha =
-                    (1.f - 0.5f * Blend) * (0.021f * S + 0.033f * P * S + 0.077f * P + 0.049f);
+                // Seen edge-on in the side view a faint band reads; seen from above at eye height in
+                // 3D, the same opacity vanishes into the dark deck, so there the red is laid on thick.
+                const float SideAlpha = 0.021f * S + 0.033f * P * S + 0.077f * P + 0.049f;
+                const float DepthAlpha = 0.06f * S + 0.06f * P * S + 0.2f * P + 0.22f;
+                const float Alpha = FMath::Lerp(SideAlpha, DepthAlpha, Blend);
                 const float Top = (R - 170.f) * Blend + 170.f;
                 const float Piece = (Top + R) / 5.f;
                 for (int32 K = 0; K < 5; ++K)
@@ -261,10 +264,18 @@ void AVordelArenaHazards::TickDivide(float T)
             {
                 Round.bRisen = true;
                 PlayCueAt("arena_wave_crash", FVector(Round.ChannelX, 0, 200));
+                // In 3D the player stands in the lane beside the crash: a plume at the wall's foot would
+                // fill the view from the lane and wash it pale, so there only the far plumes rise, smaller.
+                const bool bNearPlumes = Blend < 0.5f;
+                const float FarStrength = 2.4f - 1.2f * Blend;
                 for (const float Side : {-1.f, 1.f})
                 {
-                    SpawnSplash(FVector((HW + Wall) * Side + Round.ChannelX, -80, 140), 2.f, false);
-                    SpawnSplash(FVector((HW + Wall + 500.f) * Side + Round.ChannelX, -160, 200), 2.4f, false);
+                    if (bNearPlumes)
+                    {
+                        SpawnSplash(FVector((HW + Wall) * Side + Round.ChannelX, -80, 140), 2.f, false);
+                    }
+                    SpawnSplash(FVector((HW + Wall + 500.f) * Side + Round.ChannelX, -160, 200), FarStrength,
+                                false);
                 }
             }
             if (!Round.bFalling && T >= Round.FallStart)

@@ -814,6 +814,10 @@ bool AVordelUIDirector::GetBossBarRect(FVector2D& OutMin, FVector2D& OutMax) con
 bool AVordelUIDirector::OnSequenceKey(const FKey& Key, bool bIsRepeat)
 {
     const SVordelUIScreen* Active = GetActiveScreen();
+    if (Active && bMenuMode)
+    {
+        VordelUIMenus::NoteMenuKey(Key);
+    }
     const UVordelKeyBindings* Bindings = UVordelKeyBindings::Get(this);
     const bool bWatching = Flow && !Flow->AreSecretsUnlocked() && !(Bindings && Bindings->IsWaiting()) &&
                            Active && Active->GetPageName() == FName("Settings");

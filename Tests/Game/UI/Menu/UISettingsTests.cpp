@@ -97,6 +97,56 @@ TEST_F(SettingsRowsTest, VolumesSnapToTwentiethsAndTheSensitivityStepsByATenth)
     }
 }
 
+TEST_F(SettingsRowsTest, AMenuKeysPressKeepsTheKeysThatMadeItAndSaysWhatComesNext)
+{
+    struct FCase
+    {
+        int32 Start;
+        // The last direction key pressed; a key of neither set leaves the set unknown.
+        FKey Moved;
+        // -1 or 1 a press left or right; 0 the accept key.
+        int32 Press;
+        int32 Stored;
+        const char* Help;
+    };
+    const FCase Cases[] = {
+        {0, EKeys::D, 1, 2, "Only WASD moves the cursor; a press switches to WASD and the arrows."},
+        {0, EKeys::W, 0, 2, "Only WASD moves the cursor; a press switches to WASD and the arrows."},
+        {0, EKeys::A, -1, 2, "Only WASD moves the cursor; a press switches to WASD and the arrows."},
+        {2, EKeys::A, -1, 0, "WASD and the arrows move the cursor; a press switches to WASD only."},
+        {0, EKeys::Right, 1, 1, "Only the arrows move the cursor; a press switches to WASD and the arrows."},
+        {1, EKeys::Down, 0, 0, "WASD and the arrows move the cursor; a press switches to the arrows only."},
+        {0, EKeys::Left, -1, 1, "Only the arrows move the cursor; a press switches to WASD and the arrows."},
+        // W tried under arrows only: the player wants the letters back.
+        {1, EKeys::W, 0, 2, "Only WASD moves the cursor; a press switches to WASD and the arrows."},
+        // Mouse and gamepad move the cursor under every setting: the options come in their order.
+        {0, EKeys::Enter, 1, 1, "Only the arrows move the cursor; a press switches to WASD only."},
+        {0, EKeys::Enter, -1, 2, "Only WASD moves the cursor; a press switches to WASD and the arrows."},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(std::to_string(Case.Start) + " after " + Case.Moved.ToString() + ", press " +
+                     std::to_string(Case.Press));
+        VordelUIMenus::ForgetMenuKeySetInUse();
+        VordelUIMenus::NoteMenuKey(Case.Moved);
+        VordelUIMenus::NoteMenuKey(EKeys::J);
+        Flow->Profile.Get()->MenuKeys = Case.Start;
+        FVordelMenuItem* Item = Row(Menu, "Menu keys");
+        ASSERT_NE(Item, nullptr);
+        if (Case.Press == 0)
+        {
+            Menu.Activate();
+        }
+        else
+        {
+            Menu.Adjust(Case.Press);
+        }
+        EXPECT_EQ(Flow->GetMenuKeys(), Case.Stored);
+        EXPECT_EQ(Item->GetDescription(), Case.Help);
+    }
+    VordelUIMenus::ForgetMenuKeySetInUse();
+}
+
 TEST_F(SettingsRowsTest, HiddenRowsComeBeforeRestartAndEveryRowFallsBackWithoutTheFlow)
 {
     EXPECT_EQ(Menu.Items.size(), 15u);

@@ -24,6 +24,11 @@ std::string FVordelMenuItem::GetDisplayText() const
     return LabelText ? LabelText() : Label;
 }
 
+std::string FVordelMenuItem::GetDescription() const
+{
+    return DescriptionText ? DescriptionText() : Description;
+}
+
 std::string FVordelMenu::GetSelectedLabel() const
 {
     return IsValidSelection() ? Items[Selected].Label : std::string();

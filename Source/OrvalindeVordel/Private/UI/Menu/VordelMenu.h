@@ -42,6 +42,8 @@ struct FVordelMenuItem
     bool bAltColours = false;
     std::string KeyHint;
     std::string Description;
+    // A help line that follows the row's value; Description when unbound.
+    std::function<std::string()> DescriptionText;
     int32 Gap = 0;
     // Paints the value column in place of the standard one: the column's right edge and the row's top, in
     // kit pixels.
@@ -49,6 +51,7 @@ struct FVordelMenuItem
 
     // The live label when one is bound, else the label.
     std::string GetDisplayText() const;
+    std::string GetDescription() const;
 };
 
 // The rows of one page with a selection. Rows answer hits by their recorded boxes, or by the fallback

@@ -218,6 +218,79 @@ void AddToggleRow(std::vector<FVordelMenuItem>& Items, const std::string& Label,
     Items.push_back(std::move(Item));
 }
 
+namespace
+{
+EVordelMenuKeySet KeySetInUse = EVordelMenuKeySet::None;
+
+bool MenuKeysInclude(int32 Keys, EVordelMenuKeySet Set)
+{
+    switch (Set)
+    {
+    case EVordelMenuKeySet::Letters:
+        return Keys != 1;
+    case EVordelMenuKeySet::Arrows:
+        return Keys != 2;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+EVordelMenuKeySet MenuKeySetOf(const FKey& Key)
+{
+    if (Key == EKeys::W || Key == EKeys::A || Key == EKeys::S || Key == EKeys::D)
+    {
+        return EVordelMenuKeySet::Letters;
+    }
+    if (Key == EKeys::Up || Key == EKeys::Down || Key == EKeys::Left || Key == EKeys::Right)
+    {
+        return EVordelMenuKeySet::Arrows;
+    }
+    return EVordelMenuKeySet::None;
+}
+
+void NoteMenuKey(const FKey& Key)
+{
+    if (const EVordelMenuKeySet Set = MenuKeySetOf(Key); Set != EVordelMenuKeySet::None)
+    {
+        KeySetInUse = Set;
+    }
+}
+
+EVordelMenuKeySet GetMenuKeySetInUse()
+{
+    return KeySetInUse;
+}
+
+void ForgetMenuKeySetInUse()
+{
+    KeySetInUse = EVordelMenuKeySet::None;
+}
+
+int32 TurnMenuKeys(int32 Current, int32 Direction, EVordelMenuKeySet InUse)
+{
+    const int32 Step = Direction < 0 ? 2 : 1;
+    int32 Keys = FMath::Clamp(Current, 0, 2);
+    for (int32 Tried = 0; Tried < 2; ++Tried)
+    {
+        Keys = (Keys + Step) % 3;
+        if (MenuKeysInclude(Keys, InUse))
+        {
+            return Keys;
+        }
+    }
+    return FMath::Clamp(Current, 0, 2);
+}
+
+std::string MenuKeysDescription(int32 Current, EVordelMenuKeySet InUse)
+{
+    static const char* const Now[3] = {"WASD and the arrows move the cursor",
+                                       "Only the arrows move the cursor", "Only WASD moves the cursor"};
+    static const char* const Next[3] = {"WASD and the arrows", "the arrows only", "WASD only"};
+    const int32 Keys = FMath::Clamp(Current, 0, 2);
+    return Str::Printf("%s; a press switches to %s.", Now[Keys], Next[TurnMenuKeys(Keys, 1, InUse)]);
+}
+
 void AddSettingsRows(std::vector<FVordelMenuItem>& Items, TWeakObjectPtr<UVordelFlowSubsystem> Flow,
                      bool bShowHidden, std::function<void()> OpenBindings, std::function<void()> AskRestart)
 {
@@ -333,8 +406,26 @@ void AddSettingsRows(std::vector<FVordelMenuItem>& Items, TWeakObjectPtr<UVordel
                  SetInt(&F::SetMovementProfile));
     AddChoiceRow(Items, "Voice", "0", "Who speaks the lines.", 4, NamesOf(&F::GetVoiceOptionName, 2),
                  Int(&F::GetVoiceOption, 0), SetInt(&F::SetVoiceOption));
+    const auto ReadMenuKeys = Int(&F::GetMenuKeys, 0);
     AddChoiceRow(Items, "Menu keys", "", "What moves the cursor in menus. J, Enter and Space confirm.", 4,
-                 {"WASD + arrows", "Arrows", "WASD"}, Int(&F::GetMenuKeys, 0), SetInt(&F::SetMenuKeys));
+                 {"WASD + arrows", "Arrows", "WASD"}, ReadMenuKeys,
+                 [Flow](int32 Wanted)
+                 {
+                     F* S = Flow.Get();
+                     if (!S)
+                     {
+                         return;
+                     }
+                     // The model asks for the neighbouring option; which way it stepped is all that counts.
+                     const int32 Current = S->GetMenuKeys();
+                     const int32 Step = (Wanted - Current + 3) % 3;
+                     if (Step != 0)
+                     {
+                         S->SetMenuKeys(TurnMenuKeys(Current, Step == 1 ? 1 : -1, GetMenuKeySetInUse()));
+                     }
+                 });
+    Items.back().DescriptionText = [ReadMenuKeys]
+    { return MenuKeysDescription(ReadMenuKeys(), GetMenuKeySetInUse()); };
 
     FVordelMenuItem Bindings =
         MakeRow("Key bindings", EVordelMenuItemKind::Action,
@@ -866,7 +957,7 @@ void PaintSettingsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, double Sec
     DrawMenuRows(Painter, Menu, Cx, Oy + 36, 11, 204, Seconds, 12);
     if (Menu.IsValidSelection())
     {
-        Text(Painter, 1, Menu.Items[Menu.Selected].Description, Cx, Oy + 186, SrgbColor(0x7D82A6), 0);
+        Text(Painter, 1, Menu.Items[Menu.Selected].GetDescription(), Cx, Oy + 186, SrgbColor(0x7D82A6), 0);
     }
     DrawKeyHints(Painter, Cx, Oy + 203,
                  {{{"ui/keycaps/w", "ui/keycaps/s"}, "Select"},
@@ -946,7 +1037,8 @@ void PaintPlainSettingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVor
 {
     const float Saved = Context.Opacity;
     Context.Opacity *= Alpha;
-    const std::string Help = Menu.IsValidSelection() ? Menu.Items[Menu.Selected].Description : std::string();
+    const std::string Help =
+        Menu.IsValidSelection() ? Menu.Items[Menu.Selected].GetDescription() : std::string();
     PaintPlainFrame(Context, Size, "SETTINGS", Help, "W / S  SELECT     A / D  ADJUST     ESC  BACK");
     Context.Opacity = Saved;
     Menu.bCentredRows = false;

@@ -32,6 +32,26 @@ float TrackToSensitivity(float Track);
 // "1.0x".
 std::string SensitivityText(float Sensitivity);
 
+// The two sets of direction keys that the menu-keys setting (0 both, 1 the arrows, 2 W A S D) chooses from.
+enum class EVordelMenuKeySet : uint8
+{
+    None,
+    Letters,
+    Arrows,
+};
+// W A S D are Letters, the four arrows Arrows, every other key None.
+EVordelMenuKeySet MenuKeySetOf(const FKey& Key);
+// The set of the last direction key pressed while a menu was shown; a key of neither set leaves it.
+void NoteMenuKey(const FKey& Key);
+EVordelMenuKeySet GetMenuKeySetInUse();
+void ForgetMenuKeySetInUse();
+// The setting a press on the "Menu keys" row turns to, one step from Current in Direction (+1 or -1):
+// the first option that way whose keys still include the set the player moves with, so the press that
+// changes the setting never leaves the cursor deaf to the keys that made it.
+int32 TurnMenuKeys(int32 Current, int32 Direction, EVordelMenuKeySet InUse);
+// The row's help line: what moves the cursor now and what the next press switches to.
+std::string MenuKeysDescription(int32 Current, EVordelMenuKeySet InUse);
+
 // Rows 1..18 of the settings page; the three hidden rows only when bShowHidden.
 void AddSettingsRows(std::vector<FVordelMenuItem>& Items, TWeakObjectPtr<UVordelFlowSubsystem> Flow,
                      bool bShowHidden, std::function<void()> OpenBindings, std::function<void()> AskRestart);
