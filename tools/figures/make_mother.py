@@ -3,6 +3,9 @@
 - SK_VordelMother: at the void's dinner table, a woman in a long cream dress with a rose shawl, seated
   on a 46 cm seat, her hair up, her right hand holding a fork over her plate. The game seats her by
   her "Hips" joint; her clip "TapPlate" is a slow loop of her fork tapping the plate.
+- SK_VordelDiningMother: the same seated woman at the giant table, dressed as the yellow lady the supper
+  turns her into: a yellow dress with a white collar and puffed sleeves, a darker sash. Same bones and
+  clip as the void's.
 - SK_VordelMotherStanding: the same woman on her feet in a yellow dress with a white collar and apron,
   feet on the floor at the origin. Her clip "Stab" leans in over the table with the fork low, raises it
   high and brings it down onto the table, where it stays; "Stagger" throws her back from a parried
@@ -23,6 +26,7 @@ import rig  # noqa: E402
 
 OUT = "Content/VordelDemo/Art/Characters/Mother"
 NAME = "SK_VordelMother"
+DINING = "SK_VordelDiningMother"
 STANDING = "SK_VordelMotherStanding"
 FORK = "SM_VordelMotherFork"
 
@@ -90,8 +94,14 @@ FORK_LENGTH = 0.26
 FORK_TINES = 0.19
 
 
-def build_body(armature):
+# The seated figure's cloth: the void's cream dress and rose shawl, or the yellow lady's dress.
+VOID_CLOTH = {"dress": "dress", "dress_dark": "dress_dark", "yellow": False}
+DINING_CLOTH = {"dress": "yellow", "dress_dark": "yellow_dark", "yellow": True}
+
+
+def build_body(armature, cloth=VOID_CLOTH, name=NAME):
     m = rig.MeshBuilder(PALETTE)
+    dress, dress_dark = cloth["dress"], cloth["dress_dark"]
     Y = (0, 1, 0)
     # Head, hair gathered in a bun, eyes and a small mouth looking at her plate.
     m.ball((0, -0.01, 1.17), (0.085, 0.092, 0.105), "skin", "Head", sides=14, rows=8)
@@ -101,32 +111,40 @@ def build_body(armature):
         m.box((side * 0.033, -0.092, 1.18), (0.02, 0.016, 0.012), "eye", "Head", bevel=0.3)
     m.box((0, -0.098, 1.125), (0.03, 0.012, 0.008), "skin_dark", "Head", bevel=0.3)
     m.tube([((0, 0, 0.98), 0.04), ((0, 0, 1.08), 0.038)], "skin", "Neck")
-    # Bodice, the rose shawl round her shoulders, the dress's waist.
+    # Bodice, the rose shawl (or the yellow lady's collar) round her shoulders, the dress's waist.
     m.tube([((0, 0, 0.70), 0.13, 0.10, {"Spine": 1.0}), ((0, 0, 0.82), 0.135, 0.095, {"Spine": 1.0}),
             ((0, 0, 0.92), 0.16, 0.105, {"Spine02": 1.0}), ((0, 0, 0.99), 0.11, 0.075, {"Spine02": 1.0})],
-           "dress", "Spine", hint=Y, sides=14)
-    m.tube([((0, 0, 0.86), 0.175, 0.12), ((0, 0, 0.95), 0.185, 0.12), ((0, 0, 1.0), 0.12, 0.085)], "shawl",
-           "Spine02", hint=Y, sides=14)
-    m.tube([((0, 0, 0.58), 0.16, 0.13), ((0, 0, 0.66), 0.15, 0.12), ((0, 0, 0.72), 0.135, 0.105)], "dress_dark",
+           dress, "Spine", hint=Y, sides=14)
+    if cloth["yellow"]:
+        # The standing lady's white collar on her shoulders, open at the throat, and her puffed sleeves.
+        m.tube([((0, 0, 0.935), 0.17, 0.113), ((0, 0, 0.975), 0.13, 0.085), ((0, 0, 0.995), 0.07, 0.055)], "white",
+               "Spine02", hint=Y, sides=14)
+        for side, prefix in ((-1, "Right"), (1, "Left")):
+            m.ball((side * 0.172, 0, 0.94), (0.068, 0.068, 0.058), "yellow_light", prefix + "UpperArm", sides=12,
+                   rows=6)
+    else:
+        m.tube([((0, 0, 0.86), 0.175, 0.12), ((0, 0, 0.95), 0.185, 0.12), ((0, 0, 1.0), 0.12, 0.085)], "shawl",
+               "Spine02", hint=Y, sides=14)
+    m.tube([((0, 0, 0.58), 0.16, 0.13), ((0, 0, 0.66), 0.15, 0.12), ((0, 0, 0.72), 0.135, 0.105)], dress_dark,
            "Hips", hint=Y, sides=14)
     for side, prefix in ((-1, "Right"), (1, "Left")):
         s = side
         # The lap and the long skirt falling from her knees, her shoes beneath.
         m.tube([((s * 0.09, 0.02, 0.54), 0.085), ((s * 0.10, -0.22, 0.535), 0.08), ((s * 0.10, -0.42, 0.52), 0.075)],
-               "dress", prefix + "Thigh", sides=12)
+               dress, prefix + "Thigh", sides=12)
         m.tube([((s * 0.10, -0.44, 0.54), 0.09, 0.075), ((s * 0.105, -0.48, 0.30), 0.1, 0.08),
-                ((s * 0.11, -0.50, 0.08), 0.115, 0.09)], "dress", prefix + "Shin", hint=(1, 0, 0), sides=12)
+                ((s * 0.11, -0.50, 0.08), 0.115, 0.09)], dress, prefix + "Shin", hint=(1, 0, 0), sides=12)
         m.box((s * 0.10, -0.52, 0.03), (0.07, 0.13, 0.05), "shoe", prefix + "Shin", bevel=0.4)
         # Sleeves to the elbow, bare forearms, small hands.
-        m.tube([((s * 0.17, 0, 0.95), 0.045), ((s * 0.20, -0.10, 0.74), 0.038)], "dress", prefix + "UpperArm")
-        m.ball((s * 0.20, -0.10, 0.74), (0.036, 0.036, 0.036), "dress", prefix + "UpperArm", sides=8, rows=5)
+        m.tube([((s * 0.17, 0, 0.95), 0.045), ((s * 0.20, -0.10, 0.74), 0.038)], dress, prefix + "UpperArm")
+        m.ball((s * 0.20, -0.10, 0.74), (0.036, 0.036, 0.036), dress, prefix + "UpperArm", sides=8, rows=5)
         hand = (s * 0.12, -0.36, 0.80) if side < 0 else (s * 0.13, -0.34, 0.78)
         m.tube([((s * 0.20, -0.10, 0.74), 0.03), (hand, 0.026)], "skin", prefix + "ForeArm")
         m.ball(hand, (0.03, 0.04, 0.022), "skin", "RightHand" if side < 0 else "LeftForeArm", sides=8, rows=5)
     # Her fork, held in the right hand, tines over the plate.
     m.tube([((-0.12, -0.34, 0.81), 0.005), ((-0.10, -0.50, 0.78), 0.004)], "silver", "RightHand", sides=6)
     m.box((-0.10, -0.52, 0.775), (0.018, 0.03, 0.004), "silver", "RightHand")
-    return m.to_object(NAME, armature)
+    return m.to_object(name, armature)
 
 
 def build_standing(armature):
@@ -273,12 +291,12 @@ def clip_stagger():
             .key(1.3, dict(steady)))
 
 
-def build_seated():
+def build_seated(cloth=VOID_CLOTH, name=NAME):
     rig.reset_scene()
     PALETTE.image = None
     PALETTE.build()
-    armature = rig.make_armature(NAME + "_Rig", BONES)
-    body = build_body(armature)
+    armature = rig.make_armature(name + "_Rig", BONES)
+    body = build_body(armature, cloth, name)
     rig.add_clip(armature, clip_tap_plate())
     return armature, body
 
@@ -320,6 +338,8 @@ def main():
     from mathutils import Matrix
     fork.data.transform(Matrix.Rotation(math.radians(-90), 4, "Z"))
     rig.export(os.path.join(OUT, FORK + ".gltf"), [fork], False)
+    armature, body = build_seated(DINING_CLOTH, DINING)
+    rig.export(os.path.join(OUT, DINING + ".gltf"), [armature, body], True)
 
 
 if __name__ == "__main__":

@@ -194,8 +194,8 @@ def mesh_bounds(path):
     return [min(a, b) * 100.0 for a, b in zip(lo, hi)], [max(a, b) * 100.0 for a, b in zip(lo, hi)]
 
 
-# The supper's mother, seated at the giant table and standing as the giant; the forks of the supper.
-MOTHER = "Mother/SK_VordelMother"
+# The supper's mother, seated at the giant table in the yellow lady's dress and standing as the giant; the forks of the supper.
+MOTHER = "Mother/SK_VordelDiningMother"
 STANDING = "Mother/SK_VordelMotherStanding"
 # The dining room is the mother's at 25 times her size: its table top is the room's origin, 76.8 cm
 # over the floor, and she sits 82 cm back from the table's middle on its -Y side.

@@ -173,10 +173,13 @@ TEST_F(SupperTest, TheSupperPutsBackWhoeverIsLeftAndOnlyWhenItIsEnded)
     const FVector BossDeck = Boss->GetActorLocation();
     const float Warning = Boss->FloorWarningScale;
 
-    // Destroyed while it runs: both come back, the room goes.
+    // Destroyed while it runs: both come back, the room goes. A player who plays 3D from her own eyes
+    // sees the supper over her shoulder and has her own view back on the deck.
+    Player()->Reality->bThirdPerson = false;
     auto* Stage = Run.World()->SpawnActor<AVordelBossSupperStage>();
     Stage->BeginSupper(Boss, Player());
     ASSERT_TRUE(Stage->Room);
+    EXPECT_TRUE(Player()->Reality->bThirdPerson);
     EXPECT_GT((Player()->GetActorLocation() - PlayerDeck).Size(), 10000.0);
     const FVector Apart = Boss->GetActorLocation() - Player()->GetActorLocation();
     EXPECT_NEAR(Apart.X, Stage->BossAhead, 0.5);
@@ -193,6 +196,7 @@ TEST_F(SupperTest, TheSupperPutsBackWhoeverIsLeftAndOnlyWhenItIsEnded)
     EXPECT_FALSE(Boss->IsGiantActive());
     EXPECT_FLOAT_EQ(Boss->FloorWarningScale, Warning);
     EXPECT_FALSE(IsValid(Room));
+    EXPECT_FALSE(Player()->Reality->bThirdPerson);
     EXPECT_EQ(Log.Count("Supper: cut back to the deck"), 1);
 
     // The boss gone mid-supper: the player still comes back, nothing else is touched.

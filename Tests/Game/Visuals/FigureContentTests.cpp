@@ -290,8 +290,8 @@ TEST(FigureContentTest, EveryMaterialReadsOnePalettePictureNearestFiltered)
         }
     }
     // The player, Vordel (and her first figure, kept as a model) and their pieces, and the mother seated
-    // and standing with her fork.
-    EXPECT_EQ(Files, 11);
+    // (at the void's table and, in yellow, at the giant one) and standing with her fork.
+    EXPECT_EQ(Files, 12);
 }
 
 TEST(FigureContentTest, ThePiecesLoadAsStaticMeshesOfTheirSize)

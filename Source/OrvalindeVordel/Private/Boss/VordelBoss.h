@@ -616,7 +616,8 @@ private:
 
     void StartViewForAttack(AVordelPlayerCharacter* Player);
     void TickForceReality(AVordelPlayerCharacter* Player, float DeltaSeconds);
-    bool DreamShift();
+    // Strength 1 is a full cut's glitch; a giant's snap asks for less, so her world reads through it.
+    bool DreamShift(float Strength = 1.f);
     // Takes the attack camera off the player's view and gives the view flags back; EndPlay calls it,
     // so a boss that goes away mid-attack never leaves its hook behind.
     void ReleaseAttackCamera();

@@ -105,13 +105,13 @@ void AVordelBoss::TickForceReality(AVordelPlayerCharacter* Player, float DeltaSe
     }
 }
 
-bool AVordelBoss::DreamShift()
+bool AVordelBoss::DreamShift(float Strength)
 {
     const int32 Serial = AttackCount;
     EmitNamedCue("DreamShift");
     if (UVordelDreamShift* Shift = UVordelDreamShift::Get(this))
     {
-        Shift->ShiftLookOnly(this, 1.f);
+        Shift->ShiftLookOnly(this, Strength);
     }
     return RowEnded(Serial);
 }

@@ -277,8 +277,22 @@ void AVordelBossGiant::GrowWorld(AVordelBoss* InBoss)
     if (UCameraComponent* Camera = Player->Camera.Get())
     {
         SavedPostProcess = Camera->PostProcessSettings;
-        Camera->PostProcessSettings.bOverride_AutoExposureMethod = true;
-        Camera->PostProcessSettings.AutoExposureMethod = AEM_Histogram;
+        FPostProcessSettings& Look = Camera->PostProcessSettings;
+        Look.bOverride_AutoExposureMethod = true;
+        Look.AutoExposureMethod = AEM_Histogram;
+        // The eye comes from the dark deck: at the usual speed the bright room would stay washed out
+        // for a second, the lady and her fork pale under the cut's crack and glitches.
+        Look.bOverride_AutoExposureSpeedUp = true;
+        Look.AutoExposureSpeedUp = WorldExposureSpeed;
+        Look.bOverride_AutoExposureSpeedDown = true;
+        Look.AutoExposureSpeedDown = WorldExposureSpeed;
+        if (InBoss->GetCurrentAttack().SnapCut)
+        {
+            // Snapped in at once, her world is seen through the cut's overlays: a firmer contrast
+            // keeps the yellow dress and the fork standing out of the room behind them.
+            Look.bOverride_ColorContrast = true;
+            Look.ColorContrast = FVector4(SnapContrast, SnapContrast, SnapContrast, 1.0);
+        }
     }
     if (URealityComponent* Reality = Player->Reality.Get())
     {

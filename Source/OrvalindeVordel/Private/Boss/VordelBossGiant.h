@@ -65,6 +65,7 @@ public:
     float WorldStartScale = 0.03f;
     float WorldExposureSpeed = 20.f;
     float WorldFlash = 0.5f;
+    float SnapContrast = 1.3f;
     float BackCm = 430.f;
     float GrowSeconds = 0.5f;
     float WeaponHoverHeight = 560.f;
@@ -80,7 +81,7 @@ public:
     float AfterimageFadeSeconds = 0.4f;
     FLinearColor AfterimageColor = FLinearColor(1.f, 0.9f, 0.6f, 1.f);
     UPROPERTIES(WorldGrowSeconds, TableEdgeBehindBossCm, StandBeyondEdgeCm, RoomFloorBelowTableCm,
-                WeaponReachSeconds, MaxLeanCm, WorldStartScale, WorldExposureSpeed, WorldFlash, BackCm,
+                WeaponReachSeconds, MaxLeanCm, WorldStartScale, WorldExposureSpeed, WorldFlash, SnapContrast, BackCm,
                 GrowSeconds, WeaponHoverHeight, WeaponReadyHeight, WeaponImpactHeight, WeaponLean,
                 WeaponStabSeconds, WorldDissolveSeconds, WorldDissolveStyle, HandoverSeconds, StaggerRatio,
                 AfterimageSeconds, AfterimageFadeSeconds, AfterimageColor)

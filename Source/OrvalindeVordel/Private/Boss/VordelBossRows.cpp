@@ -24,6 +24,7 @@ using namespace VordelBoss;
 
 namespace
 {
+constexpr float GiantSnapShiftStrength = 0.35f;
 double DistanceToSegment(const FVector& Point, const FVector& A, const FVector& B)
 {
     const FVector AB = B - A;
@@ -276,7 +277,9 @@ void AVordelBoss::UpdateAttack(AVordelPlayerCharacter* Player, float DeltaSecond
                 }
                 const bool bInCameraWindow =
                     RowClock >= Row.CameraFromSeconds && RowClock < Row.CameraToSeconds;
-                if (DreamShift())
+                // Snapping into a giant's world, the glitch is a lighter one: the lady and her fork
+                // must read through it at once, for the parry they ask for.
+                if (DreamShift(Row.Giant.empty() ? 1.f : GiantSnapShiftStrength))
                 {
                     return;
                 }

@@ -83,6 +83,7 @@ void AVordelBossSupperStage::BeginSupper(AVordelBoss* InBoss, AVordelPlayerChara
     {
         SavedSideNearClipMargin = Reality->SideNearClipMargin;
         SavedSidePivotHeight = Reality->SidePivotHeight;
+        SavedThirdPerson = Reality->bThirdPerson;
     }
 
     PlayCutEffect();
@@ -105,6 +106,13 @@ void AVordelBossSupperStage::BeginSupper(AVordelBoss* InBoss, AVordelPlayerChara
     }
 
     InPlayer->PlaceAt(Room->GetLanePoint(PlayerLaneX, 100.f), 1.f);
+    // The fork comes down onto the player from the lady's side of the table: from the player's own eyes
+    // it falls outside the picture, so in 3D the supper is seen over her shoulder, and the view she
+    // chose comes back with the deck.
+    if (URealityComponent* Reality = InPlayer->Reality.Get())
+    {
+        Reality->bThirdPerson = true;
+    }
 
     const float Height = static_cast<float>(InBoss->GetActorLocation().Z) - InBoss->GetGroundHeight();
     InBoss->SetActorLocationAndRotation(Room->GetLanePoint(PlayerLaneX + BossAhead, Height),
@@ -190,6 +198,7 @@ void AVordelBossSupperStage::EndSupper()
         {
             Reality->SideNearClipMargin = SavedSideNearClipMargin;
             Reality->SidePivotHeight = SavedSidePivotHeight;
+            Reality->bThirdPerson = SavedThirdPerson;
         }
     }
 

@@ -80,6 +80,7 @@ private:
     FPostProcessSettings SavedPostProcess;
     float SavedSideNearClipMargin = 0.f;
     float SavedSidePivotHeight = 0.f;
+    bool SavedThirdPerson = true;
     float SavedFloorWarningScale = 1.f;
 
     FVector ForkAim = FVector::ZeroVector;
