@@ -1,14 +1,16 @@
-// The arena's crab claw arms: a straight model bent at four joints, so the drawn arm is the shape
-// the hazards compute for standing and hits. Dim is the model's half length (its root at +Dim.x, its
-// tip at -Dim.x), the centimetres a unit along (y) and across (z); Bend0..Bend3 are the joints (along
-// from the root in cm, angle in radians, half width of the bend in cm). The shell is a wet violet,
-// paler underneath, its plate seams and gold (UV u above 1.5) lit by GoldGlow, its edges by RimGlow,
-// the whole by a little SelfLight; Warn pulses it red and gold before a strike.
+// The arena's crab claw arms: a straight model bent at four joints and a fifth that lays a lowered
+// claw's fingers on the deck, so the drawn arm is the shape the hazards compute for standing. Dim is
+// the model's half length (its root at +Dim.x, its tip at -Dim.x), the centimetres a unit along (y)
+// and across (z); Bend0..Bend4 are the joints (along from the root in cm, angle in radians, half width
+// of the bend in cm). The shell is a wet violet, paler underneath, its plate seams and gold (UV u above
+// 1.5) lit by GoldGlow, its edges by RimGlow, the whole by a little SelfLight; Warn pulses it red and
+// gold before a strike.
 // param vector Dim 47.49 58.90396 22 1
 // param vector Bend0 0 0 100 1
 // param vector Bend1 0 0 100 1
 // param vector Bend2 0 0 100 1
 // param vector Bend3 0 0 100 1
+// param vector Bend4 0 0 100 1
 // param scalar Warn 0
 // param scalar SelfLight 0.2
 // param scalar RimGlow 0.28
@@ -34,8 +36,10 @@ void MaterialVertex(inout FVertex V)
     float T1 = ClawJointWeight(F, Bend1) * Bend1.y;
     float T2 = ClawJointWeight(F, Bend2) * Bend2.y;
     float T3 = ClawJointWeight(F, Bend3) * Bend3.y;
+    float T4 = ClawJointWeight(F, Bend4) * Bend4.y;
     // The tip's joints first, so each turn carries the ones beyond it.
     vec2 P = vec2(F, LocalPosition.z * Dim.z);
+    P = ClawTurn(P, Bend4.x, T4);
     P = ClawTurn(P, Bend3.x, T3);
     P = ClawTurn(P, Bend2.x, T2);
     P = ClawTurn(P, Bend1.x, T1);
@@ -45,7 +49,7 @@ void MaterialVertex(inout FVertex V)
     V.Position = ObjectOrigin + Axes * vec3(-P.x, LocalPosition.y * Dim.z, P.y);
     // The normal is stretched as the model is, then turned by the bend at its place.
     vec3 N = LocalNormal / vec3(max(Dim.y, 1e-3), max(Dim.z, 1e-3), max(Dim.z, 1e-3));
-    float Theta = T0 + T1 + T2 + T3;
+    float Theta = T0 + T1 + T2 + T3 + T4;
     vec2 NP = ClawTurn(vec2(-N.x, N.z), 0.0, Theta);
     V.Normal = normalize(Axes * vec3(-NP.x, N.y, NP.y));
     // Centimetres from the tip for the surface: UV u cannot say it where it steps up to gold.

@@ -287,6 +287,9 @@ void AVordelArenaHazards::ApplyClawPose(FVordelArenaClaw& Claw)
                                               FLinearColor(static_cast<float>(B.X), static_cast<float>(B.Y),
                                                            static_cast<float>(std::max(B.Z, 1.0)), 1.f));
         }
+        const FVector& R = Claw.Pose.Rest;
+        Material->SetVectorParameterValue("Bend4", FLinearColor(static_cast<float>(R.X), static_cast<float>(R.Y),
+                                                                static_cast<float>(std::max(R.Z, 1.0)), 1.f));
         Material->SetScalarParameterValue("Warn", Claw.Warn);
     }
 }
@@ -296,9 +299,10 @@ FVector AVordelArenaHazards::GetArmPoint(const FVordelArenaClaw& Claw, const FVo
 {
     double A = Along;
     double U = Up;
-    for (int32 K = 3; K >= 0; --K)
+    // The rest joint lies past the four, so it turns first.
+    for (int32 K = 4; K >= 0; --K)
     {
-        const FVector& Joint = Pose.Bends[K];
+        const FVector& Joint = K == 4 ? Pose.Rest : Pose.Bends[K];
         const double Half = std::max(Joint.Z, 1.0);
         double W = 0.0;
         if (Along >= Joint.X + Half)
@@ -403,6 +407,27 @@ FVordelClawPose AVordelArenaHazards::GetStabPose(const FVordelArenaClaw& Claw, c
     return Pose;
 }
 
+void AVordelArenaHazards::RestClawFingers(const FVordelArenaClaw& Claw, FVordelClawPose& Pose) const
+{
+    // The fingers' centre line lies this high when their underside is on the deck.
+    constexpr double RestHeight = 30.0;
+    const double Arm = Tuning.Claws.ArmLengthCm;
+    const FVector& Curl = Pose.Bends[3];
+    Pose.Rest = FVector(0, 0, 100);
+    if (Curl.Y <= 0.0 || GetArmPoint(Claw, Pose, Arm, 0, 0).Z >= RestHeight)
+    {
+        return;
+    }
+    // Where the curled centre line first comes down to that height, no nearer the tip than the curl
+    // itself begins: past it the fingers lie level.
+    double Along = Curl.X;
+    while (Along < Arm && GetArmPoint(Claw, Pose, Along, 0, 0).Z > RestHeight)
+    {
+        Along += 5.0;
+    }
+    Pose.Rest = FVector(Along, -Curl.Y, Curl.Z);
+}
+
 FVordelClawPose AVordelArenaHazards::LerpClawPose(const FVordelClawPose& From, const FVordelClawPose& To,
                                                   float Weight)
 {
@@ -413,6 +438,7 @@ FVordelClawPose AVordelArenaHazards::LerpClawPose(const FVordelClawPose& From, c
     {
         Pose.Bends[K] = From.Bends[K] + (To.Bends[K] - From.Bends[K]) * static_cast<double>(Weight);
     }
+    Pose.Rest = From.Rest + (To.Rest - From.Rest) * static_cast<double>(Weight);
     return Pose;
 }
 
@@ -833,7 +859,10 @@ std::vector<FVordelClawBox> AVordelArenaHazards::GetClawBoxes(const FVordelArena
     const double Cross = T.CrossScale;
     const double Radius = GetDeckRadius();
     std::vector<FVordelClawBox> Boxes;
-    const auto Point = [&](double Along) { return GetArmPoint(Claw, Pose, Along, 0, 0); };
+    // A claw hits as its curl would take it: fingers laid down on the deck past the curl are no blow.
+    FVordelClawPose Curled = Pose;
+    Curled.Rest.Y = 0.0;
+    const auto Point = [&](double Along) { return GetArmPoint(Claw, Curled, Along, 0, 0); };
     const auto Add = [&](double From, double To, double Extra, double HalfWidth)
     {
         const FVector A = Point(From);
@@ -1226,6 +1255,7 @@ void AVordelArenaHazards::PlanClawStrikes(bool bHurts, float Warn, float Stagger
         Strike.StrikePose = GetReachPose(Claw, Strike.Tip, Strike.Height,
                                          static_cast<float>(FMath::DegreesToRadians(Tune.StandCurlDegrees)),
                                          B - Tune.StandCurlAfterCm);
+        RestClawFingers(Claw, Strike.StrikePose);
         SetClawPose(Claw, GetRaisedPose(Claw, Strike.StrikePose.Yaw),
                     FMath::Clamp((Strike.StrikeTime - T) * 0.55f, 0.2f, 1.2f), 0.f, Posed);
         ClawStrikes.push_back(Strike);
@@ -1472,6 +1502,30 @@ void AVordelArenaHazards::EndClawStrikes()
 
 void AVordelArenaHazards::TickClawStrikeSet(float T)
 {
+    const AVordelPlayerCharacter* Player = GetPlayer();
+    const UCharacterMovementComponent* Movement = Player ? Player->GetCharacterMovement() : nullptr;
+    const UPrimitiveComponent* Floor =
+        Movement && Movement->IsMovingOnGround() ? Movement->GetMovementBase() : nullptr;
+    int32 Step = -1;
+    for (int32 K = 0; Floor && K < static_cast<int32>(ClawStrikes.size()); ++K)
+    {
+        const FVordelClawStrike& Strike = ClawStrikes[K];
+        if (Strike.bLanded && Strike.Claw >= 0 && Strike.Claw < static_cast<int32>(Claws.size()) &&
+            Claws[Strike.Claw].Solid.Get() == Floor)
+        {
+            Step = K;
+        }
+    }
+    if (Step != StoodStep)
+    {
+        StoodStep = Step;
+        if (Step >= 0)
+        {
+            static const char* const Names[3] = {"low", "middle", "high"};
+            UE_LOG(LogVordel, Log, "Arena hazard: the player stands on the %s step, its top %.0f cm up",
+                   Names[std::min(Step, 2)], ClawStrikes[Step].TopHeight);
+        }
+    }
     bool bAnyOpen = false;
     bool bAllLanded = true;
     float Last = 0.f;

@@ -162,6 +162,9 @@ struct FVordelClawPose
     float Height = -1500.f;
     float Yaw = 0.f;
     FVector Bends[4] = {FVector(0, 0, 100), FVector(0, 0, 100), FVector(0, 0, 100), FVector(0, 0, 100)};
+    // A joint past the others that lays a lowered claw's curled fingers down on the deck instead of
+    // through it (angle 0: none). Drawn and stood on; the hit boxes are measured without it.
+    FVector Rest = FVector(0, 0, 100);
 };
 
 // The standable top of a lowered claw: Stations rows of Lanes world points.
@@ -352,6 +355,9 @@ public:
     FVordelClawPose GetReachPose(const FVordelArenaClaw& Claw, const FVector2D& Tip, float Height, float Curl,
                                  float CurlStart) const;
     FVordelClawPose GetStabPose(const FVordelArenaClaw& Claw, const FVector2D& Point, float Height) const;
+    // Sets the pose's rest joint where its curled tip's centre line comes down to the height fingers
+    // lying on the deck have, so the fingers lie there instead of going under it.
+    void RestClawFingers(const FVordelArenaClaw& Claw, FVordelClawPose& Pose) const;
     static FVordelClawPose LerpClawPose(const FVordelClawPose& From, const FVordelClawPose& To, float Weight);
     void SetClawPose(FVordelArenaClaw& Claw, const FVordelClawPose& Target, float Seconds, float EaseIn,
                      uint8 EndState);
@@ -490,6 +496,8 @@ public:
     std::vector<FVordelClawStrike> ClawStrikes;
     FVector2D SlamDirection = FVector2D::ZeroVector;
     bool bLifting = false;
+    // The slam's step the player last stood on (-1: none), so a climb is told once a step.
+    int32 StoodStep = -1;
     float LiftStartTime = 0.f;
     float LiftSeconds = 1.5f;
     bool bAutoLift = false;

@@ -2,6 +2,8 @@
 #include "Core/Time.h"
 #include "Framework/Engine.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Arena/VordelArenaHazards.h"
+#include "Framework/World.h"
 #include "Scenes/Reel/VordelDemoReel.h"
 #include "TestSupport.h"
 
@@ -64,4 +66,35 @@ TEST(DemoReelTest, WithoutThePlayersRealityTheFightReelStillEnds)
     EXPECT_TRUE(Log.Has("VORDEL_REEL the player has no reality component"));
     EXPECT_TRUE(Log.Has("timed out"));
     EXPECT_TRUE(std::filesystem::exists(Saved.Path + "/DemoReel/reel_done.txt"));
+}
+
+// The reel parries a barrage's stabs by their marks, counting through the list of stabs. A later
+// barrage starts its list afresh, so its first stab is met as well: the count does not carry over.
+TEST(DemoReelTest, ALaterBarragesStabsAreParriedFromItsFirstMark)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-VordelDemoReel", "-VordelAttacks3D"});
+    AVordelDemoReelActor* Reel = nullptr;
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            TActorIterator<AVordelDemoReelActor> It(Run.World());
+            Reel = It ? *It : nullptr;
+            return Reel && Reel->bFoundActors && AVordelArenaHazards::Find(Run.World());
+        },
+        600));
+    AVordelArenaHazards* Hazards = AVordelArenaHazards::Find(Run.World());
+    const float Now = static_cast<float>(Run.World()->GetTimeSeconds());
+    // The last barrage met six stabs; the new one has one, its ring closing now.
+    Reel->bParryBarrageWarnings = true;
+    Reel->LastWarningIndex = 5;
+    Hazards->bBarrageRunning = true;
+    Hazards->BarrageStartTime = Now - Hazards->Tuning.ClawBarrage.MarkSeconds;
+    Hazards->BarrageStabs.assign(1, FVordelBarrageStab());
+    Reel->AutoDefend(Now);
+    EXPECT_EQ(Reel->LastWarningIndex, 0);
+    EXPECT_GT(Reel->ParryReleaseTime, Now) << "the parry is pressed";
+    Hazards->bBarrageRunning = false;
+    Hazards->BarrageStabs.clear();
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_CLASS(AVordelDemoReelActor)
 IMPLEMENT_CLASS(UVordelShowcaseSubsystem)
@@ -314,12 +315,45 @@ void AVordelDemoReelActor::AddHazardShot(const char* Caption, const char* Hazard
 void AVordelDemoReelActor::BuildAttacks3DReel()
 {
     bDefend3D = true;
+    // Her claws' stabs are met as her blows are: each parried as its ring closes.
+    bParryBarrageWarnings = true;
     AddStep(1.2f, [this] { ShowCaption("Her attacks in 3D, over the shoulder"); });
     for (const FReelAttack& Attack : Attacks3D)
     {
-        AddAttackShot(Attack.Caption, Attack.AttackID, nullptr, Attack.PauseSeconds);
+        if (std::strcmp(Attack.AttackID, "B30_claw_barrage") == 0)
+        {
+            AddClawBarrageShot(Attack.Caption, Attack.AttackID, Attack.PauseSeconds);
+        }
+        else
+        {
+            AddAttackShot(Attack.Caption, Attack.AttackID, nullptr, Attack.PauseSeconds);
+        }
     }
     AddStep(2.f, nullptr);
+}
+
+void AVordelDemoReelActor::AddClawBarrageShot(const char* Caption, const char* AttackID, float PauseSeconds)
+{
+    AddStep(
+        0.4f, [this, Caption] { StageShot(Caption); }, [this] { return IsBossCalm(); }, 14.f);
+    AddStep(
+        0.9f, [this, AttackID] { StartAttack(AttackID); }, [this] { return IsBossCalm(); }, 6.f);
+    // Once she has called it, the camera turns from her to the camera-side arms the stabs come from,
+    // and back to her when the barrage is over.
+    AddStep(
+        0.f, [this] { bAimAtClaws = true; }, [this] { return Boss->GetState() != EBossState::Windup; }, 6.f);
+    AddStep(
+        0.f,
+        [this]
+        {
+            bAimAtClaws = false;
+            AimReturnTime = GameTime();
+        },
+        [this] { return IsHazardsQuiet(); }, 18.f);
+    AddStep(
+        1.f, nullptr, [this] { return IsAttackOver(); }, 26.f);
+    AddStep(
+        PauseSeconds, nullptr, [this] { return IsHazardsQuiet(); }, 14.f);
 }
 
 void AVordelDemoReelActor::BuildArenaReel()
@@ -688,6 +722,11 @@ void AVordelDemoReelActor::AutoDefend(float Time)
         ParryReleaseTime = -1.f;
     }
     const AVordelArenaHazards* Hazards = bParryBarrageWarnings ? AVordelArenaHazards::Find(this) : nullptr;
+    // A new barrage starts its list of stabs afresh: the ones met before no longer count.
+    if (Hazards && LastWarningIndex >= static_cast<int32>(Hazards->BarrageStabs.size()))
+    {
+        LastWarningIndex = -1;
+    }
     for (int32 I = LastWarningIndex + 1; Hazards && I < static_cast<int32>(Hazards->BarrageStabs.size()); ++I)
     {
         FVector2D Mark;
