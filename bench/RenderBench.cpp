@@ -111,6 +111,17 @@ void BenchSupport::RunGameFrames(benchmark::State& State, const std::string& Map
         State.SkipWithError("the scene changed while it was timed");
     }
     Loop.Exit();
+    // With "-Screenshot=NAME -ExitAfterFrames=N" the moment's picture is kept for a before-and-after look.
+    if (const char* Shots = std::getenv("VORDEL_BENCH_SHOTS"); Shots && *Shots)
+    {
+        std::error_code Error;
+        std::filesystem::create_directories(Shots, Error);
+        for (const auto& Entry : std::filesystem::directory_iterator(Saved + "/Screenshots", Error))
+        {
+            std::filesystem::copy_file(Entry.path(), std::filesystem::path(Shots) / Entry.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing, Error);
+        }
+    }
     std::filesystem::remove_all(Saved);
 }
 

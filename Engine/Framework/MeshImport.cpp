@@ -19,6 +19,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 namespace
 {
@@ -256,12 +258,16 @@ struct FImportedGeometry
     std::vector<FVector> Normals;
     std::vector<FVector2D> UVs;
     std::vector<uint32> Indices;
+    // Where the vertices of a placed mesh's attribute accessors (position, normal, texture
+    // coordinate) start: primitives that index one shared vertex list (a file that cuts one mesh into
+    // sections by material) take those vertices once, not once a primitive.
+    std::map<std::tuple<size_t, int, int, int>, uint32> SharedVertices;
 };
 
 // Appends one primitive; false when its data is malformed, with OutWhy saying how. Primitives of
 // other kinds than triangles are passed over.
 bool AppendPrimitive(const tinygltf::Model& Model, const tinygltf::Primitive& Primitive, const FGltfMatrix& M,
-                     FImportedGeometry& Out, std::string& OutWhy)
+                     FImportedGeometry& Out, std::string& OutWhy, size_t Placement = SIZE_MAX)
 {
     OutWhy = "malformed data";
     if (Primitive.mode != -1 && Primitive.mode != TINYGLTF_MODE_TRIANGLES)
@@ -269,6 +275,38 @@ bool AppendPrimitive(const tinygltf::Model& Model, const tinygltf::Primitive& Pr
         return true;
     }
     const auto Position = Primitive.attributes.find("POSITION");
+    const auto Attribute = [&Primitive](const char* Name)
+    {
+        const auto Found = Primitive.attributes.find(Name);
+        return Found == Primitive.attributes.end() ? -1 : Found->second;
+    };
+    // Only vertices with their own normals are shared: averaged face normals belong to one primitive.
+    const std::tuple<size_t, int, int, int> Key(Placement, Attribute("POSITION"), Attribute("NORMAL"),
+                                                Attribute("TEXCOORD_0"));
+    const bool bShareable = Placement != SIZE_MAX && std::get<1>(Key) >= 0 && std::get<2>(Key) >= 0 &&
+                            Primitive.indices >= 0 && std::get<1>(Key) < Num(Model.accessors);
+    if (const auto Shared = bShareable ? Out.SharedVertices.find(Key) : Out.SharedVertices.end();
+        Shared != Out.SharedVertices.end())
+    {
+        const size_t Count = Model.accessors[std::get<1>(Key)].count;
+        std::vector<uint32> Indices;
+        if (!ReadIndices(Model, Primitive.indices, Indices) || Indices.size() % 3 != 0)
+        {
+            return false;
+        }
+        const bool bReverse = Determinant3(M) >= 0;
+        for (size_t I = 0; I < Indices.size(); I += 3)
+        {
+            if (Indices[I] >= Count || Indices[I + 1] >= Count || Indices[I + 2] >= Count)
+            {
+                return false;
+            }
+            Out.Indices.push_back(Shared->second + Indices[I]);
+            Out.Indices.push_back(Shared->second + Indices[bReverse ? I + 2 : I + 1]);
+            Out.Indices.push_back(Shared->second + Indices[bReverse ? I + 1 : I + 2]);
+        }
+        return true;
+    }
     std::vector<float> Points;
     if (Position == Primitive.attributes.end() ||
         !ReadFloats(Model, Position->second, TINYGLTF_TYPE_VEC3, 3, Points))
@@ -325,6 +363,10 @@ bool AppendPrimitive(const tinygltf::Model& Model, const tinygltf::Primitive& Pr
         return (At(M, R0, C0) * At(M, R1, C1) - At(M, R0, C1) * At(M, R1, C0)) * NormalSign;
     };
     const uint32 Base = static_cast<uint32>(Out.Positions.size());
+    if (bShareable)
+    {
+        Out.SharedVertices[Key] = Base;
+    }
     for (size_t I = 0; I < Count; ++I)
     {
         const double PX = Points[I * 3], PY = Points[I * 3 + 1], PZ = Points[I * 3 + 2];
@@ -553,8 +595,10 @@ UStaticMesh* ImportStaticMesh(const tinygltf::Model& Model, const std::string& F
     FPrimitiveRuns Runs;
     std::vector<FStaticMeshSection> Sections;
     bool bComplex = false;
-    for (const FPlacedMesh& Placed : PlacedMeshes(Model))
+    const std::vector<FPlacedMesh> Placements = PlacedMeshes(Model);
+    for (size_t Placement = 0; Placement < Placements.size(); ++Placement)
     {
+        const FPlacedMesh& Placed = Placements[Placement];
         const tinygltf::Mesh& Mesh = Model.meshes[Placed.MeshIndex];
         const tinygltf::Value& Collision = Mesh.extras.Get("collision");
         bComplex = bComplex || (Collision.IsString() && Collision.Get<std::string>() == "complex");
@@ -562,7 +606,7 @@ UStaticMesh* ImportStaticMesh(const tinygltf::Model& Model, const std::string& F
         {
             const size_t First = Geometry.Indices.size();
             std::string Why;
-            if (!AppendPrimitive(Model, Mesh.primitives[P], Placed.Transform, Geometry, Why))
+            if (!AppendPrimitive(Model, Mesh.primitives[P], Placed.Transform, Geometry, Why, Placement))
             {
                 UE_LOG(LogEngine, Warning, "Mesh %s: primitive %d of mesh %d has %s; the file is refused",
                        File.c_str(), static_cast<int32>(P), Placed.MeshIndex, Why.c_str());

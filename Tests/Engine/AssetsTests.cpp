@@ -314,8 +314,9 @@ TEST_F(AssetContentTest, AGltfMeshIsTintedWithItsBaseColour)
     EXPECT_EQ(Color, FLinearColor(0.5f, 0.25f, 0.125f, 1.f));
 }
 
-// Primitives of one material share a section however they lie in the file; each material is a slot
-// named after it, tinted with its own colour and drawn from both sides where the file says so.
+// Primitives of one material share a section however they lie in the file, and primitives that index
+// one vertex list share its vertices; each material is a slot named after it, tinted with its own
+// colour and drawn from both sides where the file says so.
 TEST_F(AssetContentTest, AGltfMeshKeepsASectionPerMaterialEachASlotNamedAfterIt)
 {
     std::string Text =
@@ -330,6 +331,9 @@ TEST_F(AssetContentTest, AGltfMeshKeepsASectionPerMaterialEachASlotNamedAfterIt)
     WriteText(Content("VordelDemo/Meshes/SM_TestSections.gltf"), Text);
     UStaticMesh* Mesh = LoadObject<UStaticMesh>(nullptr, "/Game/VordelDemo/Meshes/SM_TestSections");
     ASSERT_NE(Mesh, nullptr);
+    // The three primitives index one vertex list: it is taken once, not once a primitive.
+    EXPECT_EQ(Mesh->GetNumVertices(), 3);
+    ASSERT_EQ(Mesh->GetNumTriangles(), 3);
     ASSERT_EQ(Mesh->GetNumMaterials(), 2);
     EXPECT_EQ(Mesh->GetMaterialSlotName(0), FName("glass"));
     EXPECT_EQ(Mesh->GetMaterialSlotName(1), FName("Material_1"));

@@ -124,6 +124,7 @@ void UVordelBossFightSubsystem::Tick(float DeltaSeconds)
             }
         }
     }
+    PreloadNextSlot();
     StartSupperIfAsked(World);
     const FBossFightSettings& Fight = Data->GetFightSettings();
     if (FalseVictoryTime >= 0.f && !bSceneCompleted && Fight.CompleteSceneAfterFalseVictory &&
@@ -218,21 +219,25 @@ void UVordelBossFightSubsystem::SetupFight(AVordelBoss* NewBoss)
     FalseVictoryBinding =
         NewBoss->OnFalseVictory.AddUObject(this, &UVordelBossFightSubsystem::HandleFalseVictory);
 
-    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
-    if (Preloaded.empty() && Visuals)
-    {
-        // The supper's meshes are in memory before the supper starts, so its cut does not hitch.
-        for (const char* Slot : PreloadedSlots)
-        {
-            if (UObject* Loaded = Visuals->LoadMesh(Slot))
-            {
-                Preloaded.emplace_back(Loaded);
-            }
-        }
-    }
+    // The supper's meshes are in memory before the supper starts, so its cut does not hitch.
+    bPreloadingSlots = NextPreloadedSlot < std::size(PreloadedSlots);
     UE_LOG(LogVordel, Log, "Boss fight: %s set up (phase director %d, false victory %d, %.0f HP)",
            NewBoss->GetName().c_str(), Fight.UsePhaseDirector ? 1 : 0, Fight.FalseVictoryEnding ? 1 : 0,
            NewBoss->MaxHP);
+}
+
+void UVordelBossFightSubsystem::PreloadNextSlot()
+{
+    UVordelVisuals* Visuals = UVordelVisuals::Get(this);
+    if (!bPreloadingSlots || !Visuals)
+    {
+        return;
+    }
+    if (UObject* Loaded = Visuals->LoadMesh(PreloadedSlots[NextPreloadedSlot]))
+    {
+        Preloaded.emplace_back(Loaded);
+    }
+    bPreloadingSlots = ++NextPreloadedSlot < std::size(PreloadedSlots);
 }
 
 void UVordelBossFightSubsystem::HandleFalseVictory(AVordelBoss* DefeatedBoss)

@@ -46,8 +46,11 @@ public:
     // Her attack serial already looked at for a supper.
     int32 LastAttackSerial = 0;
     bool bPlayerPrepared = false;
-    // The supper's meshes, kept in memory from the set-up on.
+    // The supper's meshes, kept in memory from the set-up on; one slot is read a frame, so the fight's
+    // first frame does not carry them all.
     std::vector<TObjectPtr<UObject>> Preloaded;
+    size_t NextPreloadedSlot = 0;
+    bool bPreloadingSlots = false;
     FDelegateHandle FalseVictoryBinding;
     // World time the false victory began; -1 while it has not.
     float FalseVictoryTime = -1.f;
@@ -56,6 +59,8 @@ public:
 private:
     // A row staged in the dining room starts the supper when it begins.
     void StartSupperIfAsked(UWorld* World);
+    // Reads the next of the supper's slots while the set-up's list is not through.
+    void PreloadNextSlot();
 };
 
 // The scene "Boss": the arena, its hazards, its flat side view and the boss, with the player at the
