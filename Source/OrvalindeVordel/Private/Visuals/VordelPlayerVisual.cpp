@@ -3,7 +3,6 @@
 // the player's own camera in first person, where a second copy draws only the right arm holding the
 // first-person sword.
 #include "Core/Log.h"
-#include "Core/Str.h"
 #include "Framework/Actor.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
