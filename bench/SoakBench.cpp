@@ -1,6 +1,7 @@
 // An hour of play in the gray-box room, headless, with the keys mashed the whole time: the resident set
 // after the first minute and at the end, so memory that grows with input shows as the gap between them.
 #include "BenchSupport.h"
+#include "Core/Log.h"
 #include "Launch/EngineLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +29,31 @@ double ResidentMegabytes()
     }
     return 0;
 }
+
+// VORDEL_SOAK_TRACE=FILE: every second's resident set and every log line the game writes, each with
+// the frame and the resident set it was written at, so a step in memory can be put beside what the game
+// was doing. The game logs at its own verbosity then, not only its warnings.
+class FSoakTrace : public FLogSink
+{
+public:
+    explicit FSoakTrace(const std::string& Path) : Out(Path) { FLog::AddSink(this); }
+    ~FSoakTrace() override { FLog::RemoveSink(this); }
+    void Write(const FLogCategory& Category, ELogVerbosity, const std::string& Line) override
+    {
+        Out << Frame << ' ' << ResidentMegabytes() << ' ' << Category.GetName() << ": " << Line << '\n';
+    }
+    void Second(int InFrame)
+    {
+        Frame = InFrame;
+        Out << Frame << ' ' << ResidentMegabytes() << " RSS\n";
+        Out.flush();
+    }
+
+    int Frame = 0;
+
+private:
+    std::ofstream Out;
+};
 
 // Taps of attack, jump, dash and parry and longer holds of the moves, a few a second, from a fixed seed
 // so every run plays the same hour.
@@ -63,17 +90,29 @@ void BM_SoakWithMashing(benchmark::State& State)
 {
     constexpr int Fps = 60;
     constexpr int MinuteFrames = 60 * Fps;
-    constexpr int HourFrames = 60 * MinuteFrames;
+    // VORDEL_SOAK_MINUTES=N plays a shorter run while tracing; the goal is read on the hour.
+    const char* Minutes = std::getenv("VORDEL_SOAK_MINUTES");
+    const int RunFrames = (Minutes && std::atoi(Minutes) > 0 ? std::atoi(Minutes) : 60) * MinuteFrames;
     std::string Saved = (std::filesystem::temp_directory_path() / "vordel-soak-XXXXXX").string();
     Saved = mkdtemp(Saved.data()) ? Saved : std::string("/tmp");
     const std::string Script = Saved + "/mash.txt";
-    WriteMashScript(Script, HourFrames / static_cast<double>(Fps) + 10);
+    // The hour's script even for a shorter run, so the runs differ only in where they stop.
+    WriteMashScript(Script, 60 * 60 + 10);
     std::vector<std::string> Arguments = {"/Game/VordelDemo/Maps/M_Graybox?Graybox",
                                           "-nullrhi",
                                           "-fps=" + std::to_string(Fps),
                                           "-SavedDir=" + Saved,
-                                          "-InputScript=" + Script,
-                                          "-LogCmds=LogVordel Warning, LogEngine Warning, LogInput Warning"};
+                                          "-InputScript=" + Script};
+    const char* TracePath = std::getenv("VORDEL_SOAK_TRACE");
+    std::unique_ptr<FSoakTrace> Trace;
+    if (TracePath && *TracePath)
+    {
+        Trace = std::make_unique<FSoakTrace>(TracePath);
+    }
+    else
+    {
+        Arguments.push_back("-LogCmds=LogVordel Warning, LogEngine Warning, LogInput Warning");
+    }
     for (const std::string& Extra : BenchSupport::ExtraEngineArguments())
     {
         Arguments.push_back(Extra);
@@ -85,9 +124,17 @@ void BM_SoakWithMashing(benchmark::State& State)
     double Highest = 0;
     for (auto _ : State)
     {
-        for (int Frame = 1; Frame <= HourFrames; ++Frame)
+        for (int Frame = 1; Frame <= RunFrames; ++Frame)
         {
             Loop.Tick();
+            if (Trace)
+            {
+                Trace->Frame = Frame;
+                if (Frame % Fps == 0)
+                {
+                    Trace->Second(Frame);
+                }
+            }
             if (Frame % MinuteFrames == 0)
             {
                 const double Now = ResidentMegabytes();

@@ -6,6 +6,7 @@
 
 #include "Game/PlayerTestAccess.h"
 
+#include "Core/Str.h"
 #include "Framework/Assets.h"
 #include "Game/FixtureAttacker.h"
 #include "Object/ClassRegistration.h"
@@ -390,6 +391,32 @@ TEST_F(CombatTest, TheSwordPoseBlendsLocationAndRotationWithAClampedAlpha)
     EXPECT_NEAR(Half.Rotation.Pitch, 40.0, 1e-3);
     EXPECT_TRUE(LerpSwordPose(A, B, 3.f).Location.Equals(B.Location, 1e-4));
     EXPECT_TRUE(LerpSwordPose(A, B, -1.f).Location.Equals(A.Location, 1e-4));
+}
+
+// Names are never freed, so a name made for each swing would grow the table for as long as she swings.
+TEST_F(CombatTest, ALongRunOfSwingsMakesNoNewNames)
+{
+    // A new name takes the next index: the gap between two probes is the names made in between, plus one.
+    static int32 Probes = 0;
+    const auto NextIndex = [] { return FName(Str::Printf("swing names probe %d", ++Probes)).GetIndex(); };
+    const auto Swing = [this]
+    {
+        const int32 Count = Combat()->GetSwingCount();
+        Player()->InputAttack();
+        Run.RunUntil([this, Count] { return Combat()->GetSwingCount() > Count; }, 60);
+        Run.RunUntil([this] { return Combat()->GetSwingState() == ESwordState::Idle; }, 60);
+    };
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Swing();
+    }
+    const uint32 Before = NextIndex();
+    for (int32 I = 0; I < 40; ++I)
+    {
+        Swing();
+    }
+    EXPECT_GE(Combat()->GetSwingCount(), 40);
+    EXPECT_LE(NextIndex() - Before, 1u) << "the swings made names";
 }
 
 TEST_F(CombatTest, EachSwingKeepsTheArcChosenWhenItStarted)

@@ -2,8 +2,10 @@
 // plain look on every page that takes input, and the roads out of it in whole headless games.
 #include "Game/UI/UIGameFixture.h"
 
+#include "Audio/VordelAudio.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
+#include "Kit/VordelUIKit.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "UI/VordelUIContract.h"
@@ -453,5 +455,34 @@ TEST_F(UIContractGameTest, TheFirstLinesTypeOnTimeInAWholeGame)
     EXPECT_NEAR(Contract()->Line.Typed, 15, 2) << "30 letters a second";
     ASSERT_TRUE(Run.RunUntil([this, &First] { return Contract()->Line.Text != First; }, 600));
     ASSERT_TRUE(Run.RunUntil([this] { return Contract()->GetPhase() == EPhase::Terms; }, 600));
+}
+} // namespace
+
+namespace
+{
+class UIContractReadyTest : public FVordelUIGameTest
+{
+};
+
+// Decoded on the first death, the contract's pictures and music stalled its first frame and stayed in
+// memory from then on, a step in the run's memory at a time no preload covered.
+TEST_F(UIContractReadyTest, ThePicturesAndSoundsAreReadyBeforeTheFirstDeath)
+{
+    Boot("?Graybox");
+    FVordelUIKit& Kit = Flow()->GetKit();
+    ASSERT_TRUE(Kit.bReady);
+    for (const char* Picture : {"contract/icons", "contract/lotus", "contract/lotus_white"})
+    {
+        const FVordelKitPicture* Found = VordelUIKit::FindTexture(Kit, Picture);
+        EXPECT_TRUE(Found && Found->Texture.IsValid()) << Picture;
+    }
+    UVordelAudio* Audio = UVordelAudio::Get(Run.World());
+    ASSERT_TRUE(Audio);
+    for (const char* Sound : {"/Game/VordelDemo/Audio/Music/music_death_screen_loop",
+                              "/Game/VordelDemo/Audio/UI/ui_contract_open", "/Game/VordelDemo/Audio/UI/ui_contract_line"})
+    {
+        const TObjectPtr<USoundBase>* Loaded = Audio->LoadedSounds.Find(Sound);
+        EXPECT_TRUE(Loaded && Loaded->Get()) << Sound;
+    }
 }
 } // namespace

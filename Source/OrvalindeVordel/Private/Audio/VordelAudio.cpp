@@ -166,6 +166,26 @@ const FVordelAudioDirectorSettings& UVordelAudio::GetDirectorSettings()
     return DirectorSettings;
 }
 
+void UVordelAudio::PrepareCue(FName Tag)
+{
+    const FVordelAudioCue* Cue = FindCue(Tag);
+    if (!Cue)
+    {
+        return;
+    }
+    for (const std::string& Entry : Cue->Files)
+    {
+        if (LoadedSounds.Find(Entry))
+        {
+            continue;
+        }
+        if (USoundBase* Sound = LoadObject<USoundBase>(nullptr, ObjectPathOf(Entry)))
+        {
+            LoadedSounds.Add(Entry, Sound);
+        }
+    }
+}
+
 int32 UVordelAudio::GetLastPickIndex(FName Tag) const
 {
     const FVordelCueState* State = CueStates.Find(Tag);

@@ -98,6 +98,9 @@ public:
     const FVordelAudioDirectorSettings& GetDirectorSettings();
     // -1 when the tag never played.
     int32 GetLastPickIndex(FName Tag) const;
+    // Loads, and so decodes, every file of the cue now, so its first play neither waits on a decode
+    // nor raises the memory held from then on; a file that does not load is named when it is played.
+    void PrepareCue(FName Tag);
 
     void PlayCue(const UObject* WorldContext, FName Tag);
     // At the location when the row is spatialised, else in 2D.

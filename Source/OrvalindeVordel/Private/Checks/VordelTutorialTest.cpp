@@ -215,27 +215,42 @@ bool AVordelTutorialTest::TurnView(AVordelPlayerCharacter* Player, float Yaw, fl
         return false;
     }
     const FRotator Control = Controller->GetControlRotation();
-    LastYawError = static_cast<float>(FRotator::NormalizeAxis(Yaw - Control.Yaw));
-    LastPitchError = static_cast<float>(FRotator::NormalizeAxis(Pitch - NormalizePitch(Control.Pitch)));
-    if (std::abs(LastYawError) <= Tolerance && std::abs(LastPitchError) <= Tolerance)
+    const float YawError = static_cast<float>(FRotator::NormalizeAxis(Yaw - Control.Yaw));
+    const float PitchError = static_cast<float>(FRotator::NormalizeAxis(Pitch - NormalizePitch(Control.Pitch)));
+    // A look input that turns the other way shows as an error that grew after the last step: the sign
+    // is turned over for the rest of this world.
+    if (bTurning)
+    {
+        if (std::abs(YawError) > std::abs(LastYawError) + 0.5f)
+        {
+            YawSign = -YawSign;
+        }
+        if (std::abs(PitchError) > std::abs(LastPitchError) + 0.5f)
+        {
+            PitchSign = -PitchSign;
+        }
+    }
+    LastYawError = YawError;
+    LastPitchError = PitchError;
+    if (std::abs(YawError) <= Tolerance && std::abs(PitchError) <= Tolerance)
     {
         bTurning = false;
         return true;
     }
     bTurning = true;
-    if (!Player->IsIn3D())
+    // A turn a mouse would make: a share of the error each frame, never a jump, through the player's
+    // own look input, so a look input the player ignores leaves the view where it was. The input is
+    // divided by the sensitivity so the turn is the same whatever the player set; the arrow look and
+    // a Cut take the mouse away, and then the check gives none either.
+    const bool bCutting = Player->Reality && Player->Reality->bSwitching;
+    if (Player->bArrowKeyLook || !Player->IsIn3D() || bCutting)
     {
         return false;
     }
-    // A turn a mouse would make: a share of the error each frame, never a jump.
-    const float YawStep = FMath::Clamp(0.3f * LastYawError, -25.f, 25.f);
-    const float PitchStep = FMath::Clamp(0.3f * LastPitchError, -25.f, 25.f);
-    Controller->SetControlRotation(
-        FRotator(NormalizePitch(Control.Pitch) + PitchStep, Control.Yaw + YawStep, 0));
-    if (Player->Reality)
-    {
-        Player->Reality->NoteLookInput();
-    }
+    const float YawStep = FMath::Clamp(0.3f * YawError, -25.f, 25.f);
+    const float PitchStep = FMath::Clamp(0.3f * PitchError, -25.f, 25.f);
+    const float Sensitivity = FMath::Max(Player->LookSensitivity, 0.01f);
+    Player->AddLookInput(FVector2D(YawStep * YawSign / Sensitivity, PitchStep * PitchSign / Sensitivity));
     return false;
 }
 

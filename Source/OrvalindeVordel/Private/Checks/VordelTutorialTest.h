@@ -81,6 +81,9 @@ public:
     int32 Attempts = 0;
     bool bShotTaken = false;
     bool bSecondFlag = false;
+    // Signs the look input is given with, turned over once a step is seen to turn the view away.
+    float YawSign = 1.f;
+    float PitchSign = 1.f;
     float LastYawError = 0.f;
     float LastPitchError = 0.f;
     bool bTurning = false;

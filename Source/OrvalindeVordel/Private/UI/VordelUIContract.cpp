@@ -860,6 +860,30 @@ constexpr const char* LotusPicture = "contract/lotus";
 constexpr const char* LotusWhitePicture = "contract/lotus_white";
 constexpr int32 LargePage = 3;
 constexpr int32 SmallPage = 4;
+} // namespace
+
+void SVordelUIContractScreen::PrepareAssets(UVordelFlowSubsystem& InFlow, const UObject* WorldContext)
+{
+    FVordelUIKit& Kit = InFlow.GetKit();
+    if (Kit.bReady)
+    {
+        for (const char* Picture : {IconsPicture, LotusPicture, LotusWhitePicture})
+        {
+            VordelUIKit::LoadPicture(Kit, Picture);
+        }
+    }
+    if (UVordelAudio* Audio = UVordelAudio::Get(WorldContext))
+    {
+        for (const char* Cue : {DeathMusic, "ui_contract_open", "ui_contract_line", "ui_contract_quit",
+                                "ui_contract_refuse", "ui_contract_renew"})
+        {
+            Audio->PrepareCue(Cue);
+        }
+    }
+}
+
+namespace
+{
 
 std::vector<std::string> WrapDescription(FVordelKitPainter& Painter, int32 Clause)
 {

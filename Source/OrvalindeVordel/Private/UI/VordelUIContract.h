@@ -106,6 +106,9 @@ public:
 
     SVordelUIContractScreen(bool bInFirstDeath, bool bInRefusal, UVordelFlowSubsystem* InFlow,
                             AVordelUIDirector* InDirector);
+    // Decodes the screen's pictures into the kit and loads its sounds, so the first death neither
+    // waits on them nor raises the memory the run holds from then on.
+    static void PrepareAssets(UVordelFlowSubsystem& InFlow, const UObject* WorldContext);
 
     FName GetPageName() const override { return "Contract"; }
     void MoveSelection(int32 Dx, int32 Dy) override;

@@ -146,6 +146,11 @@ void AVordelUIDirector::BeginPlay()
     {
         FalseVictoryCueIndex = std::max(Audio->GetLastPickIndex(FalseVictoryCue), 0);
     }
+    // The contract can open in any fight; made ready with the world, its first opening is no step.
+    if (Flow)
+    {
+        SVordelUIContractScreen::PrepareAssets(*Flow, this);
+    }
     if (Flow)
     {
         SceneShownHandle = Flow->OnSceneShown.AddUObject(this, &AVordelUIDirector::OnSceneShown);

@@ -3,7 +3,6 @@
 // the player's own camera in first person, where a second copy draws only the right arm holding the
 // first-person sword.
 #include "Core/Log.h"
-#include "Core/Str.h"
 #include "Framework/Actor.h"
 #include "Framework/Assets.h"
 #include "Framework/MeshComponents.h"
@@ -385,7 +384,11 @@ const FVordelClip* UVordelPlayerVisual::ChooseSwingClip(AVordelPlayerCharacter& 
             Chosen = Step == 1 ? &Attack2 : (Step == 2 ? &Attack3 : &Attack1);
         }
         SwingClip = Chosen->IsValid() ? Chosen : &Attack;
-        SwingPoseName = FName(Str::Printf("Swing%d", LastSwingIndex));
+        // Two names in turn: a new swing only has to differ from the one before to blend in afresh,
+        // and a name for every swing would stay in the name table for the rest of the run.
+        static const FName SwingA("SwingA");
+        static const FName SwingB("SwingB");
+        SwingPoseName = SwingPoseName == SwingA ? SwingB : SwingA;
     }
     return SwingClip && SwingClip->IsValid() ? SwingClip : nullptr;
 }
