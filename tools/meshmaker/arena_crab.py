@@ -17,12 +17,12 @@ import math
 from meshmaker import Mesh, add, normalize, rotation, scale, sub
 from void import egg, sheet, tapered
 
-SHELL = ("Shell", (0.3, 0.075, 0.055, 1.0), 0.5, 0.0)
-DARK = ("ShellDark", (0.11, 0.03, 0.04, 1.0), 0.55, 0.0)
-BELLY = ("Belly", (0.5, 0.36, 0.3, 1.0), 0.65, 0.0)
+SHELL = ("Shell", (0.17, 0.05, 0.05, 1.0), 0.5, 0.0)
+DARK = ("ShellDark", (0.055, 0.02, 0.03, 1.0), 0.55, 0.0)
+BELLY = ("Belly", (0.36, 0.27, 0.25, 1.0), 0.65, 0.0)
 TIP = ("Tip", (0.05, 0.035, 0.04, 1.0), 0.35, 0.0)
 GOLD = ("Gold", (0.78, 0.56, 0.22, 1.0), 0.35, 1.0)
-EYE = ("Eye", (0.03, 0.02, 0.02, 1.0), 0.1, 0.0, (1.0, 0.55, 0.2, 0.25))
+EYE = ("Eye", (0.02, 0.015, 0.02, 1.0), 0.1, 0.0, (1.0, 0.55, 0.2, 0.06))
 
 # Heights in crab units: the carapace's rim and crown, where the arena's sea comes to.
 RIM_Z = 24.0
@@ -118,15 +118,16 @@ def eyes(m):
     front = outline(math.pi / 2)
     for side in (-1, 1):
         socket = (side * 7.0, front + 0.5, RIM_Z + 2.0)
-        top = (side * 10.0, front + 12.0, 62.0)
+        top = (side * 10.0, front + 12.0, 74.0)
         egg(m, (3.6, 3.2, 2.4), socket, DARK[0], rings=4, segments=10)
         tapered(m, socket, top, 2.4, 1.6, SHELL[0], segments=9)
         for t in (0.3, 0.6):
             egg(m, (2.5, 2.5, 1.0), add(socket, scale(sub(top, socket), t)), BELLY[0], rings=3, segments=8)
-        egg(m, (2.2, 2.2, 1.4), add(top, (0, 0, -0.4)), DARK[0], rings=3, segments=8)
-        # Taller than wide, so the arena's flattening leaves it round.
-        egg(m, (2.4, 2.4, 3.4), add(top, (side * 0.3, 0.6, 2.8)), EYE[0], rings=6, segments=12)
-        egg(m, (2.0, 2.2, 0.9), add(top, (0, -0.8, 6.4)), DARK[0], rings=3, segments=8)
+        # A narrow collar, then the eye: taller than wide, so the arena's flattening leaves it round,
+        # glossy so it catches the lanterns, with a thin brow spine leaning back off its top.
+        egg(m, (1.9, 1.9, 1.0), add(top, (0, 0, -0.2)), DARK[0], rings=3, segments=8)
+        egg(m, (2.3, 2.3, 3.6), add(top, (side * 0.3, 0.6, 3.0)), EYE[0], rings=7, segments=14)
+        tapered(m, add(top, (0, -0.6, 5.6)), add(top, (side * 0.6, -3.2, 8.4)), 0.6, 0.05, DARK[0], segments=5)
 
 
 def walking_leg(m, hip, tip, knee_z, radius):
@@ -220,7 +221,7 @@ def arena_crab():
             a = a if side > 0 else math.pi - a
             hip_r = outline(a) * 0.88
             hip = (hip_r * math.cos(a), hip_r * math.sin(a), RIM_Z - 3.0)
-            knee_z = (62.0, 66.0, 64.0, 57.0)[k]
+            knee_z = (76.0, 80.0, 78.0, 70.0)[k]
             walking_leg(m, hip, (side * tx, ty), knee_z, (4.4, 4.7, 4.5, 3.8)[k])
         claw(m, side)
     return m, [SHELL, DARK, BELLY, TIP, GOLD, EYE]
