@@ -41,7 +41,7 @@ def outline(a):
     front): broad across the shoulders, narrowing to the back, a shallow notch at the brow between
     the eyes and teeth along the front flanks."""
     c, s = math.cos(a), math.sin(a)
-    rx, ry = 46.0, (36.0 if s > 0 else 31.0)
+    rx, ry = 52.0, (40.0 if s > 0 else 35.0)
     r = 1.0 / math.sqrt((c / rx) ** 2 + (s / ry) ** 2)
     r -= 3.0 * max(0.0, s) ** 30
     if s > 0.05 and abs(c) > 0.35:
@@ -192,7 +192,7 @@ def claw(m, side):
     inward = normalize(sub((0.0, ty, WATER_LINE), palm))
     yaw = math.degrees(math.atan2(inward[1], inward[0]))
     tapered(m, wrist, palm, 4.0, 5.2, SHELL[0], segments=11, flat=0.9)
-    egg(m, (9.5, 6.2, 7.0), palm, SHELL[0], rot=rotation(yaw=yaw + 60.0 * side), rings=7, segments=14)
+    egg(m, (11.0, 7.2, 8.2), palm, SHELL[0], rot=rotation(yaw=yaw + 60.0 * side), rings=7, segments=14)
     for k in range(4):
         p = add(palm, (side * (1.5 - 1.2 * k), 1.2 * k - 1.5, 5.0))
         egg(m, (1.2, 1.2, 0.8), p, DARK[0], rings=3, segments=6)
@@ -222,7 +222,7 @@ def arena_crab():
             hip_r = outline(a) * 0.88
             hip = (hip_r * math.cos(a), hip_r * math.sin(a), RIM_Z - 3.0)
             knee_z = (76.0, 80.0, 78.0, 70.0)[k]
-            walking_leg(m, hip, (side * tx, ty), knee_z, (4.4, 4.7, 4.5, 3.8)[k])
+            walking_leg(m, hip, (side * tx, ty), knee_z, (5.3, 5.6, 5.4, 4.6)[k])
         claw(m, side)
     return m, [SHELL, DARK, BELLY, TIP, GOLD, EYE]
 
