@@ -600,6 +600,7 @@ def write_gltf(folder, name, mesh, sections, with_uvs=True):
 
 def all_recipes():
     import arena
+    import arena_crab
     import breakout
     import dining
     import dream
@@ -609,6 +610,7 @@ def all_recipes():
 
     recipes = dict(RECIPES)
     recipes.update(arena.RECIPES)
+    recipes.update(arena_crab.RECIPES)
     recipes.update(breakout.RECIPES)
     recipes.update(dining.RECIPES)
     recipes.update(dream.RECIPES)

@@ -45,14 +45,22 @@ protected:
         return Out;
     }
     float Now() const { return static_cast<float>(Run.World()->GetTimeSeconds()); }
+    // The stand-in crab (a shell on stepping legs) is built only where the content names no crab.
+    void DropCrabSlot()
+    {
+        UVordelVisuals* Visuals = Run.GameInstance()->GetSubsystem<UVordelVisuals>();
+        ASSERT_NE(Visuals, nullptr);
+        std::erase_if(Visuals->Slots, [](const FVordelVisualSlot& Slot) { return Slot.Slot == "Arena.Crab"; });
+    }
 
     FTempFolder Saved;
     FHeadlessRun Run{Saved.Path};
     FLogRecorder Log;
 };
 
-TEST_F(ArenaDirectorTest, TheDefaultBuildCountsItsSwingersLegsAndSprayersAndBuildsOnce)
+TEST_F(ArenaDirectorTest, WithoutACrabSlotTheBuildCountsItsSwingersLegsAndSprayersAndBuildsOnce)
 {
+    DropCrabSlot();
     AVordelArenaDirector* Director = Spawn();
     Director->BuildArena();
     EXPECT_EQ(Log.Count("Arena built: 50 swingers, 8 legs, 10 sprayers, custom deck 0"), 1);
@@ -81,6 +89,36 @@ TEST_F(ArenaDirectorTest, TheDefaultBuildCountsItsSwingersLegsAndSprayersAndBuil
     EXPECT_EQ(Log.Count("Arena built"), 1);
 }
 
+TEST_F(ArenaDirectorTest, TheCrabSlotsBodyStandsInTheSeaWithSprayAtItsLegTipsAndNoSteppingLegs)
+{
+    AVordelArenaDirector* Director = Spawn();
+    Director->BuildArena();
+    EXPECT_EQ(Log.Count("Arena built: 50 swingers, 0 legs, 10 sprayers, custom deck 0"), 1);
+    EXPECT_TRUE(Director->Legs.empty());
+    int32 Bodies = 0;
+    for (UStaticMeshComponent* Mesh : ComponentsOf<UStaticMeshComponent>(Director))
+    {
+        const UStaticMesh* Shown = Mesh->GetStaticMesh();
+        if (Shown && Shown->GetName().find("SM_VordelArena_Crab") != std::string::npos)
+        {
+            ++Bodies;
+            // Its legs stand in the sea: the body reaches down through the water line.
+            const FBox Box = Mesh->GetWorldBounds();
+            EXPECT_LT(Box.Min.Z, Director->SeaLevel);
+            EXPECT_GT(Box.Max.Z, Director->SeaLevel);
+        }
+    }
+    EXPECT_EQ(Bodies, 1);
+    // Eight sprayers at the leg tips, out round the deck at the sea's height, then the two far ones.
+    ASSERT_EQ(Director->Sprayers.size(), 10u);
+    for (int32 I = 0; I < 8; ++I)
+    {
+        const FVector At = Director->Sprayers[I].Location;
+        EXPECT_GT(At.Size2D(), Director->DeckRadius) << I;
+        EXPECT_DOUBLE_EQ(At.Z, Director->SeaLevel) << I;
+    }
+}
+
 TEST_F(ArenaDirectorTest, ACustomDeckLeavesTheDressingOutAndLightsTheDeckRing)
 {
     UVordelVisuals* Visuals = Run.GameInstance()->GetSubsystem<UVordelVisuals>();
@@ -91,7 +129,7 @@ TEST_F(ArenaDirectorTest, ACustomDeckLeavesTheDressingOutAndLightsTheDeckRing)
     Visuals->Slots.push_back(Slot);
     AVordelArenaDirector* Director = Spawn();
     Director->BuildArena();
-    EXPECT_EQ(Log.Count("Arena built: 0 swingers, 8 legs, 10 sprayers, custom deck 1"), 1);
+    EXPECT_EQ(Log.Count("Arena built: 0 swingers, 0 legs, 10 sprayers, custom deck 1"), 1);
     EXPECT_EQ(Director->NearRoot.Get(), nullptr);
     int32 DeckLights = 0;
     for (UPointLightComponent* Light : ComponentsOf<UPointLightComponent>(Director))

@@ -5,7 +5,9 @@
 
 #include "Game/Boss/BossTestAccess.h"
 
+#include "Audio/VordelAudio.h"
 #include "Boss/VordelBoss.h"
+#include "Boss/VordelBossShared.h"
 #include "Core/Paths.h"
 #include "Game/VordelGameMode.h"
 #include "Player/VordelPlayerCharacter.h"
@@ -225,6 +227,37 @@ TEST_F(BossTest, FollowUpsSkipTheLastOneAndEndInRecoveryWhenNoneIsLeft)
             }
         }
     }
+}
+
+TEST_F(BossTest, SoundsAndSparksBetweenHerDrawsNeverChangeWhatSheChooses)
+{
+    AVordelBoss* Boss = SpawnBoss(600);
+    Boss->bAutoAttack = false;
+    Boss->AttackIDs = {"light", "heavy"};
+    UVordelAudio* Audio = UVordelAudio::Get(Run.World());
+    ASSERT_NE(Audio, nullptr);
+    // The same forty draws, once in silence and once with a wave crashing and sparks flying between
+    // them: the scenery draws on the engine's generator, and how often it did must not steer her.
+    const FRandomStream Start = VordelBoss::BossRandomStream();
+    std::string Quiet, Stormy;
+    for (std::string* Out : {&Quiet, &Stormy})
+    {
+        VordelBoss::BossRandomStream() = Start;
+        for (int32 I = 0; I < 40; ++I)
+        {
+            if (Out == &Stormy)
+            {
+                Audio->PlayCueAt(Boss, "world_wave_crash", Boss->GetActorLocation());
+                FMath::FRand();
+            }
+            FAttackTiming Chosen;
+            ASSERT_TRUE(Boss->ChooseNextAttack(Player(), Chosen));
+            *Out += Chosen.AttackID.substr(0, 1);
+        }
+    }
+    EXPECT_EQ(Quiet, Stormy);
+    EXPECT_NE(Quiet.find('l'), std::string::npos);
+    EXPECT_NE(Quiet.find('h'), std::string::npos);
 }
 
 TEST_F(BossTest, ANewBossWaitsItsIdleTimeAndNeverAttacksAFarPlayer)

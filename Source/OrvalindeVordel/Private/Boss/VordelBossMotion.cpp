@@ -362,7 +362,7 @@ void AVordelBoss::HopAround(AVordelPlayerCharacter* Player, float DeltaSeconds)
     }
     else if (D >= 0.6f * R)
     {
-        if (FMath::FRand() < LeapChance)
+        if (Random01() < LeapChance)
         {
             Move.MoveTarget = EAttackMoveTarget::Past;
             Move.DistanceCm = 0.f;
@@ -374,11 +374,11 @@ void AVordelBoss::HopAround(AVordelPlayerCharacter* Player, float DeltaSeconds)
         else if (b3D)
         {
             Move.MoveTarget = EAttackMoveTarget::Side;
-            if (FMath::FRand() < 0.3f)
+            if (Random01() < 0.3f)
             {
                 SideSign = -SideSign;
             }
-            if (FMath::FRand() < DashChance)
+            if (Random01() < DashChance)
             {
                 Move.DistanceCm = 1.5f * HopDistance;
                 bDash = true;

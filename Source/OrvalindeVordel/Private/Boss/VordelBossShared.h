@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Boss/VordelBoss.h"
+#include "Core/CommandLine.h"
 #include "Core/Math.h"
 #include "Core/Str.h"
 #include "Framework/Actor.h"
@@ -44,10 +45,24 @@ inline bool ListHas(const std::vector<std::string>& List, const std::string& Nam
     return false;
 }
 
-// The boss's one source of chance: the engine's portable generator, 0..1 inclusive.
+// The boss's one source of chance: a stream of her own, seeded as the engine's generator is
+// (-RandomSeed=, else the fixed default). Sounds, sparks and the scenery draw on the engine's
+// generator, and how many of those happened to run (a wave crashing at a leg the arena's crab
+// stands on, say) must never change where her seam opens or whether she leaps.
+inline FRandomStream& BossRandomStream()
+{
+    static FRandomStream Stream = [] {
+        int32 Seed = -1;
+        FParse::Value(FCommandLine::Get(), "RandomSeed=", Seed);
+        return FRandomStream(Seed >= 0 ? Seed : FMath::DefaultRandomSeed);
+    }();
+    return Stream;
+}
+
+// A fraction in [0, 1) from the boss's stream.
 inline float Random01()
 {
-    return static_cast<float>(FMath::Rand() & 0x7FFF) / 32767.f;
+    return BossRandomStream().GetFraction();
 }
 
 inline FVector YawVector(double YawDegrees)

@@ -3,6 +3,7 @@
 #include "Framework/TextRenderComponent.h"
 #include "Framework/World.h"
 #include "Game/VordelGameMode.h"
+#include "Kit/VordelVisuals.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Credits/VordelCreditWord.h"
 #include "Scenes/Credits/VordelCreditsScene.h"
@@ -86,8 +87,8 @@ TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
     EXPECT_TRUE(Scene->bTripodStands);
     const UStaticMesh* Tripod = LoadObject<UStaticMesh>(
         nullptr, "/Game/VordelDemo/Art/Forest/Meshes/SM_Tutorial_TripodCamera.SM_Tutorial_TripodCamera");
-    const UStaticMesh* Crab = LoadObject<UStaticMesh>(
-        nullptr, "/Game/VordelDemo/Art/Arena/giant_crab/StaticMeshes/SM_GiantCrab.SM_GiantCrab");
+    UVordelVisuals* Visuals = Run.GameInstance()->GetSubsystem<UVordelVisuals>();
+    const UStaticMesh* Crab = Visuals ? Cast<UStaticMesh>(Visuals->LoadMesh("Arena.Crab")) : nullptr;
     ASSERT_TRUE(Tripod && Crab);
     std::vector<double> TripodFeet, CrabFeet;
     for (TActorIterator<AActor> It(Run.World()); It; ++It)
