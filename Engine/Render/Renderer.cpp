@@ -1858,11 +1858,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glDrawBuffers(2, bNeedIDs ? WithIDs : ColorOnly);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (R.bBaseColorView)
+    // Without an atmosphere or fog the sky is black with no ID, which a clear leaves for the software
+    // rasteriser's price of nothing, where the sky's full-screen pass costs as much as a tone map.
+    const bool bSkyPass = (Lights.bAtmosphere || (Lights.bFog && Lights.FogCutoff <= 0.f)) && !R.bBaseColorView;
+    if (!bSkyPass)
     {
-        // No stencil IDs are written in this view (it runs no post material), so only the colour clears.
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The base-colour view writes no stencil IDs (it runs no post material), so only the colour clears.
+        static const GLfloat Black[4] = {0.f, 0.f, 0.f, 1.f};
+        static const GLuint NoID[4] = {0u, 0u, 0u, 0u};
+        glClearBufferfv(GL_COLOR, 0, Black);
+        if (bNeedIDs)
+        {
+            glClearBufferuiv(GL_COLOR, 1, NoID);
+        }
     }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -1984,7 +1992,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog && Lights.FogCutoff <= 0.f ? 1 : 0);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogColor"), 1, FogColor);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogParams"), 1, FogParams);
-    if (!R.bBaseColorView)
+    if (bSkyPass)
     {
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
