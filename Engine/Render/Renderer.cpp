@@ -753,15 +753,18 @@ struct FRenderer::FImpl
     }
 
     // bSkinned: the build for skinned meshes, which alone reads the bone palette.
-    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0, bool bSkinned = false)
+    // bToneMaps: the post material's build that tone maps the scene where it reads it (the frame's first
+    // pass, in place of the tone map's own).
+    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0, bool bSkinned = false, bool bToneMaps = false)
     {
         // The base-colour view's surfaces are builds of their own, so the lit ones pay nothing for it.
         const bool bBaseColor = bBaseColorView && Material->Template != EMaterialTemplate::PostProcess;
         bSkinned = bSkinned && Material->Template != EMaterialTemplate::PostProcess;
-        constexpr uint32 BaseColorBuild = 1u << 31, SkinnedBuild = 1u << 29;
-        const auto Key =
-            std::make_pair(static_cast<const UMaterial*>(Material),
-                           Switches | (bBaseColor ? BaseColorBuild : 0u) | (bSkinned ? SkinnedBuild : 0u));
+        bToneMaps = bToneMaps && Material->Template == EMaterialTemplate::PostProcess;
+        constexpr uint32 BaseColorBuild = 1u << 31, ToneMapBuild = 1u << 30, SkinnedBuild = 1u << 29;
+        const auto Key = std::make_pair(static_cast<const UMaterial*>(Material),
+                                        Switches | (bBaseColor ? BaseColorBuild : 0u) |
+                                            (bToneMaps ? ToneMapBuild : 0u) | (bSkinned ? SkinnedBuild : 0u));
         auto It = Programs.find(Key);
         if (It != Programs.end() && It->second.Material.Get() == Material)
         {
@@ -806,7 +809,7 @@ struct FRenderer::FImpl
         };
         auto Fragment = [&](const std::string& Body)
         {
-            return bPost ? SceneShaders::PostProcessFragment(*Material, Body)
+            return bPost ? SceneShaders::PostProcessFragment(*Material, Body, bToneMaps)
                          : SceneShaders::MeshFragment(*Material, Body, bBaseColor);
         };
         Program.Name = RenderGL::CompileProgram(File, Vertex(Code), Fragment(Code));
@@ -1652,6 +1655,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
 
     // The post materials of the frame; the stencil IDs are written only when one of them reads them.
     std::vector<std::pair<UMaterialInterface*, FProgram*>> PostPasses;
+    uint32 FirstPostSwitches = 0;
     bool bNeedIDs = false;
     for (const FWeightedBlendable& Blendable : Post.WeightedBlendables.Array)
     {
@@ -1663,8 +1667,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             continue;
         }
-        if (FProgram* P = R.ProgramFor(Base, FImpl::SwitchesOf(*Material, *Base)))
+        const uint32 Switches = FImpl::SwitchesOf(*Material, *Base);
+        if (FProgram* P = R.ProgramFor(Base, Switches))
         {
+            FirstPostSwitches = PostPasses.empty() ? Switches : FirstPostSwitches;
             PostPasses.emplace_back(Material, P);
             bNeedIDs = bNeedIDs || P->bReadsIDs;
         }
@@ -2109,6 +2115,17 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // frame, so there is no copy at the end: the tone map without post materials, else the last of them.
     const bool bDirect = Requests.empty();
     R.FinalIndex = 0;
+    // A first post material drawn in blocks reads the frame a whole pixel at a time (its switches build in
+    // the effects that read between pixels), so it can tone map those pixels itself: on the software
+    // rasteriser a full-screen pass costs milliseconds however little it does. Not with bloom: the glow
+    // is read between its texels, at the UV the pass's own pixel had, which a pixel read elsewhere can
+    // only come within a rounding of, and the picture would change by a level here and there.
+    FProgram* ToneMapsFirst = nullptr;
+    if (!PostPasses.empty() && !R.bBaseColorView && FirstPostSwitches == 0 && BloomIntensity <= 0.f &&
+        PostPasses[0].first->GetBaseMaterial()->bDrawnInBlocks)
+    {
+        ToneMapsFirst = R.ProgramFor(PostPasses[0].first->GetBaseMaterial(), 0, false, true);
+    }
     // A smaller scene is tone mapped at its own size; the first post material expands it.
     glBindFramebuffer(GL_FRAMEBUFFER, bSmall                          ? R.SmallTone.Framebuffer
                                       : bDirect && PostPasses.empty() ? 0
@@ -2149,7 +2166,35 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUseProgram(R.BaseColorProgram);
         glUniform1i(RenderGL::Uniform(R.BaseColorProgram, "SceneColor"), 0);
     }
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (ToneMapsFirst)
+    {
+        // The same values for the first post material, which tone maps where it reads.
+        const GLuint P = ToneMapsFirst->Name;
+        glUseProgram(P);
+        glUniform1i(RenderGL::Uniform(P, "ToneBloom"), 11);
+        glUniform1i(RenderGL::Uniform(P, "ToneBloomWide"), 12);
+        glUniform1f(RenderGL::Uniform(P, "ToneExposure"), Exposure);
+        glUniform1f(RenderGL::Uniform(P, "ToneBloomIntensity"), BloomScale * NearWeight);
+        glUniform1f(RenderGL::Uniform(P, "ToneBloomWideIntensity"), BloomScale * WideWeight);
+        glUniform1f(RenderGL::Uniform(P, "ToneVignette"), Post.VignetteIntensity);
+        glUniform4fv(RenderGL::Uniform(P, "ToneViewTransform"), 1, InView.data());
+        glUniform4f(RenderGL::Uniform(P, "ToneFade"), Input.FadeColor.R, Input.FadeColor.G, Input.FadeColor.B,
+                    FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
+        glUniform3f(RenderGL::Uniform(P, "ToneSaturation"), static_cast<float>(Saturation.X * Saturation.W),
+                    static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
+        glUniform3f(RenderGL::Uniform(P, "ToneContrast"), static_cast<float>(Contrast.X * Contrast.W),
+                    static_cast<float>(Contrast.Y * Contrast.W), static_cast<float>(Contrast.Z * Contrast.W));
+        glUniform3f(RenderGL::Uniform(P, "ToneGain"), static_cast<float>(Gain.X * Gain.W),
+                    static_cast<float>(Gain.Y * Gain.W), static_cast<float>(Gain.Z * Gain.W));
+        glActiveTexture(GL_TEXTURE11);
+        glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
+        glActiveTexture(GL_TEXTURE12);
+        glBindTexture(GL_TEXTURE_2D, R.Bloom[1].Color);
+    }
+    else
+    {
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     R.Clock.Mark("tonemap");
 
     // Post-process materials, each reading the frame before it; they read the view by its UVs, which the
@@ -2161,12 +2206,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     const std::array<float, 4> BlockFrag = {
         static_cast<float>(Grid.Divisor), static_cast<float>(Grid.Divisor),
         static_cast<float>(Grid.OriginX + Grid.SampleX), static_cast<float>(Grid.OriginY + Grid.SampleY)};
-    GLuint Frame = bSmall ? R.SmallTone.Color : R.Final[0].Color;
+    GLuint Frame = ToneMapsFirst ? SceneTarget.Color : bSmall ? R.SmallTone.Color : R.Final[0].Color;
     bool bFrameSmall = bSmall;
     int32 SmallNext = 0;
     for (size_t Pass = 0; Pass < PostPasses.size(); ++Pass)
     {
         auto [Material, P] = PostPasses[Pass];
+        if (Pass == 0 && ToneMapsFirst)
+        {
+            P = ToneMapsFirst;
+        }
         const bool bBlocks = bFrameSmall && Material->GetBaseMaterial()->bDrawnInBlocks;
         const int32 To = bFrameSmall ? R.FinalIndex : 1 - R.FinalIndex;
         if (bBlocks)
