@@ -440,6 +440,8 @@ struct FProgram
     EMaterialTemplate Template = EMaterialTemplate::OpaqueLit;
     // A post material that reads the custom stencil IDs, so the frame must write them.
     bool bReadsIDs = false;
+    // A post material that reads the frame only at its own pixel, where the template reads it for it.
+    bool bReadsOwnPixel = false;
     // Its vertex function may move vertices anywhere, so the mesh's bounds do not hold what it draws.
     bool bMovesVertices = false;
     // The build for skinned meshes, whose vertices follow their bones.
@@ -801,6 +803,7 @@ struct FRenderer::FImpl
         }
         const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
         Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
+        Program.bReadsOwnPixel = bPost && Code.find("SampleSceneColor") == std::string::npos;
         Program.bMovesVertices = !bPost && SceneShaders::HasVertexFunction(Code);
         auto Vertex = [&](const std::string& Body)
         {
@@ -2115,14 +2118,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // frame, so there is no copy at the end: the tone map without post materials, else the last of them.
     const bool bDirect = Requests.empty();
     R.FinalIndex = 0;
-    // A first post material drawn in blocks reads the frame a whole pixel at a time (its switches build in
-    // the effects that read between pixels), so it can tone map those pixels itself: on the software
-    // rasteriser a full-screen pass costs milliseconds however little it does. Not with bloom: the glow
-    // is read between its texels, at the UV the pass's own pixel had, which a pixel read elsewhere can
-    // only come within a rounding of, and the picture would change by a level here and there.
+    // A first post material that reads the frame a whole pixel at a time can tone map those pixels
+    // itself: on the software rasteriser a full-screen pass costs milliseconds however little it does.
+    // One reads whole pixels if it reads only its own, or is drawn in blocks with none of its switches on
+    // (they build in the effects that read between pixels). Not with bloom: the glow is read between
+    // its texels, at the UV the pass's own pixel had, which a pixel read elsewhere comes only within a
+    // rounding of, and the picture would change by a level here and there.
     FProgram* ToneMapsFirst = nullptr;
-    if (!PostPasses.empty() && !R.bBaseColorView && FirstPostSwitches == 0 && BloomIntensity <= 0.f &&
-        PostPasses[0].first->GetBaseMaterial()->bDrawnInBlocks)
+    if (!PostPasses.empty() && !R.bBaseColorView && BloomIntensity <= 0.f &&
+        (PostPasses[0].second->bReadsOwnPixel ||
+         (FirstPostSwitches == 0 && PostPasses[0].first->GetBaseMaterial()->bDrawnInBlocks)))
     {
         ToneMapsFirst = R.ProgramFor(PostPasses[0].first->GetBaseMaterial(), 0, false, true);
     }
@@ -2173,6 +2178,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUseProgram(P);
         glUniform1i(RenderGL::Uniform(P, "ToneBloom"), 11);
         glUniform1i(RenderGL::Uniform(P, "ToneBloomWide"), 12);
+        glUniform1i(RenderGL::Uniform(P, "ToneAtOwnPixel"), ToneMapsFirst->bReadsOwnPixel && !bSmall ? 1 : 0);
         glUniform1f(RenderGL::Uniform(P, "ToneExposure"), Exposure);
         glUniform1f(RenderGL::Uniform(P, "ToneBloomIntensity"), BloomScale * NearWeight);
         glUniform1f(RenderGL::Uniform(P, "ToneBloomWideIntensity"), BloomScale * WideWeight);

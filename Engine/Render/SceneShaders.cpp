@@ -404,6 +404,9 @@ uniform vec3 ToneSaturation;
 uniform vec3 ToneContrast;
 uniform vec3 ToneGain;
 uniform vec4 ToneFade;
+// Set when every read is of the pass's own pixel at the tone map's own size: that pixel's UV is then
+// the one the tone map's pass had, to the last bit.
+uniform int ToneAtOwnPixel;
 TONE_CURVE
 // Display colours of the frame the tone map would have written, its pixel nearest UV, in its 8 bits.
 vec4 SampleSceneColor(vec2 UV)
@@ -411,11 +414,11 @@ vec4 SampleSceneColor(vec2 UV)
     ivec2 Size = textureSize(SceneColorTexture, 0);
     vec2 At = UV * SceneColorTransform.xy + SceneColorTransform.zw;
     ivec2 Texel = clamp(ivec2(floor(At * vec2(Size))), ivec2(0), Size - 1);
-    vec2 TexelUV = (vec2(Texel) + 0.5) / vec2(Size);
+    vec2 TexelUV = ToneAtOwnPixel != 0 ? vUV : (vec2(Texel) + 0.5) / vec2(Size);
     vec3 C = ToneMapped(texelFetch(SceneColorTexture, Texel, 0).rgb, ToneBloom, ToneBloomWide, TexelUV,
                         ToneExposure, ToneBloomIntensity, ToneBloomWideIntensity, ToneVignette,
                         ToneViewTransform, ToneSaturation, ToneContrast, ToneGain, ToneFade);
-    return vec4(floor(C * 255.0 + 0.5) / 255.0, 1.0);
+    return vec4(roundEven(C * 255.0) * (1.0 / 255.0), 1.0);
 }
 #else
 // Display colours of the tone-mapped frame.
