@@ -440,6 +440,8 @@ struct FProgram
     EMaterialTemplate Template = EMaterialTemplate::OpaqueLit;
     // A post material that reads the custom stencil IDs, so the frame must write them.
     bool bReadsIDs = false;
+    // A post material that reads the frame only at its own pixel, where the template reads it for it.
+    bool bReadsOwnPixel = false;
     // Its vertex function may move vertices anywhere, so the mesh's bounds do not hold what it draws.
     bool bMovesVertices = false;
     // The build for skinned meshes, whose vertices follow their bones.
@@ -753,15 +755,18 @@ struct FRenderer::FImpl
     }
 
     // bSkinned: the build for skinned meshes, which alone reads the bone palette.
-    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0, bool bSkinned = false)
+    // bToneMaps: the post material's build that tone maps the scene where it reads it (the frame's first
+    // pass, in place of the tone map's own).
+    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0, bool bSkinned = false, bool bToneMaps = false)
     {
         // The base-colour view's surfaces are builds of their own, so the lit ones pay nothing for it.
         const bool bBaseColor = bBaseColorView && Material->Template != EMaterialTemplate::PostProcess;
         bSkinned = bSkinned && Material->Template != EMaterialTemplate::PostProcess;
-        constexpr uint32 BaseColorBuild = 1u << 31, SkinnedBuild = 1u << 29;
-        const auto Key =
-            std::make_pair(static_cast<const UMaterial*>(Material),
-                           Switches | (bBaseColor ? BaseColorBuild : 0u) | (bSkinned ? SkinnedBuild : 0u));
+        bToneMaps = bToneMaps && Material->Template == EMaterialTemplate::PostProcess;
+        constexpr uint32 BaseColorBuild = 1u << 31, ToneMapBuild = 1u << 30, SkinnedBuild = 1u << 29;
+        const auto Key = std::make_pair(static_cast<const UMaterial*>(Material),
+                                        Switches | (bBaseColor ? BaseColorBuild : 0u) |
+                                            (bToneMaps ? ToneMapBuild : 0u) | (bSkinned ? SkinnedBuild : 0u));
         auto It = Programs.find(Key);
         if (It != Programs.end() && It->second.Material.Get() == Material)
         {
@@ -798,6 +803,7 @@ struct FRenderer::FImpl
         }
         const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
         Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
+        Program.bReadsOwnPixel = bPost && Code.find("SampleSceneColor") == std::string::npos;
         Program.bMovesVertices = !bPost && SceneShaders::HasVertexFunction(Code);
         auto Vertex = [&](const std::string& Body)
         {
@@ -806,7 +812,7 @@ struct FRenderer::FImpl
         };
         auto Fragment = [&](const std::string& Body)
         {
-            return bPost ? SceneShaders::PostProcessFragment(*Material, Body)
+            return bPost ? SceneShaders::PostProcessFragment(*Material, Body, bToneMaps)
                          : SceneShaders::MeshFragment(*Material, Body, bBaseColor);
         };
         Program.Name = RenderGL::CompileProgram(File, Vertex(Code), Fragment(Code));
@@ -1652,6 +1658,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
 
     // The post materials of the frame; the stencil IDs are written only when one of them reads them.
     std::vector<std::pair<UMaterialInterface*, FProgram*>> PostPasses;
+    uint32 FirstPostSwitches = 0;
     bool bNeedIDs = false;
     for (const FWeightedBlendable& Blendable : Post.WeightedBlendables.Array)
     {
@@ -1663,8 +1670,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             continue;
         }
-        if (FProgram* P = R.ProgramFor(Base, FImpl::SwitchesOf(*Material, *Base)))
+        const uint32 Switches = FImpl::SwitchesOf(*Material, *Base);
+        if (FProgram* P = R.ProgramFor(Base, Switches))
         {
+            FirstPostSwitches = PostPasses.empty() ? Switches : FirstPostSwitches;
             PostPasses.emplace_back(Material, P);
             bNeedIDs = bNeedIDs || P->bReadsIDs;
         }
@@ -1858,11 +1867,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glDrawBuffers(2, bNeedIDs ? WithIDs : ColorOnly);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (R.bBaseColorView)
+    // Without an atmosphere or fog the sky is black with no ID, which a clear leaves for the software
+    // rasteriser's price of nothing, where the sky's full-screen pass costs as much as a tone map.
+    const bool bSkyPass = (Lights.bAtmosphere || (Lights.bFog && Lights.FogCutoff <= 0.f)) && !R.bBaseColorView;
+    if (!bSkyPass)
     {
-        // No stencil IDs are written in this view (it runs no post material), so only the colour clears.
-        glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The base-colour view writes no stencil IDs (it runs no post material), so only the colour clears.
+        static const GLfloat Black[4] = {0.f, 0.f, 0.f, 1.f};
+        static const GLuint NoID[4] = {0u, 0u, 0u, 0u};
+        glClearBufferfv(GL_COLOR, 0, Black);
+        if (bNeedIDs)
+        {
+            glClearBufferuiv(GL_COLOR, 1, NoID);
+        }
     }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -1984,7 +2001,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1i(RenderGL::Uniform(R.SkyProgram, "FogOn"), Lights.bFog && Lights.FogCutoff <= 0.f ? 1 : 0);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogColor"), 1, FogColor);
     glUniform4fv(RenderGL::Uniform(R.SkyProgram, "FogParams"), 1, FogParams);
-    if (!R.bBaseColorView)
+    if (bSkyPass)
     {
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -2101,6 +2118,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // frame, so there is no copy at the end: the tone map without post materials, else the last of them.
     const bool bDirect = Requests.empty();
     R.FinalIndex = 0;
+    // A first post material that reads the frame a whole pixel at a time can tone map those pixels
+    // itself: on the software rasteriser a full-screen pass costs milliseconds however little it does.
+    // One reads whole pixels if it reads only its own, or is drawn in blocks with none of its switches on
+    // (they build in the effects that read between pixels). Not with bloom: the glow is read between
+    // its texels, at the UV the pass's own pixel had, which a pixel read elsewhere comes only within a
+    // rounding of, and the picture would change by a level here and there.
+    FProgram* ToneMapsFirst = nullptr;
+    if (!PostPasses.empty() && !R.bBaseColorView && BloomIntensity <= 0.f &&
+        (PostPasses[0].second->bReadsOwnPixel ||
+         (FirstPostSwitches == 0 && PostPasses[0].first->GetBaseMaterial()->bDrawnInBlocks)))
+    {
+        ToneMapsFirst = R.ProgramFor(PostPasses[0].first->GetBaseMaterial(), 0, false, true);
+    }
     // A smaller scene is tone mapped at its own size; the first post material expands it.
     glBindFramebuffer(GL_FRAMEBUFFER, bSmall                          ? R.SmallTone.Framebuffer
                                       : bDirect && PostPasses.empty() ? 0
@@ -2141,7 +2171,36 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUseProgram(R.BaseColorProgram);
         glUniform1i(RenderGL::Uniform(R.BaseColorProgram, "SceneColor"), 0);
     }
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (ToneMapsFirst)
+    {
+        // The same values for the first post material, which tone maps where it reads.
+        const GLuint P = ToneMapsFirst->Name;
+        glUseProgram(P);
+        glUniform1i(RenderGL::Uniform(P, "ToneBloom"), 11);
+        glUniform1i(RenderGL::Uniform(P, "ToneBloomWide"), 12);
+        glUniform1i(RenderGL::Uniform(P, "ToneAtOwnPixel"), ToneMapsFirst->bReadsOwnPixel && !bSmall ? 1 : 0);
+        glUniform1f(RenderGL::Uniform(P, "ToneExposure"), Exposure);
+        glUniform1f(RenderGL::Uniform(P, "ToneBloomIntensity"), BloomScale * NearWeight);
+        glUniform1f(RenderGL::Uniform(P, "ToneBloomWideIntensity"), BloomScale * WideWeight);
+        glUniform1f(RenderGL::Uniform(P, "ToneVignette"), Post.VignetteIntensity);
+        glUniform4fv(RenderGL::Uniform(P, "ToneViewTransform"), 1, InView.data());
+        glUniform4f(RenderGL::Uniform(P, "ToneFade"), Input.FadeColor.R, Input.FadeColor.G, Input.FadeColor.B,
+                    FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
+        glUniform3f(RenderGL::Uniform(P, "ToneSaturation"), static_cast<float>(Saturation.X * Saturation.W),
+                    static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
+        glUniform3f(RenderGL::Uniform(P, "ToneContrast"), static_cast<float>(Contrast.X * Contrast.W),
+                    static_cast<float>(Contrast.Y * Contrast.W), static_cast<float>(Contrast.Z * Contrast.W));
+        glUniform3f(RenderGL::Uniform(P, "ToneGain"), static_cast<float>(Gain.X * Gain.W),
+                    static_cast<float>(Gain.Y * Gain.W), static_cast<float>(Gain.Z * Gain.W));
+        glActiveTexture(GL_TEXTURE11);
+        glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
+        glActiveTexture(GL_TEXTURE12);
+        glBindTexture(GL_TEXTURE_2D, R.Bloom[1].Color);
+    }
+    else
+    {
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     R.Clock.Mark("tonemap");
 
     // Post-process materials, each reading the frame before it; they read the view by its UVs, which the
@@ -2153,12 +2212,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     const std::array<float, 4> BlockFrag = {
         static_cast<float>(Grid.Divisor), static_cast<float>(Grid.Divisor),
         static_cast<float>(Grid.OriginX + Grid.SampleX), static_cast<float>(Grid.OriginY + Grid.SampleY)};
-    GLuint Frame = bSmall ? R.SmallTone.Color : R.Final[0].Color;
+    GLuint Frame = ToneMapsFirst ? SceneTarget.Color : bSmall ? R.SmallTone.Color : R.Final[0].Color;
     bool bFrameSmall = bSmall;
     int32 SmallNext = 0;
     for (size_t Pass = 0; Pass < PostPasses.size(); ++Pass)
     {
         auto [Material, P] = PostPasses[Pass];
+        if (Pass == 0 && ToneMapsFirst)
+        {
+            P = ToneMapsFirst;
+        }
         const bool bBlocks = bFrameSmall && Material->GetBaseMaterial()->bDrawnInBlocks;
         const int32 To = bFrameSmall ? R.FinalIndex : 1 - R.FinalIndex;
         if (bBlocks)

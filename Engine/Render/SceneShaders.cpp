@@ -348,6 +348,33 @@ void main()
 }
 )";
 
+// The tone map of one pixel of the scene's light, at UV in the frame, in display colours: shared by the
+// tone map's pass and the post materials that tone map the scene where they read it.
+const char* const ToneCurve = R"(
+vec3 ToSRGB(vec3 C)
+{
+    C = clamp(C, 0.0, 1.0);
+    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, C));
+}
+vec3 ToneMapped(vec3 Light, sampler2D Bloom, sampler2D BloomWide, vec2 UV, float Exposure, float BloomIntensity,
+                float BloomWideIntensity, float Vignette, vec4 ViewTransform, vec3 Saturation, vec3 Contrast,
+                vec3 Gain, vec4 Fade)
+{
+    vec3 C = Light * Exposure + texture(Bloom, UV).rgb * BloomIntensity;
+    if (BloomWideIntensity > 0.0)
+    {
+        C += texture(BloomWide, UV).rgb * BloomWideIntensity;
+    }
+    C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
+    C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18 * Gain;
+    C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
+    vec2 D = UV * ViewTransform.xy + ViewTransform.zw - 0.5;
+    C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
+    C = mix(C, Fade.rgb, Fade.a);
+    return ToSRGB(C);
+}
+)";
+
 const char* const PostHead = R"(
 in vec2 vUV;
 uniform sampler2D SceneColorTexture;
@@ -363,8 +390,40 @@ uniform vec4 FragTransform;
 // The view pixel this pixel of the pass stands for; gl_FragCoord.xy unless drawn in blocks.
 vec2 FragCoord;
 out vec4 OutColor;
+#if TONE_MAP_HERE
+// The first pass may tone map the scene itself, a pixel at a time, where the tone map's own full-screen
+// pass would have written the frame it reads: SceneColorTexture is then the scene's light.
+uniform sampler2D ToneBloom;
+uniform sampler2D ToneBloomWide;
+uniform float ToneExposure;
+uniform float ToneBloomIntensity;
+uniform float ToneBloomWideIntensity;
+uniform float ToneVignette;
+uniform vec4 ToneViewTransform;
+uniform vec3 ToneSaturation;
+uniform vec3 ToneContrast;
+uniform vec3 ToneGain;
+uniform vec4 ToneFade;
+// Set when every read is of the pass's own pixel at the tone map's own size: that pixel's UV is then
+// the one the tone map's pass had, to the last bit.
+uniform int ToneAtOwnPixel;
+TONE_CURVE
+// Display colours of the frame the tone map would have written, its pixel nearest UV, in its 8 bits.
+vec4 SampleSceneColor(vec2 UV)
+{
+    ivec2 Size = textureSize(SceneColorTexture, 0);
+    vec2 At = UV * SceneColorTransform.xy + SceneColorTransform.zw;
+    ivec2 Texel = clamp(ivec2(floor(At * vec2(Size))), ivec2(0), Size - 1);
+    vec2 TexelUV = ToneAtOwnPixel != 0 ? vUV : (vec2(Texel) + 0.5) / vec2(Size);
+    vec3 C = ToneMapped(texelFetch(SceneColorTexture, Texel, 0).rgb, ToneBloom, ToneBloomWide, TexelUV,
+                        ToneExposure, ToneBloomIntensity, ToneBloomWideIntensity, ToneVignette,
+                        ToneViewTransform, ToneSaturation, ToneContrast, ToneGain, ToneFade);
+    return vec4(roundEven(C * 255.0) * (1.0 / 255.0), 1.0);
+}
+#else
 // Display colours of the tone-mapped frame.
 vec4 SampleSceneColor(vec2 UV) { return texture(SceneColorTexture, UV * SceneColorTransform.xy + SceneColorTransform.zw); }
+#endif
 vec2 SceneDepthUV(vec2 UV) { return UV * SceneDepthTransform.xy + SceneDepthTransform.zw; }
 // Centimetres from the camera; very large where nothing was drawn.
 float SampleSceneDepth(vec2 UV) { return NearPlane / max(1.0 - texture(SceneDepthTexture, SceneDepthUV(UV)).r, 1e-7); }
@@ -433,10 +492,14 @@ std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::str
     return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" + MeshMain;
 }
 
-std::string SceneShaders::PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode)
+std::string SceneShaders::PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode,
+                                              bool bToneMapsScene)
 {
-    return std::string(CommonHead) + ParameterUniforms(Material) + PostHead + "#line 1\n" + MaterialCode +
-           "\n" + PostMain;
+    std::string Head = PostHead;
+    const std::string Curve = "TONE_CURVE";
+    Head.replace(Head.find(Curve), Curve.size(), ToneCurve);
+    return std::string(CommonHead) + (bToneMapsScene ? "#define TONE_MAP_HERE 1\n" : "#define TONE_MAP_HERE 0\n") +
+           ParameterUniforms(Material) + Head + "#line 1\n" + MaterialCode + "\n" + PostMain;
 }
 
 std::string SceneShaders::FallbackCode(const UMaterial& Material)
@@ -596,7 +659,7 @@ void main()
 
 const char* SceneShaders::TonemapFragment()
 {
-    return R"(#version 330 core
+    static const std::string Fragment = std::string(R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D SceneColor;
 uniform sampler2D Bloom;
@@ -613,25 +676,13 @@ uniform vec3 Gain;
 // The camera's fade: its colour and how much of the picture it covers.
 uniform vec4 Fade;
 out vec4 OutColor;
-vec3 ToSRGB(vec3 C)
-{
-    C = clamp(C, 0.0, 1.0);
-    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, C));
-}
+)") + ToneCurve + R"(
 void main()
 {
-    vec3 C = texture(SceneColor, vUV).rgb * Exposure + texture(Bloom, vUV).rgb * BloomIntensity;
-    if (BloomWideIntensity > 0.0)
-    {
-        C += texture(BloomWide, vUV).rgb * BloomWideIntensity;
-    }
-    C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
-    C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18 * Gain;
-    C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
-    vec2 D = vUV * ViewTransform.xy + ViewTransform.zw - 0.5;
-    C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
-    C = mix(C, Fade.rgb, Fade.a);
-    OutColor = vec4(ToSRGB(C), 1.0);
+    OutColor = vec4(ToneMapped(texture(SceneColor, vUV).rgb, Bloom, BloomWide, vUV, Exposure, BloomIntensity,
+                               BloomWideIntensity, Vignette, ViewTransform, Saturation, Contrast, Gain, Fade),
+                    1.0);
 }
 )";
+    return Fragment.c_str();
 }

@@ -19,7 +19,10 @@ const std::string& PlainMeshVertex(bool bSkinned = false);
 // parameters, the material's code (which defines MaterialSurface), then the template's main. The
 // base-colour build writes what the surface is, unlit and without fog (see BufferView.h).
 std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode, bool bBaseColor = false);
-std::string PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode);
+// bToneMapsScene: the material reads the scene's light and tone maps each pixel it reads itself, so the
+// tone map needs no pass of its own before it.
+std::string PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode,
+                                bool bToneMapsScene = false);
 // The code used when a material's own does not build: its "Color" if it has one, else gray.
 std::string FallbackCode(const UMaterial& Material);
 // The sky's full-screen triangle at the far plane.

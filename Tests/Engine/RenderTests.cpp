@@ -783,6 +783,64 @@ TEST_F(FRenderContentTest, ASwitchBuildsItsCodeInOnlyWhileItsParameterIsOn)
     }
 }
 
+// A first post material that reads the frame only at its own pixel tone maps that pixel itself, in
+// place of the tone map's pass; one that reads the frame for itself still gets the pass. Both must show
+// the same picture, grading, vignette and fade included.
+TEST_F(FRenderContentTest, APostMaterialThatToneMapsItsOwnPixelDrawsWhatTheToneMapPassWould)
+{
+    WriteShader("M_TestOwnPixel", "// blend postprocess\n"
+                                  "void MaterialSurface(inout FSurface S)\n"
+                                  "{\n"
+                                  "    S.Emissive = vec3(0.1, 0.2, 0.9);\n"
+                                  "    S.Opacity = 0.25;\n"
+                                  "}\n");
+    WriteShader("M_TestReadsFrame", "// blend postprocess\n"
+                                    "void MaterialSurface(inout FSurface S)\n"
+                                    "{\n"
+                                    "    S.Emissive = vec3(0.1, 0.2, 0.9);\n"
+                                    "    S.Opacity = 0.25 + 0.0 * SampleSceneColor(ScreenUV).r;\n"
+                                    "}\n");
+    AddBoxInTheSun();
+    AddBox(FVector(0, 300, 150), FVector(100, 100, 300), FLinearColor(0.1f, 0.7f, 0.2f));
+    World->SpawnActor<ASkyLight>();
+    TurnOffBloom();
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+    FPostProcessSettings& S = Volume->Settings;
+    S.bOverride_ColorSaturation = S.bOverride_ColorContrast = S.bOverride_ColorGain = true;
+    S.ColorSaturation = FVector4(0.6, 0.8, 1.2, 1);
+    S.ColorContrast = FVector4(1.3, 1.1, 0.9, 1);
+    S.ColorGain = FVector4(1.1, 0.9, 1.0, 1);
+    S.bOverride_VignetteIntensity = true;
+    S.VignetteIntensity = 0.7f;
+    FadeColor = FLinearColor(0.2f, 0.f, 0.4f, 1.f);
+    FadeAmount = 0.3f;
+    auto Picture = [&](const char* Material)
+    {
+        S.WeightedBlendables.Array.clear();
+        S.AddBlendable(UMaterialInstanceDynamic::Create(
+            LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Material), World));
+        return Draw();
+    };
+    const FCapturedFrame Own = Picture("M_TestOwnPixel");
+    const FCapturedFrame Pass = Picture("M_TestReadsFrame");
+    ASSERT_EQ(Own.Pixels.size(), Pass.Pixels.size());
+    ASSERT_FALSE(Own.Pixels.empty());
+    int32 Largest = 0;
+    for (size_t I = 0; I < Own.Pixels.size(); ++I)
+    {
+        const FColor& A = Own.Pixels[I];
+        const FColor& B = Pass.Pixels[I];
+        Largest = std::max({Largest, std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
+    }
+    // A level of 255 at most, where the two programs round one step of the curve differently.
+    EXPECT_LE(Largest, 1);
+    // The picture is graded, not a flat fill: the sunlit box and the floor differ.
+    const FRGB Box = Average(Own, 0.45, 0.45, 0.55, 0.55);
+    const FRGB Corner = Average(Own, 0.02, 0.02, 0.08, 0.08);
+    EXPECT_GT(std::abs(Box.R - Corner.R) + std::abs(Box.G - Corner.G), 20);
+}
+
 // The default bloom is a cheaper chain than the four-level one; the halo it draws around a small bright
 // light stays close to that one's at every distance, and with bloom off there is none.
 TEST_F(FRenderContentTest, TheBloomHaloAroundABrightLightStaysCloseToTheFullChain)

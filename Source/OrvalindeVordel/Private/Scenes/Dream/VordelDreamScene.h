@@ -284,7 +284,9 @@ private:
     void UpdateLook(AVordelPlayerCharacter* Player, float Blend);
     void UpdateForeground(AVordelPlayerCharacter* Player, float FlatAlpha);
     void UpdateCaveBackdrops();
-    void FitPlaneToDepth(UStaticMeshComponent* Plane, UMaterialInstanceDynamic* Material, double DepthY);
+    // Part is the share of the level's picture the plane covers (left, top, width, height, 0..1).
+    void FitPlaneToDepth(UStaticMeshComponent* Plane, UMaterialInstanceDynamic* Material, double DepthY,
+                         const FVector4& Part = FVector4(0, 0, 1, 1));
     void PullToLevelPlane(AVordelPlayerCharacter* Player, float DeltaSeconds);
     void HoldBeforeEndWall(AVordelPlayerCharacter* Player);
     FVector2D KeepPlayerInMiddle(FVector2D Camera, double Px, double Py, const FVector2D& View) const;
@@ -297,7 +299,15 @@ private:
     TObjectPtr<UMaterialInstanceDynamic> BackMaterial;
     TObjectPtr<UMaterialInstanceDynamic> TerrainMaterial;
     TObjectPtr<UMaterialInstanceDynamic> BackdropMaterial;
-    TObjectPtr<UStaticMeshComponent> LightLayer;
+    // The light picture's planes, one over each stretch of it that holds light, and the share of the
+    // picture each covers: the picture is mostly see-through, and a plane over all of it costs the
+    // software rasteriser a full-screen pass of pixels it throws away.
+    struct FLightPart
+    {
+        TObjectPtr<UStaticMeshComponent> Plane;
+        FVector4 Part;
+    };
+    std::vector<FLightPart> LightLayers;
     TObjectPtr<UMaterialInstanceDynamic> LightMaterial;
     TObjectPtr<UMaterialInstanceDynamic> VignetteMaterial;
     std::vector<TObjectPtr<UStaticMeshComponent>> Blocks;

@@ -272,7 +272,7 @@ float AVordelDreamScene::GetDepthFactor(double DepthY) const
 }
 
 void AVordelDreamScene::FitPlaneToDepth(UStaticMeshComponent* Plane, UMaterialInstanceDynamic* Material,
-                                        double DepthY)
+                                        double DepthY, const FVector4& Part)
 {
     if (!Plane)
     {
@@ -285,8 +285,9 @@ void AVordelDreamScene::FitPlaneToDepth(UStaticMeshComponent* Plane, UMaterialIn
     const double F = 1.0 - K;
     const double Left = Origin.X + (CameraFocus.X - Origin.X) * K;
     const double Top = Origin.Z + (CameraFocus.Z - Origin.Z) * K;
-    Plane->SetRelativeLocation(FVector(Left + F * Wt / 2, DepthY, Top - F * Ht / 2));
-    Plane->SetRelativeScale3D(FVector(F * Wt / 100, F * Ht / 100, 1));
+    Plane->SetRelativeLocation(FVector(Left + F * Wt * (Part.X + Part.Z / 2), DepthY,
+                                       Top - F * Ht * (Part.Y + Part.W / 2)));
+    Plane->SetRelativeScale3D(FVector(F * Wt * Part.Z / 100, F * Ht * Part.W / 100, 1));
     if (Material)
     {
         Material->SetVectorParameterValue("TexOrigin", AsColor(Left, DepthY, Top));
@@ -346,9 +347,9 @@ void AVordelDreamScene::UpdateLook(AVordelPlayerCharacter* Player, float Blend)
         {
             LightMaterial->SetScalarParameterValue("Strength", A);
         }
-        if (LightLayer)
+        for (FLightPart& Light : LightLayers)
         {
-            LightLayer->SetVisibility(A > 0.001f);
+            Light.Plane->SetVisibility(A > 0.001f);
         }
         const float Y =
             BackLayerY + Smooth(Blend) * (5.f - 2.f * BlockDepthTiles * Level.TilePixels - BackLayerY);
@@ -371,9 +372,9 @@ void AVordelDreamScene::UpdateLook(AVordelPlayerCharacter* Player, float Blend)
     {
         FitPlaneToDepth(BackLayer.Get(), BackMaterial.Get(), BackLayer->GetRelativeLocation().Y);
     }
-    if (LightLayer)
+    for (FLightPart& Light : LightLayers)
     {
-        FitPlaneToDepth(LightLayer.Get(), LightMaterial.Get(), LightLayer->GetRelativeLocation().Y);
+        FitPlaneToDepth(Light.Plane.Get(), LightMaterial.Get(), Light.Plane->GetRelativeLocation().Y, Light.Part);
     }
     UpdateForeground(Player, A);
 }
