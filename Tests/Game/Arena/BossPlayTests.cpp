@@ -3,6 +3,7 @@
 // staggered. It holds the fight to what a person can do: read her windups, parry them and win.
 #include "TestSupport.h"
 
+#include "Arena/VordelArenaHazards.h"
 #include "Arena/VordelBossFight.h"
 #include "Audio/VordelAudio.h"
 #include "Boss/VordelBoss.h"
@@ -131,6 +132,29 @@ protected:
         return false;
     }
 
+    // Whether a claw of her barrage comes down on its mark within the parry's lead. The stabs are the
+    // arena's, not hers, so her own telegraphs never announce them.
+    bool IsStabMoment() const
+    {
+        const AVordelArenaHazards* Hazards = AVordelArenaHazards::Find(Run.World());
+        for (int32 I = 0; Hazards && I < static_cast<int32>(Hazards->BarrageStabs.size()); ++I)
+        {
+            FVector2D Mark;
+            float StrikeTime = 0.f;
+            bool bStuck = false;
+            bool bWithdrawn = false;
+            if (Hazards->GetMark(I, Mark, StrikeTime, bStuck, bWithdrawn) && !bStuck && !bWithdrawn)
+            {
+                const float Ahead = StrikeTime - Now();
+                if (Ahead >= 0.f && Ahead <= ParryLeadSeconds)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // Whether a ring she sent across the floor reaches the player within the hop's lead.
     static bool IsRingMoment(const AVordelBoss* Boss, const AVordelPlayerCharacter* Hero)
     {
@@ -202,7 +226,7 @@ protected:
         {
             Hold(EKeys::F, false);
         }
-        if (!IsHeld(EKeys::F) && IsParryMoment(Boss, Hero))
+        if (!IsHeld(EKeys::F) && (IsParryMoment(Boss, Hero) || IsStabMoment()))
         {
             Hold(EKeys::F, true);
             ParryPressTime = Time;
