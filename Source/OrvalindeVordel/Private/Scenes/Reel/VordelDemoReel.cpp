@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 IMPLEMENT_CLASS(AVordelDemoReelActor)
 IMPLEMENT_CLASS(UVordelShowcaseSubsystem)
@@ -332,14 +333,10 @@ void AVordelDemoReelActor::BuildAttacks3DReel()
     AddStep(2.f, nullptr);
 }
 
-void AVordelDemoReelActor::AddClawBarrageShot(const char* Caption, const char* AttackID, float PauseSeconds)
+// Once she has called the barrage, the camera turns from her to the camera-side arms the stabs come
+// from, and back to her when Over says the stabs are done.
+void AVordelDemoReelActor::AddAimAtClawsSteps(std::function<bool()> Over, float OverSeconds)
 {
-    AddStep(
-        0.4f, [this, Caption] { StageShot(Caption); }, [this] { return IsBossCalm(); }, 14.f);
-    AddStep(
-        0.9f, [this, AttackID] { StartAttack(AttackID); }, [this] { return IsBossCalm(); }, 6.f);
-    // Once she has called it, the camera turns from her to the camera-side arms the stabs come from,
-    // and back to her when the barrage is over.
     AddStep(
         0.f, [this] { bAimAtClaws = true; }, [this] { return Boss->GetState() != EBossState::Windup; }, 6.f);
     AddStep(
@@ -349,7 +346,16 @@ void AVordelDemoReelActor::AddClawBarrageShot(const char* Caption, const char* A
             bAimAtClaws = false;
             AimReturnTime = GameTime();
         },
-        [this] { return IsHazardsQuiet(); }, 18.f);
+        std::move(Over), OverSeconds);
+}
+
+void AVordelDemoReelActor::AddClawBarrageShot(const char* Caption, const char* AttackID, float PauseSeconds)
+{
+    AddStep(
+        0.4f, [this, Caption] { StageShot(Caption); }, [this] { return IsBossCalm(); }, 14.f);
+    AddStep(
+        0.9f, [this, AttackID] { StartAttack(AttackID); }, [this] { return IsBossCalm(); }, 6.f);
+    AddAimAtClawsSteps([this] { return IsHazardsQuiet(); }, 18.f);
     AddStep(
         1.f, nullptr, [this] { return IsAttackOver(); }, 26.f);
     AddStep(
@@ -400,15 +406,7 @@ void AVordelDemoReelActor::BuildFightReel()
         0.f, [this] { StartAttack("B30_claw_barrage"); }, [this] { return IsBossCalm(); });
     AddStep(
         0.3f, [this] { KeepDistance = 430.f; }, Settled3D, 5.f);
-    AddStep(
-        0.f, [this] { bAimAtClaws = true; }, [this] { return Boss->GetState() != EBossState::Windup; }, 6.f);
-    AddStep(
-        0.f,
-        [this]
-        {
-            bAimAtClaws = false;
-            AimReturnTime = GameTime();
-        },
+    AddAimAtClawsSteps(
         [this]
         {
             const AVordelArenaHazards* Hazards = AVordelArenaHazards::Find(this);

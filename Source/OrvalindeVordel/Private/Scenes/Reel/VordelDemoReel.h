@@ -43,6 +43,7 @@ public:
     void AddHazardShot(const char* Caption, const char* Hazard, float PauseSeconds);
     // The 3D reel's barrage: the camera on the arms the stabs come from while it runs.
     void AddClawBarrageShot(const char* Caption, const char* AttackID, float PauseSeconds);
+    void AddAimAtClawsSteps(std::function<bool()> Over, float OverSeconds);
     void StageShot(const char* Caption);
     void ShowCaption(const std::string& Text);
     void DrivePlayer(float DeltaSeconds);
