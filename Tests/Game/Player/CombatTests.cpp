@@ -416,7 +416,9 @@ TEST_F(CombatTest, ALongRunOfSwingsMakesNoNewNames)
         Swing();
     }
     EXPECT_GE(Combat()->GetSwingCount(), 40);
-    EXPECT_LE(NextIndex() - Before, 1u) << "the swings made names";
+    // A name for every swing would make forty; a name met for the first time this late in a fresh
+    // process (a cue, an effect) is one of a few.
+    EXPECT_LE(NextIndex() - Before, 5u) << "the swings made names";
 }
 
 TEST_F(CombatTest, EachSwingKeepsTheArcChosenWhenItStarted)
