@@ -6,6 +6,7 @@
 #include "Core/Str.h"
 #include "Framework/Engine.h"
 #include "Launch/EngineLoop.h"
+#include "Render/Window.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,6 +78,19 @@ inline void LinkProjectWithout(const std::filesystem::path& Real, const std::fil
         }
     }
 }
+
+// Opens a window to draw into, offscreen where there is no display. False where not even an offscreen
+// OpenGL 3.3 context can be had: the caller skips with NoDrawingContext.
+inline bool OpenDrawingWindow(FWindow& Window, const std::string& Title, int32 Width, int32 Height)
+{
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    return Window.Create(Title, Width, Height, false);
+}
+inline constexpr const char* NoDrawingContext =
+    "no OpenGL 3.3 context here (not even offscreen), so nothing can be drawn";
 
 // The repository's project with its UI kit left out, for tests of the plain look: every entry of the
 // project is linked into a temporary folder but Content/UI/kit. Pass Argument() to the run, or Use() it;

@@ -37,13 +37,9 @@ class FRenderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+        if (!OpenDrawingWindow(Window, "RenderTests", Width, Height))
         {
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        }
-        if (!Window.Create("RenderTests", Width, Height, false))
-        {
-            GTEST_SKIP() << "no OpenGL 3.3 context here (not even offscreen), so nothing can be drawn";
+            GTEST_SKIP() << NoDrawingContext;
         }
         Renderer = std::make_unique<FRenderer>();
         ASSERT_TRUE(Renderer->Initialize());

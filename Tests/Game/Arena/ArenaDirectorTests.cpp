@@ -244,14 +244,10 @@ TEST(ArenaAntiAliasingTest, TheArenaLowersTemporalSuperResolutionWhileItStands)
 // night sky, the low orange moon on the horizon, the lantern-lit deck, and the sky lifted by a flash.
 TEST(ArenaPictureTest, DrawnOffscreenItShowsANightSkyTheMoonALitDeckAndAFlash)
 {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
     FWindow Window;
-    if (!Window.Create("ArenaDirectorTests", 320, 180, false))
+    if (!OpenDrawingWindow(Window, "ArenaDirectorTests", 320, 180))
     {
-        GTEST_SKIP() << "no OpenGL 3.3 context here (not even offscreen), so nothing can be drawn";
+        GTEST_SKIP() << NoDrawingContext;
     }
     FRenderer Renderer;
     ASSERT_TRUE(Renderer.Initialize());

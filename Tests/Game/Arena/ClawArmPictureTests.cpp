@@ -72,14 +72,10 @@ void ProfilePoints(const AVordelArenaHazards& H, const FVordelArenaClaw& Claw, c
 
 TEST(ClawArmPictureTest, TheDrawnArmCoversItsProfileAndNothingJustAboveIt)
 {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
     FWindow Window;
-    if (!Window.Create("ClawArmPictureTests", Width, Height, false))
+    if (!OpenDrawingWindow(Window, "ClawArmPictureTests", Width, Height))
     {
-        GTEST_SKIP() << "no OpenGL 3.3 context here (not even offscreen), so nothing can be drawn";
+        GTEST_SKIP() << NoDrawingContext;
     }
     FRenderer Renderer;
     ASSERT_TRUE(Renderer.Initialize());

@@ -371,14 +371,10 @@ TEST_F(BossSpriteTest, ASupperRowHoldsHisSpriteOutOnlyWhileItRuns)
 // one flat square of its own colour, with no blend of its neighbours inside it.
 TEST(BossSpritePictureTest, ACardAtWholeScaleDrawsUniformSheetPixels)
 {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
     FWindow Window;
-    if (!Window.Create("BossSpriteTests", 320, 180, false))
+    if (!OpenDrawingWindow(Window, "BossSpriteTests", 320, 180))
     {
-        GTEST_SKIP() << "no OpenGL 3.3 context here (not even offscreen), so nothing can be drawn";
+        GTEST_SKIP() << NoDrawingContext;
     }
     FRenderer Renderer;
     ASSERT_TRUE(Renderer.Initialize());

@@ -347,14 +347,10 @@ TEST(VfxPlayerTest, ANewPlayersFirstFrameFiresNothingItAlreadyHad)
 // The shapes drawn offscreen over a grey wall: a ring is dark inside and lit on its rim; a shadow darkens.
 TEST(VfxPictureTest, ShapesLightWhereTheyBelongAndShadowsDarken)
 {
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
     FWindow Window;
-    if (!Window.Create("VfxFieldTests", 320, 180, false))
+    if (!OpenDrawingWindow(Window, "VfxFieldTests", 320, 180))
     {
-        GTEST_SKIP() << "no OpenGL 3.3 context here (not even offscreen), so nothing can be drawn";
+        GTEST_SKIP() << NoDrawingContext;
     }
     FRenderer Renderer;
     ASSERT_TRUE(Renderer.Initialize());
