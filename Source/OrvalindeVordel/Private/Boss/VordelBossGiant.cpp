@@ -239,7 +239,7 @@ void AVordelBossGiant::GrowWorld(AVordelBoss* InBoss)
     FVector Forward = InBoss->GetActorForwardVector();
     Forward.Z = 0;
     const FVector D = ToPlayer.SizeSquared() < 0.0001 ? SafeDirection(Forward, FVector(1, 0, 0)) : ToPlayer.GetSafeNormal();
-    const double Yaw = std::atan2(D.Y, D.X) * 180.0 / 3.14159265358979 - 90.0;
+    const double Yaw = FMath::RadiansToDegrees(std::atan2(D.Y, D.X)) - 90.0;
     Room = World->SpawnActor<AVordelDiningRoom>(Ground, FRotator(0, Yaw, 0));
     AVordelDiningRoom* Built = Room.Get();
     if (!Built)
@@ -272,7 +272,7 @@ void AVordelBossGiant::GrowWorld(AVordelBoss* InBoss)
         Ground - D * (TableEdgeBehindBossCm + StandBeyondEdgeCm) - FVector(0, 0, RoomFloorBelowTableCm);
     // While her world is tiny she stands where the boss is; she walks out to her place as it grows.
     GiantStartLocation = Ground;
-    GiantRotation = FRotator(0, std::atan2(D.Y, D.X) * 180.0 / 3.14159265358979, 0);
+    GiantRotation = FRotator(0, FMath::RadiansToDegrees(std::atan2(D.Y, D.X)), 0);
 
     if (UCameraComponent* Camera = Player->Camera.Get())
     {
@@ -593,7 +593,7 @@ void AVordelBossGiant::AimWeapon(const FVector& At, const FVector& Direction, do
         Y = std::fabs(Direction.Z) > 0.9999 ? FVector(1, 0, 0) : FVector(0, 0, 1);
     }
     const FQuat Aim = FQuat::MakeFromXY(Direction, Y.GetSafeNormal());
-    const FQuat Turn(FVector(0, 0, 1), WeaponYawDegrees * 3.14159265358979 / 180.0);
+    const FQuat Turn(FVector(0, 0, 1), FMath::DegreesToRadians(WeaponYawDegrees));
     Weapon->SetWorldTransform(FTransform(Aim * Turn, At, FVector(Scale, Scale, Scale)));
 }
 

@@ -405,7 +405,7 @@ void UVordelSupper2D::UpdateLady(float DeltaSeconds, float Floor)
         Y = Y - X * FVector::DotProduct(Y, X);
     }
     const FQuat Aim = FQuat::MakeFromXY(X, Y.GetSafeNormal()) *
-                      FQuat(FVector(0, 0, 1), LadyForkYawDegrees * 3.14159265358979 / 180.0);
+                      FQuat(FVector(0, 0, 1), FMath::DegreesToRadians(LadyForkYawDegrees));
     LadyFork->SetWorldTransform(FTransform(Aim, Hand, FVector(Scale, Scale, Scale)));
     LadyForkTip = Hand + X * (Scale * LadyForkLength);
 }
