@@ -14,7 +14,7 @@ arena's gold on the claws' knuckles and eyes that glint the lanterns' amber.
 """
 import math
 
-from meshmaker import Mesh, add, aim, lathe, normalize, rotation, scale, sub
+from meshmaker import Mesh, add, aim, lathe, normalize, rotation, scale, sub, turn as turn_point
 from void import egg, sheet, tapered
 
 SHELL = ("Shell", (0.17, 0.05, 0.05, 1.0), 0.5, 0.0)
@@ -143,6 +143,15 @@ def plate(m, a, b, r0, r1, section, segments=11, flat=1.0):
            (0.0, 0.96 * length)]
     m.merge(lathe(body, segments=segments), aim(along), a, section=section, stretch=(1.0, flat, 1.0))
     m.merge(lathe(rim, segments=segments), aim(along), a, section=DARK[0], stretch=(1.0, flat, 1.0))
+    # Keeled edges run the plate's length, dark against the shell: close to, the plate reads as a
+    # ridged shell rather than a smooth pipe.
+    turn = aim(along)
+    for angle in (0.0, 120.0, 240.0):
+        c, s_ = math.cos(math.radians(angle)), math.sin(math.radians(angle))
+        edge = (1.04 * mid * c, 1.04 * mid * s_ * flat, 0.0)
+        start = add(a, add(turn_point(turn, edge), scale(along, 0.14)))
+        end = add(a, add(turn_point(turn, (0.98 * r1 * c, 0.98 * r1 * s_ * flat, 0.0)), scale(along, 0.8)))
+        tapered(m, start, end, 0.13 * mid, 0.1 * mid, DARK[0], segments=5)
 
 
 def walking_leg(m, hip, tip, knee_z, radius):
