@@ -14,7 +14,7 @@ arena's gold on the claws' knuckles and eyes that glint the lanterns' amber.
 """
 import math
 
-from meshmaker import Mesh, add, normalize, rotation, scale, sub
+from meshmaker import Mesh, add, aim, lathe, normalize, rotation, scale, sub, turn as turn_point
 from void import egg, sheet, tapered
 
 SHELL = ("Shell", (0.17, 0.05, 0.05, 1.0), 0.5, 0.0)
@@ -130,6 +130,30 @@ def eyes(m):
         tapered(m, add(top, (0, -0.6, 5.6)), add(top, (side * 0.6, -3.2, 8.4)), 0.6, 0.05, DARK[0], segments=5)
 
 
+def plate(m, a, b, r0, r1, section, segments=11, flat=1.0):
+    """One shell segment of a leg from a to b: a narrow neck out of the joint at a, a swell, and a rim
+    that overhangs the joint at b, so up close the leg reads as plates over dark joints, not a tube."""
+    along = sub(b, a)
+    length = math.sqrt(sum(c * c for c in along))
+    mid = 0.5 * (r0 + r1)
+    body = [(0.0, 0.0), (0.7 * r0, 0.0), (0.92 * r0, 0.08 * length), (1.22 * mid, 0.42 * length),
+            (1.05 * r1, 0.8 * length), (1.14 * r1, 0.86 * length), (0.0, 0.86 * length)]
+    # The rim in the joints' dark, so each plate's edge shows against the next.
+    rim = [(0.0, 0.855 * length), (1.14 * r1, 0.855 * length), (1.22 * r1, 0.9 * length), (0.78 * r1, 0.96 * length),
+           (0.0, 0.96 * length)]
+    m.merge(lathe(body, segments=segments), aim(along), a, section=section, stretch=(1.0, flat, 1.0))
+    m.merge(lathe(rim, segments=segments), aim(along), a, section=DARK[0], stretch=(1.0, flat, 1.0))
+    # Keeled edges run the plate's length, dark against the shell: close to, the plate reads as a
+    # ridged shell rather than a smooth pipe.
+    turn = aim(along)
+    for angle in (0.0, 120.0, 240.0):
+        c, s_ = math.cos(math.radians(angle)), math.sin(math.radians(angle))
+        edge = (1.04 * mid * c, 1.04 * mid * s_ * flat, 0.0)
+        start = add(a, add(turn_point(turn, edge), scale(along, 0.14)))
+        end = add(a, add(turn_point(turn, (0.98 * r1 * c, 0.98 * r1 * s_ * flat, 0.0)), scale(along, 0.8)))
+        tapered(m, start, end, 0.13 * mid, 0.1 * mid, DARK[0], segments=5)
+
+
 def walking_leg(m, hip, tip, knee_z, radius):
     """One walking leg from its hip under the rim: up and out along the thick thigh to a high knee,
     a short wrist, then the long pointed foot down through the water line at the tip (x, y) to the
@@ -147,12 +171,12 @@ def walking_leg(m, hip, tip, knee_z, radius):
     egg(m, (r * 1.3, r * 1.3, r * 1.1), hip, BELLY[0], rings=4, segments=9)
     tapered(m, hip, coxa, r * 1.15, r * 1.05, BELLY[0], segments=9)
     egg(m, (r * 1.1, r * 1.05, r), coxa, DARK[0], rings=4, segments=9)
-    tapered(m, coxa, knee, r * 1.1, r * 0.85, SHELL[0], segments=11, flat=0.7)
+    plate(m, coxa, knee, r * 1.1, r * 0.85, SHELL[0], segments=11, flat=0.7)
     egg(m, (r * 0.95, r * 0.85, r * 0.85), knee, DARK[0], rings=4, segments=9)
-    tapered(m, knee, wrist, r * 0.85, r * 0.75, SHELL[0], segments=10, flat=0.8)
+    plate(m, knee, wrist, r * 0.85, r * 0.75, SHELL[0], segments=10, flat=0.8)
     egg(m, (r * 0.8, r * 0.75, r * 0.75), wrist, DARK[0], rings=4, segments=8)
     mid = add(wrist, scale(sub(foot, wrist), 0.55))
-    tapered(m, wrist, mid, r * 0.72, r * 0.5, SHELL[0], segments=9, flat=0.8)
+    plate(m, wrist, mid, r * 0.72, r * 0.5, SHELL[0], segments=9, flat=0.8)
     tapered(m, mid, foot, r * 0.5, 0.08, TIP[0], segments=8)
     # The pale underside of the thigh and the wrist, so each leg reads as a plated limb, not a tube.
     for a, b, ra, rb in ((coxa, knee, r * 0.95, r * 0.7), (knee, wrist, r * 0.7, r * 0.6)):

@@ -2,10 +2,12 @@
 #include "Game/UI/UIGameFixture.h"
 
 #include "Audio/VordelAudio.h"
+#include "Framework/Assets.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/InputSystem.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Reality/VordelAssemble.h"
 #include "UI/Screens/VordelUIScreen.h"
 #include "UI/VordelUIContract.h"
 #include "UI/VordelUIDirector.h"
@@ -289,6 +291,62 @@ TEST_F(UIDirectorTest, F3SwapsThePaintedHUDForTheDebugHUD)
     EXPECT_TRUE(Director()->IsDebugHUD());
     EXPECT_FALSE(Director()->IsHudVisible());
     EXPECT_TRUE(Run.World()->GetFirstPlayerController()->GetHUD()->bShowHUD);
+}
+
+// The story's fog is a held moment: the HUD goes as the fog comes in, stays away while it holds and the
+// shards fly, and is back once the live view shows through again.
+TEST_F(UIDirectorTest, TheHUDHidesWhileTheStoryFogIsOverThePicture)
+{
+    Boot("?Graybox");
+    ASSERT_TRUE(Run.RunUntil([this] { return Director()->IsHudVisible(); }));
+    UVordelAssemble* Assemble = UVordelAssemble::Get(Run.World());
+    ASSERT_NE(Assemble, nullptr);
+    // A picture of its own, since a headless run cannot take the game's view for the shards.
+    UTexture2D* Picture = UTexture2D::CreateTransient(8, 8);
+    ASSERT_NE(Picture, nullptr);
+    Picture->UpdateResource();
+    bool bDone = false;
+    // As in the Prologue, the next scene loads under the closed fog, which holds until it is ready.
+    Assemble->Start(Picture, "", 2.f, [this] { Flow()->StartScene("Dream"); }, [&bDone] { bDone = true; });
+    struct FSeen
+    {
+        EVordelAssemblePhase Phase;
+        bool bHudExpected;
+        int32 Frames = 0;
+        int32 FramesWithHud = 0;
+    };
+    FSeen Seen[] = {{EVordelAssemblePhase::FogIn, false},
+                    {EVordelAssemblePhase::Closed, false},
+                    {EVordelAssemblePhase::Shards, false},
+                    {EVordelAssemblePhase::Release, true}};
+    EVordelAssemblePhase Before = EVordelAssemblePhase::Idle;
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            // A frame that changes phase may be drawn with the last phase's HUD: only settled frames count.
+            if (Assemble->Phase == Before)
+            {
+                for (FSeen& Row : Seen)
+                {
+                    if (Row.Phase == Before)
+                    {
+                        ++Row.Frames;
+                        Row.FramesWithHud += Director() && Director()->IsHudVisible() ? 1 : 0;
+                    }
+                }
+            }
+            Before = Assemble->Phase;
+            return bDone && Assemble->Phase == EVordelAssemblePhase::Idle;
+        }));
+    for (const FSeen& Row : Seen)
+    {
+        SCOPED_TRACE(EnumToString(Row.Phase));
+        ASSERT_GT(Row.Frames, 0);
+        EXPECT_EQ(Row.FramesWithHud, Row.bHudExpected ? Row.Frames : 0);
+    }
+    EXPECT_EQ(Flow()->GetCurrentScene(), FName("Dream"));
+    Run.Frames(2);
+    EXPECT_TRUE(Director()->IsHudVisible());
 }
 
 TEST_F(UIDirectorTest, ADeathWithTheDeathScreenCountsOnceAndRetriesTheScene)

@@ -12,6 +12,7 @@
 #include "Player/CombatComponent.h"
 #include "Player/GhostHealthComponent.h"
 #include "Player/VordelPlayerCharacter.h"
+#include "Reality/VordelAssemble.h"
 #include "UI/Menu/VordelKeyBindings.h"
 #include "UI/Menu/VordelKeySequence.h"
 #include "UI/Menu/VordelUISettings.h"
@@ -1035,6 +1036,15 @@ void AVordelUIDirector::CountOutcome(EDefenseOutcome Outcome)
     }
 }
 
+bool AVordelUIDirector::IsStoryFogOver() const
+{
+    // From the fog's first wisp until the shards have locked into the new scene the picture is the
+    // story's, not the player's: the health bar has no business over it.
+    const UVordelAssemble* Assemble = UVordelAssemble::Get(this);
+    return Assemble && Assemble->Phase != EVordelAssemblePhase::Idle &&
+           Assemble->Phase != EVordelAssemblePhase::Release;
+}
+
 void AVordelUIDirector::UpdateWidgets()
 {
     AVordelPlayerCharacter* P = Player.Get();
@@ -1050,8 +1060,8 @@ void AVordelUIDirector::UpdateWidgets()
         Hud->SetPlayer(P);
         Hud->PerfectStreak = PerfectStreak;
         Hud->bPauseShown = bPaused;
-        Hud->SetVisibility(!P || bDebugHUD || bHudHidden ? EVisibility::Collapsed
-                                                         : EVisibility::HitTestInvisible);
+        Hud->SetVisibility(!P || bDebugHUD || bHudHidden || IsStoryFogOver() ? EVisibility::Collapsed
+                                                                              : EVisibility::HitTestInvisible);
     }
     if (DialogueBox)
     {

@@ -112,6 +112,8 @@ public:
     bool GetItemScreenPosition(int32 Index, FVector2D& OutPoint) const;
     bool GetItemPointAt(int32 Index, float Fraction, FVector2D& OutPoint) const;
     bool IsHudVisible() const;
+    // True while the story's assemble fog closes over the picture, holds, or brings the next one in.
+    bool IsStoryFogOver() const;
     float GetWorldSeconds() const;
     // The contract over the screen when one is open, else the screen; null without either.
     SVordelUIScreen* GetActiveScreen() const;

@@ -2,6 +2,7 @@
 // and boxes. Rows run on a bare flow with a profile; bindings in whole headless games.
 #include "Game/UI/UIGameFixture.h"
 
+#include "Core/Str.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Input/EnhancedInput.h"
 #include "Input/InputSystem.h"
@@ -145,6 +146,40 @@ TEST_F(SettingsRowsTest, AMenuKeysPressKeepsTheKeysThatMadeItAndSaysWhatComesNex
         EXPECT_EQ(Item->GetDescription(), Case.Help);
     }
     VordelUIMenus::ForgetMenuKeySetInUse();
+}
+
+// The Controls card's menus line names the keys the menus answer to under each "Menu keys" setting.
+TEST(ControlsCardMenusLineTest, TheMenusLineNamesTheKeysTheCursorAnswersTo)
+{
+    const FVordelControlsCard Card =
+        VordelUIKit::ParseControls({"Move = A D W S", "Wide: Menus = W S ENTER = or arrows and mouse"});
+    const FVordelControlsCard Plain = VordelUIKit::ParseControls({"Move = A D", "Wide: Menus = ENTER UP DOWN"});
+    struct FCase
+    {
+        const FVordelControlsRow* Wide;
+        int32 MenuKeys;
+        std::vector<std::string> Keys;
+        const char* Extra;
+    };
+    const FCase Cases[] = {
+        {&Card.Wide, 0, {"W", "S", "ENTER"}, "or arrows and mouse"},
+        {&Card.Wide, 1, {"UP", "DOWN", "ENTER"}, "or mouse"},
+        {&Card.Wide, 2, {"W", "S", "ENTER"}, "or mouse"},
+        // A setting out of its range reads as the nearest one.
+        {&Card.Wide, 7, {"W", "S", "ENTER"}, "or mouse"},
+        // A card that lists the arrows after its confirm key, and names no mouse.
+        {&Plain.Wide, 2, {"ENTER", "W", "S"}, ""},
+        {&Plain.Wide, 1, {"ENTER", "UP", "DOWN"}, ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Str::Printf("menu keys %d, card \"%s\"", Case.MenuKeys, Case.Wide->Extra.c_str()));
+        const FVordelControlsRow Line = VordelUIMenus::MenusLineFor(*Case.Wide, Case.MenuKeys);
+        EXPECT_EQ(Line.Action, "Menus");
+        EXPECT_EQ(Line.Keys, Case.Keys);
+        EXPECT_EQ(Line.Extra, Case.Extra);
+    }
+    EXPECT_TRUE(VordelUIMenus::MenusLineFor(FVordelControlsRow(), 1).Keys.empty()) << "a card without the line";
 }
 
 TEST_F(SettingsRowsTest, HiddenRowsComeBeforeRestartAndEveryRowFallsBackWithoutTheFlow)

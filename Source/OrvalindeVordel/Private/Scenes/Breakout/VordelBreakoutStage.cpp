@@ -1,6 +1,7 @@
 #include "Scenes/Breakout/VordelBreakoutStage.h"
 
 #include "Core/Paths.h"
+#include "Core/Str.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
 #include "Framework/Camera.h"
@@ -387,9 +388,18 @@ void AVordelBreakoutStage::BuildWorlds()
         Crab->SetCollisionEnabled(ECollisionEnabled::NoCollision);
         Crab->SetCastShadow(false);
         Crab->SetRelativeScale3D(FVector(K));
-        Crab->SetRelativeLocationAndRotation(FVector(-Q.X, -Q.Y, K * E.Z - Q.Z), Rotation);
+        const FVector Placed(-Q.X, -Q.Y, K * E.Z - Q.Z);
+        Crab->SetRelativeLocationAndRotation(Placed, Rotation);
         Crab->RegisterComponent();
         bCrabModel = true;
+        if (Str::ContainsIgnoreCase(CrabMesh->GetName(), "SM_VordelArena_Crab"))
+        {
+            for (int32 Side : {1, -1})
+            {
+                const FVector& M = CrabEyeOnModel;
+                EyeSpots.push_back(Placed + Rotation.RotateVector(FVector(Side * M.X, M.Y, M.Z) * K));
+            }
+        }
         if (UMaterialInstanceDynamic* Crystal = MakeMaterial(
                 "/Game/VordelDemo/Art/Breakout/M_VordelBreakout_Crystal.M_VordelBreakout_Crystal"))
         {
@@ -411,9 +421,15 @@ void AVordelBreakoutStage::BuildWorlds()
         AddShape(EVordelPropShape::Sphere, FVector(0, 0, 0.2 * W), FRotator::ZeroRotator,
                  FVector(0.7 * W, W, 0.4 * W), FLinearColor(0.2f, 0.08f, 0.35f, 1), false, CrabBody.Get());
     }
-    for (int32 Side : {-1, 1})
+    if (EyeSpots.empty())
     {
-        const FVector P(-W * EyeOffset.X, Side * EyeOffset.Y * W, CrabHeight * EyeOffset.Z);
+        for (int32 Side : {-1, 1})
+        {
+            EyeSpots.push_back(FVector(-W * EyeOffset.X, Side * EyeOffset.Y * W, CrabHeight * EyeOffset.Z));
+        }
+    }
+    for (const FVector& P : EyeSpots)
+    {
         for (UStaticMeshComponent* Eye :
              {AddGlowPlane(P, FVector2D(120, 86), FLinearColor(1, 0.4f, 0.32f, 1), 3, 1, false, true,
                            CrabBody.Get()),

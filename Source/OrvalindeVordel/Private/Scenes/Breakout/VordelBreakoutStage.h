@@ -76,6 +76,9 @@ public:
     float CrabWidth = 1700.f;
     float CrabYaw = 90.f;
     FVector EyeOffset = FVector(0.17, 0.06, 0.74);
+    // The front of the arena crab's left eye in its own model (cm, its front +Y): the glows sit on the
+    // eyes of the crab the slot shows; EyeOffset places them on any other crab.
+    FVector CrabEyeOnModel = FVector(10.3, 52.4, 77.0);
     float FacetSize = 95.f;
     float CrystalGlow = 0.75f;
     float ShellTop = 0.76f;
@@ -100,11 +103,13 @@ public:
     std::vector<TObjectPtr<UStaticMeshComponent>> Eyes;
 
     UPROPERTIES(StairScale, StairPieces, ArchSlabs, StairYaw, ArchYaw, CrabWidth, CrabYaw, EyeOffset,
-                FacetSize, CrystalGlow, ShellTop, DomeBack, FogSheets, FogDensity, FogSpeed, SkyFadeSeconds,
+                CrabEyeOnModel, FacetSize, CrystalGlow, ShellTop, DomeBack, FogSheets, FogDensity, FogSpeed, SkyFadeSeconds,
                 StarSpreadSeconds, SwirlSeconds, SwirlDegrees, ExposureBias, Camera, StairsRoot, SpaceRoot,
                 CrabRoot, CrabBody, Rings, Textures, Materials, Eyes)
 
     std::vector<FVector> EyeRestScales;
+    // Where each eye glow sits on the crab, in the crab body's frame.
+    std::vector<FVector> EyeSpots;
     std::vector<FVordelBreakoutPiece> Pieces;
     std::vector<FVordelBreakoutMote> Motes;
     std::vector<FVordelBreakoutWorld> Worlds;

@@ -602,6 +602,9 @@ AVordelDreamSigns::AVordelDreamSigns()
     SetRootComponent(Root.Get());
     PrimaryActorTick.bCanEverTick = true;
     PrimaryActorTick.TickGroup = TG_PostPhysics;
+    // Ticks through a pause only to put the panels away: the pause menu draws over the world, and a
+    // bright lesson panel shows through its dim right where the PAUSED heading sits.
+    PrimaryActorTick.bTickEvenWhenPaused = true;
 }
 
 void AVordelDreamSigns::BeginPlay()
@@ -915,6 +918,22 @@ void AVordelDreamSigns::Tick(float DeltaSeconds)
         }
         Build();
         bBuilt = true;
+    }
+    if (UGameplayStatics::IsGamePaused(this))
+    {
+        // The panels keep their fade and place; play puts them back where they were.
+        for (FDreamSignPanel& Panel : Panels)
+        {
+            for (UStaticMeshComponent* Plane :
+                 {Panel.MainPlane.Get(), Panel.BackPlane.Get(), Panel.GlowPlane.Get()})
+            {
+                if (Plane && Plane->IsVisible())
+                {
+                    Plane->SetVisibility(false, true);
+                }
+            }
+        }
+        return;
     }
     Time += DeltaSeconds;
     const APawn* Pawn = UGameplayStatics::GetPlayerPawn(this, 0);

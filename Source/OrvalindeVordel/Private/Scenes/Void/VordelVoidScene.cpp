@@ -813,24 +813,32 @@ void AVordelVoidScene::BuildKeySign(UWorld* World)
     // The dream's own lesson panel tells the player how to get the shoulder view back.
     FVordelPixelPoint Size;
     UTexture2D* Panel =
-        AVordelDreamSigns::PaintPanel("First person", "V", "{V} again: over the shoulder", 11, Size, 0);
+        AVordelDreamSigns::PaintPanel("First person", "V", "{V} again: over the shoulder", 11, Size, 1);
     if (!Panel)
     {
         return;
     }
-    const FVector Spot(150, -1560, 0);
+    const FVector Spot(110, -1560, 0);
     if (AVordelPropActor* Sign = SpawnSlotProp(World, Spot, YawFacingStart(Spot), FName()))
     {
         // A box's side faces show a picture as from inside the box: the board is turned inside out across
         // its width, so the face toward the start reads left to right from there.
+        // The void's look draws the scene on a coarse grid: at 3.4 cm a panel pixel, from the start 3.5 m
+        // away each of the panel's pixels is a grid cell or more at 1280 x 720, so its letters stay
+        // letters. It hangs high enough to clear the player's head as he walks under it.
+        constexpr double CmPerPanelPixel = 3.4;
         UStaticMeshComponent* Board = Sign->AddBox(
-            FVector(0, 0, 235), FVector(1, -1.4 * Size.X, 1.4 * Size.Y), FLinearColor::Black, false);
+            FVector(0, 0, 300), FVector(1, -CmPerPanelPixel * Size.X, CmPerPanelPixel * Size.Y),
+            FLinearColor::Black, false);
         Board->SetCastShadow(false);
-        if (UMaterialInstanceDynamic* Material = VordelPropKit::MakeImageMaterial(Sign, Panel, 1.f))
+        // A little glow of its own lifts it off the dark between the lamps.
+        if (UMaterialInstanceDynamic* Material = VordelPropKit::MakeImageMaterial(Sign, Panel, 1.6f))
         {
             Board->SetMaterial(0, Material);
         }
         KeySign = Board;
+        UE_LOG(LogVordel, Log, "Void: the view key's sign, %d x %d px at %.1f cm a pixel", Size.X, Size.Y,
+               CmPerPanelPixel);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -289,6 +290,41 @@ std::string MenuKeysDescription(int32 Current, EVordelMenuKeySet InUse)
     static const char* const Next[3] = {"WASD and the arrows", "the arrows only", "WASD only"};
     const int32 Keys = FMath::Clamp(Current, 0, 2);
     return Str::Printf("%s; a press switches to %s.", Now[Keys], Next[TurnMenuKeys(Keys, 1, InUse)]);
+}
+
+FVordelControlsRow MenusLineFor(const FVordelControlsRow& Card, int32 MenuKeys)
+{
+    const int32 Keys = FMath::Clamp(MenuKeys, 0, 2);
+    if (Card.Action.empty() || Keys == 0)
+    {
+        return Card;
+    }
+    const auto IsUpOrDown = [](const std::string& Name)
+    {
+        return Str::EqualsIgnoreCase(Name, "W") || Str::EqualsIgnoreCase(Name, "S") ||
+               Str::EqualsIgnoreCase(Name, "UP") || Str::EqualsIgnoreCase(Name, "DOWN");
+    };
+    FVordelControlsRow Line;
+    Line.Action = Card.Action;
+    bool bPlaced = false;
+    for (const std::string& Name : Card.Keys)
+    {
+        if (!IsUpOrDown(Name))
+        {
+            Line.Keys.push_back(Name);
+        }
+        else if (!bPlaced)
+        {
+            // The pair goes where the card put its first direction key.
+            Line.Keys.push_back(Keys == 1 ? "UP" : "W");
+            Line.Keys.push_back(Keys == 1 ? "DOWN" : "S");
+            bPlaced = true;
+        }
+    }
+    // The other set no longer moves the cursor, so the note names only what still does.
+    const bool bMouse = Str::ToLower(Card.Extra).find("mouse") != std::string::npos;
+    Line.Extra = bMouse ? "or mouse" : "";
+    return Line;
 }
 
 void AddSettingsRows(std::vector<FVordelMenuItem>& Items, TWeakObjectPtr<UVordelFlowSubsystem> Flow,
@@ -965,7 +1001,7 @@ void PaintSettingsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, double Sec
                   {{"ui/keycaps/esc"}, "Back"}});
 }
 
-void PaintControlsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, double Seconds)
+void PaintControlsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, int32 MenuKeys, double Seconds)
 {
     const int32 Ox = Painter.CanvasOffsetX;
     const int32 Oy = Painter.CanvasOffsetY;
@@ -974,6 +1010,10 @@ void PaintControlsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, double Sec
     DrawHeading(Painter, "logo/headings/controls", Cx, Oy + 6);
     DrawPictureAt(Painter, "ui/frames/card_280x138", Ox + 52, Oy + 36, FLinearColor::White);
     const FVordelControlsCard& Card = ControlsText();
+    // The card's caps are the keys the game is played with, which the menus' own keys never change:
+    // the menu caps' arrow stand-ins stay off while it is drawn, and its menus line names the
+    // setting's keys itself.
+    const int32 MenuCapsBefore = std::exchange(GVordelMenuKeys, 0);
     const int32 Rows = std::min(static_cast<int32>(Card.Rows.size()), 12);
     for (int32 I = 0; I < Rows; ++I)
     {
@@ -992,12 +1032,14 @@ void PaintControlsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, double Sec
         RaiseLayer(Painter);
     }
     FillKitRect(Painter, Ox + 70, Oy + 136, 245, 1, SrgbColor(0x6E5530));
-    if (!Card.Wide.Action.empty())
+    const FVordelControlsRow Menus = VordelUIMenus::MenusLineFor(Card.Wide, MenuKeys);
+    if (!Menus.Action.empty())
     {
-        Text(Painter, 0, Card.Wide.Action, Ox + 66, Oy + 143, Gold, -1);
-        DrawKeyCombo(Painter, Card.Wide.Keys, Ox + 181, Oy + 144);
-        Text(Painter, 0, Card.Wide.Extra, Ox + 318, Oy + 143, AmberColor(), 1);
+        Text(Painter, 0, Menus.Action, Ox + 66, Oy + 143, Gold, -1);
+        DrawKeyCombo(Painter, Menus.Keys, Ox + 181, Oy + 144);
+        Text(Painter, 0, Menus.Extra, Ox + 318, Oy + 143, AmberColor(), 1);
     }
+    GVordelMenuKeys = MenuCapsBefore;
     Text(Painter, 1, Card.Note, Cx, Oy + 157, SrgbColor(0x7D82A6), 0);
     DrawMenuRows(Painter, Menu, Cx, Oy + 177, 13, 0, Seconds);
 }
@@ -1047,8 +1089,8 @@ void PaintPlainSettingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVor
     DrawMenuList(Menu, Context, PlainListOrigin(Size, Menu), Seconds, Alpha);
 }
 
-void PaintPlainControlsPage(FVordelUIPaintContext& Context, FVector2D Size, FVordelMenu& Menu, double Seconds,
-                            float Alpha)
+void PaintPlainControlsPage(FVordelUIPaintContext& Context, FVector2D Size, FVordelMenu& Menu, int32 MenuKeys,
+                            double Seconds, float Alpha)
 {
     const float Saved = Context.Opacity;
     Context.Opacity *= Alpha;
@@ -1066,11 +1108,11 @@ void PaintPlainControlsPage(FVordelUIPaintContext& Context, FVector2D Size, FVor
         DrawText(Context, Row.Action, Font, FVector2D(Left, Y), Label, 0.f, 0.5f);
         DrawText(Context, JoinKeys(Row.Keys), Font, FVector2D(Left + 580, Y), Keys, 1.f, 0.5f);
     }
-    if (!Card.Wide.Action.empty())
+    const FVordelControlsRow Menus = VordelUIMenus::MenusLineFor(Card.Wide, MenuKeys);
+    if (!Menus.Action.empty())
     {
         const float Y = static_cast<float>(Size.Y * 0.075 + 110 + 50 * 6 + 20);
-        const std::string Wide =
-            Card.Wide.Action + "   " + JoinKeys(Card.Wide.Keys) + "   " + Card.Wide.Extra;
+        const std::string Wide = Menus.Action + "   " + JoinKeys(Menus.Keys) + "   " + Menus.Extra;
         DrawText(Context, Wide, Font, FVector2D(Size.X / 2, Y), Keys, 0.5f, 0.5f);
     }
     Context.Opacity = Saved;

@@ -52,6 +52,11 @@ int32 TurnMenuKeys(int32 Current, int32 Direction, EVordelMenuKeySet InUse);
 // The row's help line: what moves the cursor now and what the next press switches to.
 std::string MenuKeysDescription(int32 Current, EVordelMenuKeySet InUse);
 
+// The controls card's menus line as the "Menu keys" setting (0 both, 1 the arrows, 2 W A S D) has it:
+// the card's W S give way to the up and down arrows when only the arrows move the cursor, and its note
+// of the other keys ("or arrows and mouse") keeps only the mouse when one set alone answers.
+FVordelControlsRow MenusLineFor(const FVordelControlsRow& Card, int32 MenuKeys);
+
 // Rows 1..18 of the settings page; the three hidden rows only when bShowHidden.
 void AddSettingsRows(std::vector<FVordelMenuItem>& Items, TWeakObjectPtr<UVordelFlowSubsystem> Flow,
                      bool bShowHidden, std::function<void()> OpenBindings, std::function<void()> AskRestart);
@@ -109,7 +114,7 @@ void DrawTwinkleStars(FVordelKitPainter& Painter, double Seconds);
 
 // The shared pages in the kit look, on the 384 x 216 reference.
 void PaintSettingsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, double Seconds);
-void PaintControlsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, double Seconds);
+void PaintControlsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, int32 MenuKeys, double Seconds);
 void PaintBindingsPage(FVordelKitPainter& Painter, FVordelMenu& Menu, const AVordelUIDirector* Director,
                        double Seconds);
 void PaintRestartConfirmPage(FVordelKitPainter& Painter, FVordelMenu& Menu, double Seconds);
@@ -120,8 +125,8 @@ void PaintRestartConfirmPage(FVordelKitPainter& Painter, FVordelMenu& Menu, doub
 void PaintPlainSettingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVordelMenu& Menu, double Seconds,
                             float Alpha);
 // The controls card as text in two columns over the page's rows.
-void PaintPlainControlsPage(FVordelUIPaintContext& Context, FVector2D Size, FVordelMenu& Menu, double Seconds,
-                            float Alpha);
+void PaintPlainControlsPage(FVordelUIPaintContext& Context, FVector2D Size, FVordelMenu& Menu, int32 MenuKeys,
+                            double Seconds, float Alpha);
 void PaintPlainBindingsPage(FVordelUIPaintContext& Context, FVector2D Size, FVordelMenu& Menu,
                             const AVordelUIDirector* Director, double Seconds, float Alpha);
 void PaintPlainRestartConfirmPage(FVordelUIPaintContext& Context, FVector2D Size, FVordelMenu& Menu,

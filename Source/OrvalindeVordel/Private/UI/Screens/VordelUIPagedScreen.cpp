@@ -188,7 +188,7 @@ bool SVordelUIPagedScreen::PaintKitPage(FVordelKitPainter& Painter, double Secon
     }
     else if (bControlsOpen)
     {
-        VordelUIKit::PaintControlsPage(Painter, ControlsMenu, Seconds);
+        VordelUIKit::PaintControlsPage(Painter, ControlsMenu, ShownMenuKeys(), Seconds);
     }
     else if (bSettingsOpen)
     {
@@ -199,6 +199,12 @@ bool SVordelUIPagedScreen::PaintKitPage(FVordelKitPainter& Painter, double Secon
         return false;
     }
     return true;
+}
+
+int32 SVordelUIPagedScreen::ShownMenuKeys() const
+{
+    const UVordelFlowSubsystem* F = Flow.Get();
+    return F ? F->GetMenuKeys() : 0;
 }
 
 bool SVordelUIPagedScreen::PaintPlainPage(FVordelUIPaintContext& Context, FVector2D Size, double Seconds,
@@ -219,7 +225,7 @@ bool SVordelUIPagedScreen::PaintPlainPage(FVordelUIPaintContext& Context, FVecto
     }
     else if (bControlsOpen)
     {
-        VordelUIKit::PaintPlainControlsPage(Context, Size, ControlsMenu, Seconds, Alpha);
+        VordelUIKit::PaintPlainControlsPage(Context, Size, ControlsMenu, ShownMenuKeys(), Seconds, Alpha);
     }
     else
     {

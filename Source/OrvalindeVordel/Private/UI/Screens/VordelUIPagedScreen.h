@@ -56,6 +56,8 @@ protected:
     bool PaintKitPage(FVordelKitPainter& Painter, double Seconds) const;
     // The open page over the main one without the kit; false on the main page.
     bool PaintPlainPage(FVordelUIPaintContext& Context, FVector2D Size, double Seconds, float Alpha) const;
+    // The "Menu keys" setting the pages show their keys for; both sets without the flow.
+    int32 ShownMenuKeys() const;
     // Mouse input does nothing while a new key is awaited and just after.
     bool IsMouseBlocked() const;
     void AddPageAction(FVordelMenu& Menu, const std::string& Label, FName Sound, std::function<void()> Deed);
