@@ -3,7 +3,11 @@
 // unless Motion is 0, and shows as far as Vis. Around Clear (the player's place on the screen, x and y
 // in screen shares, z the radius in screen heights) it thins, so a player at the picture's edge is
 // never lost in it.
+// It lies under the pixel look, which reads the frame once a block except over art kept at its own
+// pixels; so while the scene is drawn a block a pixel the mist is laid once a block too, at the pixel
+// the look reads, and the look need not wait for a full-size frame.
 // blend postprocess
+// blocks
 // param texture Tex
 // param vector ImageSize 480 270 0 0
 // param scalar Vis 0

@@ -34,6 +34,13 @@ out vec4 OutColor;
 vec3 ToSRGB(vec3 C)
 {
     C = clamp(C, 0.0, 1.0);
+    // The curve's power is left out where no channel needs it: the software rasteriser computes a
+    // whole group of pixels at once and skips it only when all of them are dark, as the held scenes'
+    // shades over the whole screen are.
+    if (all(lessThan(C, vec3(0.0031308))))
+    {
+        return C * 12.92;
+    }
     return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, C));
 }
 void main()

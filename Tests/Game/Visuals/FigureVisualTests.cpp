@@ -182,6 +182,7 @@ TEST(FigureVisualTest, OwnPixelArtIsFinerOnlyBelowTheGridAndWhileItShows)
         const char* Name;
         float ArtCm, GridCm;
         bool bVisible, bFiner;
+        bool bOnWorldGrid = false, bOnGrid = false;
     };
     const FCase Cases[] = {
         {"at the grid's pixel", 4.f, 4.f, true, false},
@@ -189,6 +190,9 @@ TEST(FigureVisualTest, OwnPixelArtIsFinerOnlyBelowTheGridAndWhileItShows)
         {"finer than the grid", 4.f, 8.f, true, true},
         {"of unknown pixel", 0.f, 4.f, true, true},
         {"hidden", 4.f, 8.f, false, false},
+        {"on the world's pixels", 4.f, 4.f, true, false, true, true},
+        {"on the world's pixels, finer", 4.f, 8.f, true, true, true, false},
+        {"on the world's pixels, hidden", 4.f, 4.f, false, false, true, false},
     };
     for (const FCase& Case : Cases)
     {
@@ -197,8 +201,39 @@ TEST(FigureVisualTest, OwnPixelArtIsFinerOnlyBelowTheGridAndWhileItShows)
         Art->SetVisibility(Case.bVisible);
         // Marked first before its sheet was known, then again with it: the later mark stands.
         Look->AddOwnPixelArt(*Art, 0.f);
-        Look->AddOwnPixelArt(*Art, Case.ArtCm);
+        Look->AddOwnPixelArt(*Art, Case.ArtCm, Case.bOnWorldGrid);
         EXPECT_EQ(Look->HasFinerOwnArt(Case.GridCm), Case.bFiner) << Case.Name;
+        EXPECT_EQ(Look->HasOwnArtOnGrid(Case.GridCm), Case.bOnGrid) << Case.Name;
+    }
+}
+
+// Over the flat dream (3-pixel blocks at 1280 x 720) a block's edge must fall where the world's pixel
+// edges do as the pass counts its pixels, from the bottom left: counted from the centre it sat a pixel
+// off them, and the scene drawn a block a pixel moved the art by that pixel.
+TEST(FigureVisualTest, BlocksOverWorldArtLineUpWithItsPixelsFromTheViewsCorner)
+{
+    struct FCase
+    {
+        const char* Name;
+        FVector2D Size, WorldOrigin;
+        float PixelSize;
+        bool bOnWorldArt;
+        FVector2D Expected;
+    };
+    const FCase Cases[] = {
+        {"the dream at 720p", {1280, 720}, {600, 300}, 3.f, true, {0, 0}},
+        {"a pixel right and up", {1280, 720}, {601, 299}, 3.f, true, {1.0 / 3, 1.0 / 3}},
+        {"an odd height", {1280, 721}, {600, 300}, 3.f, true, {0, 1.0 / 3}},
+        // Scenes without such art keep the blocks they were tuned with.
+        {"no world art", {1280, 720}, {600, 300}, 3.f, false, {2.0 / 3, 0}},
+        {"no world art, 4-pixel blocks", {1280, 720}, {601, 302}, 4.f, false, {0.25, 0.5}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FVector2D Offset =
+            UVordelPixelLook::BlockGridOffset(Case.WorldOrigin, Case.Size, Case.PixelSize, Case.bOnWorldArt);
+        EXPECT_NEAR(Offset.X, Case.Expected.X, 1e-9) << Case.Name;
+        EXPECT_NEAR(Offset.Y, Case.Expected.Y, 1e-9) << Case.Name;
     }
 }
 

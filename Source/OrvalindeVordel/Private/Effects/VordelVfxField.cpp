@@ -620,12 +620,12 @@ void IVordelLookService::KeepOwnPixels(UPrimitiveComponent& Component, bool bFin
     }
 }
 
-void IVordelLookService::KeepOwnPixelsAt(UPrimitiveComponent& Component, float CmPerPixel)
+void IVordelLookService::KeepOwnPixelsAt(UPrimitiveComponent& Component, float CmPerPixel, bool bOnWorldGrid)
 {
     Component.SetRenderCustomDepth(true);
     Component.SetCustomDepthStencilValue(7);
     if (IVordelLookService* Look = Get(&Component))
     {
-        Look->AddOwnPixelArt(Component, std::max(CmPerPixel, 0.f));
+        Look->AddOwnPixelArt(Component, std::max(CmPerPixel, 0.f), bOnWorldGrid);
     }
 }

@@ -215,8 +215,10 @@ public:
     virtual void SetHeldTint(const FLinearColor& Color, float Level) = 0;
     // Art that is already pixel art: while the side view keeps such art's own pixels, which may be
     // finer than the grid, the look draws the scene at full size (KeepOwnPixels). CmPerPixel: the
-    // art's own pixel, 0 where it is not known (taken as finer than any grid).
-    virtual void AddOwnPixelArt(UPrimitiveComponent& Component, float CmPerPixel = 0.f) = 0;
+    // art's own pixel, 0 where it is not known (taken as finer than any grid). bOnWorldGrid: the art
+    // lies on the world's pixel edges (the flat dream), not merely at that pixel size.
+    virtual void AddOwnPixelArt(UPrimitiveComponent& Component, float CmPerPixel = 0.f,
+                                bool bOnWorldGrid = false) = 0;
     // A 3D figure dissolved by Amount against its sprite.
     virtual void FadeFigure(USceneComponent* Component, float Amount) = 0;
     // The world's pixel look, or null.
@@ -227,7 +229,8 @@ public:
     static void KeepOwnPixels(UPrimitiveComponent& Component, bool bFinerThanGrid = true);
     // The same for art of a known pixel size: the look weighs it against its grid every frame, so art
     // at the grid's own pixel (her sprite beside his, both at 4 cm) keeps the scene small.
-    static void KeepOwnPixelsAt(UPrimitiveComponent& Component, float CmPerPixel);
+    // Art laid on the world's pixel edges as well (bOnWorldGrid) also puts the look's blocks on them.
+    static void KeepOwnPixelsAt(UPrimitiveComponent& Component, float CmPerPixel, bool bOnWorldGrid = false);
 };
 
 namespace VordelVfx

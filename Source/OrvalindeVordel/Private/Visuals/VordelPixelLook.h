@@ -61,10 +61,16 @@ public:
     // material showing Amount of them.
     static void FadeActor(USceneComponent* Component, float Amount);
     // The dream's signs and level, the flat arena: see IVordelLookService::KeepOwnPixels.
-    void AddOwnPixelArt(UPrimitiveComponent& Component, float CmPerPixel = 0.f) override;
+    void AddOwnPixelArt(UPrimitiveComponent& Component, float CmPerPixel = 0.f, bool bOnWorldGrid = false) override;
     // Whether any visible art of OwnPixelArt has pixels finer than a grid of GridCm (art of unknown
     // pixel counts as finer).
     bool HasFinerOwnArt(float GridCm) const;
+    // Whether any visible art of OwnPixelArt lies on the world's pixel edges at the grid's own size, GridCm.
+    bool HasOwnArtOnGrid(float GridCm) const;
+    // The blocks' shift on the screen, in blocks (0..1 each way), from where the world's origin at the
+    // player's depth lands on it (WorldOrigin, screen pixels from the top left) in a view of Size.
+    static FVector2D BlockGridOffset(const FVector2D& WorldOrigin, const FVector2D& Size, float PixelSize,
+                                     bool bOnWorldArt);
     // Screen pixels a look pixel: B within 1..64, snapped to a whole number within 0.02 of one.
     static float SnapPixelSize(float B);
     // The scene is drawn one pixel a look pixel, which is all the look reads of it, where it can be: the
@@ -86,6 +92,7 @@ public:
     {
         TWeakObjectPtr<UPrimitiveComponent> Art;
         float CmPerPixel = 0.f;
+        bool bOnWorldGrid = false;
     };
     std::vector<FOwnPixelArt> OwnPixelArt;
     TWeakObjectPtr<AVordelPlayerCharacter> BoundPlayer;

@@ -211,11 +211,11 @@ void UVordelPixelLook::MoveCamera(AVordelPlayerCharacter& Player, float DeltaTim
     Camera.SetWorldRotation(Rotation);
 }
 
-void UVordelPixelLook::AddOwnPixelArt(UPrimitiveComponent& Component, float CmPerPixel)
+void UVordelPixelLook::AddOwnPixelArt(UPrimitiveComponent& Component, float CmPerPixel, bool bOnWorldGrid)
 {
     std::erase_if(OwnPixelArt, [&Component](const FOwnPixelArt& Own)
                   { return !Own.Art.Get() || Own.Art.Get() == &Component; });
-    OwnPixelArt.push_back({&Component, CmPerPixel});
+    OwnPixelArt.push_back({&Component, CmPerPixel, bOnWorldGrid});
 }
 
 bool UVordelPixelLook::HasFinerOwnArt(float GridCm) const
@@ -227,6 +227,30 @@ bool UVordelPixelLook::HasFinerOwnArt(float GridCm) const
                            return Art && Art->IsVisible() &&
                                   (Own.CmPerPixel <= 0.f || Own.CmPerPixel < GridCm - 0.01f);
                        });
+}
+
+bool UVordelPixelLook::HasOwnArtOnGrid(float GridCm) const
+{
+    return std::any_of(OwnPixelArt.begin(), OwnPixelArt.end(),
+                       [GridCm](const FOwnPixelArt& Own)
+                       {
+                           const UPrimitiveComponent* Art = Own.Art.Get();
+                           return Art && Art->IsVisible() && Own.bOnWorldGrid &&
+                                  std::abs(Own.CmPerPixel - GridCm) <= 0.01f;
+                       });
+}
+
+FVector2D UVordelPixelLook::BlockGridOffset(const FVector2D& WorldOrigin, const FVector2D& Size,
+                                           float PixelSize, bool bOnWorldArt)
+{
+    // Over art laid on the world's pixel edges the blocks count from the corner the pass's pixels count
+    // from, its bottom left, so their edges fall on the art's wherever the view's size puts its centre
+    // (640 is no whole count of 3-pixel blocks), and the scene drawn a block a pixel keeps the art's
+    // pixels as they are. Elsewhere they keep counting from the centre, as those scenes were tuned.
+    const double P = std::max(static_cast<double>(PixelSize), 1.0);
+    const double X = (bOnWorldArt ? WorldOrigin.X : WorldOrigin.X - Size.X / 2) / P;
+    const double Y = (bOnWorldArt ? Size.Y - WorldOrigin.Y : WorldOrigin.Y - Size.Y / 2) / P;
+    return FVector2D(X - std::floor(X), Y - std::floor(Y));
 }
 
 float UVordelPixelLook::BlockScenePercentage(float PixelSize, float LookAmount, float SpriteKeep,
@@ -321,9 +345,7 @@ void UVordelPixelLook::WriteLook(AVordelPlayerCharacter& Player, float DeltaTime
         FVector2D Screen;
         if (ProjectToScreen(Camera, Size, FVector(0, Player.GetActorLocation().Y, 0), Screen))
         {
-            const double X = (Screen.X - Size.X / 2) / PixelSize;
-            const double Y = (Screen.Y - Size.Y / 2) / PixelSize;
-            GridOffset = FVector2D(X - std::floor(X), Y - std::floor(Y));
+            GridOffset = BlockGridOffset(Screen, Size, PixelSize, HasOwnArtOnGrid(PixelCm));
         }
     }
     FVector2D Focus(0.5, 0.5);

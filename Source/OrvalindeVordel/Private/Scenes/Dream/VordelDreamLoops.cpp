@@ -289,7 +289,9 @@ UStaticMeshComponent* AVordelDreamLoops::MakeCard(FName Name, int32 FirstFrame, 
     {
         return nullptr;
     }
-    UStaticMeshComponent* Card = VordelDreamPixels::AddArtCard(*this, Root.Get(), PlaneMesh.Get());
+    // Loops hold still on the picture's pixels.
+    UStaticMeshComponent* Card =
+        VordelDreamPixels::AddArtCard(*this, Root.Get(), PlaneMesh.Get(), VordelDreamPixels::CmPerPixel);
     // Upright, facing the side view: columns along world X, rows running down.
     Card->SetRelativeRotation(FQuat::MakeFromXY(FVector(1, 0, 0), FVector(0, 0, -1)).Rotator());
     UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(SpriteMaterial.Get(), this);

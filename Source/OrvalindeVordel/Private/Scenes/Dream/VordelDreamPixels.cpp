@@ -100,7 +100,7 @@ float VordelDreamPixels::Noise(int32 A, int32 B)
 }
 
 UStaticMeshComponent* VordelDreamPixels::AddArtCard(AActor& Owner, USceneComponent* Parent,
-                                                    UStaticMesh* Plane)
+                                                    UStaticMesh* Plane, float ArtCmPerPixel)
 {
     auto* Card = NewObject<UStaticMeshComponent>(&Owner);
     Card->SetMobility(EComponentMobility::Movable);
@@ -109,7 +109,7 @@ UStaticMeshComponent* VordelDreamPixels::AddArtCard(AActor& Owner, USceneCompone
     Card->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     Card->SetCanEverAffectNavigation(false);
     Card->SetCastShadow(false);
-    UVordelPixelLook::KeepOwnPixels(*Card);
+    UVordelPixelLook::KeepOwnPixelsAt(*Card, ArtCmPerPixel, ArtCmPerPixel > 0.f);
     Card->SetLightingChannels(false, false, true);
     Card->RegisterComponent();
     return Card;

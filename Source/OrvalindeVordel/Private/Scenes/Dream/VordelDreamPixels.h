@@ -27,6 +27,9 @@ struct FVordelDreamPixels
 
 namespace VordelDreamPixels
 {
+// A picture pixel of the flat dream, as the side view sees it: every layer, sign and card is laid out
+// (and the backdrops scaled for their depth) so that one pixel spans this much at the player's depth.
+constexpr float CmPerPixel = 4.f;
 // Reads the picture under the Content folder at RelativePath. True only when it decodes and is
 // exactly Width x Height; otherwise a warning names the full path and the size, and Out is empty.
 bool LoadPicture(const std::string& RelativePath, int32 Width, int32 Height, FVordelDreamPixels& Out);
@@ -41,6 +44,9 @@ void BlitOver(std::vector<FColor>& Destination, int32 DestWidth, int32 DestHeigh
 float Noise(int32 A, int32 B);
 // A flat card for these pictures, under Parent on Owner and registered: no collision or shadow, lit
 // only by the dream's own channel, and marked as pixel art (stencil 7) so the pixel look shows it at
-// its own pixels. The caller gives it its material, place and visibility.
-UStaticMeshComponent* AddArtCard(AActor& Owner, USceneComponent* Parent, UStaticMesh* Plane);
+// its own pixels. The caller gives it its material, place and visibility. ArtCmPerPixel: the pixel of
+// a card that stays on the picture's own pixel edges; 0 for one that turns or moves between them, which
+// the look counts as finer than its grid.
+UStaticMeshComponent* AddArtCard(AActor& Owner, USceneComponent* Parent, UStaticMesh* Plane,
+                                 float ArtCmPerPixel = 0.f);
 } // namespace VordelDreamPixels

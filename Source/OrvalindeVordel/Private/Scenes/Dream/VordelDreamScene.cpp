@@ -18,6 +18,7 @@
 #include "Scenes/Dream/VordelDreamJungle.h"
 #include "Scenes/Dream/VordelDreamLoops.h"
 #include "Scenes/Dream/VordelDreamMirror.h"
+#include "Scenes/Dream/VordelDreamPixels.h"
 #include "Scenes/Dream/VordelDreamSigns.h"
 #include "Scenes/Tutorial/VordelTutorialTravel.h"
 #include "Visuals/VordelPixelLook.h"
@@ -130,7 +131,7 @@ void SideViewOnly(UStaticMeshComponent* Part)
     if (Part)
     {
         Part->SetLightingChannels(false, false, true);
-        UVordelPixelLook::KeepOwnPixels(*Part);
+        UVordelPixelLook::KeepOwnPixelsAt(*Part, VordelDreamPixels::CmPerPixel, true);
     }
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Dream/VordelDreamEnemy.h"
 #include "Scenes/Dream/VordelDreamLeafCrab.h"
+#include "Scenes/Dream/VordelDreamPixels.h"
 #include "Scenes/Dream/VordelDreamProps.h"
 #include "Scenes/Dream/VordelDreamScene.h"
 #include "Visuals/VordelPixelLook.h"
@@ -649,7 +650,8 @@ UStaticMeshComponent* AVordelDreamSigns::MakePlane(const FDreamSignsCanvas& Pict
     Plane->SetCastShadow(false);
     if (bCustomDepth)
     {
-        UVordelPixelLook::KeepOwnPixels(*Plane);
+        // Pulled toward the camera and shrunk to match, a sign shows its pixels as the level does.
+        UVordelPixelLook::KeepOwnPixelsAt(*Plane, VordelDreamPixels::CmPerPixel, true);
     }
     Plane->SetLightingChannels(false, false, true);
     Plane->RegisterComponent();
