@@ -49,6 +49,11 @@ constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14, Sha
 constexpr float BloomNearWeight = 1.3f, BloomWideWeight = 2.5f;
 constexpr float BloomWideSpreads[3] = {0.8f, 1.6f, 4.f};
 
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // The wide pass's weights by |X| * 4 + |Y| of a tap, for taps -3..3 each way; they add up to one.
 const std::array<float, 16>& BloomWideWeights()
 {
@@ -88,6 +93,12 @@ TAutoConsoleVariable<int32> CVarBloomQuality(
 TAutoConsoleVariable<int32> CVarFlushTriangles(
     "r.FlushTriangles", 12000,
     "Scene and shadow passes are flushed to the GPU after about this many triangles (0: once a pass)");
+// On software GL a program's first draw builds the driver's own code for it, up to a few hundred
+// milliseconds each, and a new scene brings dozens.
+TAutoConsoleVariable<float> CVarWarmUpFirstDrawMs(
+    "r.WarmUpFirstDrawMs", 80.f,
+    "Under a cover's warm-up, the milliseconds a frame spends on programs' first draws before it leaves "
+    "the rest to the next frames (one a frame at the least)");
 TAutoConsoleVariable<int32>
     CVarPassTiming("r.PassTiming", 0,
                    "1: wait for the GPU after each render pass and log what each pass costs, once a second; "
@@ -446,6 +457,8 @@ struct FProgram
     bool bMovesVertices = false;
     // The build for skinned meshes, whose vertices follow their bones.
     bool bSkinned = false;
+    // It has drawn once: the driver's own build of its code, made at the first draw, is done.
+    bool bDrawnOnce = false;
     // Looked up by the caller's characters: a draw sets dozens of uniforms, and a key made for each
     // would allocate wherever the name is long.
     struct FNameHash
@@ -663,6 +676,21 @@ struct FRenderer::FImpl
     // the bias last set on it.
     float TextureLodBias = 0.f;
     std::unordered_map<GLuint, float> TextureBias;
+    // The warm-up under a cover (DrawWarmUp).
+    bool bWarmUp = false;
+
+    // Under the warm-up, a program's first draw waits for a later frame once this frame has paid its share.
+    bool HoldsBack(const FProgram& Program)
+    {
+        const FBuildTally& Builds = RenderGL::FrameBuilds();
+        if (!bWarmUp || Program.bDrawnOnce || Builds.FirstDraws == 0 ||
+            Builds.FirstDrawSeconds * 1000.0 < CVarWarmUpFirstDrawMs.GetValueOnGameThread())
+        {
+            return false;
+        }
+        Stats.bDrawsHeldBack = true;
+        return true;
+    }
 
     ~FImpl()
     {
@@ -1597,6 +1625,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     const int32 W = std::max(1, Input.Width), H = std::max(1, Input.Height);
     if (!Capture)
     {
+        R.bWarmUp = Input.bWarmUp;
+        RenderGL::FrameBuilds() = FBuildTally();
         R.Stats = FRenderStats();
         R.Stats.AntiAliasingMethod = AntiAliasing::GetMethod();
         R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread());
@@ -1914,6 +1944,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 bCull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             }
             FProgram& P = *Draw.Program;
+            if (R.HoldsBack(P))
+            {
+                continue;
+            }
+            const double FirstDrawStart = P.bDrawnOnce ? 0.0 : WallSeconds();
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
             {
                 bAdding = !bAdding;
@@ -1969,6 +2004,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
                 static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
+            if (!P.bDrawnOnce)
+            {
+                P.bDrawnOnce = true;
+                ++RenderGL::FrameBuilds().FirstDraws;
+                RenderGL::FrameBuilds().FirstDrawSeconds += WallSeconds() - FirstDrawStart;
+            }
             R.HandOn(Draw);
             R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"), Draw.Triangles());
         }
