@@ -19,7 +19,7 @@ class USkeletalMesh;
 
 // What the frame so far spent making GPU copies: programs built, textures and meshes sent. A scene's
 // first frame pays for all of its own, so its log line names which of them it was.
-// A program's first draw is counted too: a software driver builds its own code for it there.
+// A first draw of a program with a material is counted too: a software driver builds its own code there.
 struct FBuildTally
 {
     int32 Programs = 0, Textures = 0, Meshes = 0, FirstDraws = 0;

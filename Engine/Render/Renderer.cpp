@@ -49,6 +49,9 @@ constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14, Sha
 constexpr float BloomNearWeight = 1.3f, BloomWideWeight = 2.5f;
 constexpr float BloomWideSpreads[3] = {0.8f, 1.6f, 4.f};
 
+// A first draw this long is named in the log: one material's code that costs a frame by itself.
+constexpr double SlowFirstDrawSeconds = 0.1;
+
 double WallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -457,8 +460,6 @@ struct FProgram
     bool bMovesVertices = false;
     // The build for skinned meshes, whose vertices follow their bones.
     bool bSkinned = false;
-    // It has drawn once: the driver's own build of its code, made at the first draw, is done.
-    bool bDrawnOnce = false;
     // Looked up by the caller's characters: a draw sets dozens of uniforms, and a key made for each
     // would allocate wherever the name is long.
     struct FNameHash
@@ -679,11 +680,16 @@ struct FRenderer::FImpl
     // The warm-up under a cover (DrawWarmUp).
     bool bWarmUp = false;
 
-    // Under the warm-up, a program's first draw waits for a later frame once this frame has paid its share.
-    bool HoldsBack(const FProgram& Program)
+    // The materials and programs drawn together so far. A software driver builds its code for a program
+    // at its first draw, and again for each new set of textures and states a material brings to it.
+    std::set<std::pair<const UMaterialInterface*, GLuint>> DrawnWith;
+
+    bool IsFirstDraw(const FDraw& Draw) const { return !DrawnWith.count({Draw.Material, Draw.Program->Name}); }
+    // Under the warm-up, a first draw waits for a later frame once this frame has paid its share.
+    bool HoldsBack(bool bFirstDraw)
     {
         const FBuildTally& Builds = RenderGL::FrameBuilds();
-        if (!bWarmUp || Program.bDrawnOnce || Builds.FirstDraws == 0 ||
+        if (!bWarmUp || !bFirstDraw || Builds.FirstDraws == 0 ||
             Builds.FirstDrawSeconds * 1000.0 < CVarWarmUpFirstDrawMs.GetValueOnGameThread())
         {
             return false;
@@ -1944,11 +1950,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 bCull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             }
             FProgram& P = *Draw.Program;
-            if (R.HoldsBack(P))
+            const bool bFirstDraw = R.IsFirstDraw(Draw);
+            if (R.HoldsBack(bFirstDraw))
             {
                 continue;
             }
-            const double FirstDrawStart = P.bDrawnOnce ? 0.0 : WallSeconds();
+            const double FirstDrawStart = bFirstDraw ? WallSeconds() : 0.0;
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
             {
                 bAdding = !bAdding;
@@ -2004,11 +2011,17 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
                 static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
-            if (!P.bDrawnOnce)
+            if (bFirstDraw)
             {
-                P.bDrawnOnce = true;
+                R.DrawnWith.insert({Draw.Material, P.Name});
+                const double Took = WallSeconds() - FirstDrawStart;
                 ++RenderGL::FrameBuilds().FirstDraws;
-                RenderGL::FrameBuilds().FirstDrawSeconds += WallSeconds() - FirstDrawStart;
+                RenderGL::FrameBuilds().FirstDrawSeconds += Took;
+                if (Took > SlowFirstDrawSeconds)
+                {
+                    UE_LOG(LogRender, Log, "Render: the first draw of %s took %.0f ms",
+                           Draw.Material->GetName().c_str(), Took * 1000.0);
+                }
             }
             R.HandOn(Draw);
             R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"), Draw.Triangles());
