@@ -36,7 +36,8 @@ void LogSlowFrame(double DrawMs, double PresentMs)
     }
     const FBuildTally& Builds = RenderGL::FrameBuilds();
     UE_LOG(LogRender, Log,
-           "Render: a frame drawn in %.0f ms and presented in %.0f ms: %d programs built in %.0f ms, %d first draws in %.0f ms, %d "
+           "Render: a frame drawn in %.0f ms and presented in %.0f ms: %d programs built in %.0f ms, %d "
+           "first draws in %.0f ms, %d "
            "textures sent in %.0f ms, %d meshes sent in %.0f ms; the rest is drawing",
            DrawMs, PresentMs, Builds.Programs, Builds.ProgramSeconds * 1000.0, Builds.FirstDraws,
            Builds.FirstDrawSeconds * 1000.0, Builds.Textures, Builds.TextureSeconds * 1000.0, Builds.Meshes,

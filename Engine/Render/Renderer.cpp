@@ -684,7 +684,10 @@ struct FRenderer::FImpl
     // at its first draw, and again for each new set of textures and states a material brings to it.
     std::set<std::pair<const UMaterialInterface*, GLuint>> DrawnWith;
 
-    bool IsFirstDraw(const FDraw& Draw) const { return !DrawnWith.count({Draw.Material, Draw.Program->Name}); }
+    bool IsFirstDraw(const FDraw& Draw) const
+    {
+        return !DrawnWith.count({Draw.Material, Draw.Program->Name});
+    }
     // Under the warm-up, a first draw waits for a later frame once this frame has paid its share.
     bool HoldsBack(bool bFirstDraw)
     {

@@ -1182,8 +1182,9 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
     for (int32 I = 0; I < 4; ++I)
     {
         const std::string Name = "M_TestWarm" + std::to_string(I);
-        WriteShader(Name, std::string("// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(") +
-                              Colours[I] + "); }\n");
+        WriteShader(
+            Name, std::string("// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(") +
+                      Colours[I] + "); }\n");
         Materials.push_back(LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
         ASSERT_NE(Materials.back(), nullptr);
     }
