@@ -680,13 +680,14 @@ struct FRenderer::FImpl
     // The warm-up under a cover (DrawWarmUp).
     bool bWarmUp = false;
 
-    // The materials and programs drawn together so far. A software driver builds its code for a program
-    // at its first draw, and again for each new set of textures and states a material brings to it.
+    // The materials and programs drawn together since the warm-up began. A software driver builds its
+    // code for a program at its first draw, and again for each new set of textures and states a
+    // material brings to it. Kept only under the warm-up, so materials made in play never pile up here.
     std::set<std::pair<const UMaterialInterface*, GLuint>> DrawnWith;
 
     bool IsFirstDraw(const FDraw& Draw) const
     {
-        return !DrawnWith.count({Draw.Material, Draw.Program->Name});
+        return bWarmUp && !DrawnWith.count({Draw.Material, Draw.Program->Name});
     }
     // Under the warm-up, a first draw waits for a later frame once this frame has paid its share.
     bool HoldsBack(bool bFirstDraw)
@@ -1634,6 +1635,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     const int32 W = std::max(1, Input.Width), H = std::max(1, Input.Height);
     if (!Capture)
     {
+        if (Input.bWarmUp && !R.bWarmUp)
+        {
+            R.DrawnWith.clear();
+        }
         R.bWarmUp = Input.bWarmUp;
         RenderGL::FrameBuilds() = FBuildTally();
         R.Stats = FRenderStats();
