@@ -29,9 +29,10 @@ void BM_SceneChanges(benchmark::State& State, bool bDrawn)
     }
     std::string Saved = (std::filesystem::temp_directory_path() / "vordel-bench-XXXXXX").string();
     Saved = mkdtemp(Saved.data()) ? Saved : std::string("/tmp");
+    // The engine reads the first of a switch given twice, so the bench's own arguments go first and
+    // its quiet log last: "-LogCmds=LogVordel Log" on the bench's command line shows the flow's lines.
     std::vector<std::string> Arguments = {"/Game/VordelDemo/Maps/M_Graybox?Scene=Title", "-fps=60",
-                                          "-SavedDir=" + Saved,
-                                          "-LogCmds=LogVordel Warning, LogEngine Warning"};
+                                          "-SavedDir=" + Saved};
     if (bDrawn)
     {
         Arguments.insert(Arguments.end(), {"-ResX=1280", "-ResY=720"});
@@ -44,6 +45,7 @@ void BM_SceneChanges(benchmark::State& State, bool bDrawn)
     {
         Arguments.push_back(Extra);
     }
+    Arguments.push_back("-LogCmds=LogVordel Warning, LogEngine Warning");
     FEngineLoop Loop;
     Loop.PreInit(Arguments);
     Loop.Init();

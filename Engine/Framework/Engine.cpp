@@ -11,6 +11,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <chrono>
 
 #if defined(__linux__)
 #include <malloc.h>
@@ -140,8 +141,19 @@ void UEngine::ProcessTravel()
     OpenWorld(URL);
 }
 
+namespace
+{
+double WallMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
 UWorld* UEngine::OpenWorld(const std::string& URLText)
 {
+    // A map change is one frame: its parts are logged, so a long one shows which part to spread.
+    const double StartMs = WallMs();
     if (UWorld* Old = CurrentWorld.Get())
     {
         Old->EndWorld(EEndPlayReason::LevelTransition);
@@ -154,6 +166,7 @@ UWorld* UEngine::OpenWorld(const std::string& URLText)
     malloc_trim(0);
 #endif
 
+    const double EndedMs = WallMs();
     const FURL URL = FURL::Parse(URLText);
     UE_LOG(LogEngine, Log, "Engine: opening %s", URL.ToString().c_str());
     UWorld* World = NewObject<UWorld>(this);
@@ -175,7 +188,13 @@ UWorld* UEngine::OpenWorld(const std::string& URLText)
         UE_LOG(LogEngine, Error, "Engine: %s", Error.c_str());
     }
     World->InitializeActorsForPlay();
+    const double BuiltMs = WallMs();
     World->BeginPlay();
+    UE_LOG(LogEngine, Log,
+           "Engine: %s opened in %.0f ms (the old world let go in %.0f, the new one built in %.0f, begun in "
+           "%.0f)",
+           URL.ToString().c_str(), WallMs() - StartMs, EndedMs - StartMs, BuiltMs - EndedMs,
+           WallMs() - BuiltMs);
     return World;
 }
 

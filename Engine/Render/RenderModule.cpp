@@ -6,8 +6,10 @@
 #include "Core/Str.h"
 #include "Core/Time.h"
 #include "Framework/Camera.h"
+#include "Framework/DrawWarmUp.h"
 #include "Framework/Engine.h"
 #include "Framework/World.h"
+#include "Render/RenderResources.h"
 #include "Render/Renderer.h"
 #include "Render/Screenshots.h"
 #include "Render/Window.h"
@@ -20,6 +22,28 @@ struct FRenderModule::FImpl
     std::unique_ptr<FRenderer> Renderer;
     FScreenshotWriter Writer;
 };
+
+namespace
+{
+// A frame that draws this long is a stall the player sees (a scene's first frame, mostly).
+constexpr double SlowDrawMs = 100.0;
+
+void LogSlowFrame(double DrawMs, double PresentMs)
+{
+    if (DrawMs + PresentMs < SlowDrawMs)
+    {
+        return;
+    }
+    const FBuildTally& Builds = RenderGL::FrameBuilds();
+    UE_LOG(LogRender, Log,
+           "Render: a frame drawn in %.0f ms and presented in %.0f ms: %d programs built in %.0f ms, %d "
+           "first draws in %.0f ms, %d "
+           "textures sent in %.0f ms, %d meshes sent in %.0f ms; the rest is drawing",
+           DrawMs, PresentMs, Builds.Programs, Builds.ProgramSeconds * 1000.0, Builds.FirstDraws,
+           Builds.FirstDrawSeconds * 1000.0, Builds.Textures, Builds.TextureSeconds * 1000.0, Builds.Meshes,
+           Builds.MeshSeconds * 1000.0);
+}
+} // namespace
 
 FRenderModule::FRenderModule() : Impl(std::make_unique<FImpl>()) {}
 
@@ -104,6 +128,7 @@ void FRenderModule::RenderFrame(const FSlateWindowElementList& Elements, const F
     }
     Input.Elements = &Elements;
     Input.Canvas = &Canvas;
+    Input.bWarmUp = DrawWarmUp::IsOn();
     Impl->Window.GetDrawableSize(Input.Width, Input.Height);
     std::deque<FCaptureRequest> Requests;
     if (GEngine)
@@ -113,6 +138,8 @@ void FRenderModule::RenderFrame(const FSlateWindowElementList& Elements, const F
     std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
     const double StartMs = StatUnit::NowMs();
     Impl->Renderer->RenderFrame(Input, Requests, Captured);
+    const double DrawnMs = StatUnit::NowMs();
+    DrawWarmUp::SetHeldBack(Impl->Renderer->GetStats().bDrawsHeldBack);
     if (StatUnit::IsShown())
     {
         // The GPU's part ends when the frame is finished: waited for only while someone asks.
@@ -125,6 +152,7 @@ void FRenderModule::RenderFrame(const FSlateWindowElementList& Elements, const F
         Impl->Writer.Answer(std::move(Request), Frame);
     }
     Impl->Window.SwapBuffers();
+    LogSlowFrame(DrawnMs - StartMs, StatUnit::NowMs() - DrawnMs);
     Impl->Writer.Poll();
 }
 

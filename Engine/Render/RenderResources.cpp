@@ -8,12 +8,36 @@
 #include "Render/Window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <set>
 #include <vector>
 
 namespace
 {
+// The wall clock: under a fixed step the platform's clock stands still within a frame.
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Adds the time from its making to its end to one of the frame's build figures.
+class FBuildTimer
+{
+public:
+    FBuildTimer(int32& InCount, double& InSeconds) : Count(InCount), Seconds(InSeconds) {}
+    ~FBuildTimer()
+    {
+        ++Count;
+        Seconds += WallSeconds() - Start;
+    }
+
+private:
+    int32& Count;
+    double& Seconds;
+    double Start = WallSeconds();
+};
+
 GLuint CompileStage(GLenum Stage, const std::string& Source, std::string& OutLog)
 {
     const GLuint Shader = glCreateShader(Stage);
@@ -34,9 +58,16 @@ GLuint CompileStage(GLenum Stage, const std::string& Source, std::string& OutLog
 }
 } // namespace
 
+FBuildTally& RenderGL::FrameBuilds()
+{
+    static FBuildTally Tally;
+    return Tally;
+}
+
 GLuint RenderGL::CompileProgram(const std::string& Name, const std::string& Vertex,
                                 const std::string& Fragment)
 {
+    FBuildTimer Timer(FrameBuilds().Programs, FrameBuilds().ProgramSeconds);
     static std::set<std::string> Reported;
     std::string Log;
     const GLuint Vs = CompileStage(GL_VERTEX_SHADER, Vertex, Log);
@@ -141,6 +172,7 @@ GLuint FTextureCache::Get(const UTexture* Texture)
     {
         return Entry.Name;
     }
+    FBuildTimer Timer(RenderGL::FrameBuilds().Textures, RenderGL::FrameBuilds().TextureSeconds);
     if (!Entry.Name)
     {
         glGenTextures(1, &Entry.Name);
@@ -325,6 +357,7 @@ const FGpuMesh* FMeshCache::Get(const UStaticMesh* Mesh)
     {
         return &Entry.Gpu;
     }
+    FBuildTimer Timer(RenderGL::FrameBuilds().Meshes, RenderGL::FrameBuilds().MeshSeconds);
     std::vector<float> Data;
     Data.reserve(Mesh->GetNumVertices() * 8);
     const bool bHasUVs = Mesh->GetUVs().size() == Mesh->GetPositions().size();
@@ -355,6 +388,7 @@ const FGpuMesh* FMeshCache::Get(const USkeletalMesh* Mesh)
     {
         return &Entry.Gpu;
     }
+    FBuildTimer Timer(RenderGL::FrameBuilds().Meshes, RenderGL::FrameBuilds().MeshSeconds);
     const size_t Count = Mesh->Positions.size();
     const bool bHasUVs = Mesh->UVs.size() == Count;
     const bool bHasNormals = Mesh->Normals.size() == Count;

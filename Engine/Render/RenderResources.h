@@ -17,8 +17,19 @@ class UTextureRenderTarget2D;
 class UStaticMesh;
 class USkeletalMesh;
 
+// What the frame so far spent making GPU copies: programs built, textures and meshes sent. A scene's
+// first frame pays for all of its own, so its log line names which of them it was.
+// A first draw of a program with a material is counted too: a software driver builds its own code there.
+struct FBuildTally
+{
+    int32 Programs = 0, Textures = 0, Meshes = 0, FirstDraws = 0;
+    double ProgramSeconds = 0, TextureSeconds = 0, MeshSeconds = 0, FirstDrawSeconds = 0;
+};
+
 namespace RenderGL
 {
+// The running tally, cleared at the start of each frame (not of a capture's pass inside it).
+FBuildTally& FrameBuilds();
 // Compiles and links; 0, with the compiler's words logged once per Name, when it fails.
 GLuint CompileProgram(const std::string& Name, const std::string& Vertex, const std::string& Fragment);
 GLint Uniform(GLuint Program, const char* Name);

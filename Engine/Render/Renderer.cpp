@@ -49,6 +49,14 @@ constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14, Sha
 constexpr float BloomNearWeight = 1.3f, BloomWideWeight = 2.5f;
 constexpr float BloomWideSpreads[3] = {0.8f, 1.6f, 4.f};
 
+// A first draw this long is named in the log: one material's code that costs a frame by itself.
+constexpr double SlowFirstDrawSeconds = 0.1;
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // The wide pass's weights by |X| * 4 + |Y| of a tap, for taps -3..3 each way; they add up to one.
 const std::array<float, 16>& BloomWideWeights()
 {
@@ -88,6 +96,12 @@ TAutoConsoleVariable<int32> CVarBloomQuality(
 TAutoConsoleVariable<int32> CVarFlushTriangles(
     "r.FlushTriangles", 12000,
     "Scene and shadow passes are flushed to the GPU after about this many triangles (0: once a pass)");
+// On software GL a program's first draw builds the driver's own code for it, up to a few hundred
+// milliseconds each, and a new scene brings dozens.
+TAutoConsoleVariable<float> CVarWarmUpFirstDrawMs(
+    "r.WarmUpFirstDrawMs", 80.f,
+    "Under a cover's warm-up, the milliseconds a frame spends on programs' first draws before it leaves "
+    "the rest to the next frames (one a frame at the least)");
 TAutoConsoleVariable<int32>
     CVarPassTiming("r.PassTiming", 0,
                    "1: wait for the GPU after each render pass and log what each pass costs, once a second; "
@@ -663,6 +677,30 @@ struct FRenderer::FImpl
     // the bias last set on it.
     float TextureLodBias = 0.f;
     std::unordered_map<GLuint, float> TextureBias;
+    // The warm-up under a cover (DrawWarmUp).
+    bool bWarmUp = false;
+
+    // The materials and programs drawn together since the warm-up began. A software driver builds its
+    // code for a program at its first draw, and again for each new set of textures and states a
+    // material brings to it. Kept only under the warm-up, so materials made in play never pile up here.
+    std::set<std::pair<const UMaterialInterface*, GLuint>> DrawnWith;
+
+    bool IsFirstDraw(const FDraw& Draw) const
+    {
+        return bWarmUp && !DrawnWith.count({Draw.Material, Draw.Program->Name});
+    }
+    // Under the warm-up, a first draw waits for a later frame once this frame has paid its share.
+    bool HoldsBack(bool bFirstDraw)
+    {
+        const FBuildTally& Builds = RenderGL::FrameBuilds();
+        if (!bWarmUp || !bFirstDraw || Builds.FirstDraws == 0 ||
+            Builds.FirstDrawSeconds * 1000.0 < CVarWarmUpFirstDrawMs.GetValueOnGameThread())
+        {
+            return false;
+        }
+        Stats.bDrawsHeldBack = true;
+        return true;
+    }
 
     ~FImpl()
     {
@@ -1597,6 +1635,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     const int32 W = std::max(1, Input.Width), H = std::max(1, Input.Height);
     if (!Capture)
     {
+        if (Input.bWarmUp && !R.bWarmUp)
+        {
+            R.DrawnWith.clear();
+        }
+        R.bWarmUp = Input.bWarmUp;
+        RenderGL::FrameBuilds() = FBuildTally();
         R.Stats = FRenderStats();
         R.Stats.AntiAliasingMethod = AntiAliasing::GetMethod();
         R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread());
@@ -1914,6 +1958,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 bCull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             }
             FProgram& P = *Draw.Program;
+            const bool bFirstDraw = R.IsFirstDraw(Draw);
+            if (R.HoldsBack(bFirstDraw))
+            {
+                continue;
+            }
+            const double FirstDrawStart = bFirstDraw ? WallSeconds() : 0.0;
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
             {
                 bAdding = !bAdding;
@@ -1969,6 +2019,18 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
                 static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
+            if (bFirstDraw)
+            {
+                R.DrawnWith.insert({Draw.Material, P.Name});
+                const double Took = WallSeconds() - FirstDrawStart;
+                ++RenderGL::FrameBuilds().FirstDraws;
+                RenderGL::FrameBuilds().FirstDrawSeconds += Took;
+                if (Took > SlowFirstDrawSeconds)
+                {
+                    UE_LOG(LogRender, Log, "Render: the first draw of %s took %.0f ms",
+                           Draw.Material->GetName().c_str(), Took * 1000.0);
+                }
+            }
             R.HandOn(Draw);
             R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"), Draw.Triangles());
         }

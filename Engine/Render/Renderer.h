@@ -35,6 +35,8 @@ struct FRenderFrameInput
     // The camera's fade over the finished picture (its amount 0: none).
     FLinearColor FadeColor;
     float FadeAmount = 0.f;
+    // The screen is covered (DrawWarmUp): programs' first draws are spread over frames.
+    bool bWarmUp = false;
 };
 
 // Counts of the last frame, for benchmarks and "stat" lines.
@@ -54,6 +56,8 @@ struct FRenderStats
     int32 SceneWidth = 0, SceneHeight = 0;
     // "r.AntiAliasingMethod" as the frame found it.
     int32 AntiAliasingMethod = 0;
+    // Under the warm-up, draws with programs not drawn before were left to a later frame.
+    bool bDrawsHeldBack = false;
 };
 
 class FRenderer

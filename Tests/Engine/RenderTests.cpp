@@ -106,6 +106,7 @@ protected:
         FRenderFrameInput Input;
         Input.FadeColor = FadeColor;
         Input.FadeAmount = FadeAmount;
+        Input.bWarmUp = bWarmUp;
         Input.World = World;
         Input.View = View;
         Input.ViewOwner = ViewOwner;
@@ -177,6 +178,7 @@ protected:
     std::vector<TWeakObjectPtr<AActor>> HiddenActors;
     FLinearColor FadeColor;
     float FadeAmount = 0.f;
+    bool bWarmUp = false;
 };
 
 TEST_F(FRenderTest, ALitBoxShowsItsColourUnderASkyOfBlue)
@@ -1170,6 +1172,66 @@ TEST_F(FRenderContentTest, TranslucencySortPriorityDrawsOverNearerSurfaces)
 }
 
 // The buffer view's console lines leave it as they found it when a test ends, whatever the test did.
+// Under a cover's warm-up, a frame pays for one new program's first draw at the least and, past its
+// budget, leaves the other new programs' draws to the frames after, saying so; once every program has
+// drawn, the frame is whole. Without the warm-up a new program draws on its first frame.
+TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIsWhole)
+{
+    const char* Colours[4] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0", "1.0, 1.0, 0.0"};
+    std::vector<UMaterialInterface*> Materials;
+    for (int32 I = 0; I < 4; ++I)
+    {
+        const std::string Name = "M_TestWarm" + std::to_string(I);
+        WriteShader(
+            Name, std::string("// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(") +
+                      Colours[I] + "); }\n");
+        Materials.push_back(LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
+        ASSERT_NE(Materials.back(), nullptr);
+    }
+    TurnOffBloom();
+    // Three boxes across the middle of the picture, left to right, each with a material of its own.
+    auto Box = [&](double X, double Y, UMaterialInterface* Material)
+    {
+        auto* Actor = World->SpawnActor<AStaticMeshActor>(FVector(X, Y, 150));
+        Actor->GetStaticMeshComponent()->SetStaticMesh(Cube);
+        Actor->GetStaticMeshComponent()->SetMaterial(0, Material);
+    };
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Box(0, -200.0 + 200.0 * I, Materials[I]);
+    }
+    auto Shown = [](const FCapturedFrame& Frame)
+    {
+        const FRGB Left = Average(Frame, 0.32, 0.48, 0.35, 0.52);
+        const FRGB Middle = Average(Frame, 0.49, 0.48, 0.51, 0.52);
+        const FRGB Right = Average(Frame, 0.65, 0.48, 0.68, 0.52);
+        return (Left.R > 150 ? 1 : 0) + (Middle.G > 150 ? 1 : 0) + (Right.B > 150 ? 1 : 0);
+    };
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("0", ECVF_SetByConsole);
+    bWarmUp = true;
+    for (int32 Frame = 1; Frame <= 3; ++Frame)
+    {
+        const FCapturedFrame Picture = Draw();
+        EXPECT_EQ(Shown(Picture), Frame) << "frame " << Frame;
+        EXPECT_EQ(Renderer->GetStats().bDrawsHeldBack, Frame < 3) << "frame " << Frame;
+    }
+    EXPECT_EQ(Shown(Draw()), 3);
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+
+    // A fourth box in front of the middle one.
+    bWarmUp = false;
+    Box(-150, 0, Materials[3]);
+    const FCapturedFrame Uncovered = Draw();
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+    const FRGB Yellow = Average(Uncovered, 0.47, 0.46, 0.53, 0.54);
+    EXPECT_GT(Yellow.R, 150);
+    EXPECT_GT(Yellow.G, 150);
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+}
+
 struct FBufferViewReset
 {
     ~FBufferViewReset()

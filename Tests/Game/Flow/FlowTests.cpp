@@ -6,6 +6,7 @@
 #include "Core/Ticker.h"
 #include "Core/Time.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "Framework/DrawWarmUp.h"
 #include "OrvalindeVordel.h"
 #include "Reality/VordelAssemble.h"
 
@@ -348,6 +349,27 @@ TEST_F(FlowTest, UnderAFixedStepTheHoldOpensOnTheSameFrameEveryRun)
         Run.Stop();
     }
     EXPECT_EQ(HeldFrames[0], HeldFrames[1]);
+}
+
+// The renderer spreads a new scene's first draws over the frames the fade holds: the hold stays shut
+// while a frame left draws out, and the warm-up ends with the hold.
+TEST_F(FlowTest, TheHoldWaitsWhileTheWarmUpLeavesDrawsOutAndTheWarmUpEndsWithIt)
+{
+    Boot("Dream");
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(DrawWarmUp::IsOn());
+    Flow()->StartScene("Void");
+    ASSERT_TRUE(Run.RunUntil([this] { return Flow()->IsHoldingFade(); }));
+    // Headless there is no renderer to answer, so the test answers for it.
+    DrawWarmUp::SetHeldBack(true);
+    Run.Frames(120);
+    EXPECT_TRUE(Flow()->IsHoldingFade());
+    EXPECT_TRUE(DrawWarmUp::IsOn());
+    EXPECT_GE(Flow()->FadeAlpha, 0.999f);
+    DrawWarmUp::SetHeldBack(false);
+    ASSERT_TRUE(Run.RunUntil([this] { return !Flow()->IsHoldingFade(); }));
+    EXPECT_FALSE(DrawWarmUp::IsOn());
+    EXPECT_FALSE(Log.Has("(the most it waits)"));
 }
 
 TEST_F(FlowTest, PlayTimeGrowsWhilePausedButNotInMenusOrTransitions)

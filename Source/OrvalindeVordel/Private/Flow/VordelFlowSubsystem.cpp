@@ -8,6 +8,7 @@
 #include "Flow/VordelScenePreload.h"
 #include "Flow/VordelUIFade.h"
 #include "Framework/Assets.h"
+#include "Framework/DrawWarmUp.h"
 #include "Framework/Engine.h"
 #include "Kit/VordelUIKit.h"
 #include "Object/ClassRegistration.h"
@@ -32,6 +33,9 @@ double WallNow()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// A frame of a scene change this long is named in the log, with the part of the change it fell in.
+constexpr double SlowChangeFrameSeconds = 0.25;
 
 bool IsOneOf(FName Scene, std::initializer_list<FName> Scenes)
 {
@@ -110,6 +114,10 @@ void UVordelFlowSubsystem::Deinitialize()
     {
         FTSTicker::RemoveTicker(TickerHandle);
         TickerHandle = 0;
+    }
+    if (bHoldingFade)
+    {
+        DrawWarmUp::SetOn(false);
     }
     if (!bAutomatedRun)
     {
@@ -225,6 +233,8 @@ bool UVordelFlowSubsystem::TickFlow(float /*DeltaTime*/)
     {
         FadeTarget = 0.f;
     }
+    // The new scene's first draws are spread over the frames the fade holds black.
+    DrawWarmUp::SetOn(bHoldingFade);
 
     const bool bCovering = FadeTarget > FadeAlpha;
     const float Duration =
@@ -304,7 +314,7 @@ bool UVordelFlowSubsystem::UpdateFadeHold(double ClockSeconds)
     SteadyFrames = bSteady ? SteadyFrames + 1 : 0;
     const UVordelScenePreload* Preload =
         GetGameInstance() ? GetGameInstance()->GetSubsystem<UVordelScenePreload>() : nullptr;
-    const bool bLoaded = !Preload || !Preload->IsLoading();
+    const bool bLoaded = (!Preload || !Preload->IsLoading()) && !DrawWarmUp::IsHeldBack();
     const double Held = ClockSeconds - HoldStartSeconds;
     if ((SteadyFrames >= HoldSteadyFrames && bLoaded) || Held > MostHoldSeconds)
     {
@@ -323,7 +333,19 @@ void UVordelFlowSubsystem::TimeSceneChange(double WallSeconds)
     }
     if (LastWallSeconds > 0)
     {
-        Change.LongestFrameSeconds = FMath::Max(Change.LongestFrameSeconds, WallSeconds - LastWallSeconds);
+        // The change's first frame counts from the change's start: the part before it was the old
+        // scene's own frame.
+        const double Frame = WallSeconds - FMath::Max(LastWallSeconds, Change.StartSeconds);
+        Change.LongestFrameSeconds = FMath::Max(Change.LongestFrameSeconds, Frame);
+        if (Frame > SlowChangeFrameSeconds)
+        {
+            UE_LOG(LogVordel, Log, "Flow: a frame of %.0f ms in the change %s -> %s (its frame %d, %s)",
+                   Frame * 1000.0, *Change.From, *Change.To, Change.Frames + 1,
+                   !bTravelStarted && !Change.bWorldStarted ? "fading out"
+                   : !Change.bWorldStarted                  ? "the new world being built"
+                   : bHoldingFade                           ? "the fade held over the new scene"
+                                                            : "fading in");
+        }
     }
     ++Change.Frames;
     if (bTravelStarted && !Change.bWorldStarted && FadeAlpha < 0.999f)
