@@ -191,6 +191,7 @@ public:
     // Where the 3D walk has got to, said once a place so a player (or a script) can follow the way.
     std::vector<FVordelTutorialPlatform> Platforms;
     bool bIslandSaid = false;
+    int32 IslandPlaceSaid = 0;
     bool bLadderHeld = false;
     bool bLadderTopSaid = false;
     int32 LadderExitsSaid = 0;

@@ -383,6 +383,18 @@ void AVordelTutorialScene::SayTheWay(AVordelPlayerCharacter& Player)
         bIslandSaid = true;
         UE_LOG(LogVordel, Log, "Tutorial: the player is on the island, at the pier's end");
     }
+    // Round the left ladder's trunks to its foot, the way the island's ground path goes; a place is
+    // said a little before it is reached, so a walk let go on the line stops about on it.
+    static const char* const IslandPlaces[2] = {"on the island's west side", "at the ladder's foot"};
+    if (bIslandSaid && IslandPlaceSaid < 2 && GroundPath.size() >= 5)
+    {
+        const FVector Offset = At - GroundPath[3 + IslandPlaceSaid];
+        if (bStanding && FVector2D(Offset.X, Offset.Y).Size() < 70)
+        {
+            UE_LOG(LogVordel, Log, "Tutorial: the player is %s", IslandPlaces[IslandPlaceSaid]);
+            ++IslandPlaceSaid;
+        }
+    }
     bool bHeld = false;
     bool bAtTop = false;
     int32 Exits = 0;
