@@ -395,6 +395,8 @@ void AVordelTutorialScene::SayTheWay(AVordelPlayerCharacter& Player)
             ++IslandPlaceSaid;
         }
     }
+    const double Half =
+        Player.GetCapsuleComponent() ? Player.GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 92.0;
     bool bHeld = false;
     bool bAtTop = false;
     int32 Exits = 0;
@@ -405,7 +407,7 @@ void AVordelTutorialScene::SayTheWay(AVordelPlayerCharacter& Player)
             bHeld = bHeld || L->IsClimbing();
             // The climb's last step lifts the feet to the rung line at the top; from there the ladder
             // carries the player over onto the landing without any more input.
-            bAtTop = bAtTop || (L->IsClimbing() && At.Z - 92 >= L->GetActorLocation().Z + L->Height - 1);
+            bAtTop = bAtTop || (L->IsClimbing() && At.Z - Half >= L->GetActorLocation().Z + L->Height - 0.5);
             Exits += L->GetTopExitCount();
         }
     }
