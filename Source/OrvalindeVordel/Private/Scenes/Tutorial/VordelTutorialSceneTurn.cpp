@@ -431,18 +431,16 @@ void AVordelTutorialScene::SayTheWay(AVordelPlayerCharacter& Player)
     {
         const FVordelTutorialPlatform& P = Platforms[I];
         const FVector Offset = At - P.StandingPoint;
-        if (std::abs(Offset.X) > P.RealWidth / 2 || std::abs(Offset.Y) > 60 || Offset.Z < -40)
-        {
-            continue;
-        }
-        // Over its top in a jump, then standing on it: a jump is let go over the middle to come down
-        // there.
-        if (I != PlatformOverSaid)
+        // Over the middle of its top in a jump, where a jump let go comes down on it; then standing
+        // anywhere on its 150 cm top, the capsule's edge included.
+        if (I != PlatformOverSaid && std::abs(Offset.X) <= P.RealWidth / 2 && std::abs(Offset.Y) <= 60 &&
+            Offset.Z >= -40)
         {
             PlatformOverSaid = I;
             UE_LOG(LogVordel, Log, "Tutorial: the player is over platform %d of %d", I + 1, Count);
         }
-        if (I != PlatformSaid && bStanding && Offset.Z < 40)
+        if (I != PlatformSaid && bStanding && std::abs(Offset.X) < P.RealWidth / 2 + 20 &&
+            std::abs(Offset.Y) < 95 && std::abs(Offset.Z) < 40)
         {
             PlatformSaid = I;
             UE_LOG(LogVordel, Log, "Tutorial: the player lands on platform %d of %d", I + 1, Count);
