@@ -619,6 +619,7 @@ UMaterialInstanceDynamic* AVordelTutorialScene::SpawnLampStand(UWorld* World, co
 void AVordelTutorialScene::BuildPlatforms(UWorld* World)
 {
     Water = SpawnTutorialWater(World, FVector(0, 1200, -220), FRotator::ZeroRotator);
+    Platforms.clear();
     const float Rows[5][2] = {{-580, 1380}, {-335, 1090}, {-90, 800}, {155, 520}, {400, 250}};
     for (const auto& Row : Rows)
     {
@@ -649,6 +650,7 @@ FVector AVordelTutorialScene::SpawnPlatform(UWorld* World, float ApparentX, floa
 {
     const FVordelTutorialPlatform P =
         PlacePlatform(ApparentX, ApparentTop, Depth, Extent, LensDistance, LensHeight);
+    Platforms.push_back(P);
     const float S = P.Share;
     const float T = P.Thickness;
     if (AVordelPropActor* Prop = SpawnPlain(World, FVector(P.RealX, Depth, P.Top - T / 2)))

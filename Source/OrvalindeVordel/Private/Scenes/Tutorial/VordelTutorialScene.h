@@ -188,6 +188,15 @@ public:
     // The props build their parts as they begin play, after the set is laid out: the camera is stopped
     // at them on the scene's first frame.
     bool bSetStopsCamera = false;
+    // Where the 3D walk has got to, said once a place so a player (or a script) can follow the way.
+    std::vector<FVordelTutorialPlatform> Platforms;
+    bool bIslandSaid = false;
+    int32 IslandPlaceSaid = 0;
+    bool bLadderHeld = false;
+    bool bLadderTopSaid = false;
+    int32 LadderExitsSaid = 0;
+    int32 PlatformSaid = -1;
+    int32 PlatformOverSaid = -1;
 
 private:
     FVordelTurnTimes GetTurnTimes() const;
@@ -212,4 +221,5 @@ private:
     // Before the turn the lens holds the player between its two dark bars.
     void HoldInsideLens(AVordelPlayerCharacter* Player) const;
     void PulseHint();
+    void SayTheWay(AVordelPlayerCharacter& Player);
 };

@@ -359,11 +359,110 @@ void AVordelTutorialScene::Tick(float DeltaSeconds)
             Dialogue->Say(this, "Child.Mirror", false);
         }
     }
+    if (bTurnDone)
+    {
+        SayTheWay(*Player);
+    }
     const bool bLightsDue = bTurnDone || (bTurnRunning && TurnTime >= Times.Roll + Times.Hold);
     if (bLightsDue && LightsUp < 1.f)
     {
         LightsUp = FMath::Min(LightsUp + 1.25f * DeltaSeconds, 1.f);
         TickLamps();
+    }
+}
+
+void AVordelTutorialScene::SayTheWay(AVordelPlayerCharacter& Player)
+{
+    const FVector At = Player.GetActorLocation();
+    const UCharacterMovementComponent* Movement = Player.GetCharacterMovement();
+    const bool bStanding = Movement && Movement->IsMovingOnGround();
+    // The island's top is the ground plane; its front edge meets the pier's end.
+    if (!bIslandSaid && bStanding && std::abs(At.X) < 420 && At.Y > LensDistance - 190 &&
+        At.Y < LensDistance + 450 && std::abs(At.Z - 92) < 40)
+    {
+        bIslandSaid = true;
+        UE_LOG(LogVordel, Log, "Tutorial: the player is on the island, at the pier's end");
+    }
+    // Round the left ladder's trunks to its foot, the way the island's ground path goes; a place is
+    // said a little before it is reached, so a walk let go on the line stops about on it.
+    static const char* const IslandPlaces[2] = {"on the island's west side", "at the ladder's foot"};
+    if (bIslandSaid && IslandPlaceSaid < 2 && GroundPath.size() >= 5)
+    {
+        const FVector Offset = At - GroundPath[3 + IslandPlaceSaid];
+        if (bStanding && FVector2D(Offset.X, Offset.Y).Size() < 70)
+        {
+            UE_LOG(LogVordel, Log, "Tutorial: the player is %s", IslandPlaces[IslandPlaceSaid]);
+            ++IslandPlaceSaid;
+        }
+    }
+    const double Half =
+        Player.GetCapsuleComponent() ? Player.GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 92.0;
+    bool bHeld = false;
+    bool bAtTop = false;
+    int32 Exits = 0;
+    for (const auto& Ladder : Ladders)
+    {
+        if (const AVordelPropLadder* L = Ladder.Get())
+        {
+            bHeld = bHeld || L->IsClimbing();
+            // The climb's last step lifts the feet to the rung line at the top; from there the ladder
+            // carries the player over onto the landing without any more input.
+            bAtTop = bAtTop || (L->IsClimbing() && At.Z - Half >= L->GetActorLocation().Z + L->Height - 0.5);
+            Exits += L->GetTopExitCount();
+        }
+    }
+    if (bHeld && !bLadderHeld)
+    {
+        UE_LOG(LogVordel, Log, "Tutorial: the player takes hold of the ladder");
+    }
+    bLadderHeld = bHeld;
+    if (bAtTop && !bLadderTopSaid)
+    {
+        UE_LOG(LogVordel, Log, "Tutorial: the player climbs over the ladder's top");
+    }
+    bLadderTopSaid = bAtTop;
+    if (Exits > LadderExitsSaid)
+    {
+        LadderExitsSaid = Exits;
+        UE_LOG(LogVordel, Log, "Tutorial: the ladder sets the player on the landing");
+    }
+    const int32 Count = static_cast<int32>(Platforms.size());
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const FVordelTutorialPlatform& P = Platforms[I];
+        const FVector Offset = At - P.StandingPoint;
+        // Over the middle of its top in a jump, where a jump let go comes down on it; then standing
+        // anywhere on its 150 cm top, the capsule's edge included.
+        if (I != PlatformOverSaid && std::abs(Offset.X) <= P.RealWidth / 2 && std::abs(Offset.Y) <= 60 &&
+            Offset.Z >= -40)
+        {
+            PlatformOverSaid = I;
+            UE_LOG(LogVordel, Log, "Tutorial: the player is over platform %d of %d", I + 1, Count);
+        }
+        if (I != PlatformSaid && bStanding && std::abs(Offset.X) < P.RealWidth / 2 + 20 &&
+            std::abs(Offset.Y) < 95 && std::abs(Offset.Z) < 40)
+        {
+            PlatformSaid = I;
+            UE_LOG(LogVordel, Log, "Tutorial: the player lands on platform %d of %d", I + 1, Count);
+        }
+    }
+    // The ledge with the exit door, the last spot on the platforms' way.
+    if (PlatformPath.size() > 1)
+    {
+        const FVector Offset = At - PlatformPath.back();
+        if (FVector2D(Offset.X, Offset.Y).Size() < 110 && Offset.Z > -40)
+        {
+            if (PlatformOverSaid != Count)
+            {
+                PlatformOverSaid = Count;
+                UE_LOG(LogVordel, Log, "Tutorial: the player is over the ledge");
+            }
+            if (PlatformSaid != Count && bStanding && Offset.Z < 40)
+            {
+                PlatformSaid = Count;
+                UE_LOG(LogVordel, Log, "Tutorial: the player lands on the ledge");
+            }
+        }
     }
 }
 
