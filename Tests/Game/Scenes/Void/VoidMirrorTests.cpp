@@ -105,11 +105,13 @@ protected:
         return Controller ? Controller->GetPlayerCameraManager() : nullptr;
     }
     // A mirror whose glass faces the camera from Distance away, the camera level with its middle.
-    AVordelPropMirror* SpawnFacing(double Distance, bool bSlashes = true)
+    // With bFacingAway it faces the way the camera looks instead, so from behind the camera (a negative
+    // Distance) its glass faces the camera's back, as after the player steps through it.
+    AVordelPropMirror* SpawnFacing(double Distance, bool bSlashes = true, bool bFacingAway = false)
     {
         const FVector Eye = Camera()->GetCameraLocation();
         const float Yaw = Camera()->GetCameraRotation().Yaw;
-        const FTransform Place(FRotator(0, Yaw + 180, 0),
+        const FTransform Place(FRotator(0, Yaw + (bFacingAway ? 0 : 180), 0),
                                Eye + FRotator(0, Yaw, 0).Vector() * Distance - FVector(0, 0, 150));
         auto* Mirror = Run.World()->SpawnActorDeferred<AVordelPropMirror>(nullptr, Place);
         Mirror->GlassWidth = 100;
@@ -142,15 +144,18 @@ TEST_F(VoidMirrorWorldTest, PicturesComeEveryFrameNearThrottledFarNeverBeyondRea
     {
         double Distance;
         int32 Least, Most;
+        bool bFacingAway = false;
     };
-    // 60 frames of a second: at 5000 cm one picture each 0.2 s at most.
-    const FCase Cases[] = {{500, 60, 60}, {5000, 4, 6}, {10000, 0, 0}, {3, 0, 0}, {-200, 0, 0}};
+    // 60 frames of a second: at 5000 cm one picture each 0.2 s at most. Just behind the camera and
+    // facing its back, the glass is in front of the eye's side of it but nowhere in the view.
+    const FCase Cases[] = {{500, 60, 60},      {5000, 4, 6},        {10000, 0, 0}, {3, 0, 0},
+                           {-200, 0, 0},       {-150, 0, 0, true}};
     for (const FCase& Case : Cases)
     {
-        AVordelPropMirror* Mirror = SpawnFacing(Case.Distance);
+        AVordelPropMirror* Mirror = SpawnFacing(Case.Distance, true, Case.bFacingAway);
         const int32 Pictures = CountPictures(Mirror, 60);
-        EXPECT_GE(Pictures, Case.Least) << Case.Distance;
-        EXPECT_LE(Pictures, Case.Most) << Case.Distance;
+        EXPECT_GE(Pictures, Case.Least) << Case.Distance << (Case.bFacingAway ? " facing away" : "");
+        EXPECT_LE(Pictures, Case.Most) << Case.Distance << (Case.bFacingAway ? " facing away" : "");
         Mirror->Destroy();
     }
 }

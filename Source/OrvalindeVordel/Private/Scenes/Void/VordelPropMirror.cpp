@@ -395,17 +395,29 @@ bool AVordelPropMirror::IsGlassOnScreen(const FMinimalViewInfo& View, const FVec
                                 FVector(0, -Half, GlassBottom + GlassHeight),
                                 FVector(0, Half, GlassBottom + GlassHeight)};
     FVector2D Min(1e30, 1e30), Max(-1e30, -1e30);
+    int32 Behind = 0;
     for (const FVector& Corner : Corners)
     {
         FVector2D Screen;
         if (!FScreenProjection::ProjectWithView(View, ViewportSize, G.TransformPosition(Corner), Screen))
         {
-            // Part of the glass lies beside or behind the eye: as near as that, it may fill the view.
-            OutShownWidth = static_cast<int32>(ViewportSize.X);
-            return true;
+            ++Behind;
+            continue;
         }
         Min = FVector2D(std::min(Min.X, Screen.X), std::min(Min.Y, Screen.Y));
         Max = FVector2D(std::max(Max.X, Screen.X), std::max(Max.Y, Screen.Y));
+    }
+    // A glass wholly behind the eye shows nowhere, however near: just past it, as the player stands
+    // after stepping through, it would otherwise be drawn at full width every frame for nothing.
+    if (Behind == 4)
+    {
+        return false;
+    }
+    if (Behind > 0)
+    {
+        // Part of the glass lies beside or behind the eye: as near as that, it may fill the view.
+        OutShownWidth = static_cast<int32>(ViewportSize.X);
+        return true;
     }
     OutShownWidth = static_cast<int32>(std::ceil(Max.X - Min.X));
     // The view is last frame's: a glass a little way past the edge is taken too, so one coming into the
