@@ -1115,29 +1115,21 @@ struct FRenderer::FImpl
             {
                 continue;
             }
-            if (D - R > Near)
+            // The tiles a slice of the sphere can show in: its box across the slice (the cross-section's
+            // reach sideways, its near and far depths within the slice), projected. A light near the
+            // camera would otherwise test every tile of the screen in each of its slices.
+            auto Tiles = [](float C, float Reach, float ZNear, float ZFar, float Scale, float Offset, int32 Count,
+                            int32& Lo, int32& Hi)
             {
-                const float ZMin = D - R, ZMax = D + R;
-                auto Bounds = [&](float C, float Scale, float Offset, int32 Tiles, int32& Lo, int32& Hi)
-                {
-                    const float Max = C + R, Min = C - R;
-                    const float NdcMax = Max * Scale / (Max > 0 ? ZMin : ZMax) + Offset;
-                    const float NdcMin = Min * Scale / (Min < 0 ? ZMin : ZMax) + Offset;
-                    Lo = std::clamp(static_cast<int32>(std::floor((NdcMin * 0.5f + 0.5f) * Tiles)), 0,
-                                    Tiles - 1);
-                    Hi = std::clamp(static_cast<int32>(std::floor((NdcMax * 0.5f + 0.5f) * Tiles)), 0,
-                                    Tiles - 1);
-                    return NdcMax >= -1.f && NdcMin <= 1.f;
-                };
-                if (!Bounds(X, XScale, XOffset, ClusterX, Range.X0, Range.X1) ||
-                    !Bounds(Y, YScale, YOffset, ClusterY, Range.Y0, Range.Y1))
-                {
-                    continue;
-                }
-            }
-            // The range is the sphere's screen rectangle over its depth slices; a sphere seen at an
-            // angle misses many cells of it, and each cell a light keeps is paid for by every pixel
-            // in it, so each cell's box is tested too.
+                const float Max = C + Reach, Min = C - Reach;
+                const float NdcMax = Max * Scale / (Max > 0 ? ZNear : ZFar) + Offset;
+                const float NdcMin = Min * Scale / (Min < 0 ? ZNear : ZFar) + Offset;
+                Lo = std::clamp(static_cast<int32>(std::floor((NdcMin * 0.5f + 0.5f) * Count)), 0, Count - 1);
+                Hi = std::clamp(static_cast<int32>(std::floor((NdcMax * 0.5f + 0.5f) * Count)), 0, Count - 1);
+                return NdcMax >= -1.f && NdcMin <= 1.f;
+            };
+            // Within its slices' tiles a sphere seen at an angle still misses many cells, and each cell a
+            // light keeps is paid for by every pixel in it, so each cell's box is tested too.
             for (int32 Z = Range.Z0; Z <= Range.Z1; ++Z)
             {
                 const float Z0 = Z == 0 ? 0.f : SliceDepth[Z];
@@ -1147,7 +1139,16 @@ struct FRenderer::FImpl
                 {
                     continue;
                 }
+                // No pixel lies nearer than the near plane, so neither does any part of a slice it shades.
+                const float ZNear = std::max({Z0, D - R, Near}), ZFar = std::min(Z1, D + R);
                 const float Reach2 = R * R - DZ * DZ;
+                const float Across = std::sqrt(Reach2);
+                if (ZFar < ZNear ||
+                    !Tiles(X, Across, ZNear, ZFar, XScale, XOffset, ClusterX, Range.X0, Range.X1) ||
+                    !Tiles(Y, Across, ZNear, ZFar, YScale, YOffset, ClusterY, Range.Y0, Range.Y1))
+                {
+                    continue;
+                }
                 for (int32 Y0 = Range.Y0; Y0 <= Range.Y1; ++Y0)
                 {
                     const float DY = AxisGap(Y, YEdges[Y0], YEdges[Y0 + 1], Z0, Z1);
