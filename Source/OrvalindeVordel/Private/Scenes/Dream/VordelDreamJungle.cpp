@@ -797,8 +797,11 @@ void AVordelDreamJungle::SayClimbPlaces(const ACharacter& Player)
     const FVector At = Player.GetActorLocation();
     const UCharacterMovementComponent* Movement = Player.GetCharacterMovement();
     const bool bStanding = Movement && Movement->IsMovingOnGround();
-    const double Feet = At.Z - (Player.GetCapsuleComponent() ? Player.GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 92.0);
+    const double Half =
+        Player.GetCapsuleComponent() ? Player.GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 92.0;
+    const double Feet = At.Z - Half;
     int32 Held = -1;
+    int32 InLine = -1;
     for (size_t I = 0; I < Ladders.size(); ++I)
     {
         const AVordelPropLadder* Ladder = Ladders[I].Get();
@@ -806,7 +809,25 @@ void AVordelDreamJungle::SayClimbPlaces(const ACharacter& Player)
         {
             Held = static_cast<int32>(I);
         }
+        // On the path square in front of its rungs, where walking at it takes hold rather than meeting
+        // the trunk.
+        if (Ladder && bStanding && Feet < Ladder->GetActorLocation().Z + 40)
+        {
+            const FVector Forward = Ladder->GetActorForwardVector();
+            const FVector Offset = At - Ladder->GetActorLocation();
+            const double Along = Offset.X * Forward.X + Offset.Y * Forward.Y;
+            const double Side = Offset.X * Forward.Y - Offset.Y * Forward.X;
+            if (std::abs(Along) < 600 && std::abs(Side) < 15)
+            {
+                InLine = static_cast<int32>(I);
+            }
+        }
     }
+    if (InLine >= 0 && InLine != LadderInLineSaid)
+    {
+        UE_LOG(LogVordel, Log, "Dream jungle: the player is in line with the ladder on tree %d", InLine + 1);
+    }
+    LadderInLineSaid = InLine;
     if (Held >= 0 && Held != LadderHeldSaid)
     {
         UE_LOG(LogVordel, Log, "Dream jungle: the player takes hold of the ladder on tree %d", Held + 1);

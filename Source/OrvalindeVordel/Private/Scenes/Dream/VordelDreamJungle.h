@@ -225,6 +225,7 @@ private:
 
     std::vector<TWeakObjectPtr<UMaterialInstanceDynamic>> FarMaterials;
     int32 LadderHeldSaid = -1;
+    int32 LadderInLineSaid = -1;
     int32 ClimbOverSaid = -1;
     int32 ClimbOnSaid = -1;
     float FarFade = -1.f;
