@@ -19,6 +19,7 @@
 #include "Scenes/Void/VordelPropWater.h"
 
 #include <cmath>
+#include <string>
 
 IMPLEMENT_CLASS(AVordelDreamJungle)
 
@@ -394,6 +395,10 @@ void AVordelDreamJungle::Tick(float DeltaSeconds)
     if (ACharacter* Player = UGameplayStatics::GetPlayerCharacter(this, 0))
     {
         UpdateWalkway(Player, AVordelPlayerCharacter::GetFlatViewAlpha(this) > 0.5f);
+        if (bThirdDimensionOpen)
+        {
+            SayClimbPlaces(*Player);
+        }
     }
     const float D = Clearing - ClearingTarget;
     if (D * D < 1e-8f)
@@ -785,6 +790,95 @@ float AVordelDreamJungle::PickWalkwayDepth(float X) const
         Consider(LandingCenter, LandingHalfLength);
     }
     return Best;
+}
+
+void AVordelDreamJungle::SayClimbPlaces(const ACharacter& Player)
+{
+    const FVector At = Player.GetActorLocation();
+    const UCharacterMovementComponent* Movement = Player.GetCharacterMovement();
+    const bool bStanding = Movement && Movement->IsMovingOnGround();
+    const double Half =
+        Player.GetCapsuleComponent() ? Player.GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 92.0;
+    const double Feet = At.Z - Half;
+    int32 Held = -1;
+    int32 InLine = -1;
+    for (size_t I = 0; I < Ladders.size(); ++I)
+    {
+        const AVordelPropLadder* Ladder = Ladders[I].Get();
+        if (Ladder && Ladder->IsClimbing())
+        {
+            Held = static_cast<int32>(I);
+        }
+        // On the path square in front of its rungs, where walking at it takes hold rather than meeting
+        // the trunk.
+        if (Ladder && bStanding && Feet < Ladder->GetActorLocation().Z + 40)
+        {
+            const FVector Forward = Ladder->GetActorForwardVector();
+            const FVector Offset = At - Ladder->GetActorLocation();
+            const double Along = Offset.X * Forward.X + Offset.Y * Forward.Y;
+            const double Side = Offset.X * Forward.Y - Offset.Y * Forward.X;
+            if (std::abs(Along) < 600 && std::abs(Side) < 15)
+            {
+                InLine = static_cast<int32>(I);
+            }
+        }
+    }
+    if (InLine >= 0 && InLine != LadderInLineSaid)
+    {
+        UE_LOG(LogVordel, Log, "Dream jungle: the player is in line with the ladder on tree %d", InLine + 1);
+    }
+    LadderInLineSaid = InLine;
+    if (Held >= 0 && Held != LadderHeldSaid)
+    {
+        UE_LOG(LogVordel, Log, "Dream jungle: the player takes hold of the ladder on tree %d", Held + 1);
+    }
+    LadderHeldSaid = Held;
+    // The walkway's tops in the order the climb meets them: the first tree, the vine platforms, the
+    // second tree and the landing by the end wall.
+    struct FTop
+    {
+        FVector Center;
+        double HalfX;
+        double HalfY;
+        std::string Name;
+    };
+    std::vector<FTop> Tops;
+    const int32 Pads = static_cast<int32>(PadCenters.size());
+    if (!TreeTops.empty())
+    {
+        Tops.push_back({TreeTops.front(), TreeRadius, TreeRadius, "the first tree's top"});
+    }
+    for (int32 I = 0; I < Pads; ++I)
+    {
+        Tops.push_back({PadCenters[I], PadHalfLength, 60.0,
+                        "vine platform " + std::to_string(I + 1) + " of " + std::to_string(Pads)});
+    }
+    if (TreeTops.size() > 1)
+    {
+        Tops.push_back({TreeTops.back(), TreeRadius, TreeRadius, "the second tree's top"});
+    }
+    if (LandingHalfLength > 0)
+    {
+        Tops.push_back({LandingCenter, LandingHalfLength, 130.0, "the landing"});
+    }
+    for (int32 I = 0; I < static_cast<int32>(Tops.size()); ++I)
+    {
+        const FTop& Top = Tops[I];
+        const double DX = std::abs(At.X - Top.Center.X);
+        const double DY = std::abs(At.Y - Top.Center.Y);
+        const double DZ = Feet - Top.Center.Z;
+        // Over its top in a jump, where a jump let go comes down on it; then standing on it.
+        if (I > ClimbOverSaid && DX <= Top.HalfX && DY <= Top.HalfY && DZ >= -40)
+        {
+            ClimbOverSaid = I;
+            UE_LOG(LogVordel, Log, "Dream jungle: the player is over %s", Top.Name.c_str());
+        }
+        if (I > ClimbOnSaid && bStanding && DX < Top.HalfX + 20 && DY < Top.HalfY + 35 && std::abs(DZ) < 40)
+        {
+            ClimbOnSaid = I;
+            UE_LOG(LogVordel, Log, "Dream jungle: the player lands on %s", Top.Name.c_str());
+        }
+    }
 }
 
 void AVordelDreamJungle::UpdateWalkway(ACharacter* Player, bool bSide)

@@ -219,8 +219,15 @@ private:
     void GrowForest(float Light);
     void BuildFarWood(const FVordelDreamLevel& Level, const FVector& Origin);
     void ShowFarWood(float Light);
+    // Says once each where the player has got to on the climb in 3D: each ladder taken hold of, over
+    // and on each walkway top in the walk's order, so a walkthrough can wait for the game's word.
+    void SayClimbPlaces(const ACharacter& Player);
 
     std::vector<TWeakObjectPtr<UMaterialInstanceDynamic>> FarMaterials;
+    int32 LadderHeldSaid = -1;
+    int32 LadderInLineSaid = -1;
+    int32 ClimbOverSaid = -1;
+    int32 ClimbOnSaid = -1;
     float FarFade = -1.f;
 
     TObjectPtr<USceneComponent> Root;

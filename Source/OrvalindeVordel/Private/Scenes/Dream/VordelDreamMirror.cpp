@@ -700,6 +700,7 @@ void AVordelDreamMirror::TickPhase(AVordelPlayerCharacter* Player)
             PullOffsetPx = 0.f;
             AVordelPlayerCharacter::ReleaseHold(this, Player);
             Player->bManualCutEnabled = true;
+            UE_LOG(LogVordel, Log, "Dream mirror: the camera moment ends; the player walks in 3D");
         }
         break;
     }
