@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 #include "Arena/VordelBossFight.h"
 #include "Boss/VordelBoss.h"
+#include "Core/Ticker.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/World.h"
@@ -13,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace
@@ -76,8 +79,33 @@ void StartSupper(bool b3D)
     Bosses[0]->StartAttackById("B17_household_supper");
 }
 
+// SCENES_SHOTS=DIR keeps the picture of each row's middle timed frame as DIR/<row>.png, so a change
+// can be held against the picture it drew before.
+void ShootMiddleFrame(const FSceneMoment& Moment)
+{
+    const char* Dir = std::getenv("SCENES_SHOTS");
+    if (!Dir || !*Dir)
+    {
+        return;
+    }
+    const int32 At = Moment.WarmFrames + Moment.TimedFrames / 2 + (Moment.BeforeWarm ? 1 : 0);
+    const std::string Path = std::string(Dir) + "/" + Moment.Name + ".png";
+    auto Frames = std::make_shared<int32>(0);
+    FTSTicker::GetCoreTicker().AddTicker(
+        [Frames, At, Path](float)
+        {
+            if (++*Frames < At)
+            {
+                return true;
+            }
+            GEngine->RequestScreenshot(Path, true);
+            return false;
+        });
+}
+
 void RunScene(benchmark::State& State, const FSceneMoment& Moment)
 {
+    ShootMiddleFrame(Moment);
     BenchSupport::RunGameFrames(State, std::string("/Game/VordelDemo/Maps/M_Graybox?Scene=") + Moment.Scene,
                                 {}, Moment.WarmFrames, Moment.BeforeWarm);
 }
