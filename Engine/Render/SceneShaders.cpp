@@ -632,6 +632,22 @@ void main()
 )";
 }
 
+const char* SceneShaders::CoarseCompositeFragment()
+{
+    // Colour: what the coarse surfaces add; alpha: the share of the scene they leave showing.
+    return R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D Source;
+// The view's share of the coarse target, which rounds its size up to whole blocks.
+uniform vec2 Fit;
+out vec4 OutColor;
+void main()
+{
+    OutColor = texture(Source, vUV * Fit);
+}
+)";
+}
+
 const char* SceneShaders::MeasureFragment()
 {
     return R"(#version 330 core
