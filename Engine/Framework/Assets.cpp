@@ -11,8 +11,8 @@
 #include <stb/stb_image.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 IMPLEMENT_CLASS(UStaticMesh)

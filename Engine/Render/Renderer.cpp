@@ -719,7 +719,8 @@ struct FRenderer::FImpl
         }
         DeleteTarget(CoarseTarget);
         CoarseTarget = MakeTarget(W, H, GL_RGBA16F, false);
-        CoarseTarget.Depth = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, W, H, GL_NEAREST);
+        CoarseTarget.Depth =
+            MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, W, H, GL_NEAREST);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, CoarseTarget.Depth, 0);
     }
 
@@ -1430,7 +1431,8 @@ struct FRenderer::FImpl
                         Part.FirstInstance = Instances.size();
                         Part.InstanceCount = Scratch.size();
                         Instances.insert(Instances.end(), Scratch.begin(), Scratch.end());
-                        (Material->GetBaseMaterial()->ResolutionDivisor > 1 ? Coarse : Translucent).push_back(Part);
+                        (Material->GetBaseMaterial()->ResolutionDivisor > 1 ? Coarse : Translucent)
+                            .push_back(Part);
                         continue;
                     }
                     // Opaque copies of one section in one material become one instanced draw.
@@ -1571,7 +1573,8 @@ bool FRenderer::Initialize()
     R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
     R.ExpandProgram = RenderGL::CompileProgram("Expand", Full, SceneShaders::ExpandFragment());
     R.MeasureProgram = RenderGL::CompileProgram("Exposure measure", Full, SceneShaders::MeasureFragment());
-    R.CoarseProgram = RenderGL::CompileProgram("Coarse composite", Full, SceneShaders::CoarseCompositeFragment());
+    R.CoarseProgram =
+        RenderGL::CompileProgram("Coarse composite", Full, SceneShaders::CoarseCompositeFragment());
     R.BaseColorProgram = RenderGL::CompileProgram("Base colour view", Full, BufferView::BaseColorFragment());
     if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram || !R.ExpandProgram ||
         !R.MeasureProgram || !R.CoarseProgram || !R.Slate.Initialize())
@@ -2050,7 +2053,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         // Each coarse pixel is tested against one scene pixel's depth of its block: where a surface meets
         // geometry the filtered blend softens the seam by less than a block.
-        const int32 CW = std::max(1, (SW + Divisor - 1) / Divisor), CH = std::max(1, (SH + Divisor - 1) / Divisor);
+        const int32 CW = std::max(1, (SW + Divisor - 1) / Divisor),
+                    CH = std::max(1, (SH + Divisor - 1) / Divisor);
         R.EnsureCoarseTarget(CW, CH);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneTarget.Framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, R.CoarseTarget.Framebuffer);
@@ -2083,8 +2087,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, R.CoarseTarget.Color);
         glUniform1i(RenderGL::Uniform(R.CoarseProgram, "Source"), 0);
-        const float Fit[2] = {static_cast<float>(SW) / (CW * Divisor), static_cast<float>(SH) / (CH * Divisor)};
-        glUniform2fv(RenderGL::Uniform(R.CoarseProgram, "Fit"), 1, Fit);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glEnable(GL_DEPTH_TEST);
         R.Clock.Mark("coarse translucent");

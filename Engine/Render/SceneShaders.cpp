@@ -638,12 +638,10 @@ const char* SceneShaders::CoarseCompositeFragment()
     return R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D Source;
-// The view's share of the coarse target, which rounds its size up to whole blocks.
-uniform vec2 Fit;
 out vec4 OutColor;
 void main()
 {
-    OutColor = texture(Source, vUV * Fit);
+    OutColor = texture(Source, vUV);
 }
 )";
 }

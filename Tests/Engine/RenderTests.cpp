@@ -1173,8 +1173,9 @@ TEST_F(FRenderContentTest, TranslucencySortPriorityDrawsOverNearerSurfaces)
 // over the other in their order, and never over an opaque surface in front of them.
 TEST_F(FRenderContentTest, CoarseTranslucentSheetsBlendAsFullSizeOnesAndStayBehindNearerSurfaces)
 {
-    const std::string Body = "// param vector Color 1 1 1 1\n"
-                             "void MaterialSurface(inout FSurface S) { S.Emissive = Color.rgb; S.Opacity = 0.5; }\n";
+    const std::string Body =
+        "// param vector Color 1 1 1 1\n"
+        "void MaterialSurface(inout FSurface S) { S.Emissive = Color.rgb; S.Opacity = 0.5; }\n";
     WriteShader("M_TestSheet", "// blend translucent\n" + Body);
     WriteShader("M_TestCoarseSheet", "// blend translucent\n// resolution 1/4\n" + Body);
     TurnOffBloom();
