@@ -2087,7 +2087,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, R.CoarseTarget.Color);
         glUniform1i(RenderGL::Uniform(R.CoarseProgram, "Source"), 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, R.CoarseTarget.Depth);
+        glUniform1i(RenderGL::Uniform(R.CoarseProgram, "CoarseDepth"), 1);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, SceneTarget.Depth);
+        glUniform1i(RenderGL::Uniform(R.CoarseProgram, "SceneDepth"), 2);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        // The scene's depth stays attached to the target the rest draws into: it must not stay bound.
+        for (int32 Unit = 2; Unit >= 0; --Unit)
+        {
+            glActiveTexture(GL_TEXTURE0 + Unit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         glEnable(GL_DEPTH_TEST);
         R.Clock.Mark("coarse translucent");
     }
