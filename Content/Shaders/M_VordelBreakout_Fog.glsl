@@ -2,6 +2,7 @@
 // Push and drawn into a swirl by Pull. It fades to nothing well inside the quad's edges, so no edge
 // is ever seen, and shows nothing at Density 0.
 // blend translucent
+// resolution 1/4
 // param scalar Density 0
 // param scalar Speed 1
 // param scalar Push 0

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 IMPLEMENT_CLASS(UStaticMesh)
@@ -445,9 +446,9 @@ bool ParseNumbers(const std::vector<std::string>& Words, size_t First, std::vect
     return true;
 }
 
-// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks" or "// two-sided" line;
-// false when the line is a declaration that does not parse. Other comments describe the program and are
-// skipped.
+// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks", "// resolution 1/N" or
+// "// two-sided" line; false when the line is a declaration that does not parse. Other comments describe
+// the program and are skipped.
 bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, const std::string& File)
 {
     const std::vector<std::string> Words = Str::Split(Str::Replace(Comment, "\t", " "), " ");
@@ -475,6 +476,15 @@ bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, c
     {
         Material->bDrawnInBlocks = true;
         return true;
+    }
+    if (Str::EqualsIgnoreCase(Words[0], "resolution"))
+    {
+        const int32 Divisor = Words.size() == 2 && Str::StartsWithIgnoreCase(Words[1], "1/")
+                                  ? std::atoi(Words[1].c_str() + 2)
+                                  : 0;
+        const bool bOk = Divisor == 1 || Divisor == 2 || Divisor == 4 || Divisor == 8;
+        Material->ResolutionDivisor = bOk ? Divisor : 1;
+        return bOk;
     }
     if (Str::EqualsIgnoreCase(Words[0], "two-sided") && Words.size() == 1)
     {

@@ -189,6 +189,10 @@ public:
     // A post material whose result is one colour a block of a smaller scene ("// blocks"): while the
     // scene is drawn smaller it runs once a scene pixel and the renderer expands its picture.
     bool bDrawnInBlocks = false;
+    // A translucent material drawn into a target this many times smaller each way and blended over the
+    // scene with one filtered pass ("// resolution 1/N"): for broad, soft surfaces such as fog sheets,
+    // whose shading would otherwise be paid on every pixel of every sheet.
+    int32 ResolutionDivisor = 1;
     // Drawn from both sides ("// two-sided"), as cloth is that both sides of the deck see.
     bool TwoSided = false;
     // Scalar parameters that pick a build of the program ("// switch NAME ..."): while one is 0 its

@@ -637,7 +637,7 @@ struct FRenderer::FImpl
     std::map<std::pair<const UMaterial*, uint32>, FProgram> Programs;
     std::set<std::string> MissingShaders;
     GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0, ExpandProgram = 0;
-    GLuint MeasureProgram = 0;
+    GLuint MeasureProgram = 0, CoarseProgram = 0;
     // The base-colour view's last pass, and whether the view being drawn is in it (the main view only).
     GLuint BaseColorProgram = 0;
     bool bBaseColorView = false;
@@ -650,6 +650,8 @@ struct FRenderer::FImpl
     FTarget SmallScene, SmallTone, SmallPost[2];
     FTarget Bloom[4];
     FTarget Final[2];
+    // The coarse translucent surfaces' target, with a copy of the scene's depth at its size.
+    FTarget CoarseTarget;
     // The frame's brightness in a few blocks, and the exposure that follows it from frame to frame.
     FTarget Measure;
     FEyeAdaptation EyeAdaptation;
@@ -659,7 +661,9 @@ struct FRenderer::FImpl
     std::vector<FInstance> Instances;
     // Twelve floats a bone: the three rows of each skinned instance's bone matrices.
     std::vector<float> Bones;
-    std::vector<FDraw> Opaque, Translucent;
+    // Coarse: translucent draws of materials drawn smaller ("// resolution 1/N"), blended over the scene
+    // together before the full-size translucent ones.
+    std::vector<FDraw> Opaque, Translucent, Coarse;
     int64 Frame = 0;
     FPassClock Clock;
     FShadowMap Shadow;
@@ -740,6 +744,22 @@ struct FRenderer::FImpl
             DeleteTarget(T);
         }
         DeleteTarget(Measure);
+        DeleteTarget(CoarseTarget);
+    }
+
+    // Translucent surfaces drawn into a target Divisor times smaller each way. Its alpha is what the
+    // scene behind them still shows, so the whole stack composites in one blend.
+    void EnsureCoarseTarget(int32 W, int32 H)
+    {
+        if (CoarseTarget.Width == W && CoarseTarget.Height == H)
+        {
+            return;
+        }
+        DeleteTarget(CoarseTarget);
+        CoarseTarget = MakeTarget(W, H, GL_RGBA16F, false);
+        CoarseTarget.Depth =
+            MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, W, H, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, CoarseTarget.Depth, 0);
     }
 
     void EnsureTargets(int32 W, int32 H)
@@ -1268,6 +1288,7 @@ struct FRenderer::FImpl
         Bones.clear();
         Opaque.clear();
         Translucent.clear();
+        Coarse.clear();
         ShadowCasters = FBox();
         Casters.clear();
         StillCasters.clear();
@@ -1449,7 +1470,8 @@ struct FRenderer::FImpl
                         Part.FirstInstance = Instances.size();
                         Part.InstanceCount = Scratch.size();
                         Instances.insert(Instances.end(), Scratch.begin(), Scratch.end());
-                        Translucent.push_back(Part);
+                        (Material->GetBaseMaterial()->ResolutionDivisor > 1 ? Coarse : Translucent)
+                            .push_back(Part);
                         continue;
                     }
                     // Opaque copies of one section in one material become one instanced draw.
@@ -1504,15 +1526,16 @@ struct FRenderer::FImpl
         // Near first, so the depth test spares the shading of what is hidden behind.
         std::stable_sort(Opaque.begin(), Opaque.end(),
                          [](const FDraw& A, const FDraw& B) { return A.Reach < B.Reach; });
-        std::stable_sort(Translucent.begin(), Translucent.end(),
-                         [](const FDraw& A, const FDraw& B)
-                         {
-                             if (A.SortPriority != B.SortPriority)
-                             {
-                                 return A.SortPriority < B.SortPriority;
-                             }
-                             return A.Distance > B.Distance;
-                         });
+        const auto BackToFront = [](const FDraw& A, const FDraw& B)
+        {
+            if (A.SortPriority != B.SortPriority)
+            {
+                return A.SortPriority < B.SortPriority;
+            }
+            return A.Distance > B.Distance;
+        };
+        std::stable_sort(Translucent.begin(), Translucent.end(), BackToFront);
+        std::stable_sort(Coarse.begin(), Coarse.end(), BackToFront);
         Stats.Instances = static_cast<int32>(Instances.size());
     }
 
@@ -1589,9 +1612,11 @@ bool FRenderer::Initialize()
     R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
     R.ExpandProgram = RenderGL::CompileProgram("Expand", Full, SceneShaders::ExpandFragment());
     R.MeasureProgram = RenderGL::CompileProgram("Exposure measure", Full, SceneShaders::MeasureFragment());
+    R.CoarseProgram =
+        RenderGL::CompileProgram("Coarse composite", Full, SceneShaders::CoarseCompositeFragment());
     R.BaseColorProgram = RenderGL::CompileProgram("Base colour view", Full, BufferView::BaseColorFragment());
     if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram || !R.ExpandProgram ||
-        !R.MeasureProgram || !R.Slate.Initialize())
+        !R.MeasureProgram || !R.CoarseProgram || !R.Slate.Initialize())
     {
         return false;
     }
@@ -1821,6 +1846,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.Bones.clear();
         R.Opaque.clear();
         R.Translucent.clear();
+        R.Coarse.clear();
     }
     R.Stats.Lights = static_cast<int32>(Lights.Radii.size()) + Lights.DirCount;
     std::vector<uint32> Cells, Items;
@@ -1942,6 +1968,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                                   static_cast<float>(Basis.Forward.Z)};
     GLuint Current = 0;
     bool bAdding = false;
+    // In the coarse target a translucent surface also takes its share of what shows through (the alpha).
+    bool bCoarsePass = false;
+    int32 ViewW = SW, ViewH = SH;
     auto DrawList = [&](std::vector<FDraw>& Draws)
     {
         // Where the list culls back faces, a two-sided material still draws them.
@@ -1968,7 +1997,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
             {
                 bAdding = !bAdding;
-                glBlendFuncSeparate(GL_SRC_ALPHA, bAdding ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+                glBlendFuncSeparate(GL_SRC_ALPHA, bAdding ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO,
+                                    bCoarsePass && !bAdding ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
             }
             if (P.Name != Current)
             {
@@ -1978,7 +2008,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform3f(P.At("CameraPosition"), static_cast<float>(Camera.X),
                             static_cast<float>(Camera.Y), static_cast<float>(Camera.Z));
                 glUniform3fv(P.At("CameraForward"), 1, ViewForward);
-                glUniform2f(P.At("ViewSize"), static_cast<float>(SW), static_cast<float>(SH));
+                glUniform2f(P.At("ViewSize"), static_cast<float>(ViewW), static_cast<float>(ViewH));
                 glUniform1f(P.At("GameTime"), static_cast<float>(GameTime));
                 glUniform1i(P.At("Template"), static_cast<int32>(P.Template));
                 glUniform1i(P.At("LightData"), LightUnit);
@@ -2072,11 +2102,79 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.Clock.Mark("sky");
 
     glEnable(GL_BLEND);
+    int32 Divisor = 1;
+    for (const FDraw& Draw : R.Coarse)
+    {
+        Divisor = std::max(Divisor, Draw.Material->GetBaseMaterial()->ResolutionDivisor);
+    }
+    // A capture or a scene already drawn in blocks is small enough: its coarse surfaces draw as they are.
+    if (Capture || bSmall)
+    {
+        Divisor = 1;
+    }
+    if (!R.Coarse.empty() && Divisor > 1)
+    {
+        // Each coarse pixel is tested against one scene pixel's depth of its block: where a surface meets
+        // geometry the filtered blend softens the seam by less than a block.
+        const int32 CW = std::max(1, (SW + Divisor - 1) / Divisor),
+                    CH = std::max(1, (SH + Divisor - 1) / Divisor);
+        R.EnsureCoarseTarget(CW, CH);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneTarget.Framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, R.CoarseTarget.Framebuffer);
+        glDepthMask(GL_TRUE);
+        glBlitFramebuffer(0, 0, SW, SH, 0, 0, CW, CH, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glDepthMask(GL_FALSE);
+        glBindFramebuffer(GL_FRAMEBUFFER, R.CoarseTarget.Framebuffer);
+        glViewport(0, 0, CW, CH);
+        static const GLfloat Clear[4] = {0.f, 0.f, 0.f, 1.f};
+        glClearBufferfv(GL_COLOR, 0, Clear);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+        bAdding = false;
+        bCoarsePass = true;
+        ViewW = CW;
+        ViewH = CH;
+        R.Clock.StartDraws();
+        DrawList(R.Coarse);
+        bCoarsePass = false;
+        ViewW = SW;
+        ViewH = SH;
+        Current = 0;
+        // Over the scene: what the surfaces add, plus the scene times what still shows through.
+        glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget.Framebuffer);
+        glViewport(0, 0, SW, SH);
+        glDrawBuffers(2, ColorOnly);
+        glDisable(GL_DEPTH_TEST);
+        glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glBindVertexArray(R.EmptyVertexArray);
+        glUseProgram(R.CoarseProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, R.CoarseTarget.Color);
+        glUniform1i(RenderGL::Uniform(R.CoarseProgram, "Source"), 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, R.CoarseTarget.Depth);
+        glUniform1i(RenderGL::Uniform(R.CoarseProgram, "CoarseDepth"), 1);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, SceneTarget.Depth);
+        glUniform1i(RenderGL::Uniform(R.CoarseProgram, "SceneDepth"), 2);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // The scene's depth stays attached to the target the rest draws into: it must not stay bound.
+        for (int32 Unit = 2; Unit >= 0; --Unit)
+        {
+            glActiveTexture(GL_TEXTURE0 + Unit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        glEnable(GL_DEPTH_TEST);
+        R.Clock.Mark("coarse translucent");
+    }
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     // Translucent surfaces leave the stencil IDs of what lies behind them.
     glDrawBuffers(2, ColorOnly);
     // Overlays lie exactly on their primitive's own surface, at the depth it left (LEQUAL, still set).
     R.Clock.StartDraws();
+    if (Divisor <= 1)
+    {
+        DrawList(R.Coarse);
+    }
     DrawList(R.Translucent);
     R.TextureLodBias = 0.f;
     glDepthFunc(GL_LESS);

@@ -632,6 +632,42 @@ void main()
 )";
 }
 
+const char* SceneShaders::CoarseCompositeFragment()
+{
+    // Colour: what the coarse surfaces add; alpha: the share of the scene they leave showing. Each view
+    // pixel blends the four coarse texels around it, but mostly those whose depth lies within a tenth of
+    // its own distance, so a thin surface in front neither loses the sheets around it in a dark band nor
+    // takes them over itself. One minus depth goes as one over distance for a far plane well away.
+    return R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D Source;
+uniform sampler2D CoarseDepth;
+uniform sampler2D SceneDepth;
+out vec4 OutColor;
+void main()
+{
+    ivec2 Size = textureSize(Source, 0);
+    float Near = max(1.0 - texture(SceneDepth, vUV).r, 1e-7);
+    vec2 P = vUV * vec2(Size) - 0.5;
+    vec2 I = floor(P);
+    vec2 F = P - I;
+    vec4 Sum = vec4(0.0);
+    float Weights = 0.0;
+    for (int K = 0; K < 4; ++K)
+    {
+        ivec2 O = ivec2(K & 1, K >> 1);
+        ivec2 C = clamp(ivec2(I) + O, ivec2(0), Size - 1);
+        float Other = max(1.0 - texelFetch(CoarseDepth, C, 0).r, 1e-7);
+        float W = (O.x == 1 ? F.x : 1.0 - F.x) * (O.y == 1 ? F.y : 1.0 - F.y);
+        W *= abs(log(Other / Near)) < 0.1 ? 1.0 : 0.001;
+        Sum += W * texelFetch(Source, C, 0);
+        Weights += W;
+    }
+    OutColor = Sum / max(Weights, 1e-9);
+}
+)";
+}
+
 const char* SceneShaders::MeasureFragment()
 {
     return R"(#version 330 core

@@ -37,4 +37,6 @@ const char* TonemapFragment();
 const char* MeasureFragment();
 // A picture drawn in blocks at a smaller scene's size, spread over the view.
 const char* ExpandFragment();
+// Blends the coarse translucent target over the scene, filtered.
+const char* CoarseCompositeFragment();
 } // namespace SceneShaders

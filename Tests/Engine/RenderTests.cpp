@@ -1171,6 +1171,50 @@ TEST_F(FRenderContentTest, TranslucencySortPriorityDrawsOverNearerSurfaces)
     EXPECT_GT(Raised.B, Raised.R);
 }
 
+// Sheets drawn in the smaller target blend over the scene as the same sheets drawn at full size do, one
+// over the other in their order, and never over an opaque surface in front of them.
+TEST_F(FRenderContentTest, CoarseTranslucentSheetsBlendAsFullSizeOnesAndStayBehindNearerSurfaces)
+{
+    const std::string Body =
+        "// param vector Color 1 1 1 1\n"
+        "void MaterialSurface(inout FSurface S) { S.Emissive = Color.rgb; S.Opacity = 0.5; }\n";
+    WriteShader("M_TestSheet", "// blend translucent\n" + Body);
+    WriteShader("M_TestCoarseSheet", "// blend translucent\n// resolution 1/4\n" + Body);
+    TurnOffBloom();
+    // A lit wall behind, so what the sheets leave of the scene shows.
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-30, 0, 0));
+    Sun->GetComponent()->SetIntensity(5.f);
+    AddBox(FVector(600, 0, 150), FVector(20, 3000, 3000), FLinearColor(0.5f, 0.5f, 0.5f));
+    AddBox(FVector(-200, 0, 150), FVector(20, 120, 120), FLinearColor(0.f, 0.8f, 0.f));
+    auto* Near = AddBox(FVector(100, 0, 150), FVector(20, 3000, 3000), FLinearColor::White);
+    auto* Far = AddBox(FVector(300, 0, 150), FVector(20, 3000, 3000), FLinearColor::White);
+    FRGB Middle[2], Side[2];
+    for (int32 Pass = 0; Pass < 2; ++Pass)
+    {
+        UMaterialInterface* Sheet = LoadObject<UMaterialInterface>(
+            nullptr, Pass == 0 ? "/Game/Materials/M_TestSheet" : "/Game/Materials/M_TestCoarseSheet");
+        ASSERT_NE(Sheet, nullptr);
+        Near->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Sheet)->SetVectorParameterValue(
+            "Color", FLinearColor(1, 0, 0));
+        Far->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Sheet)->SetVectorParameterValue(
+            "Color", FLinearColor(0, 0, 1));
+        const FCapturedFrame Frame = Draw();
+        Middle[Pass] = Average(Frame, 0.47, 0.47, 0.53, 0.53);
+        Side[Pass] = Average(Frame, 0.1, 0.2, 0.3, 0.4);
+    }
+    // The near red sheet over the far blue one: more red than blue, as at full size.
+    EXPECT_GT(Side[0].R, Side[0].B + 20);
+    EXPECT_NEAR(Side[1].R, Side[0].R, 3);
+    EXPECT_NEAR(Side[1].G, Side[0].G, 3);
+    EXPECT_NEAR(Side[1].B, Side[0].B, 3);
+    // The green box in front stays untinted.
+    EXPECT_GT(Side[0].G, 20);
+    for (const FRGB& Box : Middle)
+    {
+        EXPECT_GT(Box.G, std::max(Box.R, Box.B) + 20);
+    }
+}
+
 // The buffer view's console lines leave it as they found it when a test ends, whatever the test did.
 // Under a cover's warm-up, a frame pays for one new program's first draw at the least and, past its
 // budget, leaves the other new programs' draws to the frames after, saying so; once every program has
