@@ -2307,25 +2307,31 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1i(RenderGL::Uniform(R.TonemapProgram, "SceneColor"), 0);
     glUniform1i(RenderGL::Uniform(R.TonemapProgram, "Bloom"), 1);
     glUniform1i(RenderGL::Uniform(R.TonemapProgram, "BloomWide"), 2);
-    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Exposure"), Exposure);
     const float BloomScale = BloomIntensity > 0.f ? BloomIntensity * 0.25f : 0.f;
-    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomIntensity"), BloomScale * NearWeight);
-    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "BloomWideIntensity"), BloomScale * WideWeight);
-    glUniform1f(RenderGL::Uniform(R.TonemapProgram, "Vignette"), Post.VignetteIntensity);
     const std::array<float, 4> InView = Grid.ViewTransform();
-    glUniform4fv(RenderGL::Uniform(R.TonemapProgram, "ViewTransform"), 1, InView.data());
-    glUniform4f(RenderGL::Uniform(R.TonemapProgram, "Fade"), Input.FadeColor.R, Input.FadeColor.G,
-                Input.FadeColor.B, FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
-    const FVector4& Saturation = Post.ColorSaturation;
-    glUniform3f(
-        RenderGL::Uniform(R.TonemapProgram, "Saturation"), static_cast<float>(Saturation.X * Saturation.W),
-        static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
-    const FVector4& Contrast = Post.ColorContrast;
-    glUniform3f(RenderGL::Uniform(R.TonemapProgram, "Contrast"), static_cast<float>(Contrast.X * Contrast.W),
-                static_cast<float>(Contrast.Y * Contrast.W), static_cast<float>(Contrast.Z * Contrast.W));
-    const FVector4& Gain = Post.ColorGain;
-    glUniform3f(RenderGL::Uniform(R.TonemapProgram, "Gain"), static_cast<float>(Gain.X * Gain.W),
-                static_cast<float>(Gain.Y * Gain.W), static_cast<float>(Gain.Z * Gain.W));
+    // The exposure, bloom, vignette, view, fade and grading the tone curve takes, under the names a program
+    // gives them (a first post material that tone maps where it reads prefixes them "Tone").
+    const auto SetToneValues = [&](GLuint P, const std::string& Prefix)
+    {
+        const auto At = [&](const char* Name) { return RenderGL::Uniform(P, (Prefix + Name).c_str()); };
+        const FVector4& Saturation = Post.ColorSaturation;
+        const FVector4& Contrast = Post.ColorContrast;
+        const FVector4& Gain = Post.ColorGain;
+        glUniform1f(At("Exposure"), Exposure);
+        glUniform1f(At("BloomIntensity"), BloomScale * NearWeight);
+        glUniform1f(At("BloomWideIntensity"), BloomScale * WideWeight);
+        glUniform1f(At("Vignette"), Post.VignetteIntensity);
+        glUniform4fv(At("ViewTransform"), 1, InView.data());
+        glUniform4f(At("Fade"), Input.FadeColor.R, Input.FadeColor.G, Input.FadeColor.B,
+                    FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
+        glUniform3f(At("Saturation"), static_cast<float>(Saturation.X * Saturation.W),
+                    static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
+        glUniform3f(At("Contrast"), static_cast<float>(Contrast.X * Contrast.W),
+                    static_cast<float>(Contrast.Y * Contrast.W), static_cast<float>(Contrast.Z * Contrast.W));
+        glUniform3f(At("Gain"), static_cast<float>(Gain.X * Gain.W), static_cast<float>(Gain.Y * Gain.W),
+                    static_cast<float>(Gain.Z * Gain.W));
+    };
+    SetToneValues(R.TonemapProgram, "");
     if (R.bBaseColorView)
     {
         // The colours as they are: no exposure, tone curve, grading, vignette or fade.
@@ -2340,19 +2346,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform1i(RenderGL::Uniform(P, "ToneBloom"), 11);
         glUniform1i(RenderGL::Uniform(P, "ToneBloomWide"), 12);
         glUniform1i(RenderGL::Uniform(P, "ToneAtOwnPixel"), ToneMapsFirst->bReadsOwnPixel && !bSmall ? 1 : 0);
-        glUniform1f(RenderGL::Uniform(P, "ToneExposure"), Exposure);
-        glUniform1f(RenderGL::Uniform(P, "ToneBloomIntensity"), BloomScale * NearWeight);
-        glUniform1f(RenderGL::Uniform(P, "ToneBloomWideIntensity"), BloomScale * WideWeight);
-        glUniform1f(RenderGL::Uniform(P, "ToneVignette"), Post.VignetteIntensity);
-        glUniform4fv(RenderGL::Uniform(P, "ToneViewTransform"), 1, InView.data());
-        glUniform4f(RenderGL::Uniform(P, "ToneFade"), Input.FadeColor.R, Input.FadeColor.G, Input.FadeColor.B,
-                    FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
-        glUniform3f(RenderGL::Uniform(P, "ToneSaturation"), static_cast<float>(Saturation.X * Saturation.W),
-                    static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
-        glUniform3f(RenderGL::Uniform(P, "ToneContrast"), static_cast<float>(Contrast.X * Contrast.W),
-                    static_cast<float>(Contrast.Y * Contrast.W), static_cast<float>(Contrast.Z * Contrast.W));
-        glUniform3f(RenderGL::Uniform(P, "ToneGain"), static_cast<float>(Gain.X * Gain.W),
-                    static_cast<float>(Gain.Y * Gain.W), static_cast<float>(Gain.Z * Gain.W));
+        SetToneValues(P, "Tone");
         glActiveTexture(GL_TEXTURE11);
         glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
         glActiveTexture(GL_TEXTURE12);
