@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Str.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -15,6 +16,8 @@ struct FStatUnitState
     double PendingDraw = 0, PendingGpu = 0;
     // Sums over the second being logged.
     FStatUnitData Sum;
+    // A second's average hides a hitch; its longest frame shows it.
+    double LongestMs = 0;
     int32 Frames = 0;
     double WindowStart = -1;
 };
@@ -92,6 +95,7 @@ void StatUnit::RecordFrame(double GameThreadMs, double FrameMs)
     S.Sum.GameThreadMs += S.Last.GameThreadMs;
     S.Sum.DrawMs += S.Last.DrawMs;
     S.Sum.GpuMs += S.Last.GpuMs;
+    S.LongestMs = std::max(S.LongestMs, FrameMs);
     ++S.Frames;
     const double Now = NowMs();
     if (S.WindowStart < 0)
@@ -101,9 +105,12 @@ void StatUnit::RecordFrame(double GameThreadMs, double FrameMs)
     if (Now - S.WindowStart >= 1000.0)
     {
         const double N = S.Frames;
-        UE_LOG(LogEngine, Log, "Stat unit (ms over %d frames): frame %.2f, game %.2f, draw %.2f, GPU %.2f",
-               S.Frames, S.Sum.FrameMs / N, S.Sum.GameThreadMs / N, S.Sum.DrawMs / N, S.Sum.GpuMs / N);
+        UE_LOG(LogEngine, Log,
+               "Stat unit (ms over %d frames): frame %.2f, game %.2f, draw %.2f, GPU %.2f, longest frame %.2f",
+               S.Frames, S.Sum.FrameMs / N, S.Sum.GameThreadMs / N, S.Sum.DrawMs / N, S.Sum.GpuMs / N,
+               S.LongestMs);
         S.Sum = FStatUnitData();
+        S.LongestMs = 0;
         S.Frames = 0;
         S.WindowStart = Now;
     }

@@ -6,6 +6,7 @@
 #include "Core/Log.h"
 #include "Core/Math.h"
 #include "Core/Paths.h"
+#include "Core/Str.h"
 #include "Core/StatUnit.h"
 #include "Core/Ticker.h"
 #include "Core/Time.h"
@@ -100,6 +101,17 @@ FEngineSwitches FEngineSwitches::Parse(const std::string& CommandLine, const std
     FParse::Value(CommandLine, "Screenshot=", S.ScreenshotName);
     FParse::Value(CommandLine, "InputScript=", S.InputScript);
     FParse::Value(CommandLine, "RandomSeed=", S.RandomSeed);
+    std::string Commands;
+    if (FParse::Value(CommandLine, "ExecCmds=", Commands))
+    {
+        for (const std::string& Command : Str::Split(Commands, ","))
+        {
+            if (std::string Line = Str::Trim(Command); !Line.empty())
+            {
+                S.ExecCmds.push_back(Line);
+            }
+        }
+    }
     FParse::Value(CommandLine, "ResX=", S.ResX);
     FParse::Value(CommandLine, "ResY=", S.ResY);
     S.bWindowed = !FParse::Param(CommandLine, "Fullscreen");
@@ -178,6 +190,10 @@ void FEngineLoop::Init()
     Input.InitDevices();
     const bool bScript = !Switches.InputScript.empty() && Input.LoadScript(Switches.InputScript);
     GEngine->Start(Switches.MapURL);
+    for (const std::string& Command : Switches.ExecCmds)
+    {
+        GEngine->Exec(GEngine->GetCurrentWorld(), Command);
+    }
     // The script's clock starts with the first world's begin play, which Start has just run.
     if (bScript)
     {

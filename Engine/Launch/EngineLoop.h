@@ -17,6 +17,8 @@ struct FEngineSwitches
     std::string ScreenshotName;   // -Screenshot=NAME
     std::string InputScript;      // -InputScript=FILE
     int32 RandomSeed = -1;        // -RandomSeed=N
+    // -ExecCmds="stat unit, r.X 1": console lines run in order once the first world has begun.
+    std::vector<std::string> ExecCmds;
     int32 ResX = 1280;
     int32 ResY = 720;
     bool bWindowed = true;
