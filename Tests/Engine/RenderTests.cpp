@@ -603,6 +603,81 @@ TEST_F(FRenderTest, ASpotStopsAtItsConeWhereAPointLightReachesOn)
     EXPECT_GT(PastLampFoot.R, 20);
 }
 
+// Seen from above: a point and a spot light of each falloff in a row, each reaching its neighbours'
+// feet, so the cells under them list lights of several kinds together. At 1.5 m over the floor an
+// exponent of 16 over a 13 m radius leaves 0.807 of a light, the inverse square 0.444, so at these
+// intensities every foot is as bright as the others; each dims when its own light goes dark and
+// hardly when another does: no light is read with another kind's maths or in another's place.
+TEST_F(FRenderTest, PointAndSpotLightsOfBothFalloffsShareACellAndEachLightsItsOwnFoot)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    struct FKind
+    {
+        bool bSpot;
+        bool bInverseSquare;
+        float Intensity;
+    };
+    // Along the picture's width (3000 cm at the floor), 600 cm apart.
+    const FKind Kinds[] = {{true, false, 0.6f}, {false, true, 1.09f}, {true, true, 1.09f}, {false, false, 0.6f}};
+    std::vector<UPointLightComponent*> Lights;
+    for (int32 K = 0; K < 4; ++K)
+    {
+        const FVector At(0, -900 + 600 * K, 150);
+        UPointLightComponent* Light =
+            Kinds[K].bSpot ? static_cast<UPointLightComponent*>(
+                                 World->SpawnActor<ASpotLight>(At, FRotator(-90, 0, 0))->GetComponent())
+                           : World->SpawnActor<APointLight>(At)->GetComponent();
+        if (Kinds[K].bSpot)
+        {
+            auto* Spot = static_cast<USpotLightComponent*>(Light);
+            Spot->SetInnerConeAngle(35.f);
+            Spot->SetOuterConeAngle(50.f);
+        }
+        Light->SetAttenuationRadius(1300.f);
+        Light->SetUseInverseSquaredFalloff(Kinds[K].bInverseSquare);
+        Light->SetLightFalloffExponent(16.f);
+        Light->SetIntensity(Kinds[K].Intensity);
+        Lights.push_back(Light);
+    }
+    auto Feet = [&]
+    {
+        const FCapturedFrame Frame = Draw();
+        std::array<float, 4> Out{};
+        for (int32 K = 0; K < 4; ++K)
+        {
+            const double X = 0.2 + 0.2 * K;
+            Out[K] = static_cast<float>(Average(Frame, X - 0.015, 0.47, X + 0.015, 0.53).R);
+        }
+        return Out;
+    };
+    const std::array<float, 4> All = Feet();
+    EXPECT_GT(All[0], 60);
+    for (int32 K = 1; K < 4; ++K)
+    {
+        EXPECT_NEAR(All[K], All[0], 6) << "light " << K;
+    }
+    for (int32 Dark = 0; Dark < 4; ++Dark)
+    {
+        Lights[Dark]->SetIntensity(0.f);
+        const std::array<float, 4> Without = Feet();
+        Lights[Dark]->SetIntensity(Kinds[Dark].Intensity);
+        for (int32 K = 0; K < 4; ++K)
+        {
+            if (K == Dark)
+            {
+                EXPECT_LT(Without[K], All[K] * 0.4f) << "light " << K << " dark";
+            }
+            else
+            {
+                EXPECT_GT(Without[K], All[K] * 0.7f) << "light " << K << " with light " << Dark << " dark";
+            }
+        }
+    }
+}
+
 // Seen from aside, a spot slanting across the view lights the floor where its cone meets it, in the
 // middle of the picture, and only there: the cells the cone passes through keep it, those beside it do not.
 TEST_F(FRenderTest, ASpotSlantingAcrossTheViewLightsTheFloorAtItsFoot)
