@@ -1276,6 +1276,50 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
+// A software driver builds a program's code again for a material that brings it textures of another
+// kind, as a sprite's instance does when it swaps its picture; under the warm-up such a draw waits its
+// turn as a new program's first draw does.
+TEST_F(FRenderTest, UnderTheWarmUpAnInstanceGivenNewTexturesDrawsAgainAsAFirstDraw)
+{
+    UMaterialInterface* Emissive =
+        LoadObject<UMaterialInterface>(nullptr, "/Engine/EngineMaterials/EmissiveTexturedMaterial");
+    ASSERT_NE(Emissive, nullptr);
+    auto Picture = [](const FColor& Colour, TextureFilter Filter)
+    {
+        UTexture2D* Texture = UTexture2D::CreateTransient(2, 2);
+        Texture->Pixels = std::vector<FColor>(4, Colour);
+        Texture->Filter = Filter;
+        return Texture;
+    };
+    std::vector<UMaterialInstanceDynamic*> Instances;
+    for (int32 I = 0; I < 2; ++I)
+    {
+        auto* Box = World->SpawnActor<AStaticMeshActor>(FVector(0, -150.0 + 300.0 * I, 150));
+        Box->GetStaticMeshComponent()->SetStaticMesh(Cube);
+        Instances.push_back(Box->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Emissive));
+        Instances.back()->SetTextureParameterValue("Texture", Picture(FColor(255, 0, 0), TF_Bilinear));
+    }
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("0", ECVF_SetByConsole);
+    bWarmUp = true;
+    Draw();
+    EXPECT_TRUE(Renderer->GetStats().bDrawsHeldBack);
+    Draw();
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+    for (UMaterialInstanceDynamic* Instance : Instances)
+    {
+        Instance->SetTextureParameterValue("Texture", Picture(FColor(0, 0, 255), TF_Nearest));
+    }
+    Draw();
+    EXPECT_TRUE(Renderer->GetStats().bDrawsHeldBack);
+    Draw();
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+    bWarmUp = false;
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+}
+
 struct FBufferViewReset
 {
     ~FBufferViewReset()
