@@ -30,6 +30,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <functional>
 #include <tuple>
 #include <unordered_map>
 
@@ -684,14 +685,33 @@ struct FRenderer::FImpl
     // The warm-up under a cover (DrawWarmUp).
     bool bWarmUp = false;
 
-    // The materials and programs drawn together since the warm-up began. A software driver builds its
-    // code for a program at its first draw, and again for each new set of textures and states a
-    // material brings to it. Kept only under the warm-up, so materials made in play never pile up here.
-    std::set<std::pair<const UMaterialInterface*, GLuint>> DrawnWith;
+    // The materials, programs and textures drawn together since the warm-up began. A software driver
+    // builds its code for a program at its first draw, and again for each new set of textures and
+    // states a material brings to it: a sprite's instance that swaps its picture for one of another
+    // size or filter pays a build as long as a new program's, so the textures are part of the key.
+    // Kept only under the warm-up, so materials made in play never pile up here.
+    std::set<std::tuple<const UMaterialInterface*, GLuint, size_t>> DrawnWith;
 
+    static size_t TextureSet(UMaterialInterface& Material)
+    {
+        const UMaterial* Base = Material.GetBaseMaterial();
+        size_t Key = 0;
+        if (Base)
+        {
+            for (const auto& [Name, Default] : Base->TextureParameters)
+            {
+                Key = Key * 1000003u ^ std::hash<const void*>()(Material.GetTextureParameterValue(Name));
+            }
+        }
+        return Key;
+    }
+    static std::tuple<const UMaterialInterface*, GLuint, size_t> DrawnKey(const FDraw& Draw)
+    {
+        return {Draw.Material, Draw.Program->Name, TextureSet(*Draw.Material)};
+    }
     bool IsFirstDraw(const FDraw& Draw) const
     {
-        return bWarmUp && !DrawnWith.count({Draw.Material, Draw.Program->Name});
+        return bWarmUp && !DrawnWith.count(DrawnKey(Draw));
     }
     // Under the warm-up, a first draw waits for a later frame once this frame has paid its share.
     bool HoldsBack(bool bFirstDraw)
@@ -2052,14 +2072,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             ++R.Stats.DrawCalls;
             if (bFirstDraw)
             {
-                R.DrawnWith.insert({Draw.Material, P.Name});
+                R.DrawnWith.insert(FImpl::DrawnKey(Draw));
                 const double Took = WallSeconds() - FirstDrawStart;
                 ++RenderGL::FrameBuilds().FirstDraws;
                 RenderGL::FrameBuilds().FirstDrawSeconds += Took;
                 if (Took > SlowFirstDrawSeconds)
                 {
-                    UE_LOG(LogRender, Log, "Render: the first draw of %s took %.0f ms",
-                           Draw.Material->GetName().c_str(), Took * 1000.0);
+                    // An instance's own name says little: its base material says what it draws.
+                    UE_LOG(LogRender, Log, "Render: the first draw of %s (%s) took %.0f ms",
+                           Draw.Material->GetName().c_str(), Base ? Base->GetName().c_str() : "no base",
+                           Took * 1000.0);
                 }
             }
             R.HandOn(Draw);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 namespace
 {
@@ -23,8 +24,11 @@ void main()
 }
 )";
 
-// Colours arrive linear and leave sRGB-encoded, blended in that space as widgets expect.
-const char* const UIFragment = R"(#version 330 core
+// Colours arrive linear and leave sRGB-encoded, blended in that space as widgets expect. A draw whose
+// colour is one over all its vertices comes encoded already and takes the program built with
+// ENCODED 1: the software rasteriser runs both sides of a branch, so only a program of its own
+// spares each pixel the curve.
+const char* const UIFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D Tex;
@@ -59,7 +63,10 @@ void main()
         T.a = 1.0;
     }
     vec4 C = T * vColor;
-    OutColor = vec4(ToSRGB(C.rgb), C.a);
+#if ENCODED == 0
+    C.rgb = ToSRGB(C.rgb);
+#endif
+    OutColor = C;
 }
 )";
 
@@ -67,13 +74,28 @@ FLinearColor FromFColor(const FColor& C)
 {
     return FLinearColor::FromSRGBColor(C);
 }
+
+// The shader's own curve, for colours that are the same over a whole draw: a flat or text colour
+// over the whole screen would otherwise take the curve's power at every pixel, the costliest part of
+// a UI pixel on the software rasteriser.
+float EncodeSRGB(float C)
+{
+    C = std::clamp(C, 0.f, 1.f);
+    return C < 0.0031308f ? C * 12.92f : 1.055f * std::pow(C, 1.f / 2.4f) - 0.055f;
+}
+
+bool SameRGB(const FLinearColor& A, const FLinearColor& B)
+{
+    return A.R == B.R && A.G == B.G && A.B == B.B;
+}
 } // namespace
 
 FSlateRenderer::~FSlateRenderer()
 {
-    if (Program)
+    if (Programs[0])
     {
-        glDeleteProgram(Program);
+        glDeleteProgram(Programs[0]);
+        glDeleteProgram(Programs[1]);
         glDeleteBuffers(2, Buffers);
         glDeleteVertexArrays(1, &VertexArray);
         glDeleteSamplers(2, Samplers);
@@ -86,10 +108,16 @@ FSlateRenderer::~FSlateRenderer()
 
 bool FSlateRenderer::Initialize()
 {
-    Program = RenderGL::CompileProgram("Slate", UIVertex, UIFragment);
-    if (!Program)
+    for (int32 Encoded = 0; Encoded < 2; ++Encoded)
     {
-        return false;
+        const std::string Fragment =
+            std::string("#version 330 core\n#define ENCODED ") + (Encoded ? "1" : "0") + UIFragment;
+        Programs[Encoded] = RenderGL::CompileProgram(Encoded ? "Slate (encoded colour)" : "Slate", UIVertex,
+                                                     Fragment.c_str());
+        if (!Programs[Encoded])
+        {
+            return false;
+        }
     }
     glGenVertexArrays(1, &VertexArray);
     glBindVertexArray(VertexArray);
@@ -140,7 +168,7 @@ GLuint FSlateRenderer::FontTexture()
 }
 
 void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest, ESlateDrawEffect Effects,
-                                const FSlateRect& Clip)
+                                const FSlateRect& Clip, bool bOneColour)
 {
     const FSlateRect Window(0, 0, ViewWidth, ViewHeight);
     const FSlateRect C = Clip.IntersectionWith(Window);
@@ -151,6 +179,9 @@ void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest
     Batch.bAdditive = EnumHasAnyFlags(Effects, ESlateDrawEffect::Additive);
     Batch.bPremultiplied = EnumHasAnyFlags(Effects, ESlateDrawEffect::PreMultipliedAlpha);
     Batch.bIgnoreAlpha = EnumHasAnyFlags(Effects, ESlateDrawEffect::IgnoreTextureAlpha);
+    // A texture's own colours are multiplied in per pixel, so only untextured draws can be encoded
+    // ahead.
+    Batch.bEncoded = bOneColour && Mode != ETextureMode::Colour;
     Batch.Scissor[0] = static_cast<int32>(std::floor(C.Left));
     Batch.Scissor[1] = static_cast<int32>(std::floor(ViewHeight - C.Bottom));
     Batch.Scissor[2] = std::max(0, static_cast<int32>(std::ceil(C.Right - C.Left)));
@@ -161,7 +192,7 @@ void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest
         const FBatch& Last = Batches.back();
         if (Last.Texture == Batch.Texture && Last.Mode == Batch.Mode && Last.bNearest == Batch.bNearest &&
             Last.bAdditive == Batch.bAdditive && Last.bPremultiplied == Batch.bPremultiplied &&
-            Last.bIgnoreAlpha == Batch.bIgnoreAlpha &&
+            Last.bIgnoreAlpha == Batch.bIgnoreAlpha && Last.bEncoded == Batch.bEncoded &&
             std::equal(Last.Scissor, Last.Scissor + 4, Batch.Scissor))
         {
             return;
@@ -170,15 +201,24 @@ void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest
     Batches.push_back(Batch);
 }
 
+void FSlateRenderer::PushVertex(float X, float Y, float U, float V, const FLinearColor& Color)
+{
+    if (Batches.back().bEncoded)
+    {
+        Vertices.push_back({X, Y, U, V, EncodeSRGB(Color.R), EncodeSRGB(Color.G), EncodeSRGB(Color.B), Color.A});
+        return;
+    }
+    Vertices.push_back({X, Y, U, V, Color.R, Color.G, Color.B, Color.A});
+}
+
 void FSlateRenderer::QuadColors(const FVector2D Corners[4], const FVector2D UVs[4],
                                 const FLinearColor Colors[4])
 {
     const uint32 Base = static_cast<uint32>(Vertices.size());
     for (int32 I = 0; I < 4; ++I)
     {
-        Vertices.push_back({static_cast<float>(Corners[I].X), static_cast<float>(Corners[I].Y),
-                            static_cast<float>(UVs[I].X), static_cast<float>(UVs[I].Y), Colors[I].R,
-                            Colors[I].G, Colors[I].B, Colors[I].A});
+        PushVertex(static_cast<float>(Corners[I].X), static_cast<float>(Corners[I].Y),
+                   static_cast<float>(UVs[I].X), static_cast<float>(UVs[I].Y), Colors[I]);
     }
     Indices.insert(Indices.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
     Batches.back().IndexCount += 6;
@@ -239,7 +279,7 @@ void FSlateRenderer::AddBox(const FSlateDrawElement& Element, FTextureCache& Tex
     const GLuint Texture = Textures.Get(static_cast<const UTexture*>(Brush.ResourceObject));
     const bool bNearest = Brush.Filter == ESlateBrushFilter::Nearest;
     BeginBatch(Texture ? Texture : Textures.White(), Texture ? ETextureMode::Colour : ETextureMode::Plain,
-               bNearest, Element.DrawEffects, Element.ClipRect);
+               bNearest, Element.DrawEffects, Element.ClipRect, true);
     FVector2D Min = Element.Position;
     FVector2D Max = Element.Position + Element.Size;
     if (bNearest)
@@ -300,7 +340,7 @@ void FSlateRenderer::AddText(const std::string& Text, const FSlateFontInfo& Font
                              const FSlateRect& Clip)
 {
     const std::vector<FShapedGlyph> Glyphs = FSlateFontMeasure::Layout(Text, Font, Scale);
-    BeginBatch(FontTexture(), ETextureMode::Coverage, false, Effects, Clip);
+    BeginBatch(FontTexture(), ETextureMode::Coverage, false, Effects, Clip, true);
     const FVector2D Origin(std::round(Position.X), std::round(Position.Y));
     for (const FShapedGlyph& Glyph : Glyphs)
     {
@@ -318,10 +358,13 @@ void FSlateRenderer::AddElement(const FSlateDrawElement& Element, FTextureCache&
         break;
     case ESlateDrawElementType::Gradient:
     {
-        BeginBatch(Textures.White(), ETextureMode::Plain, false, Element.DrawEffects, Element.ClipRect);
+        const auto& Stops = Element.GradientStops;
+        const bool bOneColour = std::all_of(Stops.begin(), Stops.end(), [&Stops](const FSlateGradientStop& Stop)
+                                            { return SameRGB(Stop.Color, Stops.front().Color); });
+        BeginBatch(Textures.White(), ETextureMode::Plain, false, Element.DrawEffects, Element.ClipRect,
+                   bOneColour);
         const FVector2D UV[4] = {};
         const FVector2D Min = Element.Position, Max = Element.Position + Element.Size;
-        const auto& Stops = Element.GradientStops;
         for (size_t I = 0; I + 1 < Stops.size(); ++I)
         {
             const FLinearColor A = Stops[I].Color, B = Stops[I + 1].Color;
@@ -343,7 +386,7 @@ void FSlateRenderer::AddElement(const FSlateDrawElement& Element, FTextureCache&
         break;
     }
     case ESlateDrawElementType::Lines:
-        BeginBatch(Textures.White(), ETextureMode::Plain, false, Element.DrawEffects, Element.ClipRect);
+        BeginBatch(Textures.White(), ETextureMode::Plain, false, Element.DrawEffects, Element.ClipRect, true);
         for (size_t I = 0; I + 1 < Element.Points.size(); ++I)
         {
             Line(Element.Points[I], Element.Points[I + 1], Element.Thickness, Element.bAntialias,
@@ -357,14 +400,19 @@ void FSlateRenderer::AddElement(const FSlateDrawElement& Element, FTextureCache&
     case ESlateDrawElementType::CustomVerts:
     {
         const GLuint Texture = Textures.Get(static_cast<const UTexture*>(Element.Brush.ResourceObject));
+        const auto& Verts = Element.Vertices;
+        const bool bOneColour = std::all_of(Verts.begin(), Verts.end(), [&Verts](const FSlateVertex& V)
+                                            { return V.Color.R == Verts.front().Color.R &&
+                                                     V.Color.G == Verts.front().Color.G &&
+                                                     V.Color.B == Verts.front().Color.B; });
         BeginBatch(Texture ? Texture : Textures.White(), Texture ? ETextureMode::Colour : ETextureMode::Plain,
-                   Element.Brush.Filter == ESlateBrushFilter::Nearest, Element.DrawEffects, Element.ClipRect);
+                   Element.Brush.Filter == ESlateBrushFilter::Nearest, Element.DrawEffects, Element.ClipRect,
+                   bOneColour);
         const uint32 Base = static_cast<uint32>(Vertices.size());
-        for (const FSlateVertex& V : Element.Vertices)
+        for (const FSlateVertex& V : Verts)
         {
-            const FLinearColor C = FromFColor(V.Color);
-            Vertices.push_back({static_cast<float>(V.Position.X), static_cast<float>(V.Position.Y),
-                                static_cast<float>(V.UV.X), static_cast<float>(V.UV.Y), C.R, C.G, C.B, C.A});
+            PushVertex(static_cast<float>(V.Position.X), static_cast<float>(V.Position.Y),
+                       static_cast<float>(V.UV.X), static_cast<float>(V.UV.Y), FromFColor(V.Color));
         }
         for (uint32 Index : Element.Indices)
         {
@@ -400,11 +448,11 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
             switch (Item.Type)
             {
             case ECanvasDrawType::Rect:
-                BeginBatch(Textures.White(), ETextureMode::Plain, false, ESlateDrawEffect::None, All);
+                BeginBatch(Textures.White(), ETextureMode::Plain, false, ESlateDrawEffect::None, All, true);
                 Rect(P, P + FVector2D(Item.Size.X * S.X, Item.Size.Y * S.Y), {}, {}, Item.Color);
                 break;
             case ECanvasDrawType::Line:
-                BeginBatch(Textures.White(), ETextureMode::Plain, false, ESlateDrawEffect::None, All);
+                BeginBatch(Textures.White(), ETextureMode::Plain, false, ESlateDrawEffect::None, All, true);
                 Line(P, FVector2D(Item.EndPosition.X * S.X, Item.EndPosition.Y * S.Y),
                      std::max(1.f, Item.Thickness), true, Item.Color);
                 break;
@@ -433,12 +481,16 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
     {
         return Count;
     }
-    glUseProgram(Program);
-    glUniform2f(RenderGL::Uniform(Program, "ViewSize"), static_cast<float>(Width),
-                static_cast<float>(Height));
-    glUniform1i(RenderGL::Uniform(Program, "Tex"), 0);
-    const GLint ModeAt = RenderGL::Uniform(Program, "Mode");
-    const GLint IgnoreAt = RenderGL::Uniform(Program, "IgnoreAlpha");
+    GLint ModeAt[2], IgnoreAt[2];
+    for (int32 I = 0; I < 2; ++I)
+    {
+        glUseProgram(Programs[I]);
+        glUniform2f(RenderGL::Uniform(Programs[I], "ViewSize"), static_cast<float>(Width),
+                    static_cast<float>(Height));
+        glUniform1i(RenderGL::Uniform(Programs[I], "Tex"), 0);
+        ModeAt[I] = RenderGL::Uniform(Programs[I], "Mode");
+        IgnoreAt[I] = RenderGL::Uniform(Programs[I], "IgnoreAlpha");
+    }
     glBindVertexArray(VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, Buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Vertices.size() * sizeof(FVertex)), Vertices.data(),
@@ -464,8 +516,10 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
         glBindTexture(GL_TEXTURE_2D, Batch.Texture);
         // The brush's filter belongs to the draw, not to the texture the scene may sample otherwise.
         glBindSampler(0, Samplers[Batch.bNearest ? 1 : 0]);
-        glUniform1i(ModeAt, static_cast<int32>(Batch.Mode));
-        glUniform1i(IgnoreAt, Batch.bIgnoreAlpha ? 1 : 0);
+        const int32 P = Batch.bEncoded ? 1 : 0;
+        glUseProgram(Programs[P]);
+        glUniform1i(ModeAt[P], static_cast<int32>(Batch.Mode));
+        glUniform1i(IgnoreAt[P], Batch.bIgnoreAlpha ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Batch.IndexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(Batch.FirstIndex * sizeof(uint32)));
     }

@@ -36,13 +36,17 @@ private:
         // The colour already carries its alpha: a glow with an alpha of 0 adds light, covering nothing.
         bool bPremultiplied = false;
         bool bIgnoreAlpha = false;
+        // The vertices carry their colour sRGB-encoded already, so no pixel pays for the curve.
+        bool bEncoded = false;
         int32 Scissor[4] = {0, 0, 0, 0};
         size_t FirstIndex = 0;
         size_t IndexCount = 0;
     };
 
+    // bOneColour: every vertex of what follows has the same red, green and blue (alpha may vary).
     void BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest, ESlateDrawEffect Effects,
-                    const FSlateRect& Clip);
+                    const FSlateRect& Clip, bool bOneColour);
+    void PushVertex(float X, float Y, float U, float V, const FLinearColor& Color);
     void Quad(const FVector2D Corners[4], const FVector2D UVs[4], const FLinearColor& Color);
     void QuadColors(const FVector2D Corners[4], const FVector2D UVs[4], const FLinearColor Colors[4]);
     void Rect(FVector2D Min, FVector2D Max, FVector2D UVMin, FVector2D UVMax, const FLinearColor& Color);
@@ -54,7 +58,8 @@ private:
     void AddElement(const FSlateDrawElement& Element, FTextureCache& Textures);
     GLuint FontTexture();
 
-    GLuint Program = 0;
+    // The first encodes each pixel's colour, the second takes colours encoded at the vertices.
+    GLuint Programs[2] = {0, 0};
     GLuint VertexArray = 0;
     GLuint Buffers[2] = {0, 0};
     GLuint FontName = 0;

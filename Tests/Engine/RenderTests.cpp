@@ -1351,6 +1351,50 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
+// A software driver builds a program's code again for a material that brings it textures of another
+// kind, as a sprite's instance does when it swaps its picture; under the warm-up such a draw waits its
+// turn as a new program's first draw does.
+TEST_F(FRenderTest, UnderTheWarmUpAnInstanceGivenNewTexturesDrawsAgainAsAFirstDraw)
+{
+    UMaterialInterface* Emissive =
+        LoadObject<UMaterialInterface>(nullptr, "/Engine/EngineMaterials/EmissiveTexturedMaterial");
+    ASSERT_NE(Emissive, nullptr);
+    auto Picture = [](const FColor& Colour, TextureFilter Filter)
+    {
+        UTexture2D* Texture = UTexture2D::CreateTransient(2, 2);
+        Texture->Pixels = std::vector<FColor>(4, Colour);
+        Texture->Filter = Filter;
+        return Texture;
+    };
+    std::vector<UMaterialInstanceDynamic*> Instances;
+    for (int32 I = 0; I < 2; ++I)
+    {
+        auto* Box = World->SpawnActor<AStaticMeshActor>(FVector(0, -150.0 + 300.0 * I, 150));
+        Box->GetStaticMeshComponent()->SetStaticMesh(Cube);
+        Instances.push_back(Box->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Emissive));
+        Instances.back()->SetTextureParameterValue("Texture", Picture(FColor(255, 0, 0), TF_Bilinear));
+    }
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("0", ECVF_SetByConsole);
+    bWarmUp = true;
+    Draw();
+    EXPECT_TRUE(Renderer->GetStats().bDrawsHeldBack);
+    Draw();
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+    for (UMaterialInstanceDynamic* Instance : Instances)
+    {
+        Instance->SetTextureParameterValue("Texture", Picture(FColor(0, 0, 255), TF_Nearest));
+    }
+    Draw();
+    EXPECT_TRUE(Renderer->GetStats().bDrawsHeldBack);
+    Draw();
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+    bWarmUp = false;
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+}
+
 struct FBufferViewReset
 {
     ~FBufferViewReset()
@@ -1538,6 +1582,53 @@ TEST_F(FRenderTest, PremultipliedWidgetsAddTheirColourAndCoverByTheirAlpha)
     const FRGB Covered = Average(Frame, 0.7, 0, 1, 1);
     EXPECT_GT(Covered.R, 100);
     EXPECT_LT(Covered.R, 160);
+}
+
+// Widget colours are linear and land sRGB-encoded. A draw of one colour gets it encoded at its
+// vertices, a gradient between two colours at each pixel: either way a pixel shows the curve of its
+// own linear colour, and the curve is taken once.
+TEST_F(FRenderTest, WidgetColoursLandOnTheSRGBCurveOnceWhetherOneColourOrAGradientBetweenTwo)
+{
+    const auto Encode = [](double C)
+    { return 255.0 * (C < 0.0031308 ? C * 12.92 : 1.055 * std::pow(C, 1.0 / 2.4) - 0.055); };
+    const FLinearColor Violet(0.2f, 0.05f, 0.6f, 1.f);
+    FSlateWindowElementList Elements;
+    FSlateBrush White;
+    // Left: flat violet. Middle: black to white. Right: violet fading out to the right over black.
+    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({0, 0}, {40, 90}, 1), &White,
+                               ESlateDrawEffect::None, Violet);
+    FSlateDrawElement::MakeGradient(Elements, 1, FPaintGeometry({40, 0}, {80, 90}, 1),
+                                    {FSlateGradientStop({0, 0}, FLinearColor(0, 0, 0, 1)),
+                                     FSlateGradientStop({80, 0}, FLinearColor(1, 1, 1, 1))},
+                                    Orient_Vertical);
+    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({120, 0}, {40, 90}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(0, 0, 0, 1));
+    FSlateDrawElement::MakeGradient(Elements, 2, FPaintGeometry({120, 0}, {40, 90}, 1),
+                                    {FSlateGradientStop({0, 0}, Violet),
+                                     FSlateGradientStop({40, 0}, Violet.CopyWithNewOpacity(0.f))},
+                                    Orient_Vertical);
+    const FCapturedFrame Frame = Draw(true, &Elements);
+    ASSERT_EQ(Frame.Pixels.size(), static_cast<size_t>(Width) * Height);
+    struct FCase
+    {
+        int32 X;
+        double R, G, B;
+    };
+    // The gradients' pixel centres lie at x + 0.5 along them.
+    const double Mid = 40.5 / 80.0;
+    const double Faded = 1.0 - 20.5 / 40.0;
+    const FCase Cases[] = {
+        {20, Encode(0.2), Encode(0.05), Encode(0.6)},
+        {80, Encode(Mid), Encode(Mid), Encode(Mid)},
+        {140, Faded * Encode(0.2), Faded * Encode(0.05), Faded * Encode(0.6)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FColor& P = Frame.Pixels[static_cast<size_t>(45) * Width + Case.X];
+        EXPECT_NEAR(P.R, Case.R, 1.5) << "at x " << Case.X;
+        EXPECT_NEAR(P.G, Case.G, 1.5) << "at x " << Case.X;
+        EXPECT_NEAR(P.B, Case.B, 1.5) << "at x " << Case.X;
+    }
 }
 
 // Nothing reads the finished frame, so it is drawn straight into the back buffer; a screenshot request

@@ -15,6 +15,7 @@
 #include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/VordelAssemble.h"
+#include "UI/Screens/VordelUIKitScreens.h"
 
 #include <algorithm>
 
@@ -407,18 +408,26 @@ int32 SVordelFlowPrologueOverlay::OnPaint(const FPaintArgs& Args, const FGeometr
     }
     FVordelUIPaintContext Context{&OutDrawElements, &AllottedGeometry, LayerId};
     const FVector2D Size = AllottedGeometry.GetLocalSize();
-    VordelUIKit::DrawEdgeFade(Context, Size, VordelUIKit::SrgbColor(0x07050C, 0.92f * B),
-                              static_cast<float>((0.14 + 0.3 * B) * Size.Y));
-    VordelUIKit::FillRect(Context, FVector2D(0, 0), Size, VordelUIKit::SrgbColor(0x120A1F, 0.28f * B));
     // While time is held the moment is hers, not the player's: the picture closes to a film's bars, as
     // the game's cinematics do.
     const float Bars = Scene->GetBarsLevel();
-    if (Bars > 0.002f)
+    const double BarHeight = Bars > 0.002f ? std::round(0.1 * Size.Y * Bars) : 0.0;
+    // The bars are solid ink, so the shades stop at them: a software rasteriser pays for every pixel
+    // of a full-screen shade, even where something opaque covers it after.
+    const bool bClipToBars = BarHeight > 0;
+    if (bClipToBars)
     {
-        const double H = std::round(0.1 * Size.Y * Bars);
+        VordelUIKit::PushClipRect(Context, FVector2D(0, BarHeight), FVector2D(Size.X, Size.Y - 2 * BarHeight));
+    }
+    VordelUIKit::DrawEdgeFade(Context, Size, VordelUIKit::SrgbColor(0x07050C, 0.92f * B),
+                              static_cast<float>((0.14 + 0.3 * B) * Size.Y));
+    VordelUIKit::FillRect(Context, FVector2D(0, 0), Size, VordelUIKit::SrgbColor(0x120A1F, 0.28f * B));
+    if (bClipToBars)
+    {
+        OutDrawElements.PopClip();
         const FLinearColor Ink = VordelUIKit::SrgbColor(0x07050C, 1.f);
-        VordelUIKit::FillRect(Context, FVector2D(0, 0), FVector2D(Size.X, H), Ink);
-        VordelUIKit::FillRect(Context, FVector2D(0, Size.Y - H), FVector2D(Size.X, H), Ink);
+        VordelUIKit::FillRect(Context, FVector2D(0, 0), FVector2D(Size.X, BarHeight), Ink);
+        VordelUIKit::FillRect(Context, FVector2D(0, Size.Y - BarHeight), FVector2D(Size.X, BarHeight), Ink);
     }
     return Context.LayerId;
 }
