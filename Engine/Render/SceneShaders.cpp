@@ -638,7 +638,10 @@ const char* SceneShaders::CoarseCompositeFragment()
     // pixel blends the four coarse texels around it, but mostly those whose depth lies within a tenth of
     // its own distance, so a thin surface in front neither loses the sheets around it in a dark band nor
     // takes them over itself. One minus depth goes as one over distance for a far plane well away.
+    // The four coarse depths come in one gather where the driver has it: on the software rasteriser each
+    // fetch costs a texel address and a load a pixel, and the pass covers the whole view.
     return R"(#version 330 core
+#extension GL_ARB_texture_gather : enable
 in vec2 vUV;
 uniform sampler2D Source;
 uniform sampler2D CoarseDepth;
@@ -651,15 +654,25 @@ void main()
     vec2 P = vUV * vec2(Size) - 0.5;
     vec2 I = floor(P);
     vec2 F = P - I;
+#ifdef GL_ARB_texture_gather
+    // Gathered in the order (0, 1), (1, 1), (1, 0), (0, 0); clamped at the edges as the fetches below are.
+    vec4 Gathered = textureGather(CoarseDepth, (I + 1.0) / vec2(Size));
+    vec4 Depths = vec4(Gathered.w, Gathered.z, Gathered.x, Gathered.y);
+#endif
     vec4 Sum = vec4(0.0);
     float Weights = 0.0;
     for (int K = 0; K < 4; ++K)
     {
         ivec2 O = ivec2(K & 1, K >> 1);
         ivec2 C = clamp(ivec2(I) + O, ivec2(0), Size - 1);
+#ifdef GL_ARB_texture_gather
+        float Other = max(1.0 - Depths[K], 1e-7);
+#else
         float Other = max(1.0 - texelFetch(CoarseDepth, C, 0).r, 1e-7);
+#endif
         float W = (O.x == 1 ? F.x : 1.0 - F.x) * (O.y == 1 ? F.y : 1.0 - F.y);
-        W *= abs(log(Other / Near)) < 0.1 ? 1.0 : 0.001;
+        // Within a tenth of the pixel's own distance in log terms, without a log a texel.
+        W *= Other < Near * 1.1051709 && Other > Near * 0.9048374 ? 1.0 : 0.001;
         Sum += W * texelFetch(Source, C, 0);
         Weights += W;
     }
