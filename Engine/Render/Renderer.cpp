@@ -637,6 +637,8 @@ struct FRenderer::FImpl
     std::map<std::pair<const UMaterial*, uint32>, FProgram> Programs;
     std::set<std::string> MissingShaders;
     GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0, ExpandProgram = 0;
+    // The tone map for a frame with no colour grading.
+    GLuint TonemapPlainProgram = 0;
     GLuint MeasureProgram = 0, CoarseProgram = 0;
     // The base-colour view's last pass, and whether the view being drawn is in it (the main view only).
     GLuint BaseColorProgram = 0;
@@ -712,8 +714,8 @@ struct FRenderer::FImpl
         {
             glDeleteProgram(Program.Name);
         }
-        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, ExpandProgram,
-                         BaseColorProgram, MeasureProgram})
+        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, TonemapPlainProgram,
+                         ExpandProgram, BaseColorProgram, MeasureProgram})
         {
             glDeleteProgram(P);
         }
@@ -815,7 +817,8 @@ struct FRenderer::FImpl
     // bSkinned: the build for skinned meshes, which alone reads the bone palette.
     // bToneMaps: the post material's build that tone maps the scene where it reads it (the frame's first
     // pass, in place of the tone map's own).
-    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0, bool bSkinned = false, bool bToneMaps = false)
+    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0, bool bSkinned = false,
+                         bool bToneMaps = false)
     {
         // The base-colour view's surfaces are builds of their own, so the lit ones pay nothing for it.
         const bool bBaseColor = bBaseColorView && Material->Template != EMaterialTemplate::PostProcess;
@@ -1138,8 +1141,8 @@ struct FRenderer::FImpl
             // The tiles a slice of the sphere can show in: its box across the slice (the cross-section's
             // reach sideways, its near and far depths within the slice), projected. A light near the
             // camera would otherwise test every tile of the screen in each of its slices.
-            auto Tiles = [](float C, float Reach, float ZNear, float ZFar, float Scale, float Offset, int32 Count,
-                            int32& Lo, int32& Hi)
+            auto Tiles = [](float C, float Reach, float ZNear, float ZFar, float Scale, float Offset,
+                            int32 Count, int32& Lo, int32& Hi)
             {
                 const float Max = C + Reach, Min = C - Reach;
                 const float NdcMax = Max * Scale / (Max > 0 ? ZNear : ZFar) + Offset;
@@ -1610,13 +1613,16 @@ bool FRenderer::Initialize()
     R.BloomProgram = RenderGL::CompileProgram("Bloom", Full, SceneShaders::BloomDownFragment());
     R.BloomWideProgram = RenderGL::CompileProgram("Bloom wide", Full, SceneShaders::BloomWideFragment());
     R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
+    R.TonemapPlainProgram =
+        RenderGL::CompileProgram("Tonemap, ungraded", Full, SceneShaders::TonemapFragment(false));
     R.ExpandProgram = RenderGL::CompileProgram("Expand", Full, SceneShaders::ExpandFragment());
     R.MeasureProgram = RenderGL::CompileProgram("Exposure measure", Full, SceneShaders::MeasureFragment());
     R.CoarseProgram =
         RenderGL::CompileProgram("Coarse composite", Full, SceneShaders::CoarseCompositeFragment());
     R.BaseColorProgram = RenderGL::CompileProgram("Base colour view", Full, BufferView::BaseColorFragment());
-    if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram || !R.ExpandProgram ||
-        !R.MeasureProgram || !R.CoarseProgram || !R.Slate.Initialize())
+    if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram ||
+        !R.TonemapPlainProgram || !R.ExpandProgram || !R.MeasureProgram || !R.CoarseProgram ||
+        !R.Slate.Initialize())
     {
         return false;
     }
@@ -1940,7 +1946,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glClear(GL_DEPTH_BUFFER_BIT);
     // Without an atmosphere or fog the sky is black with no ID, which a clear leaves for the software
     // rasteriser's price of nothing, where the sky's full-screen pass costs as much as a tone map.
-    const bool bSkyPass = (Lights.bAtmosphere || (Lights.bFog && Lights.FogCutoff <= 0.f)) && !R.bBaseColorView;
+    const bool bSkyPass =
+        (Lights.bAtmosphere || (Lights.bFog && Lights.FogCutoff <= 0.f)) && !R.bBaseColorView;
     if (!bSkyPass)
     {
         // The base-colour view writes no stencil IDs (it runs no post material), so only the colour clears.
@@ -2297,16 +2304,22 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                                       : bDirect && PostPasses.empty() ? 0
                                                                       : R.Final[0].Framebuffer);
     glViewport(0, 0, SW, SH);
-    glUseProgram(R.TonemapProgram);
+    const auto IsOne = [](const FVector4& V)
+    { return V.X * V.W == 1.0 && V.Y * V.W == 1.0 && V.Z * V.W == 1.0; };
+    const GLuint ToneProgram =
+        IsOne(Post.ColorSaturation) && IsOne(Post.ColorContrast) && IsOne(Post.ColorGain)
+            ? R.TonemapPlainProgram
+            : R.TonemapProgram;
+    glUseProgram(ToneProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, R.Bloom[1].Color);
-    glUniform1i(RenderGL::Uniform(R.TonemapProgram, "SceneColor"), 0);
-    glUniform1i(RenderGL::Uniform(R.TonemapProgram, "Bloom"), 1);
-    glUniform1i(RenderGL::Uniform(R.TonemapProgram, "BloomWide"), 2);
+    glUniform1i(RenderGL::Uniform(ToneProgram, "SceneColor"), 0);
+    glUniform1i(RenderGL::Uniform(ToneProgram, "Bloom"), 1);
+    glUniform1i(RenderGL::Uniform(ToneProgram, "BloomWide"), 2);
     const float BloomScale = BloomIntensity > 0.f ? BloomIntensity * 0.25f : 0.f;
     const std::array<float, 4> InView = Grid.ViewTransform();
     // The exposure, bloom, vignette, view, fade and grading the tone curve takes, under the names a program
@@ -2325,13 +2338,14 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform4f(At("Fade"), Input.FadeColor.R, Input.FadeColor.G, Input.FadeColor.B,
                     FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
         glUniform3f(At("Saturation"), static_cast<float>(Saturation.X * Saturation.W),
-                    static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
+                    static_cast<float>(Saturation.Y * Saturation.W),
+                    static_cast<float>(Saturation.Z * Saturation.W));
         glUniform3f(At("Contrast"), static_cast<float>(Contrast.X * Contrast.W),
                     static_cast<float>(Contrast.Y * Contrast.W), static_cast<float>(Contrast.Z * Contrast.W));
         glUniform3f(At("Gain"), static_cast<float>(Gain.X * Gain.W), static_cast<float>(Gain.Y * Gain.W),
                     static_cast<float>(Gain.Z * Gain.W));
     };
-    SetToneValues(R.TonemapProgram, "");
+    SetToneValues(ToneProgram, "");
     if (R.bBaseColorView)
     {
         // The colours as they are: no exposure, tone curve, grading, vignette or fade.

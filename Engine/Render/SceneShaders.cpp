@@ -365,8 +365,12 @@ vec3 ToneMapped(vec3 Light, sampler2D Bloom, sampler2D BloomWide, vec2 UV, float
     {
         C += texture(BloomWide, UV).rgb * BloomWideIntensity;
     }
+#ifndef TONE_UNGRADED
     C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
     C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18 * Gain;
+#else
+    C = max(C, 0.0);
+#endif
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
     vec2 D = UV * ViewTransform.xy + ViewTransform.zw - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
@@ -498,7 +502,8 @@ std::string SceneShaders::PostProcessFragment(const UMaterial& Material, const s
     std::string Head = PostHead;
     const std::string Curve = "TONE_CURVE";
     Head.replace(Head.find(Curve), Curve.size(), ToneCurve);
-    return std::string(CommonHead) + (bToneMapsScene ? "#define TONE_MAP_HERE 1\n" : "#define TONE_MAP_HERE 0\n") +
+    return std::string(CommonHead) +
+           (bToneMapsScene ? "#define TONE_MAP_HERE 1\n" : "#define TONE_MAP_HERE 0\n") +
            ParameterUniforms(Material) + Head + "#line 1\n" + MaterialCode + "\n" + PostMain;
 }
 
@@ -706,9 +711,13 @@ void main()
 )";
 }
 
-const char* SceneShaders::TonemapFragment()
+const char* SceneShaders::TonemapFragment(bool bGraded)
 {
-    static const std::string Fragment = std::string(R"(#version 330 core
+    // Ungraded (saturation, contrast and gain all 1) the grading leaves the light as it is but for the
+    // rounding of its power: the software rasteriser pays three logs and three powers a pixel for it.
+    static const auto Build = [](bool bWithGrading)
+    {
+        return std::string("#version 330 core\n") + (bWithGrading ? "" : "#define TONE_UNGRADED 1\n") + R"(
 in vec2 vUV;
 uniform sampler2D SceneColor;
 uniform sampler2D Bloom;
@@ -725,7 +734,8 @@ uniform vec3 Gain;
 // The camera's fade: its colour and how much of the picture it covers.
 uniform vec4 Fade;
 out vec4 OutColor;
-)") + ToneCurve + R"(
+)" + ToneCurve +
+               R"(
 void main()
 {
     OutColor = vec4(ToneMapped(texture(SceneColor, vUV).rgb, Bloom, BloomWide, vUV, Exposure, BloomIntensity,
@@ -733,5 +743,7 @@ void main()
                     1.0);
 }
 )";
-    return Fragment.c_str();
+    };
+    static const std::string Graded = Build(true), Plain = Build(false);
+    return bGraded ? Graded.c_str() : Plain.c_str();
 }
