@@ -817,8 +817,7 @@ struct FRenderer::FImpl
     // bSkinned: the build for skinned meshes, which alone reads the bone palette.
     // bToneMaps: the post material's build that tone maps the scene where it reads it (the frame's first
     // pass, in place of the tone map's own).
-    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0, bool bSkinned = false,
-                         bool bToneMaps = false)
+    FProgram* ProgramFor(UMaterial* Material, uint32 Switches = 0, bool bSkinned = false, bool bToneMaps = false)
     {
         // The base-colour view's surfaces are builds of their own, so the lit ones pay nothing for it.
         const bool bBaseColor = bBaseColorView && Material->Template != EMaterialTemplate::PostProcess;
@@ -1141,8 +1140,8 @@ struct FRenderer::FImpl
             // The tiles a slice of the sphere can show in: its box across the slice (the cross-section's
             // reach sideways, its near and far depths within the slice), projected. A light near the
             // camera would otherwise test every tile of the screen in each of its slices.
-            auto Tiles = [](float C, float Reach, float ZNear, float ZFar, float Scale, float Offset,
-                            int32 Count, int32& Lo, int32& Hi)
+            auto Tiles = [](float C, float Reach, float ZNear, float ZFar, float Scale, float Offset, int32 Count,
+                            int32& Lo, int32& Hi)
             {
                 const float Max = C + Reach, Min = C - Reach;
                 const float NdcMax = Max * Scale / (Max > 0 ? ZNear : ZFar) + Offset;
@@ -1946,8 +1945,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glClear(GL_DEPTH_BUFFER_BIT);
     // Without an atmosphere or fog the sky is black with no ID, which a clear leaves for the software
     // rasteriser's price of nothing, where the sky's full-screen pass costs as much as a tone map.
-    const bool bSkyPass =
-        (Lights.bAtmosphere || (Lights.bFog && Lights.FogCutoff <= 0.f)) && !R.bBaseColorView;
+    const bool bSkyPass = (Lights.bAtmosphere || (Lights.bFog && Lights.FogCutoff <= 0.f)) && !R.bBaseColorView;
     if (!bSkyPass)
     {
         // The base-colour view writes no stencil IDs (it runs no post material), so only the colour clears.
@@ -2338,8 +2336,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform4f(At("Fade"), Input.FadeColor.R, Input.FadeColor.G, Input.FadeColor.B,
                     FMath::Clamp(Input.FadeAmount, 0.f, 1.f));
         glUniform3f(At("Saturation"), static_cast<float>(Saturation.X * Saturation.W),
-                    static_cast<float>(Saturation.Y * Saturation.W),
-                    static_cast<float>(Saturation.Z * Saturation.W));
+                    static_cast<float>(Saturation.Y * Saturation.W), static_cast<float>(Saturation.Z * Saturation.W));
         glUniform3f(At("Contrast"), static_cast<float>(Contrast.X * Contrast.W),
                     static_cast<float>(Contrast.Y * Contrast.W), static_cast<float>(Contrast.Z * Contrast.W));
         glUniform3f(At("Gain"), static_cast<float>(Gain.X * Gain.W), static_cast<float>(Gain.Y * Gain.W),

@@ -502,8 +502,7 @@ std::string SceneShaders::PostProcessFragment(const UMaterial& Material, const s
     std::string Head = PostHead;
     const std::string Curve = "TONE_CURVE";
     Head.replace(Head.find(Curve), Curve.size(), ToneCurve);
-    return std::string(CommonHead) +
-           (bToneMapsScene ? "#define TONE_MAP_HERE 1\n" : "#define TONE_MAP_HERE 0\n") +
+    return std::string(CommonHead) + (bToneMapsScene ? "#define TONE_MAP_HERE 1\n" : "#define TONE_MAP_HERE 0\n") +
            ParameterUniforms(Material) + Head + "#line 1\n" + MaterialCode + "\n" + PostMain;
 }
 
