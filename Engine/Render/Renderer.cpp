@@ -638,6 +638,8 @@ struct FRenderer::FImpl
     std::map<std::pair<const UMaterial*, uint32>, FProgram> Programs;
     std::set<std::string> MissingShaders;
     GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0, ExpandProgram = 0;
+    // The tone map for a frame with no colour grading.
+    GLuint TonemapPlainProgram = 0;
     GLuint MeasureProgram = 0, CoarseProgram = 0;
     // The base-colour view's last pass, and whether the view being drawn is in it (the main view only).
     GLuint BaseColorProgram = 0;
@@ -732,8 +734,8 @@ struct FRenderer::FImpl
         {
             glDeleteProgram(Program.Name);
         }
-        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, ExpandProgram,
-                         BaseColorProgram, MeasureProgram})
+        for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, TonemapPlainProgram,
+                         ExpandProgram, BaseColorProgram, MeasureProgram})
         {
             glDeleteProgram(P);
         }
@@ -1630,13 +1632,16 @@ bool FRenderer::Initialize()
     R.BloomProgram = RenderGL::CompileProgram("Bloom", Full, SceneShaders::BloomDownFragment());
     R.BloomWideProgram = RenderGL::CompileProgram("Bloom wide", Full, SceneShaders::BloomWideFragment());
     R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
+    R.TonemapPlainProgram =
+        RenderGL::CompileProgram("Tonemap, ungraded", Full, SceneShaders::TonemapFragment(false));
     R.ExpandProgram = RenderGL::CompileProgram("Expand", Full, SceneShaders::ExpandFragment());
     R.MeasureProgram = RenderGL::CompileProgram("Exposure measure", Full, SceneShaders::MeasureFragment());
     R.CoarseProgram =
         RenderGL::CompileProgram("Coarse composite", Full, SceneShaders::CoarseCompositeFragment());
     R.BaseColorProgram = RenderGL::CompileProgram("Base colour view", Full, BufferView::BaseColorFragment());
-    if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram || !R.ExpandProgram ||
-        !R.MeasureProgram || !R.CoarseProgram || !R.Slate.Initialize())
+    if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram ||
+        !R.TonemapPlainProgram || !R.ExpandProgram || !R.MeasureProgram || !R.CoarseProgram ||
+        !R.Slate.Initialize())
     {
         return false;
     }
@@ -2319,16 +2324,22 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                                       : bDirect && PostPasses.empty() ? 0
                                                                       : R.Final[0].Framebuffer);
     glViewport(0, 0, SW, SH);
-    glUseProgram(R.TonemapProgram);
+    const auto IsOne = [](const FVector4& V)
+    { return V.X * V.W == 1.0 && V.Y * V.W == 1.0 && V.Z * V.W == 1.0; };
+    const GLuint ToneProgram =
+        IsOne(Post.ColorSaturation) && IsOne(Post.ColorContrast) && IsOne(Post.ColorGain)
+            ? R.TonemapPlainProgram
+            : R.TonemapProgram;
+    glUseProgram(ToneProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, R.Bloom[1].Color);
-    glUniform1i(RenderGL::Uniform(R.TonemapProgram, "SceneColor"), 0);
-    glUniform1i(RenderGL::Uniform(R.TonemapProgram, "Bloom"), 1);
-    glUniform1i(RenderGL::Uniform(R.TonemapProgram, "BloomWide"), 2);
+    glUniform1i(RenderGL::Uniform(ToneProgram, "SceneColor"), 0);
+    glUniform1i(RenderGL::Uniform(ToneProgram, "Bloom"), 1);
+    glUniform1i(RenderGL::Uniform(ToneProgram, "BloomWide"), 2);
     const float BloomScale = BloomIntensity > 0.f ? BloomIntensity * 0.25f : 0.f;
     const std::array<float, 4> InView = Grid.ViewTransform();
     // The exposure, bloom, vignette, view, fade and grading the tone curve takes, under the names a program
@@ -2353,7 +2364,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform3f(At("Gain"), static_cast<float>(Gain.X * Gain.W), static_cast<float>(Gain.Y * Gain.W),
                     static_cast<float>(Gain.Z * Gain.W));
     };
-    SetToneValues(R.TonemapProgram, "");
+    SetToneValues(ToneProgram, "");
     if (R.bBaseColorView)
     {
         // The colours as they are: no exposure, tone curve, grading, vignette or fade.

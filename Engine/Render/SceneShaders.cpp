@@ -365,8 +365,12 @@ vec3 ToneMapped(vec3 Light, sampler2D Bloom, sampler2D BloomWide, vec2 UV, float
     {
         C += texture(BloomWide, UV).rgb * BloomWideIntensity;
     }
+#ifndef TONE_UNGRADED
     C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
     C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18 * Gain;
+#else
+    C = max(C, 0.0);
+#endif
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
     vec2 D = UV * ViewTransform.xy + ViewTransform.zw - 0.5;
     C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
@@ -638,7 +642,10 @@ const char* SceneShaders::CoarseCompositeFragment()
     // pixel blends the four coarse texels around it, but mostly those whose depth lies within a tenth of
     // its own distance, so a thin surface in front neither loses the sheets around it in a dark band nor
     // takes them over itself. One minus depth goes as one over distance for a far plane well away.
+    // The four coarse depths come in one gather where the driver has it: on the software rasteriser each
+    // fetch costs a texel address and a load a pixel, and the pass covers the whole view.
     return R"(#version 330 core
+#extension GL_ARB_texture_gather : enable
 in vec2 vUV;
 uniform sampler2D Source;
 uniform sampler2D CoarseDepth;
@@ -651,15 +658,25 @@ void main()
     vec2 P = vUV * vec2(Size) - 0.5;
     vec2 I = floor(P);
     vec2 F = P - I;
+#ifdef GL_ARB_texture_gather
+    // Gathered in the order (0, 1), (1, 1), (1, 0), (0, 0); clamped at the edges as the fetches below are.
+    vec4 Gathered = textureGather(CoarseDepth, (I + 1.0) / vec2(Size));
+    vec4 Depths = vec4(Gathered.w, Gathered.z, Gathered.x, Gathered.y);
+#endif
     vec4 Sum = vec4(0.0);
     float Weights = 0.0;
     for (int K = 0; K < 4; ++K)
     {
         ivec2 O = ivec2(K & 1, K >> 1);
         ivec2 C = clamp(ivec2(I) + O, ivec2(0), Size - 1);
+#ifdef GL_ARB_texture_gather
+        float Other = max(1.0 - Depths[K], 1e-7);
+#else
         float Other = max(1.0 - texelFetch(CoarseDepth, C, 0).r, 1e-7);
+#endif
         float W = (O.x == 1 ? F.x : 1.0 - F.x) * (O.y == 1 ? F.y : 1.0 - F.y);
-        W *= abs(log(Other / Near)) < 0.1 ? 1.0 : 0.001;
+        // Within a tenth of the pixel's own distance in log terms, without a log a texel.
+        W *= Other < Near * 1.1051709 && Other > Near * 0.9048374 ? 1.0 : 0.001;
         Sum += W * texelFetch(Source, C, 0);
         Weights += W;
     }
@@ -693,9 +710,13 @@ void main()
 )";
 }
 
-const char* SceneShaders::TonemapFragment()
+const char* SceneShaders::TonemapFragment(bool bGraded)
 {
-    static const std::string Fragment = std::string(R"(#version 330 core
+    // Ungraded (saturation, contrast and gain all 1) the grading leaves the light as it is but for the
+    // rounding of its power: the software rasteriser pays three logs and three powers a pixel for it.
+    static const auto Build = [](bool bWithGrading)
+    {
+        return std::string("#version 330 core\n") + (bWithGrading ? "" : "#define TONE_UNGRADED 1\n") + R"(
 in vec2 vUV;
 uniform sampler2D SceneColor;
 uniform sampler2D Bloom;
@@ -712,7 +733,8 @@ uniform vec3 Gain;
 // The camera's fade: its colour and how much of the picture it covers.
 uniform vec4 Fade;
 out vec4 OutColor;
-)") + ToneCurve + R"(
+)" + ToneCurve +
+               R"(
 void main()
 {
     OutColor = vec4(ToneMapped(texture(SceneColor, vUV).rgb, Bloom, BloomWide, vUV, Exposure, BloomIntensity,
@@ -720,5 +742,7 @@ void main()
                     1.0);
 }
 )";
-    return Fragment.c_str();
+    };
+    static const std::string Graded = Build(true), Plain = Build(false);
+    return bGraded ? Graded.c_str() : Plain.c_str();
 }

@@ -31,7 +31,8 @@ const char* SkyFragment();
 const char* BloomDownFragment();
 // A wide blur of the bloom's threshold image, drawn at half its size.
 const char* BloomWideFragment();
-const char* TonemapFragment();
+// bGraded: with the saturation, contrast and gain of the colour grading; without, for a frame that has none.
+const char* TonemapFragment(bool bGraded = true);
 // Each texel of the small measuring target: the mean log2 luminance of 4 x 4 taps over its block of
 // the scene, for the automatic exposure.
 const char* MeasureFragment();
