@@ -231,12 +231,13 @@ def bush_far():
     return bush(rings=5, segments=10, count=72, plain=True)
 
 
-def vine():
+def vine(steps=24, far=False):
     """One hanging vine segment 95 cm long, its origin at the lower end: two strands twisted round
-    each other with small leaves in pairs, so segments chained 89 cm apart read as one creeper."""
+    each other with small leaves in pairs, so segments chained 89 cm apart read as one creeper. The
+    far segment has the same leaves in two triangles each, no stalks, and strands of open four-sided
+    tubes in fewer, longer steps: from afar a strand is a look pixel wide."""
     rng = random.Random(1903)
     m = Mesh()
-    steps = 24
     for strand in range(2):
         path = []
         for i in range(steps + 1):
@@ -244,21 +245,32 @@ def vine():
             a = z / 11.0 + strand * math.pi
             path.append((1.3 * math.cos(a) + 0.8 * math.sin(z / 23.0), 1.3 * math.sin(a), z))
         for i in range(steps):
-            rod(m, path[i], path[i + 1], 0.85 - 0.15 * strand, STEM[0], segments=6)
+            radius = 0.85 - 0.15 * strand
+            if far:
+                along = sub(path[i + 1], path[i])
+                tube = lathe([(radius, 0.0), (radius, math.sqrt(dot(along, along)))], segments=4)
+                put(m, tube, path[i], STEM[0], aim(along))
+            else:
+                rod(m, path[i], path[i + 1], radius, STEM[0], segments=6)
     for k in range(12):
         z = 5.0 + 85.0 * (k + rng.random() * 0.6) / 12.0
         a = k * 2.3 + rng.random() * 0.6
         out = (math.cos(a), math.sin(a), 0.0)
         base = (1.2 * out[0], 1.2 * out[1], z)
         stalk_end = add(base, (2.5 * out[0], 2.5 * out[1], -1.0))
-        rod(m, base, stalk_end, 0.35, STEM[0], segments=4)
+        if not far:
+            rod(m, base, stalk_end, 0.35, STEM[0], segments=4)
         section = (LEAF[0], LEAF_LIGHT[0], LEAF_DARK[0])[k % 3]
         leaf(m, stalk_end, add(out, (0.0, 0.0, -0.9)), add(out, (0.0, 0.0, 1.2)), 6.0 + 2.5 * rng.random(),
-             3.2 + 1.2 * rng.random(), section)
+             3.2 + 1.2 * rng.random(), section, plain=far)
     low, high = m.bounds()
     out = Mesh()
     out.merge(m, None, (0.0, 0.0, -low[2]), stretch=(1.0, 1.0, 95.0 / (high[2] - low[2])))
     return out, [STEM, LEAF, LEAF_LIGHT, LEAF_DARK]
+
+
+def vine_far():
+    return vine(steps=8, far=True)
 
 
 def toadstool(m, at, height, cap, lean, rng, round_=12, dome_rows=5, flecks=True):
@@ -426,6 +438,7 @@ RECIPES = {
     "SM_Forest_Bush": (FOREST, bush),
     "SM_Forest_Bush_Far": (FOREST, bush_far),
     "SM_Forest_Vine": (FOREST, vine),
+    "SM_Forest_Vine_Far": (FOREST, vine_far),
     "SM_Forest_Mushrooms": (FOREST, mushrooms),
     "SM_Forest_Mushrooms_Far": (FOREST, mushrooms_far),
     "SM_Forest_FilmCamera": (FOREST, film_camera),
