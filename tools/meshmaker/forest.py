@@ -202,8 +202,10 @@ def bush(rings=9, segments=20, count=240, plain=False):
         m.triangle(((0.0, 0.0, 2.0), base[(j + 1) % segments], base[j]), (down, down, down), section=SHADE[0])
 
     sections = [LEAF[0], LEAF[0], LEAF_LIGHT[0], LEAF_DARK[0]]
-    # Fewer leaves cover the same dome when each is larger by the square root of what is left out.
-    grow = math.sqrt(240.0 / count)
+    # Fewer leaves cover the same dome when each is larger by what is left out; they grow mostly
+    # across, so the clump's ragged edge stays as far out as with the full count.
+    grow = 240.0 / count
+    longer, wider = grow ** 0.2, grow ** 0.8
     for k in range(count):
         # Even cover of the dome: a golden-angle spiral, jittered.
         t = (k + 0.5) / count
@@ -220,15 +222,15 @@ def bush(rings=9, segments=20, count=240, plain=False):
         up = add(out, (0.0, 0.0, 0.4))
         light = 1 if p[2] > 40 and rng.random() < 0.55 else 0
         section = sections[light * 2 if light else rng.choice((0, 1, 3))]
-        leaf(m, scale(p, 0.96), direction, up, grow * (12.5 + 6.5 * rng.random()),
-             grow * (5.6 + 2.8 * rng.random()), section, plain=plain)
+        leaf(m, scale(p, 0.96), direction, up, longer * (12.5 + 6.5 * rng.random()),
+             wider * (5.6 + 2.8 * rng.random()), section, plain=plain)
     return fit(m, (86.0, 87.0, 68.0)), [SHADE, LEAF, LEAF_LIGHT, LEAF_DARK]
 
 
 def bush_far():
     """The leaf clump as it reads from afar, a few look pixels across: the same dome and leaf spiral,
-    a fifth of the triangles. The renderer swaps it in below the size where the blades' folds show."""
-    return bush(rings=5, segments=10, count=72, plain=True)
+    a quarter of the triangles. The renderer swaps it in below the size where the blades' folds show."""
+    return bush(rings=5, segments=10, count=110, plain=True)
 
 
 def vine(steps=24, far=False):

@@ -27,7 +27,7 @@ struct FFarModel
     float BelowPixels;
 };
 const FFarModel FarModels[] = {
-    {VordelForestKit::BushSlot, "/Game/VordelDemo/Art/Forest/Meshes/SM_Forest_Bush_Far.SM_Forest_Bush_Far", 40.f},
+    {VordelForestKit::BushSlot, "/Game/VordelDemo/Art/Forest/Meshes/SM_Forest_Bush_Far.SM_Forest_Bush_Far", 64.f},
     {VordelForestKit::MushroomsSlot,
      "/Game/VordelDemo/Art/Forest/Meshes/SM_Forest_Mushrooms_Far.SM_Forest_Mushrooms_Far", 24.f},
     {VordelForestKit::VineSlot, "/Game/VordelDemo/Art/Forest/Meshes/SM_Forest_Vine_Far.SM_Forest_Vine_Far", 80.f},
