@@ -676,7 +676,9 @@ FVector AVordelTutorialScene::SpawnPlatform(UWorld* World, float ApparentX, floa
         };
         // A bush turned upside down under the top makes the platform a clump of leaves; the block
         // stays only as what the player stands on.
-        if (Dress(Prop->AddAssetPart(VordelForestKit::BushSlot, FVector(0, 0, Top - 5), FRotator(0, 0, 180)),
+        if (Dress(GiveFarModel(Prop->AddAssetPart(VordelForestKit::BushSlot, FVector(0, 0, Top - 5),
+                                                  FRotator(0, 0, 180)),
+                               VordelForestKit::BushSlot),
                   FVector(230 * 0.011851852, (Extent / S) * 0.011332634, 1.2648221)))
         {
             Block->SetVisibility(false, true);
