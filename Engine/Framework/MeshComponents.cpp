@@ -119,6 +119,19 @@ UMaterialInterface* UStaticMeshComponent::GetMaterial(int32 Index) const
     return Mesh ? Mesh->GetMaterial(Index) : nullptr;
 }
 
+void UStaticMeshComponent::SetFarMesh(UStaticMesh* Far, float BelowPixels)
+{
+    FarMesh = Far;
+    FarBelowPixels = BelowPixels;
+    MarkRenderStateDirty();
+}
+
+UStaticMesh* UStaticMeshComponent::GetStaticMeshForSpan(double SpanPixels) const
+{
+    UStaticMesh* Far = FarMesh.Get();
+    return Far && SpanPixels < FarBelowPixels ? Far : StaticMesh.Get();
+}
+
 FBox UStaticMeshComponent::GetLocalBounds() const
 {
     const UStaticMesh* Mesh = StaticMesh.Get();

@@ -26,8 +26,20 @@ public:
     // The mesh's triangles when it asks for complex collision; otherwise null (the box round it).
     const FCollisionTriangles* GetCollisionTriangles() const override;
 
+    // A lighter mesh drawn in the mesh's place where the sphere round the component's bounds spans
+    // fewer than BelowPixels of the picture it is drawn into (the scene's own, smaller under a pixel
+    // look, or a capture's): a software rasteriser pays for every triangle, seen or not. The far mesh
+    // keeps the mesh's material slots in their order, so the component's materials dress it too; it
+    // is only drawn, never collided with. Null, or BelowPixels <= 0, always draws the mesh itself.
+    void SetFarMesh(UStaticMesh* Far, float BelowPixels);
+    UStaticMesh* GetFarMesh() const { return FarMesh.Get(); }
+    // The mesh to draw where the bounds' sphere spans SpanPixels across.
+    UStaticMesh* GetStaticMeshForSpan(double SpanPixels) const;
+
 private:
     TObjectPtr<UStaticMesh> StaticMesh;
+    TObjectPtr<UStaticMesh> FarMesh;
+    float FarBelowPixels = 0.f;
 };
 
 // Draws its mesh once per instance. Instance transforms are in the component's space; each instance

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <set>
 #include <string_view>
@@ -336,6 +337,16 @@ struct FViewCone
     FViewBasis Basis;
     float XScale = 1.f, YScale = 1.f, Near = 10.f;
     float XOffset = 0.f, YOffset = 0.f;
+    // The height in pixels of the picture drawn: what a prop's size on screen is counted in.
+    float PixelsTall = 0.f;
+
+    // How many of the picture's pixels a sphere spans across; unbounded while it reaches the eye's plane.
+    double SpanPixels(const FVector& Centre, double Radius) const
+    {
+        const double Depth = FVector::DotProduct(Centre - Camera, Basis.Forward);
+        return Depth <= Radius ? std::numeric_limits<double>::infinity()
+                               : Radius * static_cast<double>(YScale) * PixelsTall / Depth;
+    }
 
     bool Sees(const FVector& Centre, double Radius) const
     {
@@ -1332,6 +1343,15 @@ struct FRenderer::FImpl
             {
                 auto* Mesh = Cast<UPrimitiveComponent>(Owned.Get());
                 UStaticMesh* StaticMesh = Mesh ? Mesh->GetDrawnStaticMesh() : nullptr;
+                // A part far enough to span only a few pixels draws its lighter mesh, when it has one.
+                if (auto* Plain = Cast<UStaticMeshComponent>(Mesh);
+                    Plain && Plain->GetFarMesh() && !Cast<UInstancedStaticMeshComponent>(Mesh))
+                {
+                    const FBox Around = Mesh->GetWorldBounds();
+                    StaticMesh = Plain->GetStaticMeshForSpan(
+                        Around.bIsValid ? Cone.SpanPixels(Around.GetCenter(), Around.GetExtent().Size())
+                                        : std::numeric_limits<double>::infinity());
+                }
                 auto* Skinned = StaticMesh ? nullptr : Cast<USkinnedMeshComponent>(Mesh);
                 if (!(StaticMesh || Skinned) || !Mesh->IsRegistered() || !Mesh->IsVisibleInWorld() ||
                     !IsSeen(*Mesh, ViewOwner))
@@ -1810,8 +1830,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     // What the view sees, with a scene pixel to spare each side when the scene is drawn smaller.
     const float Spare = bSmall ? 2.f * static_cast<float>(Grid.Divisor) : 0.f;
-    const FViewCone Cone{Camera,  Basis,  XScale * W / (W + Spare), YScale * H / (H + Spare), Near,
-                         XOffset, YOffset};
+    const FViewCone Cone{Camera,  Basis,   XScale * W / (W + Spare), YScale * H / (H + Spare), Near,
+                         XOffset, YOffset, static_cast<float>(SH)};
     // The smaller scene's grid covers the view from its origin on, a little past each edge.
     XOffset = XOffset * Grid.ScaleX() + Grid.OffsetX();
     YOffset = YOffset * Grid.ScaleY() + Grid.OffsetY();

@@ -47,6 +47,14 @@ void SkinVertex(inout vec3 Position, inout vec3 Normal)
     Normal = vec3(dot(R0.xyz, Normal), dot(R1.xyz, Normal), dot(R2.xyz, Normal));
 #endif
 }
+// The normal under the instance's placement: the inverse transpose of its axes, taken from their
+// cofactors. inverse() gives the same, building the whole matrix first, once per vertex.
+vec3 PlaceNormal(vec3 Normal)
+{
+    vec3 R0 = InRow0.xyz, R1 = InRow1.xyz, R2 = InRow2.xyz;
+    vec3 C0 = cross(R1, R2);
+    return vec3(dot(C0, Normal), dot(cross(R2, R0), Normal), dot(cross(R0, R1), Normal)) / dot(R0, C0);
+}
 // Packed four to a slot: a software rasteriser sets up and interpolates every slot of every
 // triangle, whatever it holds. Custom data is the instance's own, so flat, unless a vertex function
 // may vary it.
@@ -69,8 +77,7 @@ void main()
     vec4 P = vec4(Position, 1.0);
     // Rows of the model matrix, already relative to the camera so that far props keep precision.
     vec3 Rel = vec3(dot(InRow0, P), dot(InRow1, P), dot(InRow2, P));
-    mat3 LinearT = mat3(InRow0.xyz, InRow1.xyz, InRow2.xyz);
-    vNormalV = vec4(inverse(LinearT) * Normal, InUV.y);
+    vNormalV = vec4(PlaceNormal(Normal), InUV.y);
     vWorldU = vec4(Rel + CameraPosition, InUV.x);
     vCustom0 = InCustom0;
     vCustom1 = InCustom1;
@@ -143,7 +150,7 @@ void main()
     CustomData1 = InCustom1;
     FVertex V;
     V.Position = vec3(dot(InRow0, P), dot(InRow1, P), dot(InRow2, P)) + CameraPosition;
-    V.Normal = inverse(LinearT) * Normal;
+    V.Normal = PlaceNormal(Normal);
     MaterialVertex(V);
     vNormalV = vec4(V.Normal, TexCoord.y);
     vWorldU = vec4(V.Position, TexCoord.x);

@@ -527,6 +527,41 @@ TEST_F(FRenderTest, MeshesWhollyOutsideTheViewAreLeftOut)
     EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + 1);
 }
 
+// The far mesh here is the cube stretched three times across, so the picture beside the box says
+// which of the two was drawn.
+TEST_F(FRenderTest, APartDrawsItsFarMeshOnlyWhileItSpansFewerPixelsThanItsLimit)
+{
+    AddSun();
+    TurnOffBloom();
+    auto* Far = NewObject<UStaticMesh>();
+    std::vector<FVector> Wide = Cube->GetPositions();
+    for (FVector& P : Wide)
+    {
+        P.Y *= 3;
+    }
+    Far->SetGeometry(Wide, Cube->GetNormals(), Cube->GetUVs(), Cube->GetIndices());
+    // 1500 cm ahead, the 100 cm box's bounding sphere (radius 50 * sqrt 3) spans this many pixels.
+    const double Span = 50.0 * std::sqrt(3.0) * Width / 1500.0;
+    AStaticMeshActor* Box = AddBox(FVector(900, 0, 150), FVector(100), FLinearColor(0.8f, 0.05f, 0.05f));
+    struct FCase
+    {
+        double BelowPixels;
+        bool bFarMesh;
+        bool bFar;
+    } const Cases[] = {{2 * Span, true, true}, {0.5 * Span, true, false}, {2 * Span, false, false}};
+    for (const FCase& Case : Cases)
+    {
+        Box->GetStaticMeshComponent()->SetFarMesh(Case.bFarMesh ? Far : nullptr,
+                                                  static_cast<float>(Case.BelowPixels));
+        const FCapturedFrame Frame = Draw();
+        // The box covers 3.3 % of the width each side of the centre; the wide one 10 %.
+        const FRGB Centre = Average(Frame, 0.49, 0.48, 0.51, 0.52);
+        const FRGB Beside = Average(Frame, 0.535, 0.48, 0.545, 0.52);
+        EXPECT_GT(Centre.R, Centre.G * 3) << Case.BelowPixels;
+        EXPECT_EQ(Beside.R > Beside.G * 3, Case.bFar) << Case.BelowPixels << " " << Case.bFarMesh;
+    }
+}
+
 // The camera's saturation wins over a volume's; a camera weight of 0 leaves the volume's alone.
 TEST_F(FRenderTest, TheCameraDrainsTheColourOverTheVolumes)
 {

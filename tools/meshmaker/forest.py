@@ -98,9 +98,10 @@ def fit(mesh, size, base_at_zero=True):
     return out
 
 
-def leaf(m, base, direction, normal, length, width, section, fold=0.25):
+def leaf(m, base, direction, normal, length, width, section, fold=0.25, plain=False):
     """One leaf blade, seen from both sides (its materials are two-sided): a midrib from base along
-    direction, its halves folded down along normal, pointed at the tip."""
+    direction, its halves folded down along normal, pointed at the tip. A plain blade is the same
+    outline in two triangles, for a clump seen from afar."""
     d = normalize(direction)
     n = normalize(sub(normal, scale(d, dot(normal, d))))
     side = cross(n, d)
@@ -110,7 +111,9 @@ def leaf(m, base, direction, normal, length, width, section, fold=0.25):
     left = add(add(mid, scale(side, width / 2.0)), droop)
     right = add(add(mid, scale(side, -width / 2.0)), droop)
     near = add(base, scale(d, 0.12 * length))
-    for a, b, c in ((near, left, tip), (near, tip, right), (base, left, near), (base, near, right)):
+    blades = ((base, left, tip), (base, tip, right)) if plain else (
+        (near, left, tip), (near, tip, right), (base, left, near), (base, near, right))
+    for a, b, c in blades:
         face = normalize(cross(sub(b, a), sub(c, a)))
         up = face if dot(face, n) >= 0 else scale(face, -1.0)
         m.triangle((a, b, c), (up, up, up), section=section)
@@ -167,12 +170,11 @@ def trunk():
     return fit(m, (20.0, 20.0, 191.0), base_at_zero=False), [BARK, BARK_DEEP, MOSS, LICHEN]
 
 
-def bush():
+def bush(rings=9, segments=20, count=240, plain=False):
     """A leaf clump 86 x 87 cm and 68 cm high, its origin at the middle of its flat base: a lumpy dark
     core under a few hundred leaves that lean out and down, so two of them, one upside down, close
     into a leafy ball."""
     rng = random.Random(1902)
-    rings, segments = 9, 20
     lumps = [(rng.random() * math.tau, rng.random() * math.tau, 0.05 + 0.05 * rng.random()) for _ in range(5)]
 
     def radius(theta, a):
@@ -200,7 +202,10 @@ def bush():
         m.triangle(((0.0, 0.0, 2.0), base[(j + 1) % segments], base[j]), (down, down, down), section=SHADE[0])
 
     sections = [LEAF[0], LEAF[0], LEAF_LIGHT[0], LEAF_DARK[0]]
-    count = 240
+    # Fewer leaves cover the same dome when each is larger by what is left out; they grow mostly
+    # across, so the clump's ragged edge stays as far out as with the full count.
+    grow = 240.0 / count
+    longer, wider = grow ** 0.2, grow ** 0.8
     for k in range(count):
         # Even cover of the dome: a golden-angle spiral, jittered.
         t = (k + 0.5) / count
@@ -217,16 +222,24 @@ def bush():
         up = add(out, (0.0, 0.0, 0.4))
         light = 1 if p[2] > 40 and rng.random() < 0.55 else 0
         section = sections[light * 2 if light else rng.choice((0, 1, 3))]
-        leaf(m, scale(p, 0.96), direction, up, 12.5 + 6.5 * rng.random(), 5.6 + 2.8 * rng.random(), section)
+        leaf(m, scale(p, 0.96), direction, up, longer * (12.5 + 6.5 * rng.random()),
+             wider * (5.6 + 2.8 * rng.random()), section, plain=plain)
     return fit(m, (86.0, 87.0, 68.0)), [SHADE, LEAF, LEAF_LIGHT, LEAF_DARK]
 
 
-def vine():
+def bush_far():
+    """The leaf clump as it reads from afar, a few look pixels across: the same dome and leaf spiral,
+    a quarter of the triangles. The renderer swaps it in below the size where the blades' folds show."""
+    return bush(rings=5, segments=10, count=110, plain=True)
+
+
+def vine(steps=24, far=False):
     """One hanging vine segment 95 cm long, its origin at the lower end: two strands twisted round
-    each other with small leaves in pairs, so segments chained 89 cm apart read as one creeper."""
+    each other with small leaves in pairs, so segments chained 89 cm apart read as one creeper. The
+    far segment has the same leaves in two triangles each, no stalks, and strands of open four-sided
+    tubes in fewer, longer steps: from afar a strand is a look pixel wide."""
     rng = random.Random(1903)
     m = Mesh()
-    steps = 24
     for strand in range(2):
         path = []
         for i in range(steps + 1):
@@ -234,47 +247,72 @@ def vine():
             a = z / 11.0 + strand * math.pi
             path.append((1.3 * math.cos(a) + 0.8 * math.sin(z / 23.0), 1.3 * math.sin(a), z))
         for i in range(steps):
-            rod(m, path[i], path[i + 1], 0.85 - 0.15 * strand, STEM[0], segments=6)
+            radius = 0.85 - 0.15 * strand
+            if far:
+                along = sub(path[i + 1], path[i])
+                tube = lathe([(radius, 0.0), (radius, math.sqrt(dot(along, along)))], segments=4)
+                put(m, tube, path[i], STEM[0], aim(along))
+            else:
+                rod(m, path[i], path[i + 1], radius, STEM[0], segments=6)
     for k in range(12):
         z = 5.0 + 85.0 * (k + rng.random() * 0.6) / 12.0
         a = k * 2.3 + rng.random() * 0.6
         out = (math.cos(a), math.sin(a), 0.0)
         base = (1.2 * out[0], 1.2 * out[1], z)
         stalk_end = add(base, (2.5 * out[0], 2.5 * out[1], -1.0))
-        rod(m, base, stalk_end, 0.35, STEM[0], segments=4)
+        if not far:
+            rod(m, base, stalk_end, 0.35, STEM[0], segments=4)
         section = (LEAF[0], LEAF_LIGHT[0], LEAF_DARK[0])[k % 3]
         leaf(m, stalk_end, add(out, (0.0, 0.0, -0.9)), add(out, (0.0, 0.0, 1.2)), 6.0 + 2.5 * rng.random(),
-             3.2 + 1.2 * rng.random(), section)
+             3.2 + 1.2 * rng.random(), section, plain=far)
     low, high = m.bounds()
     out = Mesh()
     out.merge(m, None, (0.0, 0.0, -low[2]), stretch=(1.0, 1.0, 95.0 / (high[2] - low[2])))
     return out, [STEM, LEAF, LEAF_LIGHT, LEAF_DARK]
 
 
-def toadstool(m, at, height, cap, lean, rng):
+def vine_far():
+    return vine(steps=8, far=True)
+
+
+def toadstool(m, at, height, cap, lean, rng, round_=12, dome_rows=5, flecks=True):
     """One toadstool from at: a tapering stem leaning by lean (degrees), a domed cap with gills
-    under it and pale flecks on top."""
+    under it and pale flecks on top. round_ and dome_rows say how finely the cap is turned; a far clump
+    keeps its flecks' count (they are what tells a toadstool from afar) but gives each fewer faces."""
     tilt = rotation(pitch=lean[0], yaw=lean[1])
-    stem = lathe([(0.0, 0.0), (0.22 * cap + 0.6, 0.0), (0.2 * cap + 0.5, 0.12 * height),
-                  (0.14 * cap + 0.3, 0.6 * height), (0.13 * cap + 0.3, height), (0.0, height)], segments=8)
+    if flecks:
+        stem = lathe([(0.0, 0.0), (0.22 * cap + 0.6, 0.0), (0.2 * cap + 0.5, 0.12 * height),
+                      (0.14 * cap + 0.3, 0.6 * height), (0.13 * cap + 0.3, height), (0.0, height)], segments=8)
+    else:
+        # From afar the stem is its taper alone: its foot sits in the moss and its top under the cap.
+        stem = lathe([(0.21 * cap + 0.55, 0.05 * height), (0.14 * cap + 0.3, 0.6 * height),
+                      (0.13 * cap + 0.3, height)], segments=round_)
     put(m, stem, at, MUSH_STEM[0], tilt)
     top = height + 0.45 * cap
     profile = [(0.0, height - 0.05 * cap), (0.95 * cap, height - 0.1 * cap), (cap, height)]
-    gills = lathe(profile, segments=12)
+    gills = lathe(profile, segments=round_)
     put(m, gills, at, GILLS[0], tilt)
     dome = []
-    for i in range(6):
-        t = i / 5.0
+    for i in range(dome_rows + 1):
+        t = i / float(dome_rows)
         dome.append((cap * math.cos(t * math.pi / 2.0) * (1.0 + 0.04 * math.sin(t * 9.0)),
                      height + (top - height) * math.sin(t * math.pi / 2.0)))
-    put(m, lathe(dome, segments=12), at, CAP[0] if rng.random() < 0.6 else CAP_DEEP[0], tilt)
+    put(m, lathe(dome, segments=round_), at, CAP[0] if rng.random() < 0.6 else CAP_DEEP[0], tilt)
     for _ in range(int(3 + cap)):
         a = rng.random() * math.tau
         t = 0.2 + 0.6 * rng.random()
         r = cap * math.cos(t * math.pi / 2.0)
         z = height + (top - height) * math.sin(t * math.pi / 2.0) + 0.1
         size = 0.12 * cap + 0.25 * rng.random()
-        spot = ellipsoid(size, size, 0.35 * size, rings=2, segments=5)
+        if flecks:
+            spot = ellipsoid(size, size, 0.35 * size, rings=2, segments=5)
+        else:
+            # A fleck seen from afar is a pale dot: one face of the same area, lying on the cap.
+            spot = Mesh()
+            k = 1.35 * size
+            up = (0.0, 0.0, 1.0)
+            spot.triangle(((k, 0.0, 0.35 * size), (-0.5 * k, 0.87 * k, 0.35 * size), (-0.5 * k, -0.87 * k, 0.35 * size)),
+                          (up, up, up), section=FLECKS[0])
         normal = normalize((math.cos(a) * math.cos(t * math.pi / 2.0), math.sin(a) * math.cos(t * math.pi / 2.0),
                             math.sin(t * math.pi / 2.0) + 0.2))
         centre = add(at, _turn(tilt, (r * math.cos(a), r * math.sin(a), z)))
@@ -285,7 +323,7 @@ def _turn(m, v):
     return (dot(m[0], v), dot(m[1], v), dot(m[2], v))
 
 
-def mushrooms():
+def mushrooms(round_=12, dome_rows=5, mound=16, flecks=True):
     """A clump of toadstools about 40 cm across on a low mossy mound: one tall, a few middling, some
     small ones leaning out from the rest."""
     rng = random.Random(1904)
@@ -294,20 +332,25 @@ def mushrooms():
     for i in range(5):
         t = i / 4.0
         row = []
-        for j in range(16):
-            a = math.tau * j / 16
+        for j in range(mound):
+            a = math.tau * j / mound
             r = 18.0 * math.sin(t * math.pi / 2.0) * (1.0 + 0.12 * math.sin(3 * a + 1.0))
             row.append((r * math.cos(a), r * math.sin(a), 3.0 * math.cos(t * math.pi / 2.0)))
         rows.append(row)
-    rows[0] = [(0.0, 0.0, 3.0)] * 16
+    rows[0] = [(0.0, 0.0, 3.0)] * mound
     surface(m, rows, lambda i: (0.0, 0.0, -2.0), lambda i, j: MOSS[0] if (i + j) % 5 else SOIL[0])
     caps = [((0.0, 0.0), 22.0, 8.5, (0.0, 0.0)), ((9.0, 4.8), 15.0, 6.0, (-8.0, 30.0)),
             ((-7.2, 7.8), 12.0, 5.0, (-10.0, 140.0)), ((-5.4, -8.4), 17.0, 6.5, (-6.0, 240.0)),
             ((9.6, -7.2), 9.0, 4.0, (-14.0, 320.0)), ((15.0, 1.2), 6.0, 3.0, (-18.0, 10.0)),
             ((-13.8, -1.2), 7.5, 3.4, (-16.0, 190.0)), ((2.4, 13.2), 5.0, 2.6, (-20.0, 95.0))]
     for (x, y), height, cap, lean in caps:
-        toadstool(m, (x, y, 1.5), height, cap, lean, rng)
+        toadstool(m, (x, y, 1.5), height, cap, lean, rng, round_, dome_rows, flecks)
     return m, [MUSH_STEM, CAP, CAP_DEEP, GILLS, FLECKS, MOSS, SOIL]
+
+
+def mushrooms_far():
+    """The toadstool clump as it reads from afar: the same caps, stems and flecks on coarser turns."""
+    return mushrooms(round_=6, dome_rows=2, mound=8, flecks=False)
 
 
 def film_camera():
@@ -395,8 +438,11 @@ def tripod_camera():
 RECIPES = {
     "SM_Forest_Trunk": (FOREST, trunk),
     "SM_Forest_Bush": (FOREST, bush),
+    "SM_Forest_Bush_Far": (FOREST, bush_far),
     "SM_Forest_Vine": (FOREST, vine),
+    "SM_Forest_Vine_Far": (FOREST, vine_far),
     "SM_Forest_Mushrooms": (FOREST, mushrooms),
+    "SM_Forest_Mushrooms_Far": (FOREST, mushrooms_far),
     "SM_Forest_FilmCamera": (FOREST, film_camera),
     "SM_Tutorial_TripodCamera": (FOREST, tripod_camera),
 }

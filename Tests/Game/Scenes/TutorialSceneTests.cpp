@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace
 {
 TEST(TutorialPlatformTest, PlacesTheFivePlatformsOnTheLineOfSight)
@@ -153,6 +156,43 @@ TEST_F(TutorialSceneTest, BuildsTheSetAndItsPaths)
     EXPECT_NEAR(S->GroundPath[2].Y, 1743.9, 0.2);
     EXPECT_EQ(S->Door->TargetScene, FName("Void"));
     EXPECT_FALSE(Player()->bManualCutEnabled);
+}
+
+// A far model is dressed by its part's materials, slot for slot: one that named its slots otherwise,
+// or drew from a slot the model lacks, would paint leaves in bark or toadstools in moss from afar.
+TEST_F(TutorialSceneTest, EveryBushVineAndToadstoolHasALighterFarModelWithTheSameSlots)
+{
+    std::map<std::string, int32> Parts;
+    for (AActor* Actor : Run.World()->GetActors())
+    {
+        for (const auto& Owned : Actor->GetComponents())
+        {
+            auto* Part = Cast<UStaticMeshComponent>(Owned.Get());
+            UStaticMesh* Mesh = Part ? Part->GetStaticMesh() : nullptr;
+            const std::string Name = Mesh ? Mesh->GetName() : "";
+            if (Name != "SM_Forest_Bush" && Name != "SM_Forest_Vine" && Name != "SM_Forest_Mushrooms")
+            {
+                continue;
+            }
+            ++Parts[Name];
+            const UStaticMesh* Far = Part->GetFarMesh();
+            ASSERT_NE(Far, nullptr) << Name;
+            EXPECT_LT(Far->GetNumTriangles() * 3, Mesh->GetNumTriangles()) << Name;
+            ASSERT_EQ(Far->GetNumMaterials(), Mesh->GetNumMaterials()) << Name;
+            for (int32 Slot = 0; Slot < Mesh->GetNumMaterials(); ++Slot)
+            {
+                EXPECT_EQ(Far->GetMaterialSlotName(Slot), Mesh->GetMaterialSlotName(Slot)) << Name << " " << Slot;
+            }
+            for (const FStaticMeshSection& Section : Far->GetSections())
+            {
+                EXPECT_LT(Section.MaterialIndex, Mesh->GetNumMaterials()) << Name;
+            }
+        }
+    }
+    // The set holds 114 bushes, 57 vine segments and 24 toadstool clumps.
+    EXPECT_GE(Parts["SM_Forest_Bush"], 100);
+    EXPECT_GE(Parts["SM_Forest_Vine"], 50);
+    EXPECT_GE(Parts["SM_Forest_Mushrooms"], 20);
 }
 
 TEST_F(TutorialSceneTest, TwoStrikesTurnTheViewAndTheMirrorIsBoundOnce)

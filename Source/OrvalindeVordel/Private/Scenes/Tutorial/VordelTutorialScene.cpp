@@ -676,7 +676,9 @@ FVector AVordelTutorialScene::SpawnPlatform(UWorld* World, float ApparentX, floa
         };
         // A bush turned upside down under the top makes the platform a clump of leaves; the block
         // stays only as what the player stands on.
-        if (Dress(Prop->AddAssetPart(VordelForestKit::BushSlot, FVector(0, 0, Top - 5), FRotator(0, 0, 180)),
+        if (Dress(GiveFarModel(Prop->AddAssetPart(VordelForestKit::BushSlot, FVector(0, 0, Top - 5),
+                                                  FRotator(0, 0, 180)),
+                               VordelForestKit::BushSlot),
                   FVector(230 * 0.011851852, (Extent / S) * 0.011332634, 1.2648221)))
         {
             Block->SetVisibility(false, true);
@@ -690,8 +692,9 @@ FVector AVordelTutorialScene::SpawnPlatform(UWorld* World, float ApparentX, floa
             for (int32 J = 0; J < 3; ++J)
             {
                 const FRotator Turn(0, 115.f * J + (Side > 0 ? 60.f : 0.f), 0);
-                Made += Dress(Prop->AddAssetPart(VordelForestKit::VineSlot, FVector(X, 0, 267 * J + Top - 12),
-                                                 Turn),
+                Made += Dress(GiveFarModel(Prop->AddAssetPart(VordelForestKit::VineSlot,
+                                                              FVector(X, 0, 267 * J + Top - 12), Turn),
+                                           VordelForestKit::VineSlot),
                               FVector(3))
                             ? 1
                             : 0;
@@ -711,8 +714,9 @@ FVector AVordelTutorialScene::SpawnPlatform(UWorld* World, float ApparentX, floa
         {
             USceneComponent* Hang = Prop->AddPivot(FVector(HangX[J] * 230, 0, Top - 70));
             Prop->AddSwing(Hang, FRotator(4.5f, 0, 0), 5.2f + 1.3f * J, 1.9f * J + 0.011f * ApparentX);
-            Dress(Prop->AddAssetPart(VordelForestKit::VineSlot, FVector(0, 0, -95 * HangScale[J]),
-                                     FRotator(0, 150.f * J + 70, 0), Hang),
+            Dress(GiveFarModel(Prop->AddAssetPart(VordelForestKit::VineSlot, FVector(0, 0, -95 * HangScale[J]),
+                                                  FRotator(0, 150.f * J + 70, 0), Hang),
+                               VordelForestKit::VineSlot),
                   FVector(HangScale[J]));
         }
         Prop->SetVisualSlot("Tutorial.Platform");

@@ -21,6 +21,7 @@ class AVordelPropWater;
 class UDirectionalLightComponent;
 class UMaterialInstanceDynamic;
 class UPointLightComponent;
+class UStaticMeshComponent;
 class USceneComponent;
 class USpotLightComponent;
 class UStaticMeshComponent;
@@ -97,6 +98,8 @@ public:
                                                  float Extent, float LensDistance, float LensHeight);
     // The canopy over the stage and the clusters over the island, drawn from Stream in a fixed order.
     static FVordelForestPlan PlanCanopy(FRandomStream& Stream, float LensDistance);
+    // Gives a forest model its lighter far model, where its slot has one; answers Part.
+    static UStaticMeshComponent* GiveFarModel(UStaticMeshComponent* Part, FName Slot);
     // The linear progress whose smoothstep is Blend, times the cut's length.
     static float TurnTimeFromBlend(float Blend, float CutSeconds);
     // The mirror's magnification: MirrorZoom until the crane is under way, easing to 1 over the

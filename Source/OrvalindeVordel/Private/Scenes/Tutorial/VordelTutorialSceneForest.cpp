@@ -16,6 +16,23 @@ const FLinearColor Earthy(0.34f, 0.31f, 0.37f, 1.f);
 constexpr float BackTrunkStretch = 2380.f / 191.f;
 constexpr float IslandTrunkStretch = 2480.f / 191.f;
 
+// The forest's bushes, vines and toadstools are most of its triangles, and the lens draws them a few
+// of its pixels across, where a blade's fold, a strand's roundness or a stem's taper covers none.
+// Below these spans (pixels of the picture drawn, the lens's own) they draw their far models. A vine
+// is long and thin, so the sphere round it spans far more than its strands do.
+struct FFarModel
+{
+    const FName& Slot;
+    const char* Path;
+    float BelowPixels;
+};
+const FFarModel FarModels[] = {
+    {VordelForestKit::BushSlot, "/Game/VordelDemo/Art/Forest/Meshes/SM_Forest_Bush_Far.SM_Forest_Bush_Far", 64.f},
+    {VordelForestKit::MushroomsSlot,
+     "/Game/VordelDemo/Art/Forest/Meshes/SM_Forest_Mushrooms_Far.SM_Forest_Mushrooms_Far", 24.f},
+    {VordelForestKit::VineSlot, "/Game/VordelDemo/Art/Forest/Meshes/SM_Forest_Vine_Far.SM_Forest_Vine_Far", 80.f},
+};
+
 struct FRowXWYaw
 {
     float X, W, Yaw;
@@ -41,6 +58,18 @@ void AddCanopyBall(FVordelForestPlan& Plan, FRandomStream& Stream, const FVector
         {VordelForestKit::BushSlot, C + FVector(0, 0, 0.06 * S.Z), FRotator(0, 360 * High, 180), Scale});
 }
 } // namespace
+
+UStaticMeshComponent* AVordelTutorialScene::GiveFarModel(UStaticMeshComponent* Part, FName Slot)
+{
+    for (const FFarModel& Far : FarModels)
+    {
+        if (Part && Far.Slot == Slot)
+        {
+            Part->SetFarMesh(LoadObject<UStaticMesh>(nullptr, Far.Path), Far.BelowPixels);
+        }
+    }
+    return Part;
+}
 
 FVordelForestPlan AVordelTutorialScene::PlanCanopy(FRandomStream& Stream, float LensDistance)
 {
@@ -107,6 +136,7 @@ void AVordelTutorialScene::BuildForest(UWorld* World)
     {
         UStaticMeshComponent* Part = Forest->AddAssetPart(Slot, At, Rotation, Parent);
         VordelForestKit::DressAssetPart(Part, Scale);
+        GiveFarModel(Part, Slot);
         return Part;
     };
 
