@@ -358,7 +358,8 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
     bShowing = Alpha > 0.001f && !bDirectorHidden;
     const bool bFullyFlat = bShowing && Alpha > 0.999f;
     // At supper the fight stands in a closed room far off the deck: the deck, its sea and its sky behind
-    // the room's walls would still send all their vertices through, for no pixel.
+    // the room's walls would still send all their vertices through, for no pixel. This ticks after the
+    // stage, so the deck comes back in the very frame the room goes.
     const UVordelBossFightSubsystem* Fight = UVordelBossFightSubsystem::Get(this);
     const AVordelBossSupperStage* Supper = Fight ? Fight->GetSupperStage() : nullptr;
     const bool bAtSupper = Supper && Supper->Room;
