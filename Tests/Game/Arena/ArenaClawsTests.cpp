@@ -324,7 +324,7 @@ TEST_F(ClawHazardTest, AnArmAllTheWayInLeavesTheFrameUntilItRisesAgain)
     ASSERT_TRUE(Run.RunUntil([&] { return CountDrawn() == 0; }, 60 * 4));
     for (const FVordelArenaClaw& Claw : H->Claws)
     {
-        EXPECT_EQ(Claw.OutAmount, 0.f);
+        EXPECT_LT(Claw.OutAmount, 0.01f) << "left out only once it is all the way in";
     }
     EXPECT_TRUE(UVordelArenaHazardSubsystem::Get(Run.World())->Request(FName("ClawsEmerge"), nullptr));
     EXPECT_TRUE(Run.RunUntil([&] { return CountDrawn() > 0 && CountDrawn() < Claws; }, 60 * 3))

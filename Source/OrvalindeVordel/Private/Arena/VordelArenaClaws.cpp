@@ -294,8 +294,9 @@ void AVordelArenaHazards::ApplyClawPose(FVordelArenaClaw& Claw)
     }
     // An arm all the way in stands in its hidden pose under the sea and the crab's shell, where no pixel
     // of it shows; drawn, its 5,500 triangles went through the bend on the calling thread each frame.
-    // Its shadow, when it casts one, is left as it was.
-    const bool bDrawn = Claw.State != Follow || Claw.OutAmount > 0.f;
+    // Every other pose stands higher, and the first step of a rise lifts it. Its shadow, when it casts
+    // one, is left as it was.
+    const bool bDrawn = Claw.Pose.Height > GetHiddenPose(Claw).Height + 1.f;
     if (Mesh->bRenderInMainPass != bDrawn)
     {
         Mesh->bRenderInMainPass = bDrawn;
