@@ -5,6 +5,7 @@
 #include "Arena/VordelArenaHazards.h"
 #include "Boss/VordelBoss.h"
 #include "Core/Paths.h"
+#include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Game/Boss/BossTestAccess.h"
 #include "Physics/CharacterMovementComponent.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +305,32 @@ TEST_F(ClawHazardTest, TheArmsComeOutByNameAndTheClawHazardsWaitForThem)
     EXPECT_EQ(Log.Count("Arena hazard ClawSlam started"), 1);
     RunUntilIdle(60 * 13);
     EXPECT_EQ(Log.Count("Arena hazard ClawSlam ended"), 1);
+}
+// An arm all the way back in the sea is left out of the frame; each comes back as it starts to rise, so
+// the staggered rises draw some arms while others still wait under the sea.
+TEST_F(ClawHazardTest, AnArmAllTheWayInLeavesTheFrameUntilItRisesAgain)
+{
+    Boot();
+    AVordelArenaHazards* H = Hazards();
+    const auto CountDrawn = [H]
+    {
+        return std::count_if(H->Claws.begin(), H->Claws.end(),
+                             [](const FVordelArenaClaw& C) { return C.Mesh && C.Mesh->bRenderInMainPass; });
+    };
+    const auto Claws = static_cast<std::ptrdiff_t>(H->Claws.size());
+    Stand(FVector(0, 0, 100), true);
+    EXPECT_EQ(CountDrawn(), Claws);
+    H->ResetClaws();
+    ASSERT_TRUE(Run.RunUntil([&] { return CountDrawn() == 0; }, 60 * 4));
+    for (const FVordelArenaClaw& Claw : H->Claws)
+    {
+        EXPECT_LT(Claw.OutAmount, 0.01f) << "left out only once it is all the way in";
+    }
+    EXPECT_TRUE(UVordelArenaHazardSubsystem::Get(Run.World())->Request(FName("ClawsEmerge"), nullptr));
+    EXPECT_TRUE(Run.RunUntil([&] { return CountDrawn() > 0 && CountDrawn() < Claws; }, 60 * 3))
+        << "the rises are staggered";
+    ASSERT_TRUE(Run.RunUntil([&] { return H->ClawsState == 2; }, 60 * 5));
+    EXPECT_EQ(CountDrawn(), Claws);
 }
 } // namespace
 

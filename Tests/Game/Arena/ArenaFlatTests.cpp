@@ -7,6 +7,8 @@
 #include "Arena/VordelArenaFlat.h"
 #include "Arena/VordelArenaHazards.h"
 #include "Arena/VordelBossFight.h"
+#include "Boss/VordelBoss.h"
+#include "Boss/VordelBossSupperStage.h"
 #include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
@@ -464,5 +466,61 @@ TEST(ArenaFlatSceneTest, TheBossSceneShowsTheFlatPictureInTheSideViewOnly)
     EXPECT_TRUE(Run.RunUntil([Flat] { return !Flat->bShowing; }, 120));
     EXPECT_FALSE(IsSetHidden());
     EXPECT_EQ(CountShown(), 0);
+}
+
+// At supper the fight stands in a closed room far off the deck: the set and the hazards' water leave the
+// player's view while the room is up and come back with the deck, in 3D as in the side view.
+TEST(ArenaFlatSceneTest, TheSupperRoomTakesTheDeckAndItsWaterOutOfTheViewUntilItEnds)
+{
+    struct FCase
+    {
+        ERealityMode Mode;
+        bool bSetHiddenOnTheDeck;
+    };
+    for (const FCase& Case : {FCase{ERealityMode::FirstPerson3D, false}, FCase{ERealityMode::Side2D, true}})
+    {
+        SCOPED_TRACE(Case.bSetHiddenOnTheDeck ? "side view" : "3D");
+        FTempFolder Saved;
+        FLogRecorder Log;
+        FHeadlessRun Run{Saved.Path};
+        Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Boss", "-VordelBossTest"});
+        AVordelArenaFlat* Flat = nullptr;
+        AVordelBoss* Boss = nullptr;
+        ASSERT_TRUE(Run.RunUntil(
+            [&]
+            {
+                TActorIterator<AVordelArenaFlat> It(Run.World());
+                Flat = It ? *It : nullptr;
+                TActorIterator<AVordelBoss> Her(Run.World());
+                Boss = Her ? *Her : nullptr;
+                return Flat && Boss && AVordelPlayerCharacter::GetPlayer(Run.World());
+            },
+            120));
+        AVordelPlayerCharacter::GetPlayer(Run.World())->Reality->SetModeImmediate(Case.Mode);
+        Run.Frames(30);
+        APlayerController* Controller = UGameplayStatics::GetPlayerController(Run.World(), 0);
+        const auto IsHidden = [Controller](const AActor* Actor)
+        {
+            return std::any_of(Controller->HiddenActors.begin(), Controller->HiddenActors.end(),
+                               [Actor](const TWeakObjectPtr<AActor>& A) { return A.Get() == Actor; });
+        };
+        EXPECT_EQ(IsHidden(Flat->Director.Get()), Case.bSetHiddenOnTheDeck);
+        EXPECT_FALSE(IsHidden(Flat->Hazards.Get()));
+
+        UVordelBossFightSubsystem* Fight = UVordelBossFightSubsystem::Get(Run.World());
+        Fight->SetupFight(Boss);
+        Boss->bAutoAttack = false;
+        Boss->StartAttackById("B17_household_supper");
+        ASSERT_TRUE(Run.RunUntil([&] { return Fight->GetSupperStage() && Fight->GetSupperStage()->Room; }, 120));
+        Run.Frames(2);
+        EXPECT_TRUE(IsHidden(Flat->Director.Get()));
+        EXPECT_TRUE(IsHidden(Flat->Hazards.Get()));
+
+        Fight->GetSupperStage()->EndSupper();
+        Run.Frames(2);
+        EXPECT_FALSE(IsHidden(Flat->Hazards.Get()));
+        // Back on the deck the set is out of the view only where the flat picture stands for it.
+        EXPECT_EQ(IsHidden(Flat->Director.Get()), Flat->bShowing);
+    }
 }
 } // namespace

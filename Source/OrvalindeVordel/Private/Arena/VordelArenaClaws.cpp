@@ -292,6 +292,16 @@ void AVordelArenaHazards::ApplyClawPose(FVordelArenaClaw& Claw)
                                                                 static_cast<float>(std::max(R.Z, 1.0)), 1.f));
         Material->SetScalarParameterValue("Warn", Claw.Warn);
     }
+    // An arm all the way in stands in its hidden pose under the sea and the crab's shell, where no pixel
+    // of it shows; drawn, its 5,500 triangles went through the bend on the calling thread each frame.
+    // Every other pose stands higher, and the first step of a rise lifts it. Its shadow, when it casts
+    // one, is left as it was.
+    const bool bDrawn = Claw.Pose.Height > GetHiddenPose(Claw).Height + 1.f;
+    if (Mesh->bRenderInMainPass != bDrawn)
+    {
+        Mesh->bRenderInMainPass = bDrawn;
+        Mesh->MarkRenderStateDirty();
+    }
 }
 
 FVector AVordelArenaHazards::GetArmPoint(const FVordelArenaClaw& Claw, const FVordelClawPose& Pose,

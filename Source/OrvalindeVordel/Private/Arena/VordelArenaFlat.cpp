@@ -2,6 +2,8 @@
 
 #include "Arena/VordelArenaDirector.h"
 #include "Arena/VordelArenaHazards.h"
+#include "Arena/VordelBossFight.h"
+#include "Boss/VordelBossSupperStage.h"
 #include "Core/Algo.h"
 #include "Core/CommandLine.h"
 #include "Core/Paths.h"
@@ -318,6 +320,11 @@ void AVordelArenaFlat::HideArenaFrom(APlayerController& Controller, bool bHide) 
 {
     std::vector<AActor*> Set{Director.Get()};
     Director->GetAttachedActors(Set, false, true);
+    HideFrom(Controller, Set, bHide);
+}
+
+void AVordelArenaFlat::HideFrom(APlayerController& Controller, const std::vector<AActor*>& Set, bool bHide)
+{
     std::vector<TWeakObjectPtr<AActor>>& Hidden = Controller.HiddenActors;
     for (AActor* Actor : Set)
     {
@@ -350,10 +357,23 @@ void AVordelArenaFlat::Tick(float DeltaSeconds)
     const bool bDirectorHidden = Director && Director->IsHidden();
     bShowing = Alpha > 0.001f && !bDirectorHidden;
     const bool bFullyFlat = bShowing && Alpha > 0.999f;
-    if (bFullyFlat != bArenaHidden && Director)
+    // At supper the fight stands in a closed room far off the deck: the deck, its sea and its sky behind
+    // the room's walls would still send all their vertices through, for no pixel. This ticks after the
+    // stage, so the deck comes back in the very frame the room goes.
+    const UVordelBossFightSubsystem* Fight = UVordelBossFightSubsystem::Get(this);
+    const AVordelBossSupperStage* Supper = Fight ? Fight->GetSupperStage() : nullptr;
+    const bool bAtSupper = Supper && Supper->Room;
+    const bool bHidden = bFullyFlat || bAtSupper;
+    if (bHidden != bArenaHidden && Director)
     {
-        bArenaHidden = bFullyFlat;
-        HideArenaFrom(*Controller, bFullyFlat);
+        bArenaHidden = bHidden;
+        HideArenaFrom(*Controller, bHidden);
+    }
+    // The hazards' water is drawn on the deck in the side view too, so it leaves only for the room.
+    if (bAtSupper != bHazardsHidden && Hazards)
+    {
+        bHazardsHidden = bAtSupper;
+        HideFrom(*Controller, {Hazards.Get()}, bAtSupper);
     }
     if (Hazards)
     {

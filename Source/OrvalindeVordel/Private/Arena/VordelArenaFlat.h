@@ -249,6 +249,7 @@ public:
     bool bOff = false;
     bool bShowing = false;
     bool bArenaHidden = false;
+    bool bHazardsHidden = false;
     // The quads were told to the look as finer than its grid, or found not to be.
     bool bPixelsMarked = false;
     // What was drawn this frame.
@@ -265,6 +266,7 @@ private:
     void SetPicture(FVordelFlatQuad& Quad, UTexture2D* Picture) const;
     // The set and every actor hung on it leave (or rejoin) the player's view.
     void HideArenaFrom(APlayerController& Controller, bool bHide) const;
+    static void HideFrom(APlayerController& Controller, const std::vector<AActor*>& Set, bool bHide);
     void DrawTideStrip(FVordelFlatQuad& Quad, UTexture2D* Picture, double FromX, double ToX, double Height,
                        float Alpha);
     // The nearest whole picture pixel.
