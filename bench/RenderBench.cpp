@@ -68,7 +68,14 @@ void BenchSupport::RunGameFrames(benchmark::State& State, const std::string& Map
     }
     Arguments.insert(Arguments.end(), Switches.begin(), Switches.end());
     FEngineLoop Loop;
-    Loop.PreInit(Arguments);
+    // A bench copied away from its tree finds no game to load and would time a black frame.
+    if (!Loop.PreInit(Arguments) || !std::filesystem::is_directory(FPaths::ProjectContentDir()))
+    {
+        State.SkipWithError(("no game to draw: no Content/ in " + FPaths::ProjectDir() +
+                             " (the bench finds its project above its own binary, else in the current folder)")
+                                .c_str());
+        return;
+    }
     Loop.Init();
     if (!GEngine->CanCapture())
     {
