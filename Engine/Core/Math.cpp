@@ -382,11 +382,6 @@ FLinearColor FromHSV(const FHSV& In, float Alpha)
     return {R + Base, G + Base, B + Base, Alpha};
 }
 
-float LinearToSRGB(float C)
-{
-    return C <= 0.0031308f ? C * 12.92f : 1.055f * std::pow(C, 1.f / 2.4f) - 0.055f;
-}
-
 float SRGBToLinear(float C)
 {
     return C <= 0.04045f ? C / 12.92f : std::pow((C + 0.055f) / 1.055f, 2.4f);
@@ -407,8 +402,14 @@ bool FLinearColor::Equals(const FLinearColor& C, float Tolerance) const
 FColor FLinearColor::ToFColor(bool bSRGB) const
 {
     auto Encode = [bSRGB](float C)
-    { return QuantizeUnit(bSRGB ? LinearToSRGB(FMath::Clamp(C, 0.f, 1.f)) : C); };
+    { return QuantizeUnit(bSRGB ? EncodeSRGB(C) : C); };
     return FColor(Encode(R), Encode(G), Encode(B), QuantizeUnit(A));
+}
+
+float FLinearColor::EncodeSRGB(float C)
+{
+    C = FMath::Clamp(C, 0.f, 1.f);
+    return C <= 0.0031308f ? C * 12.92f : 1.055f * std::pow(C, 1.f / 2.4f) - 0.055f;
 }
 
 FLinearColor FLinearColor::FromSRGBColor(const FColor& Color)

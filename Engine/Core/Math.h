@@ -221,6 +221,8 @@ struct FLinearColor
     // Linear to 8-bit, with or without the sRGB curve.
     FColor ToFColor(bool bSRGB) const;
     static FLinearColor FromSRGBColor(const FColor& Color);
+    // One channel through the sRGB curve, clamped to [0, 1] first.
+    static float EncodeSRGB(float C);
     static FLinearColor LerpUsingHSV(const FLinearColor& From, const FLinearColor& To, float Alpha);
 };
 

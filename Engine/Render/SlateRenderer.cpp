@@ -75,15 +75,6 @@ FLinearColor FromFColor(const FColor& C)
     return FLinearColor::FromSRGBColor(C);
 }
 
-// The shader's own curve, for colours that are the same over a whole draw: a flat or text colour
-// over the whole screen would otherwise take the curve's power at every pixel, the costliest part of
-// a UI pixel on the software rasteriser.
-float EncodeSRGB(float C)
-{
-    C = std::clamp(C, 0.f, 1.f);
-    return C < 0.0031308f ? C * 12.92f : 1.055f * std::pow(C, 1.f / 2.4f) - 0.055f;
-}
-
 bool SameRGB(const FLinearColor& A, const FLinearColor& B)
 {
     return A.R == B.R && A.G == B.G && A.B == B.B;
@@ -203,9 +194,13 @@ void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest
 
 void FSlateRenderer::PushVertex(float X, float Y, float U, float V, const FLinearColor& Color)
 {
+    // A colour the same over a whole draw takes the sRGB curve here, once a vertex: a flat or text colour
+    // over the whole screen would otherwise take the curve's power at every pixel, the costliest part of a
+    // UI pixel on the software rasteriser.
     if (Batches.back().bEncoded)
     {
-        Vertices.push_back({X, Y, U, V, EncodeSRGB(Color.R), EncodeSRGB(Color.G), EncodeSRGB(Color.B), Color.A});
+        Vertices.push_back({X, Y, U, V, FLinearColor::EncodeSRGB(Color.R), FLinearColor::EncodeSRGB(Color.G),
+                            FLinearColor::EncodeSRGB(Color.B), Color.A});
         return;
     }
     Vertices.push_back({X, Y, U, V, Color.R, Color.G, Color.B, Color.A});
