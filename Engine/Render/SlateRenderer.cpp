@@ -26,13 +26,13 @@ void main()
 
 // Colours arrive linear and leave sRGB-encoded, blended in that space as widgets expect. A draw whose
 // colour is one over all its vertices comes encoded already and takes the program built with
-// ENCODED 1: the software rasteriser runs both sides of a branch, so only a program of its own
-// spares each pixel the curve.
+// ENCODED 1. The texture's use is built in as MODE too: the software rasteriser runs both sides of a
+// branch, so only a program of its own spares each pixel the curve, and a plain colour the two
+// filtered texture reads it never uses.
 const char* const UIFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D Tex;
-uniform int Mode;
 uniform int IgnoreAlpha;
 out vec4 OutColor;
 vec3 ToSRGB(vec3 C)
@@ -50,14 +50,11 @@ vec3 ToSRGB(vec3 C)
 void main()
 {
     vec4 T = vec4(1.0);
-    if (Mode == 0)
-    {
-        T = texture(Tex, vUV);
-    }
-    else if (Mode == 1)
-    {
-        T = vec4(1.0, 1.0, 1.0, texture(Tex, vUV).r);
-    }
+#if MODE == 0
+    T = texture(Tex, vUV);
+#elif MODE == 1
+    T = vec4(1.0, 1.0, 1.0, texture(Tex, vUV).r);
+#endif
     if (IgnoreAlpha != 0)
     {
         T.a = 1.0;
@@ -83,10 +80,16 @@ bool SameRGB(const FLinearColor& A, const FLinearColor& B)
 
 FSlateRenderer::~FSlateRenderer()
 {
-    if (Programs[0])
+    if (Programs[0][0])
     {
-        glDeleteProgram(Programs[0]);
-        glDeleteProgram(Programs[1]);
+        for (GLuint Program : Programs[0])
+        {
+            glDeleteProgram(Program);
+        }
+        for (GLuint Program : Programs[1])
+        {
+            glDeleteProgram(Program);
+        }
         glDeleteBuffers(2, Buffers);
         glDeleteVertexArrays(1, &VertexArray);
         glDeleteSamplers(2, Samplers);
@@ -99,15 +102,21 @@ FSlateRenderer::~FSlateRenderer()
 
 bool FSlateRenderer::Initialize()
 {
+    static const char* const ModeNames[ModeCount] = {"texture", "coverage", "plain"};
     for (int32 Encoded = 0; Encoded < 2; ++Encoded)
     {
-        const std::string Fragment =
-            std::string("#version 330 core\n#define ENCODED ") + (Encoded ? "1" : "0") + UIFragment;
-        Programs[Encoded] = RenderGL::CompileProgram(Encoded ? "Slate (encoded colour)" : "Slate", UIVertex,
-                                                     Fragment.c_str());
-        if (!Programs[Encoded])
+        for (int32 Mode = 0; Mode < ModeCount; ++Mode)
         {
-            return false;
+            const std::string Fragment = std::string("#version 330 core\n#define ENCODED ") +
+                                         (Encoded ? "1" : "0") + "\n#define MODE " + std::to_string(Mode) +
+                                         UIFragment;
+            const std::string Name = std::string(Encoded ? "Slate (encoded colour, " : "Slate (") +
+                                     ModeNames[Mode] + ")";
+            Programs[Encoded][Mode] = RenderGL::CompileProgram(Name.c_str(), UIVertex, Fragment.c_str());
+            if (!Programs[Encoded][Mode])
+            {
+                return false;
+            }
         }
     }
     glGenVertexArrays(1, &VertexArray);
@@ -476,15 +485,18 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
     {
         return Count;
     }
-    GLint ModeAt[2], IgnoreAt[2];
-    for (int32 I = 0; I < 2; ++I)
+    GLint IgnoreAt[2][ModeCount];
+    for (int32 E = 0; E < 2; ++E)
     {
-        glUseProgram(Programs[I]);
-        glUniform2f(RenderGL::Uniform(Programs[I], "ViewSize"), static_cast<float>(Width),
-                    static_cast<float>(Height));
-        glUniform1i(RenderGL::Uniform(Programs[I], "Tex"), 0);
-        ModeAt[I] = RenderGL::Uniform(Programs[I], "Mode");
-        IgnoreAt[I] = RenderGL::Uniform(Programs[I], "IgnoreAlpha");
+        for (int32 M = 0; M < ModeCount; ++M)
+        {
+            const GLuint Program = Programs[E][M];
+            glUseProgram(Program);
+            glUniform2f(RenderGL::Uniform(Program, "ViewSize"), static_cast<float>(Width),
+                        static_cast<float>(Height));
+            glUniform1i(RenderGL::Uniform(Program, "Tex"), 0);
+            IgnoreAt[E][M] = RenderGL::Uniform(Program, "IgnoreAlpha");
+        }
     }
     glBindVertexArray(VertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, Buffers[0]);
@@ -511,10 +523,10 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
         glBindTexture(GL_TEXTURE_2D, Batch.Texture);
         // The brush's filter belongs to the draw, not to the texture the scene may sample otherwise.
         glBindSampler(0, Samplers[Batch.bNearest ? 1 : 0]);
-        const int32 P = Batch.bEncoded ? 1 : 0;
-        glUseProgram(Programs[P]);
-        glUniform1i(ModeAt[P], static_cast<int32>(Batch.Mode));
-        glUniform1i(IgnoreAt[P], Batch.bIgnoreAlpha ? 1 : 0);
+        const int32 E = Batch.bEncoded ? 1 : 0;
+        const int32 M = static_cast<int32>(Batch.Mode);
+        glUseProgram(Programs[E][M]);
+        glUniform1i(IgnoreAt[E][M], Batch.bIgnoreAlpha ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Batch.IndexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(Batch.FirstIndex * sizeof(uint32)));
     }

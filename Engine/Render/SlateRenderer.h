@@ -58,8 +58,9 @@ private:
     void AddElement(const FSlateDrawElement& Element, FTextureCache& Textures);
     GLuint FontTexture();
 
-    // The first encodes each pixel's colour, the second takes colours encoded at the vertices.
-    GLuint Programs[2] = {0, 0};
+    static constexpr int32 ModeCount = 3;
+    // [0] encodes each pixel's colour, [1] takes colours encoded at the vertices; then by ETextureMode.
+    GLuint Programs[2][ModeCount] = {};
     GLuint VertexArray = 0;
     GLuint Buffers[2] = {0, 0};
     GLuint FontName = 0;

@@ -1850,6 +1850,55 @@ TEST_F(FRenderContentTest, ATwoSidedMaterialDrawsAFaceSeenFromBehind)
     }
 }
 
+// A picture, a plain colour and text each take a program of their own: each must still read what it
+// needs, the picture its texels times its tint, the plain colour no texture at all.
+TEST_F(FRenderTest, AWidgetPictureShowsItsTexelsTimesItsTintBesidePlainBoxesAndText)
+{
+    UTexture2D* Texture = UTexture2D::CreateTransient(2, 2);
+    Texture->Pixels = std::vector<FColor>(4, FColor(200, 100, 50));
+    FSlateBrush Picture;
+    Picture.SetResourceObject(Texture);
+    FSlateBrush White;
+    FSlateWindowElementList Elements;
+    // Left: the picture as it is. Middle: the picture through a half-grey tint. Right: plain blue, with
+    // white text over its lower half.
+    FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry({0, 0}, {50, 90}, 1), &Picture,
+                               ESlateDrawEffect::None, FLinearColor::White);
+    FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry({50, 0}, {50, 90}, 1), &Picture,
+                               ESlateDrawEffect::None, FLinearColor(0.5f, 0.5f, 0.5f, 1.f));
+    FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry({100, 0}, {60, 90}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(0.f, 0.f, 1.f, 1.f));
+    FSlateDrawElement::MakeText(Elements, 1, FPaintGeometry({102, 50}, {56, 40}, 1), "WW",
+                                FCoreStyle::GetDefaultFontStyle("Bold", 18), ESlateDrawEffect::None,
+                                FLinearColor::White);
+    const FCapturedFrame Frame = Draw(true, &Elements);
+    ASSERT_EQ(Frame.Pixels.size(), static_cast<size_t>(Width) * Height);
+    const auto Linear = [](uint8 C) { return static_cast<double>(FLinearColor::FromSRGBColor(FColor(C, 0, 0)).R); };
+    const auto Encode = [](double C)
+    { return 255.0 * (C < 0.0031308 ? C * 12.92 : 1.055 * std::pow(C, 1.0 / 2.4) - 0.055); };
+    struct FCase
+    {
+        int32 X;
+        double R, G, B;
+    };
+    const FCase Cases[] = {
+        {25, 200, 100, 50},
+        {75, Encode(Linear(200) * 0.5), Encode(Linear(100) * 0.5), Encode(Linear(50) * 0.5)},
+        {130, 0, 0, 255},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FColor& P = Frame.Pixels[static_cast<size_t>(20) * Width + Case.X];
+        EXPECT_NEAR(P.R, Case.R, 2.5) << "at x " << Case.X;
+        EXPECT_NEAR(P.G, Case.G, 2.5) << "at x " << Case.X;
+        EXPECT_NEAR(P.B, Case.B, 2.5) << "at x " << Case.X;
+    }
+    if (FSlateFontMeasure::Measure("W", FCoreStyle::GetDefaultFontStyle("Bold", 18)).X > 0)
+    {
+        EXPECT_GT(Average(Frame, 0.65, 0.6, 0.95, 0.9).R, 20);
+    }
+}
+
 TEST_F(FRenderTest, HalfCoverageBlendsAndTextLeavesInk)
 {
     FSlateWindowElementList Elements;
