@@ -145,6 +145,7 @@ GLuint FTextureCache::White()
 {
     if (!WhiteName)
     {
+        RenderGL::FKeepTextureBinding Keep;
         const uint8 Pixel[4] = {255, 255, 255, 255};
         glGenTextures(1, &WhiteName);
         glBindTexture(GL_TEXTURE_2D, WhiteName);
@@ -173,6 +174,7 @@ GLuint FTextureCache::Get(const UTexture* Texture)
         return Entry.Name;
     }
     FBuildTimer Timer(RenderGL::FrameBuilds().Textures, RenderGL::FrameBuilds().TextureSeconds);
+    RenderGL::FKeepTextureBinding Keep;
     if (!Entry.Name)
     {
         glGenTextures(1, &Entry.Name);
@@ -226,6 +228,7 @@ GLuint FTextureCache::GetRenderTarget(const UTextureRenderTarget2D& Target)
     {
         return Entry.Name;
     }
+    RenderGL::FKeepTextureBinding Keep;
     if (!Entry.Name)
     {
         glGenTextures(1, &Entry.Name);

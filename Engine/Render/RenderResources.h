@@ -35,6 +35,17 @@ GLuint CompileProgram(const std::string& Name, const std::string& Vertex, const 
 GLint Uniform(GLuint Program, const char* Name);
 // The vertex shader of every full-screen pass: one triangle, UV in vUV.
 const char* FullScreenVertexShader();
+// Binding a texture to make or fill it takes the active unit's binding; this gives it back when it
+// goes, because the renderer keeps its data textures (lights, cells, bones) bound on units of their
+// own through a pass, and any unit may be the active one when a texture is made.
+struct FKeepTextureBinding
+{
+    GLint Old = 0;
+    FKeepTextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &Old); }
+    ~FKeepTextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Old)); }
+    FKeepTextureBinding(const FKeepTextureBinding&) = delete;
+    FKeepTextureBinding& operator=(const FKeepTextureBinding&) = delete;
+};
 } // namespace RenderGL
 
 class FTextureCache

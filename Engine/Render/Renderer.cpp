@@ -26,6 +26,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -529,6 +530,7 @@ struct FTarget
 
 GLuint MakeTexture(GLint Format, GLenum External, GLenum Type, int32 W, int32 H, GLint Filter)
 {
+    RenderGL::FKeepTextureBinding Keep;
     GLuint Name = 0;
     glGenTextures(1, &Name);
     glBindTexture(GL_TEXTURE_2D, Name);
@@ -570,30 +572,64 @@ FTarget MakeTarget(int32 W, int32 H, GLint Format, bool bScene, GLint Filter = G
     return T;
 }
 
-struct FBufferTexture
+// Data the scene's shaders look up by index (lights, light cells, bones), kept in a 2D texture of
+// DataTextureWidth texels a row rather than a buffer texture. A software driver builds a shader's
+// code for the state of every texture it reads: for a buffer texture that is its size in bytes (a
+// buffer sized to its contents gave a new build whenever a light, a cell's list or a bone more or
+// less came into view) and whatever filter another program last left on its slot (a buffer has no
+// sampler of its own), so the same draw built again as other draws came and went. A 2D texture has
+// its own fixed sampler, and its size only grows, by whole powers of two.
+constexpr int32 DataTextureWidth = 1024;
+
+struct FDataTexture
 {
-    GLuint Buffer = 0;
     GLuint Texture = 0;
+    int32 Rows = 0;
+    std::vector<uint8> Staged;
 
     void Upload(const void* Data, size_t Bytes, GLenum Format)
     {
-        if (!Buffer)
+        const bool bFloat = Format == GL_RGBA32F;
+        const size_t TexelBytes = Format == GL_RGBA32F ? 16 : Format == GL_RG32UI ? 8 : 4;
+        const GLenum External = bFloat ? GL_RGBA : Format == GL_RG32UI ? GL_RG_INTEGER : GL_RED_INTEGER;
+        const GLenum Type = bFloat ? GL_FLOAT : GL_UNSIGNED_INT;
+        const size_t Texels = std::max<size_t>((Bytes + TexelBytes - 1) / TexelBytes, 1);
+        const int32 RowsUsed = static_cast<int32>((Texels + DataTextureWidth - 1) / DataTextureWidth);
+        if (!Texture)
         {
-            glGenBuffers(1, &Buffer);
             glGenTextures(1, &Texture);
         }
-        glBindBuffer(GL_TEXTURE_BUFFER, Buffer);
-        // An empty buffer texture is not allowed; one zero element stands in.
-        static const uint32 Zero[4] = {};
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(Bytes ? Bytes : sizeof(Zero)),
-                     Bytes ? Data : Zero, GL_STREAM_DRAW);
-        glBindTexture(GL_TEXTURE_BUFFER, Texture);
-        glTexBuffer(GL_TEXTURE_BUFFER, Format, Buffer);
+        RenderGL::FKeepTextureBinding Keep;
+        glBindTexture(GL_TEXTURE_2D, Texture);
+        if (RowsUsed > Rows)
+        {
+            Rows = std::max(Rows, 1);
+            while (Rows < RowsUsed)
+            {
+                Rows *= 2;
+            }
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(Format), DataTextureWidth, Rows, 0, External, Type,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        }
+        // Whole rows: the last one's tail is whatever was there, and no index reaches it.
+        Staged.resize(static_cast<size_t>(RowsUsed) * DataTextureWidth * TexelBytes);
+        if (Bytes)
+        {
+            std::memcpy(Staged.data(), Data, Bytes);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, DataTextureWidth, RowsUsed, External, Type, Staged.data());
     }
     void Release()
     {
-        glDeleteBuffers(1, &Buffer);
         glDeleteTextures(1, &Texture);
+        Texture = 0;
+        Rows = 0;
     }
 };
 
@@ -657,7 +693,7 @@ struct FRenderer::FImpl
     bool bBaseColorView = false;
     GLuint EmptyVertexArray = 0;
     GLuint InstanceBuffer = 0;
-    FBufferTexture LightBuffer, CellBuffer, ItemBuffer, BoneBuffer;
+    FDataTexture LightBuffer, CellBuffer, ItemBuffer, BoneBuffer;
     FTarget Scene;
     // The scene drawn smaller for a post material that reads it in blocks, its tone-mapped frame and the
     // frames of the post materials drawn in blocks, each read pixel by pixel (never a blend of two).
@@ -1947,7 +1983,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         }
     };
     glActiveTexture(GL_TEXTURE0 + BoneUnit);
-    glBindTexture(GL_TEXTURE_BUFFER, R.BoneBuffer.Texture);
+    glBindTexture(GL_TEXTURE_2D, R.BoneBuffer.Texture);
     if (Lights.ShadowDir >= 0)
     {
         const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
@@ -2002,13 +2038,13 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0 + LightUnit);
-    glBindTexture(GL_TEXTURE_BUFFER, R.LightBuffer.Texture);
+    glBindTexture(GL_TEXTURE_2D, R.LightBuffer.Texture);
     glActiveTexture(GL_TEXTURE0 + CellUnit);
-    glBindTexture(GL_TEXTURE_BUFFER, R.CellBuffer.Texture);
+    glBindTexture(GL_TEXTURE_2D, R.CellBuffer.Texture);
     glActiveTexture(GL_TEXTURE0 + ItemUnit);
-    glBindTexture(GL_TEXTURE_BUFFER, R.ItemBuffer.Texture);
+    glBindTexture(GL_TEXTURE_2D, R.ItemBuffer.Texture);
     glActiveTexture(GL_TEXTURE0 + BoneUnit);
-    glBindTexture(GL_TEXTURE_BUFFER, R.BoneBuffer.Texture);
+    glBindTexture(GL_TEXTURE_2D, R.BoneBuffer.Texture);
     const float ViewForward[3] = {static_cast<float>(Basis.Forward.X), static_cast<float>(Basis.Forward.Y),
                                   static_cast<float>(Basis.Forward.Z)};
     GLuint Current = 0;

@@ -21,7 +21,12 @@ layout(location = 10) in vec4 InWeights;
 // primitive's own space. A skinned instance's first bone sits at InMisc.z - 1; 0 is not skinned.
 // Only the skinned build reads them: a software rasteriser would run the lookups of every vertex of
 // every mesh, skinned or not, whatever the test before them decides.
-uniform samplerBuffer BonePalette;
+uniform sampler2D BonePalette;
+// The palette is a texture 1024 texels wide (the renderer's data textures).
+ivec2 BoneTexel(int I)
+{
+    return ivec2(I & 1023, I >> 10);
+}
 void SkinVertex(inout vec3 Position, inout vec3 Normal)
 {
 #if SKINNED
@@ -37,9 +42,9 @@ void SkinVertex(inout vec3 Position, inout vec3 Normal)
         if (W > 0.0)
         {
             int Texel = (First + int(InBones[K] + 0.5)) * 3;
-            R0 += W * texelFetch(BonePalette, Texel);
-            R1 += W * texelFetch(BonePalette, Texel + 1);
-            R2 += W * texelFetch(BonePalette, Texel + 2);
+            R0 += W * texelFetch(BonePalette, BoneTexel(Texel), 0);
+            R1 += W * texelFetch(BonePalette, BoneTexel(Texel + 1), 0);
+            R2 += W * texelFetch(BonePalette, BoneTexel(Texel + 2), 0);
         }
     }
     vec4 P = vec4(Position, 1.0);
@@ -162,9 +167,14 @@ void main()
 )";
 
 const char* const LightingCode = R"(
-uniform samplerBuffer LightData;
-uniform usamplerBuffer ClusterCells;
-uniform usamplerBuffer ClusterItems;
+// The lights and their cells: textures 1024 texels wide (the renderer's data textures).
+uniform sampler2D LightData;
+uniform usampler2D ClusterCells;
+uniform usampler2D ClusterItems;
+ivec2 LightTexel(int I)
+{
+    return ivec2(I & 1023, I >> 10);
+}
 uniform ivec3 ClusterCount;
 uniform float ClusterNear;
 uniform float ClusterLogScale;
@@ -241,24 +251,24 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     ivec2 Tile = clamp(ivec2(gl_FragCoord.xy / ViewSize * vec2(ClusterCount.xy)), ivec2(0), ClusterCount.xy - 1);
     int Slice = int(clamp(log(max(ViewDepth, ClusterNear) / ClusterNear) * ClusterLogScale, 0.0,
                           float(ClusterCount.z - 1)));
-    uvec2 Range = texelFetch(ClusterCells, (Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x).xy;
+    uvec2 Range = texelFetch(ClusterCells, LightTexel((Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x), 0).xy;
     for (uint I = 0u; I < Range.y; ++I)
     {
         // Every lane pays for every fetch, taken or not (a software rasteriser masks rather than
         // branches), so a light is three texels and the cone costs no branch of its own.
-        int Index = int(texelFetch(ClusterItems, int(Range.x + I)).x);
+        int Index = int(texelFetch(ClusterItems, LightTexel(int(Range.x + I)), 0).x);
         int Light = Index * 3;
-        vec4 T0 = texelFetch(LightData, Light);
+        vec4 T0 = texelFetch(LightData, LightTexel(Light), 0);
         vec3 ToLight = T0.xyz - WorldPosition;
         float Dist2 = dot(ToLight, ToLight);
         float Ratio = Dist2 * T0.w;
-        vec4 T1 = texelFetch(LightData, Light + 1);
+        vec4 T1 = texelFetch(LightData, LightTexel(Light + 1), 0);
         if (Ratio >= 1.0 || dot(ToLight, N) <= 0.0 || (int(T1.w) & Channels) == 0)
         {
             continue;
         }
         // The cone's ramp as a line along the light's axis; a point light's is 1 everywhere.
-        vec4 T2 = texelFetch(LightData, Light + 2);
+        vec4 T2 = texelFetch(LightData, LightTexel(Light + 2), 0);
         vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
         float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
         float Cone = clamp(dot(-L, T2.xyz) + T2.w, 0.0, 1.0);

@@ -75,6 +75,7 @@ bool FShadowMap::EnsureTarget(int32 Wanted)
 {
     if (Wanted != Size)
     {
+        RenderGL::FKeepTextureBinding Keep;
         Release();
         glGenTextures(1, &StillDepth);
         glBindTexture(GL_TEXTURE_2D, StillDepth);

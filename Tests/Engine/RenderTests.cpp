@@ -610,6 +610,49 @@ TEST_F(FRenderTest, DozensOfLightsAddUpAndEachStopsAtItsRadius)
     EXPECT_LT(Left.R, 5);
 }
 
+// The lights' table is a texture 1024 texels a row, three texels a light: a light whose texels start
+// the second row, or fall past it, lights its foot as brightly as the first light of the table does.
+TEST_F(FRenderTest, LightsPastTheFirstRowOfTheLightTableLightAsTheFirstDoes)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    auto Lamp = [&](const FVector& At, float Intensity, float Radius)
+    {
+        auto* Light = World->SpawnActor<APointLight>(At)->GetComponent();
+        Light->SetIntensity(Intensity);
+        Light->SetAttenuationRadius(Radius);
+    };
+    // The first of the table, on the left; then faint specks in one corner fill the first row.
+    Lamp(FVector(0, -900, 60), 300.f, 300.f);
+    for (int32 I = 1; I < 341; ++I)
+    {
+        Lamp(FVector(-1300 + (I % 20) * 8, 1300 + (I / 20) * 8, 20), 0.01f, 5.f);
+    }
+    // Index 341 starts the second row (texel 1023 is the last of the first); 500 lies well past it.
+    Lamp(FVector(0, 0, 60), 300.f, 300.f);
+    for (int32 I = 342; I < 500; ++I)
+    {
+        Lamp(FVector(1300 - (I % 20) * 8, -1300 + (I / 20) * 8, 20), 0.01f, 5.f);
+    }
+    Lamp(FVector(0, 900, 60), 300.f, 300.f);
+    const FCapturedFrame Frame = Draw();
+    const double First = Average(Frame, 0.185, 0.47, 0.215, 0.53).R;
+    EXPECT_GT(First, 40);
+    const struct
+    {
+        const char* Which;
+        double X;
+    } Cases[] = {{"the second row's first light", 0.5}, {"a light far into the second row", 0.8}};
+    for (const auto& Case : Cases)
+    {
+        EXPECT_NEAR(Average(Frame, Case.X - 0.015, 0.47, Case.X + 0.015, 0.53).R, First, 4) << Case.Which;
+    }
+    // Between the feet the floor stays dark: each light lights only its own.
+    EXPECT_LT(Average(Frame, 0.335, 0.47, 0.365, 0.53).R, First * 0.5);
+}
+
 // Seen from above: a spot lights the floor under it and stops at its cone, where a point light as
 // high and as far reaching still lights the floor as far from its foot.
 TEST_F(FRenderTest, ASpotStopsAtItsConeWhereAPointLightReachesOn)
