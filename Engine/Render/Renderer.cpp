@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,68 @@ constexpr float BloomWideSpreads[3] = {0.8f, 1.6f, 4.f};
 
 // A first draw this long is named in the log: one material's code that costs a frame by itself.
 constexpr double SlowFirstDrawSeconds = 0.1;
+
+// Whether a material's vertex function may move its vertices off the mesh's own places: one that
+// only hands on custom data (a surface laid out in the piece's own frame) keeps the mesh's bounds, so
+// the view may still leave it out. Any write to the vertex, or code this cannot read, counts as moving.
+bool VertexFunctionMovesVertices(const std::string& Code)
+{
+    const size_t At = Code.find("MaterialVertex");
+    if (At == std::string::npos)
+    {
+        return false;
+    }
+    const size_t Open = Code.find('(', At), Close = Code.find(')', At);
+    if (Open == std::string::npos || Close == std::string::npos || Close < Open)
+    {
+        return true;
+    }
+    // The parameter's name is the last word inside the brackets ("inout FVertex V").
+    size_t End = Close;
+    while (End > Open && std::isspace(static_cast<unsigned char>(Code[End - 1])))
+    {
+        --End;
+    }
+    size_t Begin = End;
+    while (Begin > Open && (std::isalnum(static_cast<unsigned char>(Code[Begin - 1])) || Code[Begin - 1] == '_'))
+    {
+        --Begin;
+    }
+    const std::string Name = Code.substr(Begin, End - Begin);
+    if (Name.empty() || Name == "FVertex")
+    {
+        return true;
+    }
+    // The function's body, to its matching brace.
+    const size_t Body = Code.find('{', Close);
+    if (Body == std::string::npos)
+    {
+        return true;
+    }
+    size_t BodyEnd = Body;
+    for (int32 Depth = 0; BodyEnd < Code.size(); ++BodyEnd)
+    {
+        Depth += Code[BodyEnd] == '{' ? 1 : Code[BodyEnd] == '}' ? -1 : 0;
+        if (Depth == 0)
+        {
+            break;
+        }
+    }
+    // Any use of the vertex but its normal counts: a write to its place, or handing it on whole.
+    for (size_t Use = Code.find(Name, Body); Use != std::string::npos && Use < BodyEnd;
+         Use = Code.find(Name, Use + 1))
+    {
+        const bool bWordStart = !std::isalnum(static_cast<unsigned char>(Code[Use - 1])) && Code[Use - 1] != '_';
+        const size_t After = Use + Name.size();
+        const bool bWordEnd = After >= Code.size() ||
+                              (!std::isalnum(static_cast<unsigned char>(Code[After])) && Code[After] != '_');
+        if (bWordStart && bWordEnd && Code.compare(After, 7, ".Normal") != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 double WallSeconds()
 {
@@ -931,7 +994,7 @@ struct FRenderer::FImpl
         const bool bPost = Material->Template == EMaterialTemplate::PostProcess;
         Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
         Program.bReadsOwnPixel = bPost && Code.find("SampleSceneColor") == std::string::npos;
-        Program.bMovesVertices = !bPost && SceneShaders::HasVertexFunction(Code);
+        Program.bMovesVertices = !bPost && VertexFunctionMovesVertices(Code);
         auto Vertex = [&](const std::string& Body)
         {
             return bPost ? std::string(RenderGL::FullScreenVertexShader())

@@ -1138,6 +1138,42 @@ TEST_F(FRenderContentTest, EachSectionDrawsWithItsSlotsMaterialAndAVertexFunctio
     EXPECT_EQ(Log.Count("does not build"), 0);
 }
 
+// A vertex function that leaves the vertex where the mesh puts it (handing on custom data, turning
+// only its normal) keeps the part to its bounds, so the view leaves it out while it is wholly outside;
+// one that writes the vertex's place, or hands the vertex on whole, could bring it in, so it is drawn.
+TEST_F(FRenderContentTest, APartOutOfViewIsLeftOutUnlessItsVertexFunctionMayMoveItIn)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* VertexFunction;
+        bool bDrawn;
+    } const Cases[] = {
+        {"M_TestHandsOn", "void MaterialVertex(inout FVertex V) { CustomData0 = vec4(LocalPosition, 1.0); }\n", false},
+        {"M_TestTurns", "void MaterialVertex(inout FVertex Vert)\n{\n    Vert.Normal = -Vert.Normal;\n}\n", false},
+        {"M_TestMoves", "void MaterialVertex(inout FVertex V) { V.Position.z += 1.0; }\n", true},
+        {"M_TestHandsWhole", "void Shift(inout FVertex W) { W.Position.x += 1.0; }\n"
+                             "void MaterialVertex(inout FVertex V) { Shift(V); }\n", true},
+    };
+    AddSun();
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    Draw();
+    const int32 Seen = Renderer->GetStats().DrawCalls;
+    // Behind the camera.
+    AStaticMeshActor* Behind = AddBox(FVector(-1400, 0, 150), FVector(100, 100, 100), FLinearColor::White);
+    FLogRecorder Log;
+    for (const FCase& Case : Cases)
+    {
+        WriteShader(Case.Name, std::string("// param vector Color 1 1 1 1\n") + Case.VertexFunction +
+                                   "void MaterialSurface(inout FSurface S) { S.BaseColor = Color.rgb; }\n");
+        Behind->GetStaticMeshComponent()->SetMaterial(
+            0, LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Case.Name));
+        Draw();
+        EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + (Case.bDrawn ? 1 : 0)) << Case.Name;
+    }
+    EXPECT_EQ(Log.Count("does not build"), 0);
+}
+
 // A quad over four corners, the first and the last opposite, weighted wholly to "Arm", a bone
 // standing at Centre under "Root".
 USkeletalMesh* SkinnedQuad(const std::vector<FVector>& Corners, const FVector& Normal, const FVector& Centre)
