@@ -41,6 +41,10 @@ namespace
 {
 constexpr int32 ClusterX = 16, ClusterY = 9, ClusterZ = 48;
 constexpr float ClusterFar = 200000.f;
+// A light is left out of a cell's loop for an upward face (normal within 0.999 of straight up, so at
+// most 0.0447 across) that stands at least this share of the light's radius above the light: such a
+// face turns away from every point the light reaches.
+constexpr float BelowSlope = 0.046f;
 constexpr float DefaultNearClip = 10.f;
 constexpr int32 MaxDirectionalLights = 4;
 constexpr int32 MaxLights = 4096;
@@ -653,8 +657,13 @@ struct FDataTexture
     void Upload(const void* Data, size_t Bytes, GLenum Format)
     {
         const bool bFloat = Format == GL_RGBA32F;
-        const size_t TexelBytes = Format == GL_RGBA32F ? 16 : Format == GL_RG32UI ? 8 : 4;
-        const GLenum External = bFloat ? GL_RGBA : Format == GL_RG32UI ? GL_RG_INTEGER : GL_RED_INTEGER;
+        const size_t TexelBytes = Format == GL_RGBA32F || Format == GL_RGBA32UI ? 16
+                                  : Format == GL_RG32UI                         ? 8
+                                                                                : 4;
+        const GLenum External = bFloat                   ? GL_RGBA
+                                : Format == GL_RGBA32UI ? GL_RGBA_INTEGER
+                                : Format == GL_RG32UI   ? GL_RG_INTEGER
+                                                        : GL_RED_INTEGER;
         const GLenum Type = bFloat ? GL_FLOAT : GL_UNSIGNED_INT;
         const size_t Texels = std::max<size_t>((Bytes + TexelBytes - 1) / TexelBytes, 1);
         const int32 RowsUsed = static_cast<int32>((Texels + DataTextureWidth - 1) / DataTextureWidth);
@@ -1192,13 +1201,17 @@ struct FRenderer::FImpl
     }
 
     // Sorts every point and spot light into the froxels its sphere may reach, so a pixel walks only
-    // the lights near it.
+    // the lights near it. Each cell is four values: where its lights start, how many, how many more
+    // follow that lie low enough below the whole cell (their centre plus BelowSlope of their radius
+    // under its lowest point), and the highest such bound. An upward face above that bound turns away
+    // from all of those lights, so the shader leaves them out of its loop: a deck lit from under its
+    // rim pays nothing for those lights on its top.
     void BuildClusters(const FFrameLights& Lights, const FVector& Camera, const FViewBasis& Basis,
                        float XScale, float YScale, float Near, std::vector<uint32>& Cells,
                        std::vector<uint32>& Items, float XOffset = 0.f, float YOffset = 0.f)
     {
         const int32 CellCount = ClusterX * ClusterY * ClusterZ;
-        Cells.assign(CellCount * 2, 0);
+        Cells.assign(CellCount * 4, 0);
         const float LogScale = ClusterZ / std::log(ClusterFar / Near);
         auto SliceOf = [&](float Depth)
         {
@@ -1243,8 +1256,41 @@ struct FRenderer::FImpl
             const FVector Middle(0.5 * (XMax + XMin), 0.5 * (YMax + YMin), 0.5 * (Z1 + Z0));
             return FMath::SphereConeIntersection(Middle - Apex, Half.Size(), Axis, Cone.Sin, Cone.Cos);
         };
-        std::vector<std::pair<uint32, uint32>> Pairs;
-        std::vector<uint32> Counts(CellCount, 0);
+        // A cell's lowest world height: the lowest of its box's eight corners.
+        std::vector<float> CellLowZ(CellCount, 0.f);
+        for (int32 Z = 0; Z < ClusterZ; ++Z)
+        {
+            const float Depths[2] = {std::max(Z == 0 ? 0.f : SliceDepth[Z], Near),
+                                     Z == ClusterZ - 1 ? 1e9f : SliceDepth[Z + 1]};
+            for (int32 Y = 0; Y < ClusterY; ++Y)
+            {
+                for (int32 X = 0; X < ClusterX; ++X)
+                {
+                    float Low = std::numeric_limits<float>::max();
+                    for (const float Depth : Depths)
+                    {
+                        for (const float XE : {XEdges[X], XEdges[X + 1]})
+                        {
+                            for (const float YE : {YEdges[Y], YEdges[Y + 1]})
+                            {
+                                Low = std::min(Low, static_cast<float>(Camera.Z + XE * Depth * Basis.Right.Z +
+                                                                      YE * Depth * Basis.Up.Z +
+                                                                      Depth * Basis.Forward.Z));
+                            }
+                        }
+                    }
+                    CellLowZ[(Z * ClusterY + Y) * ClusterX + X] = Low;
+                }
+            }
+        }
+        struct FPair
+        {
+            uint32 Cell, Light;
+            bool bBelow;
+        };
+        std::vector<FPair> Pairs;
+        std::vector<uint32> Counts(CellCount, 0), BelowCounts(CellCount, 0);
+        std::vector<float> BelowTop(CellCount, -std::numeric_limits<float>::max());
         for (size_t L = 0; L < Lights.Radii.size(); ++L)
         {
             const FVector Rel = Lights.Centres[L] - Camera;
@@ -1316,8 +1362,20 @@ struct FRenderer::FImpl
                                                        Z0, Z1, Apex, Axis, Cone)))
                         {
                             const uint32 C = static_cast<uint32>((Z * ClusterY + Y0) * ClusterX + X0);
-                            ++Counts[C];
-                            Pairs.push_back({C, static_cast<uint32>(L)});
+                            // By the light itself, not the sphere round a spot's cone.
+                            const float* Own = &Lights.Data[L * 12];
+                            const float Bound = Own[2] + BelowSlope / std::sqrt(std::max(Own[3], 1e-12f));
+                            const bool bBelow = Bound < CellLowZ[C];
+                            if (bBelow)
+                            {
+                                ++BelowCounts[C];
+                                BelowTop[C] = std::max(BelowTop[C], Bound);
+                            }
+                            else
+                            {
+                                ++Counts[C];
+                            }
+                            Pairs.push_back({C, static_cast<uint32>(L), bBelow});
                         }
                     }
                 }
@@ -1326,13 +1384,17 @@ struct FRenderer::FImpl
         uint32 Offset = 0;
         for (int32 C = 0; C < CellCount; ++C)
         {
-            Cells[C * 2] = Offset;
-            Offset += Counts[C];
+            Cells[C * 4] = Offset;
+            Offset += Counts[C] + BelowCounts[C];
+            std::memcpy(&Cells[C * 4 + 3], BelowCounts[C] > 0 ? &BelowTop[C] : &CellLowZ[C], sizeof(float));
         }
         Items.assign(Offset, 0);
-        for (const auto& [C, L] : Pairs)
+        // The cell's other lights first, then those below it, each run in the lights' order.
+        for (const FPair& Pair : Pairs)
         {
-            Items[Cells[C * 2] + Cells[C * 2 + 1]++] = L;
+            uint32* Cell = &Cells[Pair.Cell * 4];
+            const uint32 At = Pair.bBelow ? Counts[Pair.Cell] + Cell[2]++ : Cell[1]++;
+            Items[Cell[0] + At] = Pair.Light;
         }
     }
 
@@ -1996,7 +2058,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     std::vector<uint32> Cells, Items;
     R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, Cells, Items, XOffset, YOffset);
     R.LightBuffer.Upload(Lights.Data.data(), Lights.Data.size() * sizeof(float), GL_RGBA32F);
-    R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RG32UI);
+    R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
     R.ItemBuffer.Upload(Items.data(), Items.size() * sizeof(uint32), GL_R32UI);
     R.BoneBuffer.Upload(R.Bones.data(), R.Bones.size() * sizeof(float), GL_RGBA32F);
     glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);

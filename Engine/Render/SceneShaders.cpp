@@ -251,8 +251,11 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     ivec2 Tile = clamp(ivec2(gl_FragCoord.xy / ViewSize * vec2(ClusterCount.xy)), ivec2(0), ClusterCount.xy - 1);
     int Slice = int(clamp(log(max(ViewDepth, ClusterNear) / ClusterNear) * ClusterLogScale, 0.0,
                           float(ClusterCount.z - 1)));
-    uvec2 Range = texelFetch(ClusterCells, LightTexel((Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x), 0).xy;
-    for (uint I = 0u; I < Range.y; ++I)
+    // The cell's lights, then those lying low under it: an upward face above their bound is turned away
+    // from all of them (the cell's fourth value), so its loop stops short of them.
+    uvec4 Range = texelFetch(ClusterCells, LightTexel((Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x), 0);
+    uint Count = Range.y + (N.z >= 0.999 && WorldPosition.z >= uintBitsToFloat(Range.w) ? 0u : Range.z);
+    for (uint I = 0u; I < Count; ++I)
     {
         // Every lane pays for every fetch, taken or not (a software rasteriser masks rather than
         // branches), so a light is three texels and the cone costs no branch of its own.

@@ -756,6 +756,55 @@ TEST_F(FRenderTest, PointAndSpotLightsOfBothFalloffsShareACellAndEachLightsItsOw
     }
 }
 
+// Seen from above: a lamp far under the floor reaches every cell of the picture, and a slab on the floor
+// tilted toward it by each of the table's angles. A face turned up need not walk such a light at all,
+// but a slab tilted enough to face the lamp must still be lit by it, and the lamp over the floor in the
+// same cells still lights the floor: leaving the low lamp out of a cell's loop changes no face it lights.
+TEST_F(FRenderTest, ALampUnderTheFloorLightsOnlyTheFacesTurnedTowardIt)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    auto* Low = World->SpawnActor<APointLight>(FVector(0, -1200, -300));
+    Low->GetComponent()->SetAttenuationRadius(3000.f);
+    Low->GetComponent()->SetIntensity(400.f);
+    auto* Over = World->SpawnActor<APointLight>(FVector(0, -600, 300));
+    Over->GetComponent()->SetAttenuationRadius(900.f);
+    Over->GetComponent()->SetIntensity(40.f);
+    // Tilted about the view's up-down axis of the picture, its face toward the low lamp's side.
+    AStaticMeshActor* Slab = AddBox(FVector(0, 600, 150), FVector(500, 500, 20), FLinearColor::White);
+    struct FCase
+    {
+        float Tilt;
+        bool bLitByLow;
+    };
+    const FCase Cases[] = {{0.f, false}, {30.f, true}, {70.f, true}};
+    auto Read = [&](double X)
+    {
+        const FCapturedFrame Frame = Draw();
+        return static_cast<float>(Average(Frame, X - 0.02, 0.47, X + 0.02, 0.53).R);
+    };
+    for (const FCase& Case : Cases)
+    {
+        Slab->SetActorRotation(FRotator(0, 0, -Case.Tilt));
+        Low->GetComponent()->SetIntensity(400.f);
+        const float SlabWith = Read(0.7), FloorWith = Read(0.3);
+        Low->GetComponent()->SetIntensity(0.f);
+        const float SlabWithout = Read(0.7), FloorWithout = Read(0.3);
+        if (Case.bLitByLow)
+        {
+            EXPECT_GT(SlabWith, SlabWithout + 10) << "tilt " << Case.Tilt;
+        }
+        else
+        {
+            EXPECT_NEAR(SlabWith, SlabWithout, 1) << "tilt " << Case.Tilt;
+        }
+        EXPECT_GT(FloorWith, 40) << "tilt " << Case.Tilt;
+        EXPECT_NEAR(FloorWith, FloorWithout, 1) << "tilt " << Case.Tilt;
+    }
+}
+
 // Seen from aside, a spot slanting across the view lights the floor where its cone meets it, in the
 // middle of the picture, and only there: the cells the cone passes through keep it, those beside it do not.
 TEST_F(FRenderTest, ASpotSlantingAcrossTheViewLightsTheFloorAtItsFoot)
