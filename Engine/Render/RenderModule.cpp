@@ -129,6 +129,7 @@ void FRenderModule::RenderFrame(const FSlateWindowElementList& Elements, const F
     Input.Elements = &Elements;
     Input.Canvas = &Canvas;
     Input.bWarmUp = DrawWarmUp::IsOn();
+    Input.bWorldHidden = GEngine && GEngine->GameViewport && GEngine->GameViewport->bDisableWorldRendering;
     Impl->Window.GetDrawableSize(Input.Width, Input.Height);
     std::deque<FCaptureRequest> Requests;
     if (GEngine)

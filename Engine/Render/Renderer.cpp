@@ -1742,6 +1742,64 @@ struct FRenderer::FImpl
         Stats.Instances = static_cast<int32>(Instances.size());
     }
 
+    // The widgets over the finished picture, and the requested read-backs, with and without them: into
+    // the back buffer when nothing reads the frame (bDirect), else into the last final target and from
+    // there to the back buffer.
+    void FinishFrame(const FRenderFrameInput& Input, std::deque<FCaptureRequest>& Requests,
+                     std::vector<std::pair<FCaptureRequest, FCapturedFrame>>& Captured, int32 W, int32 H,
+                     bool bDirect)
+    {
+        Stats.bStraightToBackBuffer = bDirect;
+        if (bDirect)
+        {
+            Stats.UIElements = Slate.Draw(Input.Elements, Input.Canvas, W, H, Textures);
+            Clock.Mark("ui");
+            Clock.EndFrame();
+            return;
+        }
+
+        auto ReadBack = [&](bool bShowUI)
+        {
+            for (auto It = Requests.begin(); It != Requests.end();)
+            {
+                if (It->bShowUI != bShowUI)
+                {
+                    ++It;
+                    continue;
+                }
+                FCapturedFrame Frame;
+                Frame.Width = W;
+                Frame.Height = H;
+                Frame.Pixels.resize(static_cast<size_t>(W) * H);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, Final[FinalIndex].Framebuffer);
+                glPixelStorei(GL_PACK_ALIGNMENT, 4);
+                glReadPixels(0, 0, W, H, GL_BGRA, GL_UNSIGNED_BYTE, Frame.Pixels.data());
+                // GL's rows run from the bottom; pictures run from the top.
+                for (int32 Y = 0; Y < H / 2; ++Y)
+                {
+                    std::swap_ranges(Frame.Pixels.begin() + static_cast<std::ptrdiff_t>(Y) * W,
+                                     Frame.Pixels.begin() + static_cast<std::ptrdiff_t>(Y + 1) * W,
+                                     Frame.Pixels.begin() + static_cast<std::ptrdiff_t>(H - 1 - Y) * W);
+                }
+                Captured.emplace_back(std::move(*It), std::move(Frame));
+                It = Requests.erase(It);
+            }
+        };
+        ReadBack(false);
+        glBindFramebuffer(GL_FRAMEBUFFER, Final[FinalIndex].Framebuffer);
+        glViewport(0, 0, W, H);
+        Stats.UIElements = Slate.Draw(Input.Elements, Input.Canvas, W, H, Textures);
+        ReadBack(true);
+        Clock.Mark("ui");
+
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Final[FinalIndex].Framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Clock.Mark("blit");
+        Clock.EndFrame();
+    }
+
     void SetMaterialUniforms(FProgram& Program, UMaterialInterface& Material, UMaterial& Base)
     {
         for (const auto& [Name, Default] : Base.ScalarParameters)
@@ -1893,6 +1951,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.ActiveCapture = Capture;
     R.bBaseColorView =
         !Capture && R.BaseColorProgram && BufferView::GetActive() == BufferView::EBufferView::BaseColor;
+    if (!Capture && Input.bWorldHidden)
+    {
+        // The widgets cover the view: the world's passes would be drawn for nothing.
+        const bool bDirect = Requests.empty();
+        R.FinalIndex = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[0].Framebuffer);
+        glViewport(0, 0, W, H);
+        glDisable(GL_SCISSOR_TEST);
+        const GLfloat Black[4] = {0.f, 0.f, 0.f, 1.f};
+        glClearBufferfv(GL_COLOR, 0, Black);
+        R.FinishFrame(Input, Requests, Captured, W, H, bDirect);
+        return;
+    }
 
     const FMinimalViewInfo& View = Input.View;
     const FVector Camera = View.Location;
@@ -2654,53 +2725,5 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     glActiveTexture(GL_TEXTURE0);
 
-    R.Stats.bStraightToBackBuffer = bDirect;
-    if (bDirect)
-    {
-        R.Stats.UIElements = R.Slate.Draw(Input.Elements, Input.Canvas, W, H, R.Textures);
-        R.Clock.Mark("ui");
-        R.Clock.EndFrame();
-        return;
-    }
-
-    auto ReadBack = [&](bool bShowUI)
-    {
-        for (auto It = Requests.begin(); It != Requests.end();)
-        {
-            if (It->bShowUI != bShowUI)
-            {
-                ++It;
-                continue;
-            }
-            FCapturedFrame Frame;
-            Frame.Width = W;
-            Frame.Height = H;
-            Frame.Pixels.resize(static_cast<size_t>(W) * H);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, R.Final[R.FinalIndex].Framebuffer);
-            glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glReadPixels(0, 0, W, H, GL_BGRA, GL_UNSIGNED_BYTE, Frame.Pixels.data());
-            // GL's rows run from the bottom; pictures run from the top.
-            for (int32 Y = 0; Y < H / 2; ++Y)
-            {
-                std::swap_ranges(Frame.Pixels.begin() + static_cast<std::ptrdiff_t>(Y) * W,
-                                 Frame.Pixels.begin() + static_cast<std::ptrdiff_t>(Y + 1) * W,
-                                 Frame.Pixels.begin() + static_cast<std::ptrdiff_t>(H - 1 - Y) * W);
-            }
-            Captured.emplace_back(std::move(*It), std::move(Frame));
-            It = Requests.erase(It);
-        }
-    };
-    ReadBack(false);
-    glBindFramebuffer(GL_FRAMEBUFFER, R.Final[R.FinalIndex].Framebuffer);
-    glViewport(0, 0, W, H);
-    R.Stats.UIElements = R.Slate.Draw(Input.Elements, Input.Canvas, W, H, R.Textures);
-    ReadBack(true);
-    R.Clock.Mark("ui");
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, R.Final[R.FinalIndex].Framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    R.Clock.Mark("blit");
-    R.Clock.EndFrame();
+    R.FinishFrame(Input, Requests, Captured, W, H, bDirect);
 }

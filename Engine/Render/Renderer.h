@@ -37,6 +37,8 @@ struct FRenderFrameInput
     float FadeAmount = 0.f;
     // The screen is covered (DrawWarmUp): programs' first draws are spread over frames.
     bool bWarmUp = false;
+    // The widgets cover the view (UGameViewportClient::bDisableWorldRendering): only they are drawn.
+    bool bWorldHidden = false;
 };
 
 // Counts of the last frame, for benchmarks and "stat" lines.

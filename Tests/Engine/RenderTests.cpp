@@ -107,6 +107,7 @@ protected:
         Input.FadeColor = FadeColor;
         Input.FadeAmount = FadeAmount;
         Input.bWarmUp = bWarmUp;
+        Input.bWorldHidden = bWorldHidden;
         Input.World = World;
         Input.View = View;
         Input.ViewOwner = ViewOwner;
@@ -135,6 +136,7 @@ protected:
         Input.World = World;
         Input.View = View;
         Input.Elements = &Elements;
+        Input.bWorldHidden = bWorldHidden;
         Input.Width = Width;
         Input.Height = Height;
         std::deque<FCaptureRequest> None;
@@ -179,6 +181,7 @@ protected:
     FLinearColor FadeColor;
     float FadeAmount = 0.f;
     bool bWarmUp = false;
+    bool bWorldHidden = false;
 };
 
 TEST_F(FRenderTest, ALitBoxShowsItsColourUnderASkyOfBlue)
@@ -1723,6 +1726,32 @@ TEST_F(FRenderTest, WidgetsAndTheCanvasDrawOverTheSceneOnlyInCapturesWithUI)
     EXPECT_GT(Average(WithUI, 0.8, 0, 1, 0.3).R, 240);
     EXPECT_GT(Average(WithUI, 0.55, 0.7, 1, 1).G, 240);
     EXPECT_LT(Average(WithUI, 0.3, 0.7, 0.45, 1).G, 30);
+}
+
+// Under widgets that cover the view the world is left out: the widgets draw over black, with and
+// without a read-back of the frame.
+TEST_F(FRenderTest, WithTheWorldHiddenOnlyTheWidgetsDrawOverBlack)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    FSlateWindowElementList Elements;
+    FSlateBrush White;
+    FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({0, 0}, {40, 30}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(1, 1, 0, 1));
+    EXPECT_GT(Average(Draw(true, &Elements), 0.45, 0.45, 0.55, 0.55).R, 60);
+
+    bWorldHidden = true;
+    for (const bool bShowUI : {false, true})
+    {
+        const FCapturedFrame Frame = Draw(bShowUI, &Elements);
+        const FRGB Middle = Average(Frame, 0.45, 0.45, 0.55, 0.55);
+        EXPECT_EQ(Middle.R + Middle.G + Middle.B, 0) << "UI shown: " << bShowUI;
+        const FRGB Corner = Average(Frame, 0, 0, 0.2, 0.3);
+        EXPECT_EQ(Corner.G > 240, bShowUI) << "UI shown: " << bShowUI;
+        EXPECT_EQ(Corner.G < 1, !bShowUI) << "UI shown: " << bShowUI;
+    }
+    FCapturedFrame Shot;
+    EXPECT_EQ(CompareBackBufferWithScreenshot(Shot), 0);
 }
 
 // A premultiplied glow of alpha 0 adds its light; straight alpha would blend it away to nothing.

@@ -3,6 +3,7 @@
 
 #include "Boss/VordelBoss.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "Framework/Engine.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
 #include "Game/VordelGameMode.h"
@@ -256,6 +257,21 @@ TEST_F(GameModeTest, SceneTravelGoesThroughTheFlow)
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(VordelTutorialTravel::TravelToScene(Run.World(), VordelScenes::Tutorial));
     EXPECT_EQ(Flow()->GetPendingScene(), VordelScenes::Tutorial);
+}
+
+// A menu's screen paints the whole view, so its empty world is not drawn; the next scene's is.
+TEST_F(GameModeTest, AMenuSceneHidesTheWorldOnlyWhileItLasts)
+{
+    Boot("?Scene=Title");
+    ASSERT_TRUE(Settle());
+    ASSERT_NE(GEngine->GameViewport.Get(), nullptr);
+    EXPECT_TRUE(GEngine->GameViewport->bDisableWorldRendering);
+    Flow()->PlaySlot(1);
+    ASSERT_TRUE(Settle());
+    Flow()->StartScene("Dream");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(VordelTutorialTravel::GetSceneOption(Run.World()), VordelScenes::Dream);
+    EXPECT_FALSE(GEngine->GameViewport->bDisableWorldRendering);
 }
 
 TEST_F(GameModeTest, TheAutomatedRunTravelsDirectlyAndSpawnsTheAutoTest)

@@ -1,5 +1,6 @@
 #include "UI/VordelUIMenuScene.h"
 
+#include "Framework/Engine.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 
@@ -8,6 +9,29 @@ IMPLEMENT_CLASS(AVordelUITitleScene)
 IMPLEMENT_CLASS(AVordelUISaveSlotsScene)
 IMPLEMENT_CLASS(AVordelUIIntroScene)
 IMPLEMENT_CLASS(AVordelUIEndingScene)
+
+namespace
+{
+void SetWorldShown(bool bShown)
+{
+    if (GEngine && GEngine->GameViewport)
+    {
+        GEngine->GameViewport->bDisableWorldRendering = !bShown;
+    }
+}
+} // namespace
+
+void AVordelUIMenuScene::BeginPlay()
+{
+    Super::BeginPlay();
+    SetWorldShown(false);
+}
+
+void AVordelUIMenuScene::EndPlay(EEndPlayReason Reason)
+{
+    SetWorldShown(true);
+    Super::EndPlay(Reason);
+}
 
 FName AVordelUITitleScene::GetSceneName() const
 {

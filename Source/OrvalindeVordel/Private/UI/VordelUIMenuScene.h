@@ -9,6 +9,9 @@ class AVordelUIMenuScene : public AVordelSceneBuilder
 public:
     FTransform BuildScene() override { return FTransform::Identity; }
     bool WantsPlayer() const override { return false; }
+    // The menu's screen paints the whole view, so its empty world is not drawn under it.
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
 };
 
 class AVordelUITitleScene : public AVordelUIMenuScene
