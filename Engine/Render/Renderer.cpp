@@ -650,8 +650,12 @@ constexpr int32 DataTextureWidth = 1024;
 
 struct FDataTexture
 {
+    // Two, taken in turn: each view of a frame (a capture, then the player's) fills its own, where
+    // filling the one the last view's draws still read would wait for them to finish.
+    GLuint Names[2] = {0, 0};
+    int32 Rows[2] = {0, 0};
+    int32 Current = 1;
     GLuint Texture = 0;
-    int32 Rows = 0;
     std::vector<uint8> Staged;
 
     void Upload(const void* Data, size_t Bytes, GLenum Format)
@@ -667,20 +671,23 @@ struct FDataTexture
         const GLenum Type = bFloat ? GL_FLOAT : GL_UNSIGNED_INT;
         const size_t Texels = std::max<size_t>((Bytes + TexelBytes - 1) / TexelBytes, 1);
         const int32 RowsUsed = static_cast<int32>((Texels + DataTextureWidth - 1) / DataTextureWidth);
-        if (!Texture)
+        Current = 1 - Current;
+        if (!Names[Current])
         {
-            glGenTextures(1, &Texture);
+            glGenTextures(1, &Names[Current]);
         }
+        Texture = Names[Current];
         RenderGL::FKeepTextureBinding Keep;
         glBindTexture(GL_TEXTURE_2D, Texture);
-        if (RowsUsed > Rows)
+        int32& Have = Rows[Current];
+        if (RowsUsed > Have)
         {
-            Rows = std::max(Rows, 1);
-            while (Rows < RowsUsed)
+            Have = std::max(Have, 1);
+            while (Have < RowsUsed)
             {
-                Rows *= 2;
+                Have *= 2;
             }
-            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(Format), DataTextureWidth, Rows, 0, External, Type,
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(Format), DataTextureWidth, Have, 0, External, Type,
                          nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -699,9 +706,10 @@ struct FDataTexture
     }
     void Release()
     {
-        glDeleteTextures(1, &Texture);
+        glDeleteTextures(2, Names);
+        Names[0] = Names[1] = 0;
+        Rows[0] = Rows[1] = 0;
         Texture = 0;
-        Rows = 0;
     }
 };
 
