@@ -771,6 +771,8 @@ struct FRenderer::FImpl
     // The base-colour view's last pass, and whether the view being drawn is in it (the main view only).
     GLuint BaseColorProgram = 0;
     bool bBaseColorView = false;
+    // The last view's scene pass wrote its stencil IDs.
+    bool bViewWritesIDs = false;
     GLuint EmptyVertexArray = 0;
     GLuint InstanceBuffer = 0;
     FDataTexture LightBuffer, CellBuffer, ItemBuffer, BoneBuffer;
@@ -2219,7 +2221,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glViewport(0, 0, SW, SH);
     const GLenum WithIDs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     const GLenum ColorOnly[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
-    bNeedIDs = bNeedIDs && !Capture;
+    // A capture draws with the view's own outputs, so its draws run the code built for the view's.
+    bNeedIDs = Capture ? R.bViewWritesIDs : bNeedIDs;
+    if (!Capture)
+    {
+        R.bViewWritesIDs = bNeedIDs;
+    }
     glDrawBuffers(2, bNeedIDs ? WithIDs : ColorOnly);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -55,6 +55,7 @@ FSceneCaptureRenderer::~FSceneCaptureRenderer()
     {
         glDeleteFramebuffers(1, &Target.Framebuffer);
         glDeleteRenderbuffers(1, &Target.Depth);
+        glDeleteRenderbuffers(1, &Target.IDs);
     }
 }
 
@@ -70,14 +71,18 @@ GLuint FSceneCaptureRenderer::FramebufferFor(const USceneCaptureComponent2D* Cap
     {
         glGenFramebuffers(1, &T.Framebuffer);
         glGenRenderbuffers(1, &T.Depth);
+        glGenRenderbuffers(1, &T.IDs);
     }
     T.Texture = Texture;
     T.Width = Width;
     T.Height = Height;
     glBindRenderbuffer(GL_RENDERBUFFER, T.Depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, Width, Height);
+    glBindRenderbuffer(GL_RENDERBUFFER, T.IDs);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_R32UI, Width, Height);
     glBindFramebuffer(GL_FRAMEBUFFER, T.Framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_RENDERBUFFER, T.IDs);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, T.Depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
@@ -176,6 +181,7 @@ int32 FSceneCaptureRenderer::RenderDue(FRenderer& Renderer, UWorld* World, FText
         {
             glDeleteFramebuffers(1, &It->second.Framebuffer);
             glDeleteRenderbuffers(1, &It->second.Depth);
+            glDeleteRenderbuffers(1, &It->second.IDs);
             It = Targets.erase(It);
         }
         else

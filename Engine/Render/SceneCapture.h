@@ -62,6 +62,10 @@ private:
     {
         GLuint Framebuffer = 0;
         GLuint Depth = 0;
+        // Stencil IDs, written only when the view's own pass writes them: with the view's attachments the
+        // software rasteriser reuses the code it built for the view's draws instead of building every
+        // material's anew at the capture's first frame (seconds with no shader cache).
+        GLuint IDs = 0;
         GLuint Texture = 0;
         int32 Width = 0, Height = 0;
     };
