@@ -54,8 +54,8 @@ public:
     void GetViewportSize(FVector2D& OutSize) const { OutSize = Host.GetViewportSize(); }
     FViewportWidgetHost& GetWidgetHost() { return Host; }
 
-    // Set while the widgets cover the whole view with pictures of their own: the world is not drawn
-    // under them, only the widgets over black.
+    // Set while the widgets cover the whole view with pictures of their own: the world's light is not
+    // shown under them (its draws still run, building their code), only the widgets over black.
     bool bDisableWorldRendering = false;
 
 private:

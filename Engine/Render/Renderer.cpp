@@ -1961,19 +1961,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.ActiveCapture = Capture;
     R.bBaseColorView =
         !Capture && R.BaseColorProgram && BufferView::GetActive() == BufferView::EBufferView::BaseColor;
-    if (!Capture && Input.bWorldHidden)
-    {
-        // The widgets cover the view: the world's passes would be drawn for nothing.
-        const bool bDirect = Requests.empty();
-        R.FinalIndex = 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[0].Framebuffer);
-        glViewport(0, 0, W, H);
-        glDisable(GL_SCISSOR_TEST);
-        const GLfloat Black[4] = {0.f, 0.f, 0.f, 1.f};
-        glClearBufferfv(GL_COLOR, 0, Black);
-        R.FinishFrame(Input, Requests, Captured, W, H, bDirect);
-        return;
-    }
 
     const FMinimalViewInfo& View = Input.View;
     const FVector Camera = View.Location;
@@ -2484,6 +2471,21 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         return;
     }
     R.Clock.Mark("translucent");
+    if (Input.bWorldHidden)
+    {
+        // The widgets cover the view, so the scene's light is never shown: it was drawn only so that its
+        // draws build their code here, under the menu, rather than in the first frames of the scene
+        // that shows them. The full-screen passes after it would be drawn for nothing.
+        const bool bDirect = Requests.empty();
+        R.FinalIndex = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[0].Framebuffer);
+        glViewport(0, 0, W, H);
+        glDisable(GL_SCISSOR_TEST);
+        const GLfloat Black[4] = {0.f, 0.f, 0.f, 1.f};
+        glClearBufferfv(GL_COLOR, 0, Black);
+        R.FinishFrame(Input, Requests, Captured, W, H, bDirect);
+        return;
+    }
 
     // Exposure and bloom.
     if (R.AdaptedWorld != Input.World)

@@ -37,7 +37,7 @@ struct FRenderFrameInput
     float FadeAmount = 0.f;
     // The screen is covered (DrawWarmUp): programs' first draws are spread over frames.
     bool bWarmUp = false;
-    // The widgets cover the view (UGameViewportClient::bDisableWorldRendering): only they are drawn.
+    // The widgets cover the view (UGameViewportClient::bDisableWorldRendering): only they are shown.
     bool bWorldHidden = false;
 };
 
