@@ -65,11 +65,11 @@ constexpr double SlowFirstDrawSeconds = 0.1;
 // the view may still leave it out. Any write to the vertex, or code this cannot read, counts as moving.
 bool VertexFunctionMovesVertices(const std::string& Code)
 {
-    const size_t At = Code.find("MaterialVertex");
-    if (At == std::string::npos)
+    if (!SceneShaders::HasVertexFunction(Code))
     {
         return false;
     }
+    const size_t At = Code.find("MaterialVertex");
     const size_t Open = Code.find('(', At), Close = Code.find(')', At);
     if (Open == std::string::npos || Close == std::string::npos || Close < Open)
     {

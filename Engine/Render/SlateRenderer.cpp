@@ -82,13 +82,12 @@ FSlateRenderer::~FSlateRenderer()
 {
     if (Programs[0][0])
     {
-        for (GLuint Program : Programs[0])
+        for (const auto& Row : Programs)
         {
-            glDeleteProgram(Program);
-        }
-        for (GLuint Program : Programs[1])
-        {
-            glDeleteProgram(Program);
+            for (GLuint Program : Row)
+            {
+                glDeleteProgram(Program);
+            }
         }
         glDeleteBuffers(2, Buffers);
         glDeleteVertexArrays(1, &VertexArray);

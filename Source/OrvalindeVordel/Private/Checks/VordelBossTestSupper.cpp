@@ -19,11 +19,6 @@
 
 namespace
 {
-bool IsRunningRow(const AVordelBoss& Boss)
-{
-    return Boss.GetState() == EBossState::Windup || Boss.GetState() == EBossState::Active;
-}
-
 float PlanarDistance(const FVector& A, const FVector& B)
 {
     return static_cast<float>(FVector(A.X - B.X, A.Y - B.Y, 0).Size());
