@@ -753,6 +753,10 @@ struct FFrameLights
     int32 ShadowPoint = -1;
     FVector ShadowPointPosition = FVector::ZeroVector;
     float ShadowPointRadius = 0.f;
+    // Lights turned down to black, left out of the frame's lists: how many, and whether one of them was
+    // the first that casts, whose shadow then falls on no light at all.
+    int32 DarkDirCount = 0, DarkCount = 0;
+    bool bShadowClaimed = false, bPointShadowClaimed = false;
 };
 } // namespace
 
@@ -1093,6 +1097,10 @@ struct FRenderer::FImpl
     {
         const FLinearColor C = Light.GetLightColor() * Light.Intensity;
         const int32 Mask = ChannelMask(Light.LightingChannels);
+        // A light turned down to black adds nothing to any pixel, yet every pixel it reaches would still
+        // walk it (a lamp waiting to come on lies over half the Tutorial's stage). It keeps its place in
+        // the limits and its claim on the shadow, so the lights that do shine are lit as before.
+        const bool bDark = C.R == 0.f && C.G == 0.f && C.B == 0.f;
         if (auto* Sun = Cast<UDirectionalLightComponent>(const_cast<ULightComponent*>(&Light)))
         {
             const FVector ToLight = -Sun->GetForwardVector();
@@ -1102,7 +1110,12 @@ struct FRenderer::FImpl
                 Out.SunColor = Light.GetLightColor();
                 Out.SunIlluminance = Light.Intensity;
             }
-            if (Out.DirCount < MaxDirectionalLights)
+            if (Out.DirCount + Out.DarkDirCount < MaxDirectionalLights && bDark)
+            {
+                ++Out.DarkDirCount;
+                Out.bShadowClaimed = Out.bShadowClaimed || (Light.CastShadows && Out.ShadowDir < 0);
+            }
+            else if (Out.DirCount + Out.DarkDirCount < MaxDirectionalLights)
             {
                 float* D = &Out.DirDirection[Out.DirCount * 4];
                 float* Colour = &Out.DirColor[Out.DirCount * 4];
@@ -1113,7 +1126,7 @@ struct FRenderer::FImpl
                 Colour[0] = C.R;
                 Colour[1] = C.G;
                 Colour[2] = C.B;
-                if (Light.CastShadows && Out.ShadowDir < 0)
+                if (Light.CastShadows && Out.ShadowDir < 0 && !Out.bShadowClaimed)
                 {
                     Out.ShadowDir = Out.DirCount;
                 }
@@ -1122,11 +1135,19 @@ struct FRenderer::FImpl
             return;
         }
         auto* Point = Cast<UPointLightComponent>(const_cast<ULightComponent*>(&Light));
-        if (!Point || Point->AttenuationRadius <= 0.f || static_cast<int32>(Out.Radii.size()) >= MaxLights)
+        if (!Point || Point->AttenuationRadius <= 0.f ||
+            static_cast<int32>(Out.Radii.size()) + Out.DarkCount >= MaxLights)
         {
             return;
         }
         auto* Spot = Cast<USpotLightComponent>(Point);
+        if (bDark)
+        {
+            ++Out.DarkCount;
+            Out.bPointShadowClaimed =
+                Out.bPointShadowClaimed || (Light.CastShadows && !Spot && Out.ShadowPoint < 0);
+            return;
+        }
         const FVector P = Point->GetComponentLocation();
         const FVector F = Point->GetForwardVector();
         const float DegToRad = 3.14159265f / 180.f;
@@ -1161,7 +1182,7 @@ struct FRenderer::FImpl
                                   static_cast<float>(F.Y) * Scale,
                                   static_cast<float>(F.Z) * Scale,
                                   Bias};
-        if (Light.CastShadows && !Spot && Out.ShadowPoint < 0)
+        if (Light.CastShadows && !Spot && Out.ShadowPoint < 0 && !Out.bPointShadowClaimed)
         {
             Out.ShadowPoint = static_cast<int32>(Out.Radii.size());
             Out.ShadowPointPosition = P;
@@ -2184,7 +2205,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
             [&] { DrawCasters(true); }, [&] { DrawCasters(false); });
     }
-    else if (Lights.ShadowPoint >= 0)
+    else if (Lights.ShadowPoint >= 0 && !Lights.bShadowClaimed)
     {
         R.Shadow.RenderFromPoint(Lights.ShadowPointPosition, Lights.ShadowPointRadius, R.ShadowCasters,
                                  Camera, BoneUnit,

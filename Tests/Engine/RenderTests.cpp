@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -611,6 +612,73 @@ TEST_F(FRenderTest, DozensOfLightsAddUpAndEachStopsAtItsRadius)
     const FRGB Left = Average(Frame, 0.05, 0.3, 0.2, 0.7);
     EXPECT_GT(Right.R, 60);
     EXPECT_LT(Left.R, 5);
+}
+
+// A light turned down to black lights nothing: the picture is the one drawn without it, to the bit, and
+// the frame walks only the lights that shine. A black sun that casts first keeps the shadow to itself,
+// as it did while it was walked, so the bright sun after it still casts none.
+TEST_F(FRenderTest, ALightTurnedDownToBlackLeavesThePictureAsWithoutIt)
+{
+    AStaticMeshActor* Box = AddBoxInTheSun();
+    Box->GetStaticMeshComponent()->SetLightingChannels(true, true, false);
+    TurnOffBloom();
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(-200, 0, 450));
+    Lamp->GetComponent()->SetIntensity(60.f);
+    Lamp->GetComponent()->SetAttenuationRadius(900.f);
+    Lamp->GetComponent()->SetCastShadows(false);
+    Draw();
+    const FCapturedFrame Without = Draw();
+    const int32 Shining = Renderer->GetStats().Lights;
+    const struct
+    {
+        const char* Which;
+        std::function<ULightComponent*()> Spawn;
+        float Intensity;
+        FLinearColor Colour;
+    } Cases[] = {
+        {"a point light",
+         [&] { return World->SpawnActor<APointLight>(FVector(100, 0, 300))->GetComponent(); }, 0.f,
+         FLinearColor::White},
+        {"a spot light",
+         [&]
+         { return World->SpawnActor<ASpotLight>(FVector(0, 0, 700), FRotator(-90, 0, 0))->GetComponent(); },
+         0.f, FLinearColor::White},
+        {"a sun after the one that casts",
+         [&] { return World->SpawnActor<ADirectionalLight>(FVector(0, 0, 900))->GetComponent(); }, 0.f,
+         FLinearColor::White},
+        {"a bright light of black",
+         [&] { return World->SpawnActor<APointLight>(FVector(0, 150, 500))->GetComponent(); }, 80.f,
+         FLinearColor::Black},
+    };
+    for (const auto& Case : Cases)
+    {
+        ULightComponent* Dark = Case.Spawn();
+        Dark->SetIntensity(Case.Intensity);
+        Dark->SetLightColor(Case.Colour);
+        if (auto* Point = Cast<UPointLightComponent>(Dark))
+        {
+            Point->SetAttenuationRadius(1200.f);
+        }
+        const FCapturedFrame With = Draw();
+        EXPECT_EQ(With.Pixels, Without.Pixels) << Case.Which;
+        EXPECT_EQ(Renderer->GetStats().Lights, Shining) << Case.Which;
+        Dark->GetOwner()->Destroy();
+    }
+
+    // The sun spawned first claims the shadow; once it is black, neither sun shadows the floor.
+    for (ADirectionalLight* Sun : World->GetActorsOfClass<ADirectionalLight>())
+    {
+        Sun->Destroy();
+    }
+    auto* Black = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-60, 0, 0));
+    Black->GetComponent()->SetIntensity(0.f);
+    auto* Bright = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
+    Bright->GetComponent()->SetIntensity(5.f);
+    const FCapturedFrame Claimed = Draw();
+    Black->Destroy();
+    Bright->GetComponent()->SetCastShadows(false);
+    EXPECT_EQ(Claimed.Pixels, Draw().Pixels)
+        << "the bright sun casts no shadow behind a black one that casts";
 }
 
 // The lights' table is a texture 1024 texels a row, three texels a light: a light whose texels start
