@@ -421,6 +421,25 @@ struct FViewCone
         const std::array<double, 5> Out = Outside(Centre);
         return std::all_of(Out.begin(), Out.end(), [Radius](double Distance) { return Distance <= Radius; });
     }
+    // Whether a box along the world's axes reaches into the view: its corner nearest each plane lies
+    // inside it. Tighter than the sphere round the box for a long or flat one (a trunk, a sea), whose
+    // sphere reaches far past it across the view's edges.
+    bool SeesBox(const FVector& Centre, const FVector& Extent) const
+    {
+        const std::array<double, 5> Out = Outside(Centre);
+        const std::array<FVector, 5> Normals = OutwardNormals();
+        for (int32 Plane = 0; Plane < 5; ++Plane)
+        {
+            const FVector& N = Normals[Plane];
+            const double Reach =
+                std::abs(N.X) * Extent.X + std::abs(N.Y) * Extent.Y + std::abs(N.Z) * Extent.Z;
+            if (Out[Plane] > Reach)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
     // Whether a sphere moved along Sweep passes through the view anywhere on its way (as a caster's
     // shadow does, away from its light). Beyond one plane at both ends, it is beyond it all the way.
     bool SeesSwept(const FVector& Centre, double Radius, const FVector& Sweep) const
@@ -454,6 +473,20 @@ private:
         const auto [Right, Left] = Sides(X, XScale, XOffset);
         const auto [Top, Bottom] = Sides(Y, YScale, YOffset);
         return {Near - D, Right, Left, Top, Bottom};
+    }
+    // The unit normals of the planes Outside measures from, pointing out of the view, in its order.
+    std::array<FVector, 5> OutwardNormals() const
+    {
+        auto Sides = [this](const FVector& Across, double Scale, double Offset)
+        {
+            const double Far = 1.0 - Offset, Close = 1.0 + Offset;
+            return std::make_pair(
+                (Across * Scale - Basis.Forward * Far) / std::sqrt(Scale * Scale + Far * Far),
+                (-Across * Scale - Basis.Forward * Close) / std::sqrt(Scale * Scale + Close * Close));
+        };
+        const auto [Right, Left] = Sides(Basis.Right, XScale, XOffset);
+        const auto [Top, Bottom] = Sides(Basis.Up, YScale, YOffset);
+        return {-Basis.Forward, Right, Left, Top, Bottom};
     }
 };
 
@@ -1681,12 +1714,16 @@ struct FRenderer::FImpl
                     Part.bInView = bMainPass;
                     // Static meshes drawn as they are hold to their bounds (times the bounds scale), so
                     // what lies wholly outside the view is left out of it. One whose material moves its
-                    // vertices holds to them only where its bounds scale says how far they go.
+                    // vertices holds to them only where its bounds scale says how far they go: no farther
+                    // than the sphere round its bounds grows, so its box grows on every side as much.
                     if (bMainPass && StaticMesh && !bInstanced && Bounds.bIsValid &&
                         (!Program->bMovesVertices || Mesh->BoundsScale > 1.f))
                     {
-                        Part.bInView = Cone.Sees(Bounds.GetCenter(), Bounds.GetExtent().Size() *
-                                                                         std::max(Mesh->BoundsScale, 0.f));
+                        const double Radius = Bounds.GetExtent().Size();
+                        const double Grow = Radius * std::max(Mesh->BoundsScale - 1.f, 0.f);
+                        Part.bInView =
+                            Cone.Sees(Bounds.GetCenter(), Radius * std::max(Mesh->BoundsScale, 0.f)) &&
+                            Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow));
                     }
                     if (!Part.bInView && !Part.bCastShadow)
                     {

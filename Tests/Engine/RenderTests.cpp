@@ -531,6 +531,36 @@ TEST_F(FRenderTest, MeshesWhollyOutsideTheViewAreLeftOut)
     EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + 1);
 }
 
+// A long or flat mesh is held to its box, not to the sphere round it: a pole beside the view and a wide
+// roof over it, whose spheres reach far into the picture, cost no draw; moved to reach the view's edge,
+// each is drawn.
+TEST_F(FRenderTest, ALongOrFlatMeshOutsideTheViewIsLeftOutThoughItsSphereReachesIn)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    Draw();
+    const int32 Seen = Renderer->GetStats().DrawCalls;
+    // From (-600, 0, 150) along X: the sides run at 45 degrees, the top and bottom at 0.5625 of the depth.
+    const struct
+    {
+        const char* Which;
+        FVector Location, Size;
+        bool bDrawn;
+    } Cases[] = {
+        {"a pole beside the view", FVector(400, -1300, 150), FVector(20, 20, 3000), false},
+        {"the pole at the view's edge", FVector(400, -1000, 150), FVector(20, 20, 3000), true},
+        {"a roof over the view", FVector(400, 0, 1700), FVector(3000, 3000, 10), false},
+        {"the roof at the view's top edge", FVector(400, 0, 1500), FVector(3000, 3000, 10), true},
+    };
+    for (const auto& Case : Cases)
+    {
+        AStaticMeshActor* Box = AddBox(Case.Location, Case.Size, FLinearColor(0.1f, 0.8f, 0.1f));
+        Draw();
+        EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + (Case.bDrawn ? 1 : 0)) << Case.Which;
+        Box->Destroy();
+    }
+}
+
 // The far mesh here is the cube stretched three times across, so the picture beside the box says
 // which of the two was drawn.
 TEST_F(FRenderTest, APartDrawsItsFarMeshOnlyWhileItSpansFewerPixelsThanItsLimit)
