@@ -421,6 +421,25 @@ struct FViewCone
         const std::array<double, 5> Out = Outside(Centre);
         return std::all_of(Out.begin(), Out.end(), [Radius](double Distance) { return Distance <= Radius; });
     }
+    // Whether a box along the world's axes reaches into the view: its corner nearest each plane lies
+    // inside it. Tighter than the sphere round the box for a long or flat one (a trunk, a sea), whose
+    // sphere reaches far past it across the view's edges.
+    bool SeesBox(const FVector& Centre, const FVector& Extent) const
+    {
+        const std::array<double, 5> Out = Outside(Centre);
+        const std::array<FVector, 5> Normals = OutwardNormals();
+        for (int32 Plane = 0; Plane < 5; ++Plane)
+        {
+            const FVector& N = Normals[Plane];
+            const double Reach =
+                std::abs(N.X) * Extent.X + std::abs(N.Y) * Extent.Y + std::abs(N.Z) * Extent.Z;
+            if (Out[Plane] > Reach)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
     // Whether a sphere moved along Sweep passes through the view anywhere on its way (as a caster's
     // shadow does, away from its light). Beyond one plane at both ends, it is beyond it all the way.
     bool SeesSwept(const FVector& Centre, double Radius, const FVector& Sweep) const
@@ -454,6 +473,20 @@ private:
         const auto [Right, Left] = Sides(X, XScale, XOffset);
         const auto [Top, Bottom] = Sides(Y, YScale, YOffset);
         return {Near - D, Right, Left, Top, Bottom};
+    }
+    // The unit normals of the planes Outside measures from, pointing out of the view, in its order.
+    std::array<FVector, 5> OutwardNormals() const
+    {
+        auto Sides = [this](const FVector& Across, double Scale, double Offset)
+        {
+            const double Far = 1.0 - Offset, Close = 1.0 + Offset;
+            return std::make_pair(
+                (Across * Scale - Basis.Forward * Far) / std::sqrt(Scale * Scale + Far * Far),
+                (-Across * Scale - Basis.Forward * Close) / std::sqrt(Scale * Scale + Close * Close));
+        };
+        const auto [Right, Left] = Sides(Basis.Right, XScale, XOffset);
+        const auto [Top, Bottom] = Sides(Basis.Up, YScale, YOffset);
+        return {-Basis.Forward, Right, Left, Top, Bottom};
     }
 };
 
@@ -753,6 +786,10 @@ struct FFrameLights
     int32 ShadowPoint = -1;
     FVector ShadowPointPosition = FVector::ZeroVector;
     float ShadowPointRadius = 0.f;
+    // Lights turned down to black, left out of the frame's lists: how many, and whether one of them was
+    // the first that casts, whose shadow then falls on no light at all.
+    int32 DarkDirCount = 0, DarkCount = 0;
+    bool bShadowClaimed = false, bPointShadowClaimed = false;
 };
 } // namespace
 
@@ -1093,6 +1130,10 @@ struct FRenderer::FImpl
     {
         const FLinearColor C = Light.GetLightColor() * Light.Intensity;
         const int32 Mask = ChannelMask(Light.LightingChannels);
+        // A light turned down to black adds nothing to any pixel, yet every pixel it reaches would still
+        // walk it (a lamp waiting to come on lies over half the Tutorial's stage). It keeps its place in
+        // the limits and its claim on the shadow, so the lights that do shine are lit as before.
+        const bool bDark = C.R == 0.f && C.G == 0.f && C.B == 0.f;
         if (auto* Sun = Cast<UDirectionalLightComponent>(const_cast<ULightComponent*>(&Light)))
         {
             const FVector ToLight = -Sun->GetForwardVector();
@@ -1102,7 +1143,12 @@ struct FRenderer::FImpl
                 Out.SunColor = Light.GetLightColor();
                 Out.SunIlluminance = Light.Intensity;
             }
-            if (Out.DirCount < MaxDirectionalLights)
+            if (Out.DirCount + Out.DarkDirCount < MaxDirectionalLights && bDark)
+            {
+                ++Out.DarkDirCount;
+                Out.bShadowClaimed = Out.bShadowClaimed || (Light.CastShadows && Out.ShadowDir < 0);
+            }
+            else if (Out.DirCount + Out.DarkDirCount < MaxDirectionalLights)
             {
                 float* D = &Out.DirDirection[Out.DirCount * 4];
                 float* Colour = &Out.DirColor[Out.DirCount * 4];
@@ -1113,7 +1159,7 @@ struct FRenderer::FImpl
                 Colour[0] = C.R;
                 Colour[1] = C.G;
                 Colour[2] = C.B;
-                if (Light.CastShadows && Out.ShadowDir < 0)
+                if (Light.CastShadows && Out.ShadowDir < 0 && !Out.bShadowClaimed)
                 {
                     Out.ShadowDir = Out.DirCount;
                 }
@@ -1122,11 +1168,19 @@ struct FRenderer::FImpl
             return;
         }
         auto* Point = Cast<UPointLightComponent>(const_cast<ULightComponent*>(&Light));
-        if (!Point || Point->AttenuationRadius <= 0.f || static_cast<int32>(Out.Radii.size()) >= MaxLights)
+        if (!Point || Point->AttenuationRadius <= 0.f ||
+            static_cast<int32>(Out.Radii.size()) + Out.DarkCount >= MaxLights)
         {
             return;
         }
         auto* Spot = Cast<USpotLightComponent>(Point);
+        if (bDark)
+        {
+            ++Out.DarkCount;
+            Out.bPointShadowClaimed =
+                Out.bPointShadowClaimed || (Light.CastShadows && !Spot && Out.ShadowPoint < 0);
+            return;
+        }
         const FVector P = Point->GetComponentLocation();
         const FVector F = Point->GetForwardVector();
         const float DegToRad = 3.14159265f / 180.f;
@@ -1161,7 +1215,7 @@ struct FRenderer::FImpl
                                   static_cast<float>(F.Y) * Scale,
                                   static_cast<float>(F.Z) * Scale,
                                   Bias};
-        if (Light.CastShadows && !Spot && Out.ShadowPoint < 0)
+        if (Light.CastShadows && !Spot && Out.ShadowPoint < 0 && !Out.bPointShadowClaimed)
         {
             Out.ShadowPoint = static_cast<int32>(Out.Radii.size());
             Out.ShadowPointPosition = P;
@@ -1660,12 +1714,16 @@ struct FRenderer::FImpl
                     Part.bInView = bMainPass;
                     // Static meshes drawn as they are hold to their bounds (times the bounds scale), so
                     // what lies wholly outside the view is left out of it. One whose material moves its
-                    // vertices holds to them only where its bounds scale says how far they go.
+                    // vertices holds to them only where its bounds scale says how far they go: no farther
+                    // than the sphere round its bounds grows, so its box grows on every side as much.
                     if (bMainPass && StaticMesh && !bInstanced && Bounds.bIsValid &&
                         (!Program->bMovesVertices || Mesh->BoundsScale > 1.f))
                     {
-                        Part.bInView = Cone.Sees(Bounds.GetCenter(), Bounds.GetExtent().Size() *
-                                                                         std::max(Mesh->BoundsScale, 0.f));
+                        const double Radius = Bounds.GetExtent().Size();
+                        const double Grow = Radius * std::max(Mesh->BoundsScale - 1.f, 0.f);
+                        Part.bInView =
+                            Cone.Sees(Bounds.GetCenter(), Radius * std::max(Mesh->BoundsScale, 0.f)) &&
+                            Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow));
                     }
                     if (!Part.bInView && !Part.bCastShadow)
                     {
@@ -2184,7 +2242,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
             [&] { DrawCasters(true); }, [&] { DrawCasters(false); });
     }
-    else if (Lights.ShadowPoint >= 0)
+    else if (Lights.ShadowPoint >= 0 && !Lights.bShadowClaimed)
     {
         R.Shadow.RenderFromPoint(Lights.ShadowPointPosition, Lights.ShadowPointRadius, R.ShadowCasters,
                                  Camera, BoneUnit,

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -530,6 +531,36 @@ TEST_F(FRenderTest, MeshesWhollyOutsideTheViewAreLeftOut)
     EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + 1);
 }
 
+// A long or flat mesh is held to its box, not to the sphere round it: a pole beside the view and a wide
+// roof over it, whose spheres reach far into the picture, cost no draw; moved to reach the view's edge,
+// each is drawn.
+TEST_F(FRenderTest, ALongOrFlatMeshOutsideTheViewIsLeftOutThoughItsSphereReachesIn)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddSun();
+    Draw();
+    const int32 Seen = Renderer->GetStats().DrawCalls;
+    // From (-600, 0, 150) along X: the sides run at 45 degrees, the top and bottom at 0.5625 of the depth.
+    const struct
+    {
+        const char* Which;
+        FVector Location, Size;
+        bool bDrawn;
+    } Cases[] = {
+        {"a pole beside the view", FVector(400, -1300, 150), FVector(20, 20, 3000), false},
+        {"the pole at the view's edge", FVector(400, -1000, 150), FVector(20, 20, 3000), true},
+        {"a roof over the view", FVector(400, 0, 1700), FVector(3000, 3000, 10), false},
+        {"the roof at the view's top edge", FVector(400, 0, 1500), FVector(3000, 3000, 10), true},
+    };
+    for (const auto& Case : Cases)
+    {
+        AStaticMeshActor* Box = AddBox(Case.Location, Case.Size, FLinearColor(0.1f, 0.8f, 0.1f));
+        Draw();
+        EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + (Case.bDrawn ? 1 : 0)) << Case.Which;
+        Box->Destroy();
+    }
+}
+
 // The far mesh here is the cube stretched three times across, so the picture beside the box says
 // which of the two was drawn.
 TEST_F(FRenderTest, APartDrawsItsFarMeshOnlyWhileItSpansFewerPixelsThanItsLimit)
@@ -611,6 +642,73 @@ TEST_F(FRenderTest, DozensOfLightsAddUpAndEachStopsAtItsRadius)
     const FRGB Left = Average(Frame, 0.05, 0.3, 0.2, 0.7);
     EXPECT_GT(Right.R, 60);
     EXPECT_LT(Left.R, 5);
+}
+
+// A light turned down to black lights nothing: the picture is the one drawn without it, to the bit, and
+// the frame walks only the lights that shine. A black sun that casts first keeps the shadow to itself,
+// as it did while it was walked, so the bright sun after it still casts none.
+TEST_F(FRenderTest, ALightTurnedDownToBlackLeavesThePictureAsWithoutIt)
+{
+    AStaticMeshActor* Box = AddBoxInTheSun();
+    Box->GetStaticMeshComponent()->SetLightingChannels(true, true, false);
+    TurnOffBloom();
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(-200, 0, 450));
+    Lamp->GetComponent()->SetIntensity(60.f);
+    Lamp->GetComponent()->SetAttenuationRadius(900.f);
+    Lamp->GetComponent()->SetCastShadows(false);
+    Draw();
+    const FCapturedFrame Without = Draw();
+    const int32 Shining = Renderer->GetStats().Lights;
+    const struct
+    {
+        const char* Which;
+        std::function<ULightComponent*()> Spawn;
+        float Intensity;
+        FLinearColor Colour;
+    } Cases[] = {
+        {"a point light",
+         [&] { return World->SpawnActor<APointLight>(FVector(100, 0, 300))->GetComponent(); }, 0.f,
+         FLinearColor::White},
+        {"a spot light",
+         [&]
+         { return World->SpawnActor<ASpotLight>(FVector(0, 0, 700), FRotator(-90, 0, 0))->GetComponent(); },
+         0.f, FLinearColor::White},
+        {"a sun after the one that casts",
+         [&] { return World->SpawnActor<ADirectionalLight>(FVector(0, 0, 900))->GetComponent(); }, 0.f,
+         FLinearColor::White},
+        {"a bright light of black",
+         [&] { return World->SpawnActor<APointLight>(FVector(0, 150, 500))->GetComponent(); }, 80.f,
+         FLinearColor::Black},
+    };
+    for (const auto& Case : Cases)
+    {
+        ULightComponent* Dark = Case.Spawn();
+        Dark->SetIntensity(Case.Intensity);
+        Dark->SetLightColor(Case.Colour);
+        if (auto* Point = Cast<UPointLightComponent>(Dark))
+        {
+            Point->SetAttenuationRadius(1200.f);
+        }
+        const FCapturedFrame With = Draw();
+        EXPECT_EQ(With.Pixels, Without.Pixels) << Case.Which;
+        EXPECT_EQ(Renderer->GetStats().Lights, Shining) << Case.Which;
+        Dark->GetOwner()->Destroy();
+    }
+
+    // The sun spawned first claims the shadow; once it is black, neither sun shadows the floor.
+    for (ADirectionalLight* Sun : World->GetActorsOfClass<ADirectionalLight>())
+    {
+        Sun->Destroy();
+    }
+    auto* Black = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-60, 0, 0));
+    Black->GetComponent()->SetIntensity(0.f);
+    auto* Bright = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
+    Bright->GetComponent()->SetIntensity(5.f);
+    const FCapturedFrame Claimed = Draw();
+    Black->Destroy();
+    Bright->GetComponent()->SetCastShadows(false);
+    EXPECT_EQ(Claimed.Pixels, Draw().Pixels)
+        << "the bright sun casts no shadow behind a black one that casts";
 }
 
 // The lights' table is a texture 1024 texels a row, three texels a light: a light whose texels start

@@ -14,6 +14,12 @@
 
 IMPLEMENT_CLASS(AVordelPropWater)
 
+namespace
+{
+// The arena sea's eight waves (M_VordelArena_Sea.glsl) at an amplitude of 1: their heights added up.
+constexpr double SeaWaveHeights = 260.0 + 170.0 + 110.0 + 70.0 + 45.0 + 28.0 + 18.0 + 11.0;
+} // namespace
+
 AVordelPropWater::AVordelPropWater()
 {
     PrimaryActorTick.bStartWithTickEnabled = true;
@@ -145,6 +151,15 @@ bool AVordelPropWater::BuildArenaSea()
     M->SetVectorParameterValue("MoonColor", SeaMoonColor);
     Surface->SetMaterial(0, M);
     Surface->RegisterComponent();
+    // The waves lift and lean each vertex by at most their heights added up, the slosh on top: the grid's
+    // bounds grow by that much, so a view that looks away from the sea (the Tutorial's mirror) leaves
+    // its thousands of wave vertices out.
+    const double Reach = SeaAmplitude * SeaWaveHeights * (1.0 + 0.6 * std::abs(SeaChop)) + std::abs(SeaSlosh);
+    const double Radius = Surface->GetWorldBounds().GetExtent().Size();
+    if (Radius > 1.0)
+    {
+        Surface->SetBoundsScale(static_cast<float>(1.0 + 1.05 * Reach / Radius));
+    }
     SeaSurface = Surface;
     return true;
 }
