@@ -376,6 +376,15 @@ const FGpuMesh* FMeshCache::Get(const UStaticMesh* Mesh)
     }
     UploadMesh(Entry.Gpu, Data.data(), Data.size() * sizeof(float), Mesh->GetIndices(), 8 * sizeof(float));
     glBindVertexArray(0);
+    Entry.Gpu.bFlat = !Data.empty();
+    for (size_t At = 0; At < Data.size() && Entry.Gpu.bFlat; At += 8)
+    {
+        Entry.Gpu.bFlat = std::equal(Data.begin() + 3, Data.begin() + 6, Data.begin() + At + 3);
+    }
+    if (Entry.Gpu.bFlat)
+    {
+        std::copy(Data.begin() + 3, Data.begin() + 6, Entry.Gpu.FlatNormal);
+    }
     return &Entry.Gpu;
 }
 

@@ -78,6 +78,9 @@ struct FGpuMesh
     GLuint VertexArray = 0;
     GLuint Buffers[2] = {0, 0};
     GLsizei IndexCount = 0;
+    // Every vertex has this one normal (a card, a plane): the whole mesh faces one way.
+    bool bFlat = false;
+    float FlatNormal[3] = {0.f, 0.f, 0.f};
 };
 
 class FMeshCache

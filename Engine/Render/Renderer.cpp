@@ -573,6 +573,8 @@ struct FProgram
     bool bMovesVertices = false;
     // The build for skinned meshes, whose vertices follow their bones.
     bool bSkinned = false;
+    // Its code never names a normal, so each pixel is lit along the mesh's own normal where it lies.
+    bool bMeshNormal = false;
     // Looked up by the caller's characters: a draw sets dozens of uniforms, and a key made for each
     // would allocate wherever the name is long.
     struct FNameHash
@@ -1051,6 +1053,7 @@ struct FRenderer::FImpl
         Program.bReadsIDs = bPost && Code.find("SampleCustomStencil") != std::string::npos;
         Program.bReadsOwnPixel = bPost && Code.find("SampleSceneColor") == std::string::npos;
         Program.bMovesVertices = !bPost && VertexFunctionMovesVertices(Code);
+        Program.bMeshNormal = !bPost && Code.find("Normal") == std::string::npos;
         auto Vertex = [&](const std::string& Body)
         {
             return bPost ? std::string(RenderGL::FullScreenVertexShader())
@@ -1901,6 +1904,63 @@ struct FRenderer::FImpl
         }
     }
 
+    // Whether the shadow of the directional light Dir may fall on a pixel in view. The map only dims
+    // that light's own share, so a lit surface that light does not reach (off its channels, or a flat
+    // one-sided surface turned away from it, where its N.L is nothing) shows the same without the map,
+    // and so does every surface that is not lit. The flat view is such a frame: its pictures are
+    // unlit and its sprite cards face the camera with the moon behind them, so the figures hidden under
+    // the cards would draw their depth for no pixel.
+    bool ShadowMayShow(const FFrameLights& Lights, int32 Dir) const
+    {
+        const float* D = &Lights.DirDirection[Dir * 4];
+        const FVector ToLight = FVector(D[0], D[1], D[2]).GetSafeNormal();
+        const int32 Channels = static_cast<int32>(D[3]);
+        const auto Reached = [&](const FDraw& Draw, bool bCulled)
+        {
+            if (!Draw.bInView || Draw.Program->Template != EMaterialTemplate::OpaqueLit)
+            {
+                return false;
+            }
+            const bool bFacesOneWay = bCulled && Draw.Mesh->bFlat && Draw.Program->bMeshNormal &&
+                                      !Draw.Program->bMovesVertices && !Draw.Material->IsTwoSided();
+            for (size_t I = Draw.FirstInstance; I < Draw.FirstInstance + Draw.InstanceCount; ++I)
+            {
+                const FInstance& Instance = Instances[I];
+                if ((static_cast<int32>(Instance.Misc[1]) & Channels) == 0)
+                {
+                    continue;
+                }
+                if (!bFacesOneWay)
+                {
+                    return true;
+                }
+                // The normal as the vertex program places it: the cofactors of the instance's axes.
+                const float* R = Instance.Rows;
+                const FVector R0(R[0], R[1], R[2]), R1(R[4], R[5], R[6]), R2(R[8], R[9], R[10]);
+                const FVector N0 = FVector::CrossProduct(R1, R2), N1 = FVector::CrossProduct(R2, R0),
+                              N2 = FVector::CrossProduct(R0, R1);
+                const float* F = Draw.Mesh->FlatNormal;
+                const double Det = FVector::DotProduct(R0, N0);
+                const FVector Flat(F[0], F[1], F[2]);
+                const FVector N = FVector(FVector::DotProduct(N0, Flat), FVector::DotProduct(N1, Flat),
+                                          FVector::DotProduct(N2, Flat)) /
+                                  (Det == 0.0 ? 1.0 : Det);
+                // Clearly turned away, so no rounding of the interpolated normal can turn it back.
+                if (Det == 0.0 || FVector::DotProduct(N.GetSafeNormal(), ToLight) > -1e-3)
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+        return std::any_of(Opaque.begin(), Opaque.end(),
+                           [&](const FDraw& Draw) { return Reached(Draw, true); }) ||
+               std::any_of(Coarse.begin(), Coarse.end(),
+                           [&](const FDraw& Draw) { return Reached(Draw, false); }) ||
+               std::any_of(Translucent.begin(), Translucent.end(),
+                           [&](const FDraw& Draw) { return Reached(Draw, false); });
+    }
+
     void BindInstances(size_t First)
     {
         glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
@@ -2235,14 +2295,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     };
     glActiveTexture(GL_TEXTURE0 + BoneUnit);
     glBindTexture(GL_TEXTURE_2D, R.BoneBuffer.Texture);
-    if (Lights.ShadowDir >= 0)
+    const bool bShadowShows =
+        Lights.ShadowDir >= 0 ? R.ShadowMayShow(Lights, Lights.ShadowDir) : Lights.ShadowPoint >= 0;
+    if (Lights.ShadowDir >= 0 && bShadowShows)
     {
         const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
         R.Shadow.Render(
             FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
             [&] { DrawCasters(true); }, [&] { DrawCasters(false); });
     }
-    else if (Lights.ShadowPoint >= 0 && !Lights.bShadowClaimed)
+    else if (Lights.ShadowDir < 0 && bShadowShows && !Lights.bShadowClaimed)
     {
         R.Shadow.RenderFromPoint(Lights.ShadowPointPosition, Lights.ShadowPointRadius, R.ShadowCasters,
                                  Camera, BoneUnit,

@@ -422,6 +422,67 @@ TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
     EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
 }
 
+// The shadow map only dims its sun's own light, so it is drawn only while a lit surface in view takes
+// that light: a card facing the camera under a hidden box (kept out of the main pass, as a figure under
+// the side view's sprite) shows the box's shadow with the sun in front; with the sun behind the card, or
+// the card on a channel the sun leaves alone, no map is drawn and the card looks as it does when the
+// box casts nothing.
+TEST_F(FRenderTest, TheShadowMapIsDrawnOnlyWhileALitSurfaceInViewTakesItsSunsLight)
+{
+    struct FCase
+    {
+        const char* Name;
+        float SunYaw;
+        bool bCardOnSunsChannel;
+        bool bShadowShows;
+    };
+    const FCase Cases[] = {
+        {"sun in front of the card", 0.f, true, true},
+        {"sun behind the card", 180.f, true, false},
+        {"card off the sun's channel", 0.f, false, false},
+    };
+    View.Location = FVector(-600, 0, 150);
+    View.Rotation = FRotator(0, 0, 0);
+    TurnOffBloom();
+    auto* Card = World->SpawnActor<AStaticMeshActor>(FVector(0, 0, 150), FRotator(90, 0, 0));
+    UStaticMeshComponent* CardMesh = Card->GetStaticMeshComponent();
+    CardMesh->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane"));
+    Card->SetActorScale3D(FVector(4, 4, 1));
+    CardMesh->CreateDynamicMaterialInstance(0, ShapeMaterial)
+        ->SetVectorParameterValue("Color", FLinearColor::White);
+    // The card casts too, so the map reaches as deep as the card.
+    CardMesh->SetCastShadow(true);
+    // Between the card and a sun in front, 30 degrees up: its shadow falls on the card's middle.
+    AStaticMeshActor* Box = AddBox(FVector(-200, 0, 265), FVector(100, 100, 100), FLinearColor::White);
+    UStaticMeshComponent* BoxMesh = Box->GetStaticMeshComponent();
+    BoxMesh->bRenderInMainPass = false;
+    BoxMesh->bRenderInDepthPass = false;
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-30, 0, 0));
+    Sun->GetComponent()->SetIntensity(5.f);
+    for (const FCase& Case : Cases)
+    {
+        Sun->SetActorRotation(FRotator(-30, Case.SunYaw, 0));
+        CardMesh->SetLightingChannels(Case.bCardOnSunsChannel, !Case.bCardOnSunsChannel, false);
+        BoxMesh->SetCastShadow(false);
+        const FCapturedFrame Open = Draw();
+        BoxMesh->SetCastShadow(true);
+        const FCapturedFrame Cast = Draw();
+        const FRGB Middle = Average(Cast, 0.47, 0.45, 0.53, 0.55);
+        const FRGB Lit = Average(Open, 0.47, 0.45, 0.53, 0.55);
+        if (Case.bShadowShows)
+        {
+            EXPECT_GT(Renderer->GetStats().ShadowDraws, 0) << Case.Name;
+            EXPECT_GT(Lit.G, 60) << Case.Name << ": the sun lights the card";
+            EXPECT_LT(Middle.G, Lit.G / 2) << Case.Name << ": the box's shadow lies on it";
+        }
+        else
+        {
+            EXPECT_EQ(Renderer->GetStats().ShadowDraws, 0) << Case.Name;
+            EXPECT_EQ(Cast.Pixels, Open.Pixels) << Case.Name;
+        }
+    }
+}
+
 // Without a casting sun the map is drawn for the first point light that casts, looking down from it:
 // a box under a hanging lamp shadows the floor below it only while the lamp casts, and the lamp's
 // light round the shadow is left as it was.
