@@ -807,6 +807,8 @@ struct FRenderer::FImpl
     // The tone map for a frame with no colour grading.
     GLuint TonemapPlainProgram = 0;
     GLuint MeasureProgram = 0, CoarseProgram = 0;
+    // The coarse composite over a scene where nothing was drawn behind the coarse surfaces.
+    GLuint CoarseBareProgram = 0;
     // The base-colour view's last pass, and whether the view being drawn is in it (the main view only).
     GLuint BaseColorProgram = 0;
     bool bBaseColorView = false;
@@ -903,7 +905,7 @@ struct FRenderer::FImpl
             glDeleteProgram(Program.Name);
         }
         for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, TonemapPlainProgram,
-                         ExpandProgram, BaseColorProgram, MeasureProgram})
+                         ExpandProgram, BaseColorProgram, MeasureProgram, CoarseProgram, CoarseBareProgram})
         {
             glDeleteProgram(P);
         }
@@ -2005,10 +2007,12 @@ bool FRenderer::Initialize()
     R.MeasureProgram = RenderGL::CompileProgram("Exposure measure", Full, SceneShaders::MeasureFragment());
     R.CoarseProgram =
         RenderGL::CompileProgram("Coarse composite", Full, SceneShaders::CoarseCompositeFragment());
+    R.CoarseBareProgram = RenderGL::CompileProgram("Coarse composite over nothing", Full,
+                                                   SceneShaders::CoarseCompositeFragment(true));
     R.BaseColorProgram = RenderGL::CompileProgram("Base colour view", Full, BufferView::BaseColorFragment());
     if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram ||
         !R.TonemapPlainProgram || !R.ExpandProgram || !R.MeasureProgram || !R.CoarseProgram ||
-        !R.Slate.Initialize())
+        !R.CoarseBareProgram || !R.Slate.Initialize())
     {
         return false;
     }
@@ -2473,7 +2477,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     };
     R.TextureLodBias = bSmall ? -static_cast<float>(std::log2(Grid.Divisor)) : 0.f;
     R.Clock.StartDraws();
+    const int32 DrawsBeforeOpaque = R.Stats.DrawCalls;
     DrawList(R.Opaque);
+    // Nothing lies behind the translucent surfaces: the scene is still its clear black at the far plane.
+    const bool bSceneEmpty = R.Stats.DrawCalls == DrawsBeforeOpaque && !bSkyPass;
     R.Clock.Mark("opaque");
 
     // The sky lies at the far plane behind everything drawn, so it shades only the pixels left open.
@@ -2520,10 +2527,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         const int32 CW = std::max(1, (SW + Divisor - 1) / Divisor),
                     CH = std::max(1, (SH + Divisor - 1) / Divisor);
         R.EnsureCoarseTarget(CW, CH);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneTarget.Framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, R.CoarseTarget.Framebuffer);
         glDepthMask(GL_TRUE);
-        glBlitFramebuffer(0, 0, SW, SH, 0, 0, CW, CH, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (bSceneEmpty)
+        {
+            // The scene's depth is its clear everywhere, so the coarse one is that clear too.
+            glBindFramebuffer(GL_FRAMEBUFFER, R.CoarseTarget.Framebuffer);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        else
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneTarget.Framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, R.CoarseTarget.Framebuffer);
+            glBlitFramebuffer(0, 0, SW, SH, 0, 0, CW, CH, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
         glDepthMask(GL_FALSE);
         glBindFramebuffer(GL_FRAMEBUFFER, R.CoarseTarget.Framebuffer);
         glViewport(0, 0, CW, CH);
@@ -2547,17 +2563,25 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glDisable(GL_DEPTH_TEST);
         glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
         glBindVertexArray(R.EmptyVertexArray);
-        glUseProgram(R.CoarseProgram);
+        // Over nothing the blend would add the surfaces to black: they are written as they are, and the
+        // software rasteriser reads neither depth nor the scene's colour a pixel.
+        const GLuint Composite = bSceneEmpty ? R.CoarseBareProgram : R.CoarseProgram;
+        if (bSceneEmpty)
+        {
+            glDisable(GL_BLEND);
+        }
+        glUseProgram(Composite);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, R.CoarseTarget.Color);
-        glUniform1i(RenderGL::Uniform(R.CoarseProgram, "Source"), 0);
+        glUniform1i(RenderGL::Uniform(Composite, "Source"), 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, R.CoarseTarget.Depth);
-        glUniform1i(RenderGL::Uniform(R.CoarseProgram, "CoarseDepth"), 1);
+        glUniform1i(RenderGL::Uniform(Composite, "CoarseDepth"), 1);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, SceneTarget.Depth);
-        glUniform1i(RenderGL::Uniform(R.CoarseProgram, "SceneDepth"), 2);
+        glUniform1i(RenderGL::Uniform(Composite, "SceneDepth"), 2);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_BLEND);
         // The scene's depth stays attached to the target the rest draws into: it must not stay bound.
         for (int32 Unit = 2; Unit >= 0; --Unit)
         {

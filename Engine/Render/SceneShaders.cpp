@@ -656,7 +656,7 @@ void main()
 )";
 }
 
-const char* SceneShaders::CoarseCompositeFragment()
+const char* SceneShaders::CoarseCompositeFragment(bool bOverNothing)
 {
     // Colour: what the coarse surfaces add; alpha: the share of the scene they leave showing. Each view
     // pixel blends the four coarse texels around it, but mostly those whose depth lies within a tenth of
@@ -664,7 +664,11 @@ const char* SceneShaders::CoarseCompositeFragment()
     // takes them over itself. One minus depth goes as one over distance for a far plane well away.
     // The four coarse depths come in one gather where the driver has it: on the software rasteriser each
     // fetch costs a texel address and a load a pixel, and the pass covers the whole view.
-    return R"(#version 330 core
+    // Over nothing every depth is the far plane's, so every texel passes the depth test and keeps its
+    // plain weight; what shows through is black, so the sum is the pixel's colour, opaque.
+    static const auto Build = [](bool bBare)
+    {
+        return std::string("#version 330 core\n") + (bBare ? "#define OVER_NOTHING 1\n" : "") + R"(
 #extension GL_ARB_texture_gather : enable
 in vec2 vUV;
 uniform sampler2D Source;
@@ -674,11 +678,13 @@ out vec4 OutColor;
 void main()
 {
     ivec2 Size = textureSize(Source, 0);
+#ifndef OVER_NOTHING
     float Near = max(1.0 - texture(SceneDepth, vUV).r, 1e-7);
+#endif
     vec2 P = vUV * vec2(Size) - 0.5;
     vec2 I = floor(P);
     vec2 F = P - I;
-#ifdef GL_ARB_texture_gather
+#if defined(GL_ARB_texture_gather) && !defined(OVER_NOTHING)
     // Gathered in the order (0, 1), (1, 1), (1, 0), (0, 0); clamped at the edges as the fetches below are.
     vec4 Gathered = textureGather(CoarseDepth, (I + 1.0) / vec2(Size));
     vec4 Depths = vec4(Gathered.w, Gathered.z, Gathered.x, Gathered.y);
@@ -689,20 +695,29 @@ void main()
     {
         ivec2 O = ivec2(K & 1, K >> 1);
         ivec2 C = clamp(ivec2(I) + O, ivec2(0), Size - 1);
+        float W = (O.x == 1 ? F.x : 1.0 - F.x) * (O.y == 1 ? F.y : 1.0 - F.y);
+#ifndef OVER_NOTHING
 #ifdef GL_ARB_texture_gather
         float Other = max(1.0 - Depths[K], 1e-7);
 #else
         float Other = max(1.0 - texelFetch(CoarseDepth, C, 0).r, 1e-7);
 #endif
-        float W = (O.x == 1 ? F.x : 1.0 - F.x) * (O.y == 1 ? F.y : 1.0 - F.y);
         // Within a tenth of the pixel's own distance in log terms, without a log a texel.
         W *= Other < Near * 1.1051709 && Other > Near * 0.9048374 ? 1.0 : 0.001;
+#endif
         Sum += W * texelFetch(Source, C, 0);
         Weights += W;
     }
+#ifdef OVER_NOTHING
+    OutColor = vec4((Sum / max(Weights, 1e-9)).rgb, 1.0);
+#else
     OutColor = Sum / max(Weights, 1e-9);
+#endif
 }
 )";
+    };
+    static const std::string Blended = Build(false), Bare = Build(true);
+    return bOverNothing ? Bare.c_str() : Blended.c_str();
 }
 
 const char* SceneShaders::MeasureFragment()

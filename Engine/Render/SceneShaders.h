@@ -38,6 +38,8 @@ const char* TonemapFragment(bool bGraded = true);
 const char* MeasureFragment();
 // A picture drawn in blocks at a smaller scene's size, spread over the view.
 const char* ExpandFragment();
-// Blends the coarse translucent target over the scene, filtered.
-const char* CoarseCompositeFragment();
+// Blends the coarse translucent target over the scene, filtered. bOverNothing: for a scene where nothing
+// was drawn behind the coarse surfaces (its colour the clear black, its depth the far plane): the
+// filtered target itself, drawn over the scene without a blend.
+const char* CoarseCompositeFragment(bool bOverNothing = false);
 } // namespace SceneShaders

@@ -1615,6 +1615,49 @@ TEST_F(FRenderContentTest, CoarseTranslucentSheetsBlendAsFullSizeOnesAndStayBehi
     }
 }
 
+// Over empty space the coarse sheets are laid on the scene as they are, without reading what lies
+// behind: the picture is the one the depth-tested blend gives, pixel for pixel, away from a box that
+// makes the scene no longer empty.
+TEST_F(FRenderContentTest, CoarseSheetsOverEmptySpaceShowAsTheBlendOverTheClearDoes)
+{
+    WriteShader("M_TestCoarseSheet", "// blend translucent\n// resolution 1/4\n"
+                                     "// param vector Color 1 1 1 1\n"
+                                     "void MaterialSurface(inout FSurface S)\n"
+                                     "{\n"
+                                     "    S.Emissive = Color.rgb * (0.5 + 0.5 * TexCoord.x);\n"
+                                     "    S.Opacity = 0.3 + 0.4 * TexCoord.y;\n"
+                                     "}\n");
+    TurnOffBloom();
+    UMaterialInterface* Sheet = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestCoarseSheet");
+    ASSERT_NE(Sheet, nullptr);
+    const FLinearColor Colours[2] = {FLinearColor(1, 0, 0), FLinearColor(0, 0, 1)};
+    for (int32 I = 0; I < 2; ++I)
+    {
+        auto* Plane = AddBox(FVector(100 + 200 * I, 0, 150), FVector(20, 1200, 1200), FLinearColor::White);
+        Plane->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Sheet)->SetVectorParameterValue(
+            "Color", Colours[I]);
+    }
+    const FCapturedFrame Empty = Draw();
+    const FRGB Seen = Average(Empty, 0.1, 0.2, 0.3, 0.4);
+    EXPECT_GT(Seen.R, Seen.B + 20) << "the near red sheet over the far blue one";
+    // A box at the right edge, in front of the sheets.
+    AddBox(FVector(-100, 330, 150), FVector(40, 40, 40), FLinearColor(0.f, 0.8f, 0.f));
+    const FCapturedFrame WithBox = Draw();
+    ASSERT_EQ(WithBox.Pixels.size(), Empty.Pixels.size());
+    int32 Differing = 0;
+    for (int32 Y = 0; Y < Height; ++Y)
+    {
+        for (int32 X = 0; X < Width / 2; ++X)
+        {
+            Differing += WithBox.Pixels[Y * Width + X] == Empty.Pixels[Y * Width + X] ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(Differing, 0) << "the left half, well away from the box";
+    // Unlit, the box is a dark patch in front of the sheets.
+    const FRGB Box = Average(WithBox, 0.81, 0.46, 0.85, 0.54);
+    EXPECT_LT(Box.R, Average(Empty, 0.81, 0.46, 0.85, 0.54).R / 2) << "the box is drawn in front";
+}
+
 // The buffer view's console lines leave it as they found it when a test ends, whatever the test did.
 // Under a cover's warm-up, a frame pays for one new program's first draw at the least and, past its
 // budget, leaves the other new programs' draws to the frames after, saying so; once every program has
