@@ -390,6 +390,53 @@ TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
     EXPECT_LT(Unlit.R, 20);
 }
 
+// Suns added one by one over a white floor seen from above: with none it stays dark, and each sun
+// after lights it in its own colour, up to the fourth, unless it shares none of the floor's channels.
+TEST_F(FRenderTest, EachSunUpToTheFourthAddsItsColourWhereItSharesAChannel)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    const struct
+    {
+        const char* Which;
+        FLinearColor Colour;
+        bool bFloorsChannel;
+        // What the floor shows once this sun is up: red, green, blue.
+        std::array<bool, 3> Lit;
+    } Suns[] = {
+        {"a red sun", FLinearColor(1, 0, 0), true, {true, false, false}},
+        {"a blue sun of another channel", FLinearColor(0, 0, 1), false, {true, false, false}},
+        {"a green sun", FLinearColor(0, 1, 0), true, {true, true, false}},
+        {"a fourth sun, blue", FLinearColor(0, 0, 1), true, {true, true, true}},
+    };
+    const auto Floor = [&] { return Average(Draw(), 0.3, 0.3, 0.7, 0.7); };
+    const FRGB Dark = Floor();
+    EXPECT_LT(std::max({Dark.R, Dark.G, Dark.B}), 5) << "no sun";
+    for (const auto& Sun : Suns)
+    {
+        UDirectionalLightComponent* Light =
+            World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0))->GetComponent();
+        Light->SetIntensity(3.f);
+        Light->SetLightColor(Sun.Colour);
+        Light->SetLightingChannels(Sun.bFloorsChannel, !Sun.bFloorsChannel, false);
+        const FRGB Shown = Floor();
+        const int32 Channels[3] = {Shown.R, Shown.G, Shown.B};
+        for (int32 C = 0; C < 3; ++C)
+        {
+            if (Sun.Lit[C])
+            {
+                EXPECT_GT(Channels[C], 60) << Sun.Which << ", channel " << C;
+            }
+            else
+            {
+                EXPECT_LT(Channels[C], 5) << Sun.Which << ", channel " << C;
+            }
+        }
+    }
+}
+
 // The sun's shadow map: a floating box darkens the floor under it while it casts, also while it is
 // kept out of the main pass, and leaves it lit once its shadow is off; the floor beside it is lit
 // either way.
