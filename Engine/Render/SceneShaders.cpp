@@ -176,6 +176,8 @@ ivec2 LightTexel(int I)
     return ivec2(I & 1023, I >> 10);
 }
 uniform ivec3 ClusterCount;
+// Where the cells a surface of each channel mask walks start: a mask some lights lack has its own.
+uniform int ChannelCells[8];
 uniform float ClusterNear;
 uniform float ClusterLogScale;
 uniform int DirCount;
@@ -257,7 +259,8 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
                           float(ClusterCount.z - 1)));
     // The cell's lights, then those lying low under it: an upward face above their bound is turned away
     // from all of them (the cell's fourth value), so its loop stops short of them.
-    uvec4 Range = texelFetch(ClusterCells, LightTexel((Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x), 0);
+    int Cell = ChannelCells[Channels & 7] + (Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x;
+    uvec4 Range = texelFetch(ClusterCells, LightTexel(Cell), 0);
     uint Count = Range.y + (N.z >= 0.999 && WorldPosition.z >= uintBitsToFloat(Range.w) ? 0u : Range.z);
     uint I = 0u;
     do

@@ -390,6 +390,44 @@ TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
     EXPECT_LT(Unlit.R, 20);
 }
 
+// A red lamp of the first channel and a green one of the second light a row of boxes of the first, the
+// second and both: each box shows exactly the lamps it shares a channel with, whichever of the cells'
+// tables (every light, or only those of its channels) it walks.
+TEST_F(FRenderTest, BoxesOfEachChannelShowExactlyTheLampsTheyShareAChannelWith)
+{
+    const struct
+    {
+        const char* Which;
+        bool bFirst, bSecond;
+        double X;
+    } Boxes[] = {{"the first channel's box", true, false, 0.364},
+                 {"the second channel's box", false, true, 0.5},
+                 {"the box of both", true, true, 0.636}};
+    for (const auto& Box : Boxes)
+    {
+        AddBox(FVector(0, (Box.X - 0.5) * 1100.0, 150), FVector(100, 100, 100), FLinearColor::White)
+            ->GetStaticMeshComponent()
+            ->SetLightingChannels(Box.bFirst, Box.bSecond, false);
+    }
+    for (const bool bFirst : {true, false})
+    {
+        UPointLightComponent* Lamp = World->SpawnActor<APointLight>(FVector(-250, 0, 150))->GetComponent();
+        Lamp->SetIntensity(60.f);
+        Lamp->SetAttenuationRadius(900.f);
+        Lamp->SetLightColor(bFirst ? FLinearColor(1, 0, 0) : FLinearColor(0, 1, 0));
+        Lamp->SetLightingChannels(bFirst, !bFirst, false);
+    }
+    TurnOffBloom();
+    const FCapturedFrame Frame = Draw();
+    for (const auto& Box : Boxes)
+    {
+        const FRGB Shown = Average(Frame, Box.X - 0.02, 0.45, Box.X + 0.02, 0.55);
+        EXPECT_EQ(Shown.R > 60, Box.bFirst) << Box.Which << ": red " << Shown.R;
+        EXPECT_EQ(Shown.G > 60, Box.bSecond) << Box.Which << ": green " << Shown.G;
+        EXPECT_LT(std::min(Shown.R, Shown.G), Box.bFirst && Box.bSecond ? 255 : 10) << Box.Which;
+    }
+}
+
 // Suns added one by one over a white floor seen from above: with none it stays dark, and each sun
 // after lights it in its own colour, up to the fourth, unless it shares none of the floor's channels.
 TEST_F(FRenderTest, EachSunUpToTheFourthAddsItsColourWhereItSharesAChannel)
