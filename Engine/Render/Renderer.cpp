@@ -1276,11 +1276,11 @@ struct FRenderer::FImpl
     // from all of those lights, so the shader leaves them out of its loop: a deck lit from under its
     // rim pays nothing for those lights on its top.
     void BuildClusters(const FFrameLights& Lights, const FVector& Camera, const FViewBasis& Basis,
-                       float XScale, float YScale, float Near, std::vector<uint32>& Cells,
-                       std::vector<uint32>& Items, float XOffset = 0.f, float YOffset = 0.f)
+                       float XScale, float YScale, float Near, uint32 SurfaceMasks,
+                       std::vector<uint32>& Cells, std::vector<uint32>& Items,
+                       std::array<int32, 8>& OutTableStarts, float XOffset = 0.f, float YOffset = 0.f)
     {
         const int32 CellCount = ClusterX * ClusterY * ClusterZ;
-        Cells.assign(CellCount * 4, 0);
         const float LogScale = ClusterZ / std::log(ClusterFar / Near);
         auto SliceOf = [&](float Depth)
         {
@@ -1356,10 +1356,9 @@ struct FRenderer::FImpl
         {
             uint32 Cell, Light;
             bool bBelow;
+            float Bound;
         };
         std::vector<FPair> Pairs;
-        std::vector<uint32> Counts(CellCount, 0), BelowCounts(CellCount, 0);
-        std::vector<float> BelowTop(CellCount, -std::numeric_limits<float>::max());
         for (size_t L = 0; L < Lights.Radii.size(); ++L)
         {
             const FVector Rel = Lights.Centres[L] - Camera;
@@ -1434,36 +1433,82 @@ struct FRenderer::FImpl
                             // By the light itself, not the sphere round a spot's cone.
                             const float* Own = &Lights.Data[L * 12];
                             const float Bound = Own[2] + BelowSlope / std::sqrt(std::max(Own[3], 1e-12f));
-                            const bool bBelow = Bound < CellLowZ[C];
-                            if (bBelow)
-                            {
-                                ++BelowCounts[C];
-                                BelowTop[C] = std::max(BelowTop[C], Bound);
-                            }
-                            else
-                            {
-                                ++Counts[C];
-                            }
-                            Pairs.push_back({C, static_cast<uint32>(L), bBelow});
+                            Pairs.push_back({C, static_cast<uint32>(L), Bound < CellLowZ[C], Bound});
                         }
                     }
                 }
             }
         }
-        uint32 Offset = 0;
-        for (int32 C = 0; C < CellCount; ++C)
+        // Table 0 lists every light of a cell. A channel mask the frame's surfaces use that some light
+        // lacks gets a table of its own, without the lights sharing none of its channels: a surface
+        // lit through it walks only lights that may reach it, where each light it walks costs it the
+        // whole loop's body (the figures' own lights cost the deck under them as much as a lantern).
+        std::vector<uint32> TableMasks = {0};
+        OutTableStarts.fill(0);
+        const auto LightMask = [&](uint32 Light)
+        { return static_cast<uint32>(Lights.Data[Light * 12 + 7]) & 7u; };
+        for (uint32 Mask = 1; Mask < 8; ++Mask)
         {
-            Cells[C * 4] = Offset;
-            Offset += Counts[C] + BelowCounts[C];
-            std::memcpy(&Cells[C * 4 + 3], BelowCounts[C] > 0 ? &BelowTop[C] : &CellLowZ[C], sizeof(float));
+            bool bSomeLightLacksIt = false;
+            for (size_t L = 0; L < Lights.Radii.size() && !bSomeLightLacksIt; ++L)
+            {
+                bSomeLightLacksIt = (LightMask(static_cast<uint32>(L)) & Mask) == 0;
+            }
+            if ((SurfaceMasks & (1u << Mask)) != 0 && bSomeLightLacksIt)
+            {
+                OutTableStarts[Mask] = static_cast<int32>(TableMasks.size()) * CellCount;
+                TableMasks.push_back(Mask);
+            }
         }
-        Items.assign(Offset, 0);
-        // The cell's other lights first, then those below it, each run in the lights' order.
-        for (const FPair& Pair : Pairs)
+        Cells.assign(TableMasks.size() * CellCount * 4, 0);
+        Items.clear();
+        std::vector<uint32> Counts, BelowCounts;
+        std::vector<float> BelowTop;
+        for (size_t Table = 0; Table < TableMasks.size(); ++Table)
         {
-            uint32* Cell = &Cells[Pair.Cell * 4];
-            const uint32 At = Pair.bBelow ? Counts[Pair.Cell] + Cell[2]++ : Cell[1]++;
-            Items[Cell[0] + At] = Pair.Light;
+            const uint32 Mask = TableMasks[Table];
+            const auto Holds = [&](const FPair& Pair)
+            { return Mask == 0 || (LightMask(Pair.Light) & Mask) != 0; };
+            Counts.assign(CellCount, 0);
+            BelowCounts.assign(CellCount, 0);
+            BelowTop.assign(CellCount, -std::numeric_limits<float>::max());
+            for (const FPair& Pair : Pairs)
+            {
+                if (!Holds(Pair))
+                {
+                    continue;
+                }
+                if (Pair.bBelow)
+                {
+                    ++BelowCounts[Pair.Cell];
+                    BelowTop[Pair.Cell] = std::max(BelowTop[Pair.Cell], Pair.Bound);
+                }
+                else
+                {
+                    ++Counts[Pair.Cell];
+                }
+            }
+            uint32* TableCells = &Cells[Table * CellCount * 4];
+            uint32 Offset = static_cast<uint32>(Items.size());
+            for (int32 C = 0; C < CellCount; ++C)
+            {
+                TableCells[C * 4] = Offset;
+                Offset += Counts[C] + BelowCounts[C];
+                std::memcpy(&TableCells[C * 4 + 3], BelowCounts[C] > 0 ? &BelowTop[C] : &CellLowZ[C],
+                            sizeof(float));
+            }
+            Items.resize(Offset, 0);
+            // The cell's other lights first, then those below it, each run in the lights' order.
+            for (const FPair& Pair : Pairs)
+            {
+                if (!Holds(Pair))
+                {
+                    continue;
+                }
+                uint32* Cell = &TableCells[Pair.Cell * 4];
+                const uint32 At = Pair.bBelow ? Counts[Pair.Cell] + Cell[2]++ : Cell[1]++;
+                Items[Cell[0] + At] = Pair.Light;
+            }
         }
     }
 
@@ -2246,7 +2291,15 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     R.Stats.Lights = static_cast<int32>(Lights.Radii.size()) + Lights.DirCount;
     std::vector<uint32> Cells, Items;
-    R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, Cells, Items, XOffset, YOffset);
+    // The channel masks of what the view draws, each a bit.
+    uint32 SurfaceMasks = 0;
+    for (const FInstance& Instance : R.Instances)
+    {
+        SurfaceMasks |= 1u << (static_cast<uint32>(Instance.Misc[1]) & 7u);
+    }
+    std::array<int32, 8> TableStarts{};
+    R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells, Items, TableStarts,
+                    XOffset, YOffset);
     R.LightBuffer.Upload(Lights.Data.data(), Lights.Data.size() * sizeof(float), GL_RGBA32F);
     R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
     R.ItemBuffer.Upload(Items.data(), Items.size() * sizeof(uint32), GL_R32UI);
@@ -2419,6 +2472,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform1i(P.At("ClusterItems"), ItemUnit);
                 glUniform1i(P.At("BonePalette"), BoneUnit);
                 glUniform3i(P.At("ClusterCount"), ClusterX, ClusterY, ClusterZ);
+                glUniform1iv(P.At("ChannelCells"), 8, TableStarts.data());
                 glUniform1f(P.At("ClusterNear"), Near);
                 glUniform1f(P.At("ClusterLogScale"), ClusterZ / std::log(ClusterFar / Near));
                 glUniform1i(P.At("DirCount"), Lights.DirCount);

@@ -176,6 +176,8 @@ ivec2 LightTexel(int I)
     return ivec2(I & 1023, I >> 10);
 }
 uniform ivec3 ClusterCount;
+// Where the cells a surface of each channel mask walks start: a mask some lights lack has its own.
+uniform int ChannelCells[8];
 uniform float ClusterNear;
 uniform float ClusterLogScale;
 uniform int DirCount;
@@ -240,25 +242,32 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     vec3 ShadowL = ShadowPoint >= 0 ? normalize(ShadowLightPosition - WorldPosition)
                                     : DirDirection[clamp(int(ShadowParams.y), 0, 3)].xyz;
     float Shadow = ShadowAt(N, ShadowL);
-    for (int I = 0; I < DirCount; ++I)
+    // Both loops test their count after the body: a software rasteriser runs a loop's body once more
+    // than it iterates when the test comes first (the pass that finds every lane done), and these
+    // bodies are the dearest code a lit pixel runs. A body past the count adds nothing.
+    int Sun = 0;
+    do
     {
-        if ((int(DirDirection[I].w) & Channels) != 0)
+        if (Sun < DirCount && (int(DirDirection[Sun].w) & Channels) != 0)
         {
-            vec3 Radiance = DirColor[I].rgb * (I == ShadowLight ? Shadow : 1.0);
-            C += LightTerm(N, V, DirDirection[I].xyz, Radiance, Diffuse, Spec, Shininess);
+            vec3 Radiance = DirColor[Sun].rgb * (Sun == ShadowLight ? Shadow : 1.0);
+            C += LightTerm(N, V, DirDirection[Sun].xyz, Radiance, Diffuse, Spec, Shininess);
         }
-    }
+    } while (++Sun < DirCount);
     ivec2 Tile = clamp(ivec2(gl_FragCoord.xy / ViewSize * vec2(ClusterCount.xy)), ivec2(0), ClusterCount.xy - 1);
     int Slice = int(clamp(log(max(ViewDepth, ClusterNear) / ClusterNear) * ClusterLogScale, 0.0,
                           float(ClusterCount.z - 1)));
     // The cell's lights, then those lying low under it: an upward face above their bound is turned away
     // from all of them (the cell's fourth value), so its loop stops short of them.
-    uvec4 Range = texelFetch(ClusterCells, LightTexel((Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x), 0);
+    int Cell = ChannelCells[Channels & 7] + (Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x;
+    uvec4 Range = texelFetch(ClusterCells, LightTexel(Cell), 0);
     uint Count = Range.y + (N.z >= 0.999 && WorldPosition.z >= uintBitsToFloat(Range.w) ? 0u : Range.z);
-    for (uint I = 0u; I < Count; ++I)
+    uint I = 0u;
+    do
     {
         // Every lane pays for every fetch, taken or not (a software rasteriser masks rather than
-        // branches), so a light is three texels and the cone costs no branch of its own.
+        // branches), so a light is three texels and the cone costs no branch of its own. A cell with
+        // no lights reads the next cell's first item here and leaves it unused.
         int Index = int(texelFetch(ClusterItems, LightTexel(int(Range.x + I)), 0).x);
         int Light = Index * 3;
         vec4 T0 = texelFetch(LightData, LightTexel(Light), 0);
@@ -266,22 +275,22 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         float Dist2 = dot(ToLight, ToLight);
         float Ratio = Dist2 * T0.w;
         vec4 T1 = texelFetch(LightData, LightTexel(Light + 1), 0);
-        if (Ratio >= 1.0 || dot(ToLight, N) <= 0.0 || (int(T1.w) & Channels) == 0)
+        if (I < Count && Ratio < 1.0 && dot(ToLight, N) > 0.0 && (int(T1.w) & Channels) != 0)
         {
-            continue;
+            // The cone's ramp as a line along the light's axis; a point light's is 1 everywhere.
+            vec4 T2 = texelFetch(LightData, LightTexel(Light + 2), 0);
+            vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
+            float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
+            float Cone = clamp(dot(-L, T2.xyz) + T2.w, 0.0, 1.0);
+            // Above the mask's three bits: 0 for the inverse square, else the exponent in hundredths.
+            float Exponent = floor(T1.w * 0.125) * 0.01;
+            float Radial = Exponent > 0.0 ? pow(max(1.0 - Ratio, 0.0), Exponent)
+                                          : Window * Window / max(Dist2 * 0.0001, 0.01);
+            float Falloff =
+                Radial * (Cone * Cone * (3.0 - 2.0 * Cone)) * (Index == ShadowPoint ? Shadow : 1.0);
+            C += LightTerm(N, V, L, T1.rgb * Falloff, Diffuse, Spec, Shininess);
         }
-        // The cone's ramp as a line along the light's axis; a point light's is 1 everywhere.
-        vec4 T2 = texelFetch(LightData, LightTexel(Light + 2), 0);
-        vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
-        float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
-        float Cone = clamp(dot(-L, T2.xyz) + T2.w, 0.0, 1.0);
-        // Above the mask's three bits: 0 for the inverse square, else the exponent in hundredths.
-        float Exponent = floor(T1.w * 0.125) * 0.01;
-        float Radial = Exponent > 0.0 ? pow(max(1.0 - Ratio, 0.0), Exponent)
-                                      : Window * Window / max(Dist2 * 0.0001, 0.01);
-        float Falloff = Radial * (Cone * Cone * (3.0 - 2.0 * Cone)) * (Index == ShadowPoint ? Shadow : 1.0);
-        C += LightTerm(N, V, L, T1.rgb * Falloff, Diffuse, Spec, Shininess);
-    }
+    } while (++I < Count);
     return C + S.Emissive;
 }
 

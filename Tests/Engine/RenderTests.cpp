@@ -391,6 +391,91 @@ TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
     EXPECT_LT(Unlit.R, 20);
 }
 
+// A red lamp of the first channel and a green one of the second light a row of boxes of the first, the
+// second and both: each box shows exactly the lamps it shares a channel with, whichever of the cells'
+// tables (every light, or only those of its channels) it walks.
+TEST_F(FRenderTest, BoxesOfEachChannelShowExactlyTheLampsTheyShareAChannelWith)
+{
+    const struct
+    {
+        const char* Which;
+        bool bFirst, bSecond;
+        double X;
+    } Boxes[] = {{"the first channel's box", true, false, 0.364},
+                 {"the second channel's box", false, true, 0.5},
+                 {"the box of both", true, true, 0.636}};
+    for (const auto& Box : Boxes)
+    {
+        AddBox(FVector(0, (Box.X - 0.5) * 1100.0, 150), FVector(100, 100, 100), FLinearColor::White)
+            ->GetStaticMeshComponent()
+            ->SetLightingChannels(Box.bFirst, Box.bSecond, false);
+    }
+    for (const bool bFirst : {true, false})
+    {
+        UPointLightComponent* Lamp = World->SpawnActor<APointLight>(FVector(-250, 0, 150))->GetComponent();
+        Lamp->SetIntensity(60.f);
+        Lamp->SetAttenuationRadius(900.f);
+        Lamp->SetLightColor(bFirst ? FLinearColor(1, 0, 0) : FLinearColor(0, 1, 0));
+        Lamp->SetLightingChannels(bFirst, !bFirst, false);
+    }
+    TurnOffBloom();
+    const FCapturedFrame Frame = Draw();
+    for (const auto& Box : Boxes)
+    {
+        const FRGB Shown = Average(Frame, Box.X - 0.02, 0.45, Box.X + 0.02, 0.55);
+        EXPECT_EQ(Shown.R > 60, Box.bFirst) << Box.Which << ": red " << Shown.R;
+        EXPECT_EQ(Shown.G > 60, Box.bSecond) << Box.Which << ": green " << Shown.G;
+        EXPECT_LT(std::min(Shown.R, Shown.G), Box.bFirst && Box.bSecond ? 255 : 10) << Box.Which;
+    }
+}
+
+// Suns added one by one over a white floor seen from above: with none it stays dark, and each sun
+// after lights it in its own colour, up to the fourth, unless it shares none of the floor's channels.
+TEST_F(FRenderTest, EachSunUpToTheFourthAddsItsColourWhereItSharesAChannel)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    const struct
+    {
+        const char* Which;
+        FLinearColor Colour;
+        bool bFloorsChannel;
+        // What the floor shows once this sun is up: red, green, blue.
+        std::array<bool, 3> Lit;
+    } Suns[] = {
+        {"a red sun", FLinearColor(1, 0, 0), true, {true, false, false}},
+        {"a blue sun of another channel", FLinearColor(0, 0, 1), false, {true, false, false}},
+        {"a green sun", FLinearColor(0, 1, 0), true, {true, true, false}},
+        {"a fourth sun, blue", FLinearColor(0, 0, 1), true, {true, true, true}},
+    };
+    const auto Floor = [&] { return Average(Draw(), 0.3, 0.3, 0.7, 0.7); };
+    const FRGB Dark = Floor();
+    EXPECT_LT(std::max({Dark.R, Dark.G, Dark.B}), 5) << "no sun";
+    for (const auto& Sun : Suns)
+    {
+        UDirectionalLightComponent* Light =
+            World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0))->GetComponent();
+        Light->SetIntensity(3.f);
+        Light->SetLightColor(Sun.Colour);
+        Light->SetLightingChannels(Sun.bFloorsChannel, !Sun.bFloorsChannel, false);
+        const FRGB Shown = Floor();
+        const int32 Channels[3] = {Shown.R, Shown.G, Shown.B};
+        for (int32 C = 0; C < 3; ++C)
+        {
+            if (Sun.Lit[C])
+            {
+                EXPECT_GT(Channels[C], 60) << Sun.Which << ", channel " << C;
+            }
+            else
+            {
+                EXPECT_LT(Channels[C], 5) << Sun.Which << ", channel " << C;
+            }
+        }
+    }
+}
+
 // The sun's shadow map: a floating box darkens the floor under it while it casts, also while it is
 // kept out of the main pass, and leaves it lit once its shadow is off; the floor beside it is lit
 // either way.
