@@ -842,9 +842,11 @@ struct FRenderer::FImpl
     FShadowMap Shadow;
     // The world bounds of the frame's shadow casters within reach of the camera.
     FBox ShadowCasters;
-    // What each caster of the view's last frame was and where it stood, and the numbers of this frame's
-    // still casters in draw order (see FShadowMap::Render).
-    std::unordered_map<const UPrimitiveComponent*, std::array<double, 12>> LastCasters, Casters;
+    // What each caster of each view's last frame was and where it stood (by the view's keeper, see
+    // FShadowMap::Render), and the numbers of this frame's still casters in draw order.
+    std::unordered_map<const UPrimitiveComponent*, std::array<double, 12>> Casters;
+    std::unordered_map<uint32, std::unordered_map<const UPrimitiveComponent*, std::array<double, 12>>>
+        LastCastersOf;
     std::vector<double> StillCasters;
     FSceneCaptureRenderer Captures;
     // The scene capture being drawn, if any.
@@ -1586,11 +1588,13 @@ struct FRenderer::FImpl
 
     // ShadowSweep: how far and which way from the light a caster's shadow may fall (zero without a
     // shadow); a caster out of view is kept for the shadow map only while that shadow may reach the view.
-    // bKeepShadow: the view's own frame, whose still casters the shadow map may keep for the next one.
+    // Keeper: the view whose still casters the shadow map keeps for its next frame (see
+    // FShadowMap::Render).
     void GatherPrimitives(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner,
                           const std::vector<TWeakObjectPtr<AActor>>* HiddenActors, const FVector& ShadowSweep,
-                          bool bKeepShadow)
+                          uint32 Keeper)
     {
+        auto& LastCasters = LastCastersOf[Keeper];
         const FVector& Camera = Cone.Camera;
         Instances.clear();
         Bones.clear();
@@ -1716,7 +1720,7 @@ struct FRenderer::FImpl
                 // Only a plain mesh can be told still from its transform alone: a skinned one moves
                 // under it, and instances move on their own. The addresses (which fit a double) say
                 // which mesh stands there.
-                if (Draw.bCastShadow && bKeepShadow && StaticMesh && !bInstanced)
+                if (Draw.bCastShadow && StaticMesh && !bInstanced)
                 {
                     const FQuat& Q = T.Rotation;
                     const std::array<double, 12> Now = {
@@ -1825,10 +1829,7 @@ struct FRenderer::FImpl
                 }
             }
         }
-        if (bKeepShadow)
-        {
-            LastCasters.swap(Casters);
-        }
+        LastCasters.swap(Casters);
         for (auto& [Draw, Group] : Grouped)
         {
             Draw.FirstInstance = Instances.size();
@@ -2126,6 +2127,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         }
     }
     R.ActiveCapture = Capture;
+    // Each capture keeps its own shadow casters' depth, by its framebuffer; the player's view is 0.
+    const uint32 Keeper = Capture ? Capture->Framebuffer : 0u;
     R.bBaseColorView =
         !Capture && R.BaseColorProgram && BufferView::GetActive() == BufferView::EBufferView::BaseColor;
 
@@ -2279,7 +2282,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             ShadowSweep = FVector(D[0], D[1], D[2]).GetSafeNormal() *
                           -static_cast<double>(FShadowMap::DistanceSetting());
         }
-        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner, Input.HiddenActors, ShadowSweep, !Capture);
+        R.GatherPrimitives(Input.World, Cone, Input.ViewOwner, Input.HiddenActors, ShadowSweep, Keeper);
     }
     else
     {
@@ -2359,7 +2362,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
         R.Shadow.Render(
             FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
-            [&] { DrawCasters(true); }, [&] { DrawCasters(false); });
+            [&] { DrawCasters(true); }, [&] { DrawCasters(false); }, Keeper);
     }
     else if (Lights.ShadowDir < 0 && bShadowShows && !Lights.bShadowClaimed)
     {

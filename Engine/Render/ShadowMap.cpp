@@ -65,9 +65,12 @@ void FShadowMap::Release()
 {
     glDeleteFramebuffers(1, &Framebuffer);
     glDeleteTextures(1, &Depth);
-    glDeleteTextures(1, &StillDepth);
-    Framebuffer = Depth = StillDepth = 0;
-    StillKey.clear();
+    for (auto& [Keeper, View] : Kept)
+    {
+        glDeleteTextures(1, &View.Depth);
+    }
+    Kept.clear();
+    Framebuffer = Depth = 0;
     Size = 0;
 }
 
@@ -77,13 +80,6 @@ bool FShadowMap::EnsureTarget(int32 Wanted)
     {
         RenderGL::FKeepTextureBinding Keep;
         Release();
-        glGenTextures(1, &StillDepth);
-        glBindTexture(GL_TEXTURE_2D, StillDepth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Wanted, Wanted, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
-        // A copy needs a complete texture: one level, filtered without mips.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glGenTextures(1, &Depth);
         glBindTexture(GL_TEXTURE_2D, Depth);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Wanted, Wanted, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
@@ -117,7 +113,7 @@ bool FShadowMap::EnsureTarget(int32 Wanted)
 
 bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
                         const std::vector<double>& Still, const std::function<void()>& DrawStill,
-                        const std::function<void()>& DrawMoving)
+                        const std::function<void()>& DrawMoving, uint32 Keeper)
 {
     bOn = false;
     const int32 Wanted = ResolutionSetting();
@@ -185,11 +181,23 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
 
     // Copying the kept depth is a fraction of drawing the still casters again.
     const bool bKeep = !Still.empty();
-    const bool bKeptStill = bKeep && Key == StillKey;
+    FKept* View = bKeep ? &Kept[Keeper] : nullptr;
+    if (View && !View->Depth)
+    {
+        RenderGL::FKeepTextureBinding KeepBinding;
+        glGenTextures(1, &View->Depth);
+        glBindTexture(GL_TEXTURE_2D, View->Depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Size, Size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        // A copy needs a complete texture: one level, filtered without mips.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    const bool bKeptStill = View && Key == View->Key;
 
     if (bKeptStill)
     {
-        glCopyImageSubData(StillDepth, GL_TEXTURE_2D, 0, 0, 0, 0, Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
+        glCopyImageSubData(View->Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
                            Size, 1);
     }
     BeginDepthPass(BoneUnit);
@@ -198,11 +206,11 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawStill();
         // A map drawn without keeping leaves the kept depth as it was, for the view's next frame.
-        if (bKeep)
+        if (View)
         {
-            glCopyImageSubData(Depth, GL_TEXTURE_2D, 0, 0, 0, 0, StillDepth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
+            glCopyImageSubData(Depth, GL_TEXTURE_2D, 0, 0, 0, 0, View->Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
                                Size, 1);
-            StillKey = std::move(Key);
+            View->Key = std::move(Key);
         }
     }
     DrawMoving();
@@ -262,7 +270,10 @@ bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, con
     TexelWorld = static_cast<float>(Radius * 0.5 / Scale * 2.0 / Wanted);
     bFromPoint = true;
     PointPosition = LightPosition;
-    StillKey.clear();
+    for (auto& [Keeper, View] : Kept)
+    {
+        View.Key.clear();
+    }
 
     BeginDepthPass(BoneUnit);
     glClear(GL_DEPTH_BUFFER_BIT);

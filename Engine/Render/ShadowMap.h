@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class FShadowMap
@@ -25,10 +26,12 @@ public:
     // Casters that have not moved are drawn by DrawStill, the rest by DrawMoving. Still (numbers that say
     // which casters DrawStill draws, and where) lets the map keep their depth from one frame to the next:
     // while it, the light and the map's frame are unchanged, only the moving casters are drawn, over a
-    // copy of the still ones. An empty Still keeps nothing.
+    // copy of the still ones. An empty Still keeps nothing. Each view keeps its own (Keeper: 0 for the
+    // player's view, a scene capture's own number), so a mirror drawn before the view every frame, with
+    // a map framed for what it sees, spares its still casters too.
     bool Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
                 const std::vector<double>& Still, const std::function<void()>& DrawStill,
-                const std::function<void()>& DrawMoving);
+                const std::function<void()>& DrawMoving, uint32 Keeper = 0);
     // The map of a point light looking down from LightPosition out to Radius; DrawCasters draws every
     // caster as for Render. False when there is nothing to shade.
     bool RenderFromPoint(const FVector& LightPosition, float Radius, const FBox& Casters,
@@ -53,10 +56,14 @@ private:
     // Binds the map for drawing depth with Matrix: both faces, offset off the lit faces.
     void BeginDepthPass(GLint BoneUnit);
     GLuint Framebuffer = 0, Depth = 0, Program = 0, SkinnedProgram = 0;
-    // The still casters' depth alone, and what it was drawn for: the light, the map's side and its frame
-    // in the world, then the still casters' own numbers.
-    GLuint StillDepth = 0;
-    std::vector<double> StillKey;
+    // Each view's still casters' depth alone, and what it was drawn for: the light, the map's side and
+    // its frame in the world, then the still casters' own numbers.
+    struct FKept
+    {
+        GLuint Depth = 0;
+        std::vector<double> Key;
+    };
+    std::map<uint32, FKept> Kept;
     int32 Size = 0;
     bool bOn = false;
     float Matrix[16] = {};

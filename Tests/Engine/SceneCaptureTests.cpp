@@ -162,6 +162,29 @@ TEST_F(FSceneCaptureTest, ACaptureSeesWhatTheCameraWouldUprightAndUnmirrored)
     EXPECT_GT(Blue.B, 0.05);
 }
 
+// A capture drawn every frame keeps the depth of its still shadow casters from frame to frame, apart
+// from the view's own: once both have stood a frame, neither draws a caster into its map, and the
+// capture's picture stays the one it drew.
+TEST_F(FSceneCaptureTest, ACaptureKeepsItsStillShadowCastersApartFromTheView)
+{
+    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+    AddBox(FVector(0, 0, 300), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+    View.Location = FVector(-700, 400, 700);
+    View.Rotation = FRotator(-40, -30, 0);
+    USceneCaptureComponent2D* Capture = AddCapture();
+    View.Location = FVector(-800, 0, 800);
+    View.Rotation = FRotator(-45, 0, 0);
+    Draw();
+    Draw();
+    const std::vector<FLinearColor> Drawn = Read(*Capture->TextureTarget);
+    const FCapturedFrame ViewDrawn = Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 0) << "the view and the capture each keep their casters";
+    EXPECT_EQ(Read(*Capture->TextureTarget), Drawn);
+    const FCapturedFrame ViewKept = Draw();
+    EXPECT_EQ(ViewKept.Pixels, ViewDrawn.Pixels);
+    EXPECT_EQ(Capture->GetCaptureCount(), 4);
+}
+
 TEST_F(FSceneCaptureTest, HiddenComponentsStayOutAndCaptureOnlyPrimitivesShowOnlyThere)
 {
     AStaticMeshActor* Hidden =
