@@ -2039,6 +2039,12 @@ bool FRenderer::ReadRenderTarget(const UTextureRenderTarget2D& Target, std::vect
     return SceneCaptureGL::ReadTarget(Impl->Textures, Target, OutPixels);
 }
 
+void FRenderer::ForgetCaptureView(uint32 Framebuffer)
+{
+    Impl->LastCastersOf.erase(Framebuffer);
+    Impl->Shadow.Forget(Framebuffer);
+}
+
 bool FRenderer::Initialize()
 {
     FImpl& R = *Impl;
@@ -2114,6 +2120,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread());
         R.Clock.bHeld = true;
         const int32 Drawn = R.Captures.RenderDue(*this, Input.World, R.Textures);
+        R.Stats.ShadowKeptViews = static_cast<int32>(R.Shadow.KeptViews());
         R.Clock.bHeld = false;
         if (Drawn > 0)
         {

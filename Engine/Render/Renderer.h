@@ -47,6 +47,9 @@ struct FRenderStats
     int32 DrawCalls = 0;
     // Draws into the shadow map.
     int32 ShadowDraws = 0;
+    // Views (the player's, each scene capture's) whose still casters' depth the shadow map keeps,
+    // counted after the frame's captures.
+    int32 ShadowKeptViews = 0;
     int32 Primitives = 0;
     int32 Instances = 0;
     int32 Lights = 0;
@@ -79,6 +82,9 @@ public:
     const FRenderStats& GetStats() const;
     // A render target's pixels as last drawn, row by row from the top; false when it has none yet.
     bool ReadRenderTarget(const UTextureRenderTarget2D& Target, std::vector<FLinearColor>& OutPixels);
+    // A scene capture's framebuffer is given back: what the renderer kept for its view (the still
+    // casters' depth and places) goes with it, since GL hands the name out again.
+    void ForgetCaptureView(uint32 Framebuffer);
 
     // The view a frame is drawn from: the first player's camera, else a fixed view of the room.
     static FMinimalViewInfo ChooseView(UWorld* World, const AActor*& OutViewOwner);

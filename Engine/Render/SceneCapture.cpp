@@ -179,6 +179,7 @@ int32 FSceneCaptureRenderer::RenderDue(FRenderer& Renderer, UWorld* World, FText
     {
         if (!Live.contains(It->first))
         {
+            Renderer.ForgetCaptureView(It->second.Framebuffer);
             glDeleteFramebuffers(1, &It->second.Framebuffer);
             glDeleteRenderbuffers(1, &It->second.Depth);
             glDeleteRenderbuffers(1, &It->second.IDs);

@@ -74,6 +74,15 @@ void FShadowMap::Release()
     Size = 0;
 }
 
+void FShadowMap::Forget(uint32 Keeper)
+{
+    if (const auto It = Kept.find(Keeper); It != Kept.end())
+    {
+        glDeleteTextures(1, &It->second.Depth);
+        Kept.erase(It);
+    }
+}
+
 bool FShadowMap::EnsureTarget(int32 Wanted)
 {
     if (Wanted != Size)

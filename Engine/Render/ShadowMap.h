@@ -50,6 +50,10 @@ public:
     static int32 DistanceSetting();
     static int32 ResolutionSetting();
 
+    // Drops what Keeper's view kept (see Render), when that view is gone.
+    void Forget(uint32 Keeper);
+    size_t KeptViews() const { return Kept.size(); }
+
 private:
     void Release();
     bool EnsureTarget(int32 Wanted);

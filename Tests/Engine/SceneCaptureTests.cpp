@@ -183,6 +183,13 @@ TEST_F(FSceneCaptureTest, ACaptureKeepsItsStillShadowCastersApartFromTheView)
     const FCapturedFrame ViewKept = Draw();
     EXPECT_EQ(ViewKept.Pixels, ViewDrawn.Pixels);
     EXPECT_EQ(Capture->GetCaptureCount(), 4);
+
+    // A capture that is gone takes its kept depth along: its framebuffer's name comes round again.
+    EXPECT_EQ(Renderer->GetStats().ShadowKeptViews, 2);
+    Capture->DestroyComponent();
+    Draw();
+    Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowKeptViews, 1);
 }
 
 TEST_F(FSceneCaptureTest, HiddenComponentsStayOutAndCaptureOnlyPrimitivesShowOnlyThere)
