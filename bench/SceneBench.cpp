@@ -88,7 +88,10 @@ void ShootMiddleFrame(const FSceneMoment& Moment)
     {
         return;
     }
-    const int32 At = Moment.WarmFrames + Moment.TimedFrames / 2 + (Moment.BeforeWarm ? 1 : 0);
+    // SCENES_SHOT_FRAME=N takes the N-th timed frame instead, for a moment late in the row.
+    const char* Frame = std::getenv("SCENES_SHOT_FRAME");
+    const int32 Timed = Frame && *Frame ? std::atoi(Frame) : Moment.TimedFrames / 2;
+    const int32 At = Moment.WarmFrames + Timed + (Moment.BeforeWarm ? 1 : 0);
     const std::string Path = std::string(Dir) + "/" + Moment.Name + ".png";
     auto Frames = std::make_shared<int32>(0);
     FTSTicker::GetCoreTicker().AddTicker(
