@@ -1194,6 +1194,16 @@ float AVordelArenaDirector::SeaHeightAt(const FVector2D& Place, float Time) cons
     return H;
 }
 
+float AVordelArenaDirector::SeaWaveHeightSum()
+{
+    float Sum = 0.f;
+    for (const auto& Wave : SeaWaves)
+    {
+        Sum += Wave[3];
+    }
+    return Sum;
+}
+
 void AVordelArenaDirector::UpdateWaveCrash(float Time, float DeltaSeconds)
 {
     const float Norm = FMath::Max(WaveAmplitude * 300.f, 1.f);

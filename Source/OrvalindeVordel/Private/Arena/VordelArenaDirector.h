@@ -72,6 +72,8 @@ public:
     void FlashLightning(float YawDegrees);
     // The sea surface's height above SeaLevel at a place and time.
     float SeaHeightAt(const FVector2D& Place, float Time) const;
+    // The sea's waves' heights added up, at an amplitude of 1: the most they lift or sink a point.
+    static float SeaWaveHeightSum();
     // The flash level d seconds after a flash started: four decaying pulses within 0.8 s.
     static float FlashLevelAt(float SecondsSinceFlash);
     // The first director of the world, or null.

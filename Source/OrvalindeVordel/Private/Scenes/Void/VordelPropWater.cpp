@@ -1,5 +1,6 @@
 #include "Scenes/Void/VordelPropWater.h"
 
+#include "Arena/VordelArenaDirector.h"
 #include "Framework/Assets.h"
 #include "Framework/Camera.h"
 #include "Framework/GameFramework.h"
@@ -13,12 +14,6 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(AVordelPropWater)
-
-namespace
-{
-// The arena sea's eight waves (M_VordelArena_Sea.glsl) at an amplitude of 1: their heights added up.
-constexpr double SeaWaveHeights = 260.0 + 170.0 + 110.0 + 70.0 + 45.0 + 28.0 + 18.0 + 11.0;
-} // namespace
 
 AVordelPropWater::AVordelPropWater()
 {
@@ -154,7 +149,7 @@ bool AVordelPropWater::BuildArenaSea()
     // The waves lift and lean each vertex by at most their heights added up, the slosh on top: the grid's
     // bounds grow by that much, so a view that looks away from the sea (the Tutorial's mirror) leaves
     // its thousands of wave vertices out.
-    const double Reach = SeaAmplitude * SeaWaveHeights * (1.0 + 0.6 * std::abs(SeaChop)) + std::abs(SeaSlosh);
+    const double Reach = SeaAmplitude * AVordelArenaDirector::SeaWaveHeightSum() * (1.0 + 0.6 * std::abs(SeaChop)) + std::abs(SeaSlosh);
     const double Radius = Surface->GetWorldBounds().GetExtent().Size();
     if (Radius > 1.0)
     {
