@@ -617,6 +617,10 @@ struct FDraw
     bool bStillShadow = false;
     // In the view; a draw outside it is kept only for the shadow map.
     bool bInView = true;
+    // Under the warm-up, the first draw of a part not seen now (hidden, or out of the view), drawn to no
+    // pixel: a software driver builds a program's code at its first draw, and so does it under the
+    // cover rather than in the frame the part comes into sight (a turn of the view, a part shown).
+    bool bWarmOnly = false;
 
     int64 Triangles() const { return static_cast<int64>(IndexCount / 3) * static_cast<int64>(InstanceCount); }
 };
@@ -1004,6 +1008,27 @@ struct FRenderer::FImpl
             On |= Material.GetScalarParameterValue(Base.Switches[I]) != 0.f ? 1u << I : 0u;
         }
         return On;
+    }
+
+    // A section that takes up the indices where the one before it ends, with the same material, is
+    // drawn with it: the same triangles in the same order draw the same picture, and a software driver
+    // pays its setup and the material's uniforms once a draw on the calling thread.
+    static std::vector<FStaticMeshSection> JoinedSections(const UPrimitiveComponent& Mesh,
+                                                          const std::vector<FStaticMeshSection>& Sections)
+    {
+        std::vector<FStaticMeshSection> Joined;
+        for (const FStaticMeshSection& Section : Sections)
+        {
+            if (!Joined.empty() &&
+                Section.FirstIndex == Joined.back().FirstIndex + Joined.back().NumIndices &&
+                Mesh.GetMaterial(Section.MaterialIndex) == Mesh.GetMaterial(Joined.back().MaterialIndex))
+            {
+                Joined.back().NumIndices += Section.NumIndices;
+                continue;
+            }
+            Joined.push_back(Section);
+        }
+        return Joined;
     }
 
     // bSkinned: the build for skinned meshes, which alone reads the bone palette.
@@ -1573,6 +1598,58 @@ struct FRenderer::FImpl
         return First;
     }
 
+    // Parts not seen this frame whose first draw the warm-up makes (FDraw::bWarmOnly), one instance each.
+    std::vector<std::pair<FDraw, FInstance>> WarmDraws;
+    void AddWarmDraw(FDraw Part, const FInstance& Instance)
+    {
+        Part.bInView = true;
+        Part.bWarmOnly = true;
+        Part.bCastShadow = false;
+        Part.bStillShadow = false;
+        const auto Key = DrawnKey(Part);
+        if (!IsFirstDraw(Part) || std::any_of(WarmDraws.begin(), WarmDraws.end(),
+                                              [&Key](const std::pair<FDraw, FInstance>& Warm)
+                                              { return DrawnKey(Warm.first) == Key; }))
+        {
+            return;
+        }
+        WarmDraws.emplace_back(Part, Instance);
+    }
+    // A hidden part's sections, as the view would draw them once it is shown.
+    void WarmUnseen(UPrimitiveComponent& Mesh, UStaticMesh* StaticMesh, USkinnedMeshComponent* Skinned,
+                    const FVector& Camera)
+    {
+        const FGpuMesh* Gpu = StaticMesh ? Meshes.Get(StaticMesh) : Meshes.Get(Skinned->GetSkinnedAsset());
+        if (!Gpu)
+        {
+            return;
+        }
+        const size_t First = Instances.size();
+        AddInstance(Mesh.GetComponentTransform(), Camera, Mesh, nullptr, 0);
+        const FInstance Instance = Instances[First];
+        Instances.resize(First);
+        FDraw Part;
+        Part.Mesh = Gpu;
+        for (const FStaticMeshSection& Section : JoinedSections(
+                 Mesh, StaticMesh ? StaticMesh->GetSections() : Skinned->GetSkinnedAsset()->GetSections()))
+        {
+            UMaterialInterface* Material = Mesh.GetMaterial(Section.MaterialIndex);
+            Material = Material ? Material : UMaterial::GetDefaultMaterial();
+            UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
+            FProgram* Program =
+                Base ? ProgramFor(Base, SwitchesOf(*Material, *Base), Skinned != nullptr) : nullptr;
+            if (!Program || Program->Template == EMaterialTemplate::PostProcess || Section.NumIndices <= 0)
+            {
+                continue;
+            }
+            Part.Material = Material;
+            Part.Program = Program;
+            Part.FirstIndex = Section.FirstIndex;
+            Part.IndexCount = Section.NumIndices;
+            AddWarmDraw(Part, Instance);
+        }
+    }
+
     // Counts a draw's triangles toward the next flush; see r.FlushTriangles.
     void HandOn(const FDraw& Draw)
     {
@@ -1610,11 +1687,15 @@ struct FRenderer::FImpl
             GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
+        const bool bWarmsUnseen = bWarmUp && !ActiveCapture;
+        WarmDraws.clear();
         for (AActor* Actor : World->GetActors())
         {
-            if (HiddenActors && !ActiveCapture &&
+            const bool bActorHidden =
+                HiddenActors && !ActiveCapture &&
                 std::any_of(HiddenActors->begin(), HiddenActors->end(),
-                            [Actor](const TWeakObjectPtr<AActor>& Hidden) { return Hidden.Get() == Actor; }))
+                            [Actor](const TWeakObjectPtr<AActor>& Hidden) { return Hidden.Get() == Actor; });
+            if (bActorHidden && !bWarmsUnseen)
             {
                 continue;
             }
@@ -1632,9 +1713,16 @@ struct FRenderer::FImpl
                                         : std::numeric_limits<double>::infinity());
                 }
                 auto* Skinned = StaticMesh ? nullptr : Cast<USkinnedMeshComponent>(Mesh);
-                if (!(StaticMesh || Skinned) || !Mesh->IsRegistered() || !Mesh->IsVisibleInWorld() ||
-                    !IsSeen(*Mesh, ViewOwner))
+                if (!(StaticMesh || Skinned) || !Mesh->IsRegistered())
                 {
+                    continue;
+                }
+                if (bActorHidden || !Mesh->IsVisibleInWorld() || !IsSeen(*Mesh, ViewOwner))
+                {
+                    if (bWarmsUnseen)
+                    {
+                        WarmUnseen(*Mesh, StaticMesh, Skinned, Camera);
+                    }
                     continue;
                 }
                 // Kept out of the main pass, a part still casts its shadow, as a figure hidden under
@@ -1745,7 +1833,8 @@ struct FRenderer::FImpl
                     }
                 }
                 const std::vector<FStaticMeshSection> Sections =
-                    StaticMesh ? StaticMesh->GetSections() : Skinned->GetSkinnedAsset()->GetSections();
+                    JoinedSections(*Mesh, StaticMesh ? StaticMesh->GetSections()
+                                                     : Skinned->GetSkinnedAsset()->GetSections());
                 // Each section draws with its own slot's material.
                 for (const FStaticMeshSection& Section : Sections)
                 {
@@ -1778,6 +1867,10 @@ struct FRenderer::FImpl
                         Part.bInView =
                             Cone.Sees(Bounds.GetCenter(), Radius * std::max(Mesh->BoundsScale, 0.f)) &&
                             Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow));
+                    }
+                    if (!Part.bInView && bWarmsUnseen && bMainPass && !Scratch.empty())
+                    {
+                        AddWarmDraw(Part, Scratch.front());
                     }
                     if (!Part.bInView && !Part.bCastShadow)
                     {
@@ -1858,6 +1951,23 @@ struct FRenderer::FImpl
         };
         std::stable_sort(Translucent.begin(), Translucent.end(), BackToFront);
         std::stable_sort(Coarse.begin(), Coarse.end(), BackToFront);
+        // After all that is seen, each in the pass whose states its program is built for.
+        for (auto& [Draw, Instance] : WarmDraws)
+        {
+            Draw.FirstInstance = Instances.size();
+            Draw.InstanceCount = 1;
+            Instances.push_back(Instance);
+            const EMaterialTemplate Template = Draw.Program->Template;
+            if (Template != EMaterialTemplate::Translucent && Template != EMaterialTemplate::Additive)
+            {
+                Opaque.push_back(Draw);
+            }
+            else
+            {
+                (Draw.Material->GetBaseMaterial()->ResolutionDivisor > 1 ? Coarse : Translucent)
+                    .push_back(Draw);
+            }
+        }
         Stats.Instances = static_cast<int32>(Instances.size());
     }
 
@@ -1965,7 +2075,7 @@ struct FRenderer::FImpl
         const int32 Channels = static_cast<int32>(D[3]);
         const auto Reached = [&](const FDraw& Draw, bool bCulled)
         {
-            if (!Draw.bInView || Draw.Program->Template != EMaterialTemplate::OpaqueLit)
+            if (!Draw.bInView || Draw.bWarmOnly || Draw.Program->Template != EMaterialTemplate::OpaqueLit)
             {
                 return false;
             }
@@ -2512,10 +2622,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             glFrontFace(Draw.bMirrored != (Capture != nullptr) ? GL_CCW : GL_CW);
             glBindVertexArray(Draw.Mesh->VertexArray);
             R.BindInstances(Draw.FirstInstance);
+            if (Draw.bWarmOnly)
+            {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(0, 0, 0, 0);
+            }
             glDrawElementsInstanced(
                 GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
                 static_cast<GLsizei>(Draw.InstanceCount));
+            if (Draw.bWarmOnly)
+            {
+                glDisable(GL_SCISSOR_TEST);
+            }
             ++R.Stats.DrawCalls;
             if (bFirstDraw)
             {

@@ -1434,6 +1434,53 @@ TEST_F(FRenderContentTest, EachSectionDrawsWithItsSlotsMaterialAndAVertexFunctio
     EXPECT_EQ(Log.Count("does not build"), 0);
 }
 
+// Sections that follow one another in the indices with one material are one draw; another material,
+// or a section that starts elsewhere than where the one before it ends, keeps its own draw, and every
+// half shows its own slot's colour either way.
+TEST_F(FRenderContentTest, SectionsInARowWithOneMaterialAreOneDraw)
+{
+    WriteShader("M_TestFlat", "// blend unlit\n"
+                              "// param vector Color 1 1 1 1\n"
+                              "void MaterialSurface(inout FSurface S) { S.Emissive = Color.rgb; }\n");
+    UMaterialInterface* Flat = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestFlat");
+    auto* Red = UMaterialInstanceDynamic::Create(Flat, World);
+    Red->SetVectorParameterValue("Color", FLinearColor(1, 0, 0));
+    auto* Blue = UMaterialInstanceDynamic::Create(Flat, World);
+    Blue->SetVectorParameterValue("Color", FLinearColor(0, 0, 1));
+    const struct
+    {
+        const char* Name;
+        std::vector<FStaticMeshSection> Sections;
+        UMaterialInterface* Second;
+        int32 Draws;
+    } Cases[] = {
+        {"one material in a row", {{0, 6, 0}, {6, 6, 1}}, Red, 1},
+        {"two materials in a row", {{0, 6, 0}, {6, 6, 1}}, Blue, 2},
+        {"one material, the right half listed first", {{6, 6, 0}, {0, 6, 1}}, Red, 2},
+    };
+    auto* Actor = World->SpawnActor<AStaticMeshActor>(FVector::ZeroVector);
+    UStaticMeshComponent* Mesh = Actor->GetStaticMeshComponent();
+    Draw();
+    const int32 Empty = Renderer->GetStats().DrawCalls;
+    for (const auto& Case : Cases)
+    {
+        UStaticMesh* Square = TwoSectionSquare();
+        Square->SetSections(Case.Sections);
+        Mesh->SetStaticMesh(Square);
+        Mesh->SetMaterial(0, Red);
+        Mesh->SetMaterial(1, Case.Second);
+        const FCapturedFrame Frame = Draw();
+        EXPECT_EQ(Renderer->GetStats().DrawCalls, Empty + Case.Draws) << Case.Name;
+        const bool bRightFirst = Case.Sections[0].FirstIndex == 6;
+        const FRGB Left = Average(Frame, 0.44, 0.45, 0.48, 0.55);
+        const FRGB Right = Average(Frame, 0.52, 0.45, 0.56, 0.55);
+        const FRGB& Second = bRightFirst ? Left : Right;
+        EXPECT_GT((bRightFirst ? Right : Left).R, 200) << Case.Name;
+        EXPECT_GT(Case.Second == Red ? Second.R : Second.B, 200) << Case.Name;
+        EXPECT_LT(Case.Second == Red ? Second.B : Second.R, 40) << Case.Name;
+    }
+}
+
 // A vertex function that leaves the vertex where the mesh puts it (handing on custom data, turning
 // only its normal) keeps the part to its bounds, so the view leaves it out while it is wholly outside;
 // one that writes the vertex's place, or hands the vertex on whole, could bring it in, so it is drawn.
@@ -1801,6 +1848,48 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
     const FRGB Yellow = Average(Uncovered, 0.47, 0.46, 0.53, 0.54);
     EXPECT_GT(Yellow.R, 150);
     EXPECT_GT(Yellow.G, 150);
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+}
+
+// Under the warm-up, a part hidden now and one out of the view get their programs' first draws too, to
+// no pixel, one a frame past the budget like the rest, so the frame that later shows them has none to
+// make.
+TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
+{
+    const char* Colours[3] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0"};
+    std::vector<AStaticMeshActor*> Boxes;
+    // The red box in the middle, the green one hidden in front of it, the blue one far off to the left.
+    const FVector Places[3] = {FVector(0, 0, 150), FVector(-300, 0, 150), FVector(0, -1500, 150)};
+    for (int32 I = 0; I < 3; ++I)
+    {
+        const std::string Name = "M_TestUnseen" + std::to_string(I);
+        WriteShader(
+            Name, std::string("// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(") +
+                      Colours[I] + "); }\n");
+        Boxes.push_back(World->SpawnActor<AStaticMeshActor>(Places[I]));
+        Boxes.back()->GetStaticMeshComponent()->SetStaticMesh(Cube);
+        Boxes.back()->GetStaticMeshComponent()->SetMaterial(
+            0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
+    }
+    Boxes[1]->GetStaticMeshComponent()->SetVisibility(false);
+    TurnOffBloom();
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("0", ECVF_SetByConsole);
+    bWarmUp = true;
+    for (int32 Frame = 1; Frame <= 4; ++Frame)
+    {
+        const FRGB Middle = Average(Draw(), 0.47, 0.46, 0.53, 0.54);
+        EXPECT_EQ(Renderer->GetStats().bDrawsHeldBack, Frame < 3) << "frame " << Frame;
+        EXPECT_GT(Middle.R, 150) << "frame " << Frame;
+        EXPECT_LT(Middle.G, 40) << "frame " << Frame;
+    }
+    Boxes[1]->GetStaticMeshComponent()->SetVisibility(true);
+    const FRGB Shown = Average(Draw(), 0.47, 0.46, 0.53, 0.54);
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+    EXPECT_GT(Shown.G, 150);
+    bWarmUp = false;
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
