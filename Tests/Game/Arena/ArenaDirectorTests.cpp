@@ -50,7 +50,8 @@ protected:
     {
         UVordelVisuals* Visuals = Run.GameInstance()->GetSubsystem<UVordelVisuals>();
         ASSERT_NE(Visuals, nullptr);
-        std::erase_if(Visuals->Slots, [](const FVordelVisualSlot& Slot) { return Slot.Slot == "Arena.Crab"; });
+        std::erase_if(Visuals->Slots,
+                      [](const FVordelVisualSlot& Slot) { return Slot.Slot == "Arena.Crab"; });
     }
 
     FTempFolder Saved;
@@ -117,6 +118,54 @@ TEST_F(ArenaDirectorTest, TheCrabSlotsBodyStandsInTheSeaWithSprayAtItsLegTipsAnd
         EXPECT_GT(At.Size2D(), Director->DeckRadius) << I;
         EXPECT_DOUBLE_EQ(At.Z, Director->SeaLevel) << I;
     }
+}
+
+// Gold and banners bend their vertices in their materials; their bounds scale says how far, or the
+// renderer draws them wherever the view looks. Still trim is held to its bounds as it stands, a banner
+// by its farthest wave (18 cm of ripple and 55 cm a unit of gust at its tip), a chain by its sway.
+TEST_F(ArenaDirectorTest, EveryBendingPartsBoundsHoldHowFarItsMaterialBendsIt)
+{
+    AVordelArenaDirector* Director = Spawn();
+    Director->BuildArena();
+    const struct
+    {
+        const char* Mesh;
+        double LeastGrowth, MostScale;
+    } Cases[] = {
+        {"SM_VordelArena_PillarGold", 0.0, 1.05},  {"SM_VordelArena_TrimRing", 0.0, 1.05},
+        {"SM_VordelArena_CurbCap", 0.0, 1.05},     {"SM_VordelArena_ParapetCap", 0.0, 1.05},
+        {"SM_VordelArena_BannerBar", 0.0, 1.05},   {"BannerWall", 0.0, 1.05},
+        {"SM_VordelArena_BannerCloth", 70.3, 2.0}, {"SM_VordelArena_ChainSwag", 26.0, 1.5},
+    };
+    for (const auto& Case : Cases)
+    {
+        int32 Found = 0;
+        for (UStaticMeshComponent* Part : ComponentsOf<UStaticMeshComponent>(Director))
+        {
+            if (!Part->GetStaticMesh() || Part->GetStaticMesh()->GetName() != Case.Mesh)
+            {
+                continue;
+            }
+            ++Found;
+            const double Radius = Part->GetWorldBounds().GetExtent().Size();
+            EXPECT_GT(Part->BoundsScale, 1.f) << Case.Mesh;
+            EXPECT_LE(Part->BoundsScale, Case.MostScale) << Case.Mesh;
+            EXPECT_GE((Part->BoundsScale - 1.0) * Radius, Case.LeastGrowth) << Case.Mesh;
+        }
+        EXPECT_GT(Found, 0) << Case.Mesh;
+    }
+    // The gust that the banners' reach counts on is the most the fight ever blows.
+    float Strongest = 0.f;
+    Run.RunUntil(
+        [&]
+        {
+            Strongest =
+                std::max(Strongest, std::abs(Director->BannerMaterials[0]->GetScalarParameterValue("Gust")));
+            return false;
+        },
+        60 * 12);
+    EXPECT_GT(Strongest, 0.5f);
+    EXPECT_LE(18.0 + 55.0 * Strongest, 70.3);
 }
 
 TEST_F(ArenaDirectorTest, ACustomDeckLeavesTheDressingOutAndLightsTheDeckRing)
