@@ -1016,7 +1016,8 @@ void AVordelArenaDirector::BuildRain()
         Rain->SetScalarParameterValue("Anchored", L.Anchored);
         Rain->SetVectorParameterValue("Anchor", FLinearColor(0, 0, 1300, 1));
         FlashMaterials.push_back(Rain);
-        AddEffectMesh(Drops, FTransform(FRotator::ZeroRotator, FVector(0, 0, 10.0 * I)), Rain);
+        AddEffectMesh(ShownRainCards(Drops, L.Weight * RainIntensity, this),
+                      FTransform(FRotator::ZeroRotator, FVector(0, 0, 10.0 * I)), Rain);
     }
     UMaterialInstanceDynamic* Motes = MakeArenaMaterial("M_VordelArena_Motes");
     if (Motes)
@@ -1242,6 +1243,62 @@ float AVordelArenaDirector::SeaHeightAt(const FVector2D& Place, float Time) cons
              std::sin(static_cast<float>(K * Along) - std::sqrt(981.f * K) * WaveSpeed * Time + 1.7f * I);
     }
     return H;
+}
+
+UStaticMesh* AVordelArenaDirector::ShownRainCards(UStaticMesh* Drops, float Intensity, UObject* Outer)
+{
+    if (!Drops || Drops->GetSections().size() != 1)
+    {
+        return Drops;
+    }
+    // M_VordelArena_Rain shows a card where fract(57.3 x + 11.1 y) of its seed (its vertices' common
+    // place, a hundredth of it) falls under Intensity * 0.6, and shrinks the rest to a point. Those
+    // still cost their vertices every frame, so only the cards that may show are kept, in their order;
+    // a card within a hair of the edge, where the shader's float sum may land either side, stays.
+    constexpr double Hair = 1e-3;
+    const double Shows = std::clamp(static_cast<double>(Intensity) * 0.6, 0.0, 1.0);
+    const std::vector<FVector>& Positions = Drops->GetPositions();
+    auto Hidden = [&](uint32 Vertex)
+    {
+        const FVector& P = Positions[Vertex];
+        const double Sum = static_cast<float>(P.X) * 0.01 * 57.3 + static_cast<float>(P.Y) * 0.01 * 11.1;
+        const double Fraction = Sum - std::floor(Sum);
+        return Fraction > Shows + Hair && Fraction < 1.0 - Hair;
+    };
+    const std::vector<uint32>& Indices = Drops->GetIndices();
+    std::vector<int64> NewIndexOf(Positions.size(), -1);
+    std::vector<FVector> KeptPositions, KeptNormals;
+    std::vector<FVector2D> KeptUVs;
+    std::vector<uint32> KeptIndices;
+    for (size_t T = 0; T + 2 < Indices.size(); T += 3)
+    {
+        if (Hidden(Indices[T]) && Hidden(Indices[T + 1]) && Hidden(Indices[T + 2]))
+        {
+            continue;
+        }
+        for (size_t Corner = T; Corner < T + 3; ++Corner)
+        {
+            const uint32 Old = Indices[Corner];
+            if (NewIndexOf[Old] < 0)
+            {
+                NewIndexOf[Old] = static_cast<int64>(KeptPositions.size());
+                KeptPositions.push_back(Positions[Old]);
+                KeptNormals.push_back(Drops->GetNormals()[Old]);
+                KeptUVs.push_back(Drops->GetUVs()[Old]);
+            }
+            KeptIndices.push_back(static_cast<uint32>(NewIndexOf[Old]));
+        }
+    }
+    if (KeptIndices.size() == Indices.size() || KeptIndices.empty())
+    {
+        return Drops;
+    }
+    auto* Shown = NewObject<UStaticMesh>(Outer);
+    Shown->SetGeometry(std::move(KeptPositions), std::move(KeptNormals), std::move(KeptUVs),
+                       std::move(KeptIndices));
+    Shown->StaticMaterials = Drops->StaticMaterials;
+    Shown->MaterialSlotNames = Drops->MaterialSlotNames;
+    return Shown;
 }
 
 double AVordelArenaDirector::BannerReachCentimetres()

@@ -74,6 +74,9 @@ public:
     float SeaHeightAt(const FVector2D& Place, float Time) const;
     // The sea's waves' heights added up, at an amplitude of 1: the most they lift or sink a point.
     static float SeaWaveHeightSum();
+    // The rain cards of Drops that a rain layer of that intensity may show, made anew (Drops itself
+    // when it would keep them all).
+    static UStaticMesh* ShownRainCards(UStaticMesh* Drops, float Intensity, UObject* Outer);
     // The farthest a banner's wave moves a point of its cloth.
     static double BannerReachCentimetres();
     // The flash level d seconds after a flash started: four decaying pulses within 0.8 s.
