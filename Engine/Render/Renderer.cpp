@@ -1573,6 +1573,39 @@ struct FRenderer::FImpl
         return First;
     }
 
+    // The stretches of a section's indices [First, First + Count) that the view reaches, as runs of the
+    // mesh (see FGpuMesh::Runs) placed by T; neighbouring runs in view make one stretch, and their order
+    // is the mesh's, so what is drawn is drawn as before.
+    static void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T,
+                           const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out)
+    {
+        Out.clear();
+        const int32 End = First + Count;
+        for (const FIndexRun& Run : Gpu.Runs)
+        {
+            const int32 From = std::max(Run.FirstIndex, First);
+            const int32 To = std::min(Run.FirstIndex + Run.IndexCount, End);
+            if (From >= To)
+            {
+                continue;
+            }
+            const FBox Placed = Run.Bounds.TransformBy(T);
+            if (!Cone.SeesBox(Placed.GetCenter(), Placed.GetExtent()))
+            {
+                continue;
+            }
+            if (!Out.empty() && Out.back().first + Out.back().second == From)
+            {
+                Out.back().second += To - From;
+            }
+            else
+            {
+                Out.emplace_back(From, To - From);
+            }
+        }
+    }
+    std::vector<std::pair<int32, int32>> RunRanges;
+
     // Counts a draw's triangles toward the next flush; see r.FlushTriangles.
     void HandOn(const FDraw& Draw)
     {
@@ -1606,7 +1639,8 @@ struct FRenderer::FImpl
         StillCasters.clear();
         const double ShadowReach = FShadowMap::DistanceSetting();
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
-        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, bool, bool, bool>, size_t>
+        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, int32, bool, bool, bool>,
+                 size_t>
             GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
@@ -1785,6 +1819,17 @@ struct FRenderer::FImpl
                     }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
+                    // A large mesh round the view (a creature the set stands on) sends only the runs of
+                    // the section that the view reaches: the rest lies wholly outside it and would only
+                    // cost its vertices. Its shadow, when it casts one, takes the whole section.
+                    RunRanges.assign(1, {Part.FirstIndex, Part.IndexCount});
+                    if (Part.bInView && !Part.bCastShadow && StaticMesh && !bInstanced &&
+                        !Gpu->Runs.empty() && !Program->bMovesVertices &&
+                        Program->Template != EMaterialTemplate::Translucent &&
+                        Program->Template != EMaterialTemplate::Additive)
+                    {
+                        ViewedRuns(*Gpu, Section.FirstIndex, Section.NumIndices, T, Cone, RunRanges);
+                    }
                     if (Program->Template == EMaterialTemplate::Translucent ||
                         Program->Template == EMaterialTemplate::Additive)
                     {
@@ -1799,19 +1844,24 @@ struct FRenderer::FImpl
                             .push_back(Part);
                         continue;
                     }
-                    // Opaque copies of one section in one material become one instanced draw.
-                    const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex,
-                                                     Draw.bCastShadow, Part.bInView, Draw.bStillShadow);
-                    auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
-                    if (bNew)
+                    // Opaque copies of one section (or run of it) in one material become one instanced draw.
+                    for (const auto& [First, Count] : RunRanges)
                     {
-                        Grouped.push_back({Part, {}});
+                        Part.FirstIndex = First;
+                        Part.IndexCount = Count;
+                        const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, First, Count,
+                                                         Draw.bCastShadow, Part.bInView, Draw.bStillShadow);
+                        auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
+                        if (bNew)
+                        {
+                            Grouped.push_back({Part, {}});
+                        }
+                        FDraw& Into = Grouped[It->second].first;
+                        Into.Distance = std::min(Into.Distance, Draw.Distance);
+                        Into.Reach = std::min(Into.Reach, Draw.Reach);
+                        auto& Group = Grouped[It->second].second;
+                        Group.insert(Group.end(), Scratch.begin(), Scratch.end());
                     }
-                    FDraw& Into = Grouped[It->second].first;
-                    Into.Distance = std::min(Into.Distance, Draw.Distance);
-                    Into.Reach = std::min(Into.Reach, Draw.Reach);
-                    auto& Group = Grouped[It->second].second;
-                    Group.insert(Group.end(), Scratch.begin(), Scratch.end());
                 }
                 UMaterialInterface* Overlay = Mesh->GetOverlayMaterial();
                 UMaterial* OverlayBase = Overlay ? Overlay->GetBaseMaterial() : nullptr;
@@ -2517,6 +2567,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
                 static_cast<GLsizei>(Draw.InstanceCount));
             ++R.Stats.DrawCalls;
+            R.Stats.Triangles += Draw.Triangles();
             if (bFirstDraw)
             {
                 R.DrawnWith.insert(FImpl::DrawnKey(Draw));

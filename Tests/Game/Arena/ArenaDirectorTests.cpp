@@ -50,8 +50,7 @@ protected:
     {
         UVordelVisuals* Visuals = Run.GameInstance()->GetSubsystem<UVordelVisuals>();
         ASSERT_NE(Visuals, nullptr);
-        std::erase_if(Visuals->Slots,
-                      [](const FVordelVisualSlot& Slot) { return Slot.Slot == "Arena.Crab"; });
+        std::erase_if(Visuals->Slots, [](const FVordelVisualSlot& Slot) { return Slot.Slot == "Arena.Crab"; });
     }
 
     FTempFolder Saved;
