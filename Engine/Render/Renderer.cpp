@@ -1605,6 +1605,15 @@ struct FRenderer::FImpl
         }
     }
     std::vector<std::pair<int32, int32>> RunRanges;
+    // A section's draws: the whole of it, or the runs in view and, for its shadow, the whole of it.
+    struct FPiece
+    {
+        int32 FirstIndex = 0;
+        int32 IndexCount = 0;
+        bool bInView = true;
+        bool bCastShadow = false;
+    };
+    std::vector<FPiece> Pieces;
 
     // Counts a draw's triangles toward the next flush; see r.FlushTriangles.
     void HandOn(const FDraw& Draw)
@@ -1819,16 +1828,25 @@ struct FRenderer::FImpl
                     }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
-                    // A large mesh round the view (a creature the set stands on) sends only the runs of
-                    // the section that the view reaches: the rest lies wholly outside it and would only
-                    // cost its vertices. Its shadow, when it casts one, takes the whole section.
-                    RunRanges.assign(1, {Part.FirstIndex, Part.IndexCount});
-                    if (Part.bInView && !Part.bCastShadow && StaticMesh && !bInstanced &&
-                        !Gpu->Runs.empty() && !Program->bMovesVertices &&
-                        Program->Template != EMaterialTemplate::Translucent &&
+                    // A large mesh round the view (a creature the set stands on, a room) sends only the
+                    // runs of the section that the view reaches: the rest lies wholly outside it and would
+                    // only cost its vertices. Its shadow, when it casts one, takes the whole section on a
+                    // draw of its own for the map alone.
+                    Pieces.assign(1, {Part.FirstIndex, Part.IndexCount, Part.bInView, Part.bCastShadow});
+                    if (Part.bInView && StaticMesh && !bInstanced && !Gpu->Runs.empty() &&
+                        !Program->bMovesVertices && Program->Template != EMaterialTemplate::Translucent &&
                         Program->Template != EMaterialTemplate::Additive)
                     {
                         ViewedRuns(*Gpu, Section.FirstIndex, Section.NumIndices, T, Cone, RunRanges);
+                        Pieces.back().bInView = false;
+                        if (!Part.bCastShadow)
+                        {
+                            Pieces.clear();
+                        }
+                        for (const auto& [First, Count] : RunRanges)
+                        {
+                            Pieces.push_back({First, Count, true, false});
+                        }
                     }
                     if (Program->Template == EMaterialTemplate::Translucent ||
                         Program->Template == EMaterialTemplate::Additive)
@@ -1845,12 +1863,15 @@ struct FRenderer::FImpl
                         continue;
                     }
                     // Opaque copies of one section (or run of it) in one material become one instanced draw.
-                    for (const auto& [First, Count] : RunRanges)
+                    for (const FPiece& Piece : Pieces)
                     {
-                        Part.FirstIndex = First;
-                        Part.IndexCount = Count;
-                        const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, First, Count,
-                                                         Draw.bCastShadow, Part.bInView, Draw.bStillShadow);
+                        Part.FirstIndex = Piece.FirstIndex;
+                        Part.IndexCount = Piece.IndexCount;
+                        Part.bInView = Piece.bInView;
+                        Part.bCastShadow = Piece.bCastShadow;
+                        const auto Key =
+                            std::make_tuple(Gpu, Material, Draw.bMirrored, Piece.FirstIndex, Piece.IndexCount,
+                                            Part.bCastShadow, Part.bInView, Draw.bStillShadow);
                         auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
                         if (bNew)
                         {

@@ -710,7 +710,8 @@ TEST_F(FRenderTest, ALongOrFlatMeshOutsideTheViewIsLeftOutThoughItsSphereReaches
 
 // A large mesh round the view (a creature under the set) sends only the runs of its triangles that the
 // view reaches, in their order: here the front wall's two halves, whose runs lie either side of a wall
-// behind the camera and one far off to its side. A mesh that casts a shadow sends them all.
+// behind the camera and one far off to its side. Its shadow, when it casts one, is the whole mesh's,
+// drawn into the map in one draw of its own.
 TEST_F(FRenderTest, AMeshRoundTheViewSendsOnlyTheRunsOfTrianglesTheViewReaches)
 {
     AddSun();
@@ -756,13 +757,14 @@ TEST_F(FRenderTest, AMeshRoundTheViewSendsOnlyTheRunsOfTrianglesTheViewReaches)
     const struct
     {
         bool bCastShadow;
-        int64 Triangles;
-    } Cases[] = {{false, 2 * FGpuMesh::RunTriangles}, {true, 4 * FGpuMesh::RunTriangles}};
+        int32 ShadowDraws;
+    } Cases[] = {{false, 0}, {true, 1}};
     for (const auto& Case : Cases)
     {
         Mesh->SetCastShadow(Case.bCastShadow);
         const FCapturedFrame Frame = Draw();
-        EXPECT_EQ(Renderer->GetStats().Triangles, Case.Triangles) << Case.bCastShadow;
+        EXPECT_EQ(Renderer->GetStats().Triangles, 2 * FGpuMesh::RunTriangles) << Case.bCastShadow;
+        EXPECT_EQ(Renderer->GetStats().ShadowDraws, Case.ShadowDraws) << Case.bCastShadow;
         // Both halves of the front wall show, one each side of the middle.
         for (const double X : {0.4, 0.6})
         {
