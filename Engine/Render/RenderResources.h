@@ -94,7 +94,7 @@ struct FGpuMesh
     // A large static mesh's indices in runs of RunTriangles, each with its own box (empty for a small
     // or skinned one): a mesh round the view (a set, a creature the arena stands on) draws only the
     // runs the view reaches.
-    static constexpr int32 RunTriangles = 512;
+    static constexpr int32 RunTriangles = 256;
     std::vector<FIndexRun> Runs;
 };
 

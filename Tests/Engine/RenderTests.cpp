@@ -715,27 +715,28 @@ TEST_F(FRenderTest, ALongOrFlatMeshOutsideTheViewIsLeftOutThoughItsSphereReaches
 TEST_F(FRenderTest, AMeshRoundTheViewSendsOnlyTheRunsOfTrianglesTheViewReaches)
 {
     AddSun();
-    const int32 Cells = 16;
-    ASSERT_EQ(2 * Cells * Cells, FGpuMesh::RunTriangles);
+    // Each wall is one run: Cells x Rows quads.
+    const int32 Cells = 16, Rows = FGpuMesh::RunTriangles / (2 * Cells);
+    ASSERT_EQ(2 * Cells * Rows, FGpuMesh::RunTriangles);
     std::vector<FVector> Positions, Normals;
     std::vector<FVector2D> UVs;
     std::vector<uint32> Indices;
-    // A wall of Cells x Cells quads from Corner along U and V, facing along U x V.
+    // A wall of quads from Corner along U and V, facing along U x V.
     auto AddWall = [&](const FVector& Corner, const FVector& U, const FVector& V)
     {
         const FVector Facing = FVector::CrossProduct(U, V).GetSafeNormal();
         const uint32 First = static_cast<uint32>(Positions.size());
-        for (int32 J = 0; J <= Cells; ++J)
+        for (int32 J = 0; J <= Rows; ++J)
         {
             for (int32 I = 0; I <= Cells; ++I)
             {
-                Positions.push_back(Corner + U * (static_cast<double>(I) / Cells) +
-                                    V * (static_cast<double>(J) / Cells));
+                const double Across = static_cast<double>(I) / Cells, Up = static_cast<double>(J) / Rows;
+                Positions.push_back(Corner + U * Across + V * Up);
                 Normals.push_back(Facing);
-                UVs.push_back(FVector2D(static_cast<double>(I) / Cells, static_cast<double>(J) / Cells));
+                UVs.push_back(FVector2D(Across, Up));
             }
         }
-        for (int32 J = 0; J < Cells; ++J)
+        for (int32 J = 0; J < Rows; ++J)
         {
             for (int32 I = 0; I < Cells; ++I)
             {
