@@ -842,6 +842,9 @@ struct FRenderer::FImpl
     FShadowMap Shadow;
     // The world bounds of the frame's shadow casters within reach of the camera.
     FBox ShadowCasters;
+    // The bounds of the casters drawn anew each frame (not bMovingUnbounded: all of them have bounds).
+    FBox MovingCasters;
+    bool bMovingUnbounded = false;
     // What each caster of each view's last frame was and where it stood (by the view's keeper, see
     // FShadowMap::Render), and the numbers of this frame's still casters in draw order.
     std::unordered_map<const UPrimitiveComponent*, std::array<double, 12>> Casters;
@@ -1615,6 +1618,30 @@ struct FRenderer::FImpl
     };
     std::vector<FPiece> Pieces;
 
+    // The world box a skinned component's posed vertices lie in: each vertex is a weighted mean of its
+    // bones' maps of its reference place, so within the boxes of the reference bounds under every bone.
+    static FBox PosedBounds(const USkinnedMeshComponent& Skinned)
+    {
+        const USkeletalMesh* Asset = Skinned.GetSkinnedAsset();
+        const FBox Rest = Asset->GetBounds();
+        const std::vector<FTransform>& Pose = Skinned.GetComponentSpaceTransforms();
+        const std::vector<FTransform> Reference = Asset->GetRefSkeleton().ToComponentSpace({});
+        const FTransform& T = Skinned.GetComponentTransform();
+        FBox Out;
+        for (size_t B = 0; B < std::max<size_t>(Reference.size(), 1); ++B)
+        {
+            const bool bPosed = Pose.size() == Reference.size() && B < Pose.size();
+            for (int32 Corner = 0; Corner < 8; ++Corner)
+            {
+                const FVector P(Corner & 1 ? Rest.Max.X : Rest.Min.X, Corner & 2 ? Rest.Max.Y : Rest.Min.Y,
+                                Corner & 4 ? Rest.Max.Z : Rest.Min.Z);
+                Out += T.TransformPosition(
+                    bPosed ? Pose[B].TransformPosition(Reference[B].InverseTransformPosition(P)) : P);
+            }
+        }
+        return Out;
+    }
+
     // Counts a draw's triangles toward the next flush; see r.FlushTriangles.
     void HandOn(const FDraw& Draw)
     {
@@ -1644,6 +1671,8 @@ struct FRenderer::FImpl
         Translucent.clear();
         Coarse.clear();
         ShadowCasters = FBox();
+        MovingCasters = FBox();
+        bMovingUnbounded = false;
         Casters.clear();
         StillCasters.clear();
         const double ShadowReach = FShadowMap::DistanceSetting();
@@ -1786,6 +1815,17 @@ struct FRenderer::FImpl
                     {
                         StillCasters.insert(StillCasters.end(), Now.begin(), Now.end());
                     }
+                }
+                // Where the casters that move fall on the map: the rest of it keeps its still depth. A
+                // skinned figure's pose may carry it far past its reference bounds, so it counts by its
+                // bones; a caster with no bounds leaves the whole map to them.
+                if (Draw.bCastShadow && !Draw.bStillShadow)
+                {
+                    if (Bounds.bIsValid)
+                    {
+                        MovingCasters += Skinned ? PosedBounds(*Skinned) : Bounds;
+                    }
+                    bMovingUnbounded = bMovingUnbounded || !Bounds.bIsValid;
                 }
                 const std::vector<FStaticMeshSection> Sections =
                     StaticMesh ? StaticMesh->GetSections() : Skinned->GetSkinnedAsset()->GetSections();
@@ -2440,7 +2480,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
         R.Shadow.Render(
             FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
-            [&] { DrawCasters(true); }, [&] { DrawCasters(false); }, Keeper);
+            [&] { DrawCasters(true); }, [&] { DrawCasters(false); }, Keeper,
+            R.bMovingUnbounded ? nullptr : &R.MovingCasters);
     }
     else if (Lights.ShadowDir < 0 && bShadowShows && !Lights.bShadowClaimed)
     {
