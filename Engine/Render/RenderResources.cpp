@@ -385,6 +385,20 @@ const FGpuMesh* FMeshCache::Get(const UStaticMesh* Mesh)
     {
         std::copy(Data.begin() + 3, Data.begin() + 6, Entry.Gpu.FlatNormal);
     }
+    const std::vector<uint32>& Indices = Mesh->GetIndices();
+    const size_t RunIndices = static_cast<size_t>(FGpuMesh::RunTriangles) * 3;
+    Entry.Gpu.Runs.clear();
+    for (size_t First = 0; Indices.size() >= 2 * RunIndices && First < Indices.size(); First += RunIndices)
+    {
+        FIndexRun Run;
+        Run.FirstIndex = static_cast<int32>(First);
+        Run.IndexCount = static_cast<int32>(std::min(RunIndices, Indices.size() - First));
+        for (size_t At = First; At < First + static_cast<size_t>(Run.IndexCount); ++At)
+        {
+            Run.Bounds += Mesh->GetPositions()[Indices[At]];
+        }
+        Entry.Gpu.Runs.push_back(Run);
+    }
     return &Entry.Gpu;
 }
 

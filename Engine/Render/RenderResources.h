@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "Core/Math.h"
 #include "Core/Name.h"
 #include "Object/Object.h"
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class UTexture;
 class UTexture2D;
@@ -73,6 +75,14 @@ private:
     GLuint WhiteName = 0;
 };
 
+// A stretch of a mesh's indices, a whole number of triangles in their order, and the box round them.
+struct FIndexRun
+{
+    int32 FirstIndex = 0;
+    int32 IndexCount = 0;
+    FBox Bounds;
+};
+
 struct FGpuMesh
 {
     GLuint VertexArray = 0;
@@ -81,6 +91,11 @@ struct FGpuMesh
     // Every vertex has this one normal (a card, a plane): the whole mesh faces one way.
     bool bFlat = false;
     float FlatNormal[3] = {0.f, 0.f, 0.f};
+    // A large static mesh's indices in runs of RunTriangles, each with its own box (empty for a small
+    // or skinned one): a mesh round the view (a set, a creature the arena stands on) draws only the
+    // runs the view reaches.
+    static constexpr int32 RunTriangles = 256;
+    std::vector<FIndexRun> Runs;
 };
 
 class FMeshCache

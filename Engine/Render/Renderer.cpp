@@ -846,6 +846,9 @@ struct FRenderer::FImpl
     FShadowMap Shadow;
     // The world bounds of the frame's shadow casters within reach of the camera.
     FBox ShadowCasters;
+    // The bounds of the casters drawn anew each frame (not bMovingUnbounded: all of them have bounds).
+    FBox MovingCasters;
+    bool bMovingUnbounded = false;
     // What each caster of each view's last frame was and where it stood (by the view's keeper, see
     // FShadowMap::Render), and the numbers of this frame's still casters in draw order.
     std::unordered_map<const UPrimitiveComponent*, std::array<double, 12>> Casters;
@@ -1650,6 +1653,72 @@ struct FRenderer::FImpl
         }
     }
 
+    // The stretches of a section's indices [First, First + Count) that the view reaches, as runs of the
+    // mesh (see FGpuMesh::Runs) placed by T; neighbouring runs in view make one stretch, and their order
+    // is the mesh's, so what is drawn is drawn as before.
+    static void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T,
+                           const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out)
+    {
+        Out.clear();
+        const int32 End = First + Count;
+        for (const FIndexRun& Run : Gpu.Runs)
+        {
+            const int32 From = std::max(Run.FirstIndex, First);
+            const int32 To = std::min(Run.FirstIndex + Run.IndexCount, End);
+            if (From >= To)
+            {
+                continue;
+            }
+            const FBox Placed = Run.Bounds.TransformBy(T);
+            if (!Cone.SeesBox(Placed.GetCenter(), Placed.GetExtent()))
+            {
+                continue;
+            }
+            if (!Out.empty() && Out.back().first + Out.back().second == From)
+            {
+                Out.back().second += To - From;
+            }
+            else
+            {
+                Out.emplace_back(From, To - From);
+            }
+        }
+    }
+    std::vector<std::pair<int32, int32>> RunRanges;
+    // A section's draws: the whole of it, or the runs in view and, for its shadow, the whole of it.
+    struct FPiece
+    {
+        int32 FirstIndex = 0;
+        int32 IndexCount = 0;
+        bool bInView = true;
+        bool bCastShadow = false;
+    };
+    std::vector<FPiece> Pieces;
+
+    // The world box a skinned component's posed vertices lie in: each vertex is a weighted mean of its
+    // bones' maps of its reference place, so within the boxes of the reference bounds under every bone.
+    static FBox PosedBounds(const USkinnedMeshComponent& Skinned)
+    {
+        const USkeletalMesh* Asset = Skinned.GetSkinnedAsset();
+        const FBox Rest = Asset->GetBounds();
+        const std::vector<FTransform>& Pose = Skinned.GetComponentSpaceTransforms();
+        const std::vector<FTransform> Reference = Asset->GetRefSkeleton().ToComponentSpace({});
+        const FTransform& T = Skinned.GetComponentTransform();
+        FBox Out;
+        for (size_t B = 0; B < std::max<size_t>(Reference.size(), 1); ++B)
+        {
+            const bool bPosed = Pose.size() == Reference.size() && B < Pose.size();
+            for (int32 Corner = 0; Corner < 8; ++Corner)
+            {
+                const FVector P(Corner & 1 ? Rest.Max.X : Rest.Min.X, Corner & 2 ? Rest.Max.Y : Rest.Min.Y,
+                                Corner & 4 ? Rest.Max.Z : Rest.Min.Z);
+                Out += T.TransformPosition(
+                    bPosed ? Pose[B].TransformPosition(Reference[B].InverseTransformPosition(P)) : P);
+            }
+        }
+        return Out;
+    }
+
     // Counts a draw's triangles toward the next flush; see r.FlushTriangles.
     void HandOn(const FDraw& Draw)
     {
@@ -1679,11 +1748,14 @@ struct FRenderer::FImpl
         Translucent.clear();
         Coarse.clear();
         ShadowCasters = FBox();
+        MovingCasters = FBox();
+        bMovingUnbounded = false;
         Casters.clear();
         StillCasters.clear();
         const double ShadowReach = FShadowMap::DistanceSetting();
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
-        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, bool, bool, bool>, size_t>
+        std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, int32, bool, bool, bool>,
+                 size_t>
             GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
@@ -1832,6 +1904,17 @@ struct FRenderer::FImpl
                         StillCasters.insert(StillCasters.end(), Now.begin(), Now.end());
                     }
                 }
+                // Where the casters that move fall on the map: the rest of it keeps its still depth. A
+                // skinned figure's pose may carry it far past its reference bounds, so it counts by its
+                // bones; a caster with no bounds leaves the whole map to them.
+                if (Draw.bCastShadow && !Draw.bStillShadow)
+                {
+                    if (Bounds.bIsValid)
+                    {
+                        MovingCasters += Skinned ? PosedBounds(*Skinned) : Bounds;
+                    }
+                    bMovingUnbounded = bMovingUnbounded || !Bounds.bIsValid;
+                }
                 const std::vector<FStaticMeshSection> Sections =
                     JoinedSections(*Mesh, StaticMesh ? StaticMesh->GetSections()
                                                      : Skinned->GetSkinnedAsset()->GetSections());
@@ -1878,6 +1961,26 @@ struct FRenderer::FImpl
                     }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
+                    // A large mesh round the view (a creature the set stands on, a room) sends only the
+                    // runs of the section that the view reaches: the rest lies wholly outside it and would
+                    // only cost its vertices. Its shadow, when it casts one, takes the whole section on a
+                    // draw of its own for the map alone.
+                    Pieces.assign(1, {Part.FirstIndex, Part.IndexCount, Part.bInView, Part.bCastShadow});
+                    if (Part.bInView && StaticMesh && !bInstanced && !Gpu->Runs.empty() &&
+                        !Program->bMovesVertices && Program->Template != EMaterialTemplate::Translucent &&
+                        Program->Template != EMaterialTemplate::Additive)
+                    {
+                        ViewedRuns(*Gpu, Section.FirstIndex, Section.NumIndices, T, Cone, RunRanges);
+                        Pieces.back().bInView = false;
+                        if (!Part.bCastShadow)
+                        {
+                            Pieces.clear();
+                        }
+                        for (const auto& [First, Count] : RunRanges)
+                        {
+                            Pieces.push_back({First, Count, true, false});
+                        }
+                    }
                     if (Program->Template == EMaterialTemplate::Translucent ||
                         Program->Template == EMaterialTemplate::Additive)
                     {
@@ -1892,19 +1995,27 @@ struct FRenderer::FImpl
                             .push_back(Part);
                         continue;
                     }
-                    // Opaque copies of one section in one material become one instanced draw.
-                    const auto Key = std::make_tuple(Gpu, Material, Draw.bMirrored, Section.FirstIndex,
-                                                     Draw.bCastShadow, Part.bInView, Draw.bStillShadow);
-                    auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
-                    if (bNew)
+                    // Opaque copies of one section (or run of it) in one material become one instanced draw.
+                    for (const FPiece& Piece : Pieces)
                     {
-                        Grouped.push_back({Part, {}});
+                        Part.FirstIndex = Piece.FirstIndex;
+                        Part.IndexCount = Piece.IndexCount;
+                        Part.bInView = Piece.bInView;
+                        Part.bCastShadow = Piece.bCastShadow;
+                        const auto Key =
+                            std::make_tuple(Gpu, Material, Draw.bMirrored, Piece.FirstIndex, Piece.IndexCount,
+                                            Part.bCastShadow, Part.bInView, Draw.bStillShadow);
+                        auto [It, bNew] = GroupOf.emplace(Key, Grouped.size());
+                        if (bNew)
+                        {
+                            Grouped.push_back({Part, {}});
+                        }
+                        FDraw& Into = Grouped[It->second].first;
+                        Into.Distance = std::min(Into.Distance, Draw.Distance);
+                        Into.Reach = std::min(Into.Reach, Draw.Reach);
+                        auto& Group = Grouped[It->second].second;
+                        Group.insert(Group.end(), Scratch.begin(), Scratch.end());
                     }
-                    FDraw& Into = Grouped[It->second].first;
-                    Into.Distance = std::min(Into.Distance, Draw.Distance);
-                    Into.Reach = std::min(Into.Reach, Draw.Reach);
-                    auto& Group = Grouped[It->second].second;
-                    Group.insert(Group.end(), Scratch.begin(), Scratch.end());
                 }
                 UMaterialInterface* Overlay = Mesh->GetOverlayMaterial();
                 UMaterial* OverlayBase = Overlay ? Overlay->GetBaseMaterial() : nullptr;
@@ -2479,7 +2590,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
         R.Shadow.Render(
             FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
-            [&] { DrawCasters(true); }, [&] { DrawCasters(false); }, Keeper);
+            [&] { DrawCasters(true); }, [&] { DrawCasters(false); }, Keeper,
+            R.bMovingUnbounded ? nullptr : &R.MovingCasters);
     }
     else if (Lights.ShadowDir < 0 && bShadowShows && !Lights.bShadowClaimed)
     {
@@ -2636,6 +2748,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glDisable(GL_SCISSOR_TEST);
             }
             ++R.Stats.DrawCalls;
+            R.Stats.Triangles += Draw.Triangles();
             if (bFirstDraw)
             {
                 R.DrawnWith.insert(FImpl::DrawnKey(Draw));

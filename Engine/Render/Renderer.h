@@ -45,6 +45,8 @@ struct FRenderFrameInput
 struct FRenderStats
 {
     int32 DrawCalls = 0;
+    // Triangles the view's mesh draws sent, every instance counted.
+    int64 Triangles = 0;
     // Draws into the shadow map.
     int32 ShadowDraws = 0;
     // Views (the player's, each scene capture's) whose still casters' depth the shadow map keeps,

@@ -72,10 +72,12 @@ void FShadowMap::Release()
     Kept.clear();
     Framebuffer = Depth = 0;
     Size = 0;
+    bHoldsKept = false;
 }
 
 void FShadowMap::Forget(uint32 Keeper)
 {
+    bHoldsKept = bHoldsKept && HeldKeeper != Keeper;
     if (const auto It = Kept.find(Keeper); It != Kept.end())
     {
         glDeleteTextures(1, &It->second.Depth);
@@ -122,9 +124,11 @@ bool FShadowMap::EnsureTarget(int32 Wanted)
 
 bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
                         const std::vector<double>& Still, const std::function<void()>& DrawStill,
-                        const std::function<void()>& DrawMoving, uint32 Keeper)
+                        const std::function<void()>& DrawMoving, uint32 Keeper, const FBox* Moving)
 {
     bOn = false;
+    const bool bHeld = bHoldsKept && HeldKeeper == Keeper;
+    bHoldsKept = false;
     const int32 Wanted = ResolutionSetting();
     if (!Program || Wanted <= 0 || !Casters.bIsValid || ToLight.SizeSquared() < 1e-6)
     {
@@ -187,6 +191,33 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     Matrix[15] = 1.f;
     TexelWorld = static_cast<float>(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]) / Size);
     bFromPoint = false;
+    // The texels the moving casters may cover, with a few to spare for the rasteriser's edges.
+    int32 Rect[4] = {0, 0, Size, Size};
+    if (Moving && Moving->bIsValid)
+    {
+        double From[2] = {1e30, 1e30}, To[2] = {-1e30, -1e30};
+        for (int32 Corner = 0; Corner < 8; ++Corner)
+        {
+            const FVector P(Corner & 1 ? Moving->Max.X : Moving->Min.X, Corner & 2 ? Moving->Max.Y : Moving->Min.Y,
+                            Corner & 4 ? Moving->Max.Z : Moving->Min.Z);
+            for (int32 A = 0; A < 2; ++A)
+            {
+                const double Texel =
+                    (FVector::DotProduct(P - Camera, Axes[A]) - Lo[A]) / (Hi[A] - Lo[A]) * Size;
+                From[A] = std::min(From[A], Texel);
+                To[A] = std::max(To[A], Texel);
+            }
+        }
+        for (int32 A = 0; A < 2; ++A)
+        {
+            Rect[A] = static_cast<int32>(std::clamp(std::floor(From[A]) - 4.0, 0.0, static_cast<double>(Size)));
+            Rect[A + 2] = static_cast<int32>(std::clamp(std::ceil(To[A]) + 4.0, 0.0, static_cast<double>(Size)));
+        }
+    }
+    else if (Moving)
+    {
+        std::fill(std::begin(Rect), std::end(Rect), 0);
+    }
 
     // Copying the kept depth is a fraction of drawing the still casters again.
     const bool bKeep = !Still.empty();
@@ -204,7 +235,16 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     }
     const bool bKeptStill = View && Key == View->Key;
 
-    if (bKeptStill)
+    if (bKeptStill && bHeld)
+    {
+        // Only where last frame's moving casters were does the map differ from the kept depth.
+        if (Dirty[2] > Dirty[0] && Dirty[3] > Dirty[1])
+        {
+            glCopyImageSubData(View->Depth, GL_TEXTURE_2D, 0, Dirty[0], Dirty[1], 0, Depth, GL_TEXTURE_2D, 0,
+                               Dirty[0], Dirty[1], 0, Dirty[2] - Dirty[0], Dirty[3] - Dirty[1], 1);
+        }
+    }
+    else if (bKeptStill)
     {
         glCopyImageSubData(View->Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
                            Size, 1);
@@ -222,7 +262,21 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
             View->Key = std::move(Key);
         }
     }
+    // Held to their texels, the moving casters leave the rest of the map as the kept depth has it.
+    const bool bHold = View && Moving;
+    if (bHold)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(Rect[0], Rect[1], Rect[2] - Rect[0], Rect[3] - Rect[1]);
+    }
     DrawMoving();
+    if (bHold)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        bHoldsKept = true;
+        HeldKeeper = Keeper;
+        std::copy(std::begin(Rect), std::end(Rect), Dirty);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     bOn = true;
     return true;
@@ -251,6 +305,7 @@ bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, con
                                  const std::function<void()>& DrawCasters)
 {
     bOn = false;
+    bHoldsKept = false;
     const int32 Wanted = ResolutionSetting();
     if (!Program || Wanted <= 0 || !Casters.bIsValid || Radius <= 1.f || !EnsureTarget(Wanted))
     {

@@ -29,9 +29,13 @@ public:
     // copy of the still ones. An empty Still keeps nothing. Each view keeps its own (Keeper: 0 for the
     // player's view, a scene capture's own number), so a mirror drawn before the view every frame, with
     // a map framed for what it sees, spares its still casters too.
+    //
+    // Moving, when given, bounds every caster that DrawMoving draws: those are then held to the map's
+    // texels under it, so the next frame of the same view puts back the kept depth there alone instead
+    // of over the whole map.
     bool Render(const FVector& ToLight, const FBox& Casters, const FVector& Camera, GLint BoneUnit,
                 const std::vector<double>& Still, const std::function<void()>& DrawStill,
-                const std::function<void()>& DrawMoving, uint32 Keeper = 0);
+                const std::function<void()>& DrawMoving, uint32 Keeper = 0, const FBox* Moving = nullptr);
     // The map of a point light looking down from LightPosition out to Radius; DrawCasters draws every
     // caster as for Render. False when there is nothing to shade.
     bool RenderFromPoint(const FVector& LightPosition, float Radius, const FBox& Casters,
@@ -68,6 +72,11 @@ private:
         std::vector<double> Key;
     };
     std::map<uint32, FKept> Kept;
+    // The map holds the kept depth of HeldKeeper's view with its moving casters drawn only inside
+    // Dirty (texels x0, y0, x1, y1, ends excluded), while bHoldsKept.
+    bool bHoldsKept = false;
+    uint32 HeldKeeper = 0;
+    int32 Dirty[4] = {0, 0, 0, 0};
     int32 Size = 0;
     bool bOn = false;
     float Matrix[16] = {};

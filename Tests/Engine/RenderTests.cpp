@@ -15,6 +15,7 @@
 #include "Framework/World.h"
 #include "Render/BufferView.h"
 #include "Render/PostProcessVolume.h"
+#include "Render/RenderResources.h"
 #include "Render/Renderer.h"
 #include "Render/Screenshots.h"
 #include "Render/Window.h"
@@ -704,6 +705,73 @@ TEST_F(FRenderTest, ALongOrFlatMeshOutsideTheViewIsLeftOutThoughItsSphereReaches
         Draw();
         EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + (Case.bDrawn ? 1 : 0)) << Case.Which;
         Box->Destroy();
+    }
+}
+
+// A large mesh round the view (a creature under the set) sends only the runs of its triangles that the
+// view reaches, in their order: here the front wall's two halves, whose runs lie either side of a wall
+// behind the camera and one far off to its side. Its shadow, when it casts one, is the whole mesh's,
+// drawn into the map in one draw of its own.
+TEST_F(FRenderTest, AMeshRoundTheViewSendsOnlyTheRunsOfTrianglesTheViewReaches)
+{
+    AddSun();
+    // Each wall is one run: Cells x Rows quads.
+    const int32 Cells = 16, Rows = FGpuMesh::RunTriangles / (2 * Cells);
+    ASSERT_EQ(2 * Cells * Rows, FGpuMesh::RunTriangles);
+    std::vector<FVector> Positions, Normals;
+    std::vector<FVector2D> UVs;
+    std::vector<uint32> Indices;
+    // A wall of quads from Corner along U and V, facing along U x V.
+    auto AddWall = [&](const FVector& Corner, const FVector& U, const FVector& V)
+    {
+        const FVector Facing = FVector::CrossProduct(U, V).GetSafeNormal();
+        const uint32 First = static_cast<uint32>(Positions.size());
+        for (int32 J = 0; J <= Rows; ++J)
+        {
+            for (int32 I = 0; I <= Cells; ++I)
+            {
+                const double Across = static_cast<double>(I) / Cells, Up = static_cast<double>(J) / Rows;
+                Positions.push_back(Corner + U * Across + V * Up);
+                Normals.push_back(Facing);
+                UVs.push_back(FVector2D(Across, Up));
+            }
+        }
+        for (int32 J = 0; J < Rows; ++J)
+        {
+            for (int32 I = 0; I < Cells; ++I)
+            {
+                const uint32 A = First + J * (Cells + 1) + I, B = A + 1, C = A + Cells + 1, D = C + 1;
+                Indices.insert(Indices.end(), {A, B, D, A, D, C});
+            }
+        }
+    };
+    // The camera stands at (-600, 0, 150) looking along X; the front wall 1000 cm ahead faces it.
+    AddWall(FVector(400, -400, -100), FVector(0, 0, 500), FVector(0, 400, 0));
+    AddWall(FVector(-1500, -400, -100), FVector(0, 800, 0), FVector(0, 0, 500));
+    AddWall(FVector(-500, 3000, -100), FVector(1000, 0, 0), FVector(0, 0, 500));
+    AddWall(FVector(400, 0, -100), FVector(0, 0, 500), FVector(0, 400, 0));
+    auto* Set = NewObject<UStaticMesh>();
+    Set->SetGeometry(Positions, Normals, UVs, Indices);
+    AStaticMeshActor* Actor = AddBox(FVector::ZeroVector, FVector(100), FLinearColor(0.8f, 0.05f, 0.05f));
+    UStaticMeshComponent* Mesh = Actor->GetStaticMeshComponent();
+    Mesh->SetStaticMesh(Set);
+    const struct
+    {
+        bool bCastShadow;
+        int32 ShadowDraws;
+    } Cases[] = {{false, 0}, {true, 1}};
+    for (const auto& Case : Cases)
+    {
+        Mesh->SetCastShadow(Case.bCastShadow);
+        const FCapturedFrame Frame = Draw();
+        EXPECT_EQ(Renderer->GetStats().Triangles, 2 * FGpuMesh::RunTriangles) << Case.bCastShadow;
+        EXPECT_EQ(Renderer->GetStats().ShadowDraws, Case.ShadowDraws) << Case.bCastShadow;
+        // Both halves of the front wall show, one each side of the middle.
+        for (const double X : {0.4, 0.6})
+        {
+            const FRGB Wall = Average(Frame, X - 0.02, 0.45, X + 0.02, 0.55);
+            EXPECT_GT(Wall.R, Wall.G * 3) << X << " " << Case.bCastShadow;
+        }
     }
 }
 

@@ -119,6 +119,111 @@ TEST_F(ArenaDirectorTest, TheCrabSlotsBodyStandsInTheSeaWithSprayAtItsLegTipsAnd
     }
 }
 
+// Gold and banners bend their vertices in their materials; their bounds scale says how far, or the
+// renderer draws them wherever the view looks. Still trim is held to its bounds as it stands, a banner
+// by its farthest wave (18 cm of ripple and 55 cm a unit of gust at its tip), a chain by its sway.
+TEST_F(ArenaDirectorTest, EveryBendingPartsBoundsHoldHowFarItsMaterialBendsIt)
+{
+    AVordelArenaDirector* Director = Spawn();
+    Director->BuildArena();
+    const struct
+    {
+        const char* Mesh;
+        double LeastGrowth, MostScale;
+    } Cases[] = {
+        {"SM_VordelArena_PillarGold", 0.0, 1.05},  {"SM_VordelArena_TrimRing", 0.0, 1.05},
+        {"SM_VordelArena_CurbCap", 0.0, 1.05},     {"SM_VordelArena_ParapetCap", 0.0, 1.05},
+        {"SM_VordelArena_BannerBar", 0.0, 1.05},   {"BannerWall", 0.0, 1.05},
+        {"SM_VordelArena_BannerCloth", 70.3, 2.0}, {"SM_VordelArena_ChainSwag", 26.0, 1.5},
+    };
+    for (const auto& Case : Cases)
+    {
+        int32 Found = 0;
+        for (UStaticMeshComponent* Part : ComponentsOf<UStaticMeshComponent>(Director))
+        {
+            if (!Part->GetStaticMesh() || Part->GetStaticMesh()->GetName() != Case.Mesh)
+            {
+                continue;
+            }
+            ++Found;
+            const double Radius = Part->GetWorldBounds().GetExtent().Size();
+            EXPECT_GT(Part->BoundsScale, 1.f) << Case.Mesh;
+            EXPECT_LE(Part->BoundsScale, Case.MostScale) << Case.Mesh;
+            EXPECT_GE((Part->BoundsScale - 1.0) * Radius, Case.LeastGrowth) << Case.Mesh;
+        }
+        EXPECT_GT(Found, 0) << Case.Mesh;
+    }
+    // The gust that the banners' reach counts on is the most the fight ever blows.
+    float Strongest = 0.f;
+    Run.RunUntil(
+        [&]
+        {
+            Strongest =
+                std::max(Strongest, std::abs(Director->BannerMaterials[0]->GetScalarParameterValue("Gust")));
+            return false;
+        },
+        60 * 12);
+    EXPECT_GT(Strongest, 0.5f);
+    EXPECT_LE(18.0 + 55.0 * Strongest, 70.3);
+}
+
+// A rain card shows where fract(0.573 x + 0.111 y) of its place falls under 0.6 x the layer's
+// intensity; the cards that never show are left out of the layer's mesh, the rest kept in their order,
+// and so are those within a hair of the edge, where the shader's float sum may land either side.
+TEST(ArenaRainTest, ALayersMeshKeepsOnlyTheCardsItsIntensityMayShowInTheirOrder)
+{
+    const struct
+    {
+        double Fraction;
+        bool bKept;
+    } Cards[] = {{0.3, true}, {0.9, false}, {0.6005, true}, {0.9995, true}, {0.75, false}, {0.05, true}};
+    std::vector<FVector> Positions, Normals;
+    std::vector<FVector2D> UVs;
+    std::vector<uint32> Indices;
+    for (const auto& Card : Cards)
+    {
+        const uint32 First = static_cast<uint32>(Positions.size());
+        for (const FVector2D Corner : {FVector2D(0, 0), FVector2D(1, 0), FVector2D(1, 1), FVector2D(0, 1)})
+        {
+            // Every corner of a card stands at its seed; the shader spreads them.
+            Positions.push_back(FVector((Card.Fraction + 2.0) / 0.573, 0, 0));
+            Normals.push_back(FVector(0, 0, 1));
+            UVs.push_back(Corner);
+        }
+        for (uint32 Corner : {0u, 1u, 2u, 0u, 2u, 3u})
+        {
+            Indices.push_back(First + Corner);
+        }
+    }
+    auto* Drops = NewObject<UStaticMesh>();
+    Drops->SetGeometry(Positions, Normals, UVs, Indices);
+
+    const UStaticMesh* Shown = AVordelArenaDirector::ShownRainCards(Drops, 1.f, Drops);
+    ASSERT_NE(Shown, nullptr);
+    ASSERT_NE(Shown, Drops);
+    std::vector<double> Kept;
+    for (const auto& Card : Cards)
+    {
+        if (Card.bKept)
+        {
+            Kept.push_back((Card.Fraction + 2.0) / 0.573);
+        }
+    }
+    ASSERT_EQ(Shown->GetNumTriangles(), 2 * Num(Kept));
+    ASSERT_EQ(Shown->GetNumVertices(), 4 * Num(Kept));
+    for (int32 Card = 0; Card < Num(Kept); ++Card)
+    {
+        for (int32 Corner = 0; Corner < 6; ++Corner)
+        {
+            const uint32 At = Shown->GetIndices()[Card * 6 + Corner];
+            EXPECT_DOUBLE_EQ(Shown->GetPositions()[At].X, Kept[Card]) << Card;
+            EXPECT_EQ(Shown->GetUVs()[At], UVs[Indices[Corner]]) << Card << " " << Corner;
+        }
+    }
+    // A layer that shows every card draws the mesh as it is.
+    EXPECT_EQ(AVordelArenaDirector::ShownRainCards(Drops, 2.f, Drops), Drops);
+}
+
 TEST_F(ArenaDirectorTest, ACustomDeckLeavesTheDressingOutAndLightsTheDeckRing)
 {
     UVordelVisuals* Visuals = Run.GameInstance()->GetSubsystem<UVordelVisuals>();

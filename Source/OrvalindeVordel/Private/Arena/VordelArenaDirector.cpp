@@ -17,6 +17,7 @@
 #include "Player/VordelPlayerCharacter.h"
 #include "Render/PostProcessVolume.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS(AVordelArenaDirector)
@@ -24,6 +25,8 @@ IMPLEMENT_CLASS(AVordelArenaDirector)
 namespace
 {
 constexpr float Pi = 3.14159265f;
+// The banners' gust: a slow swell and the crab's step on top, so at most their sum.
+constexpr float BannerGustSlow = 0.35f, BannerGustStep = 0.6f;
 
 // The unit vector of a rotator with that pitch and yaw.
 FVector DirectionOf(double PitchDegrees, double YawDegrees)
@@ -245,9 +248,55 @@ void AVordelArenaDirector::BuildArena()
     LowerAntiAliasing();
     BuildCrab();
     BuildRain();
+    HoldSwayingPartsToBounds();
     NextLightningTime = 5.f;
     UE_LOG(LogVordel, Log, "Arena built: %d swingers, %d legs, %d sprayers, custom deck %d", Num(Swingers),
            Num(Legs), Num(Sprayers), bCustomDeck ? 1 : 0);
+}
+
+// The gold and the banners bend their vertices in their materials, so the renderer draws them wherever
+// the view looks unless their bounds scale says how far the bend goes: the trim whose gold never sways,
+// and the cloth by its farthest wave, are then left out of a view that cannot see them (most of the
+// ring behind the camera).
+void AVordelArenaDirector::HoldSwayingPartsToBounds()
+{
+    for (const auto& Owned : GetComponents())
+    {
+        auto* Part = Cast<UStaticMeshComponent>(Owned.Get());
+        if (!Part || Part->BoundsScale != 1.f || Part->GetNumMaterials() == 0)
+        {
+            continue;
+        }
+        double Reach = 0.0;
+        bool bKnown = true;
+        for (int32 Slot = 0; Slot < Part->GetNumMaterials() && bKnown; ++Slot)
+        {
+            UMaterialInterface* Material = Part->GetMaterial(Slot);
+            const std::string Base =
+                Material && Material->GetBaseMaterial() ? Material->GetBaseMaterial()->GetName() : "";
+            const bool bSwaying = std::any_of(Swingers.begin(), Swingers.end(),
+                                              [Material](const FVordelArenaSwinger& Swinger)
+                                              { return Swinger.ChainMaterial.Get() == Material; });
+            if (Base == "M_VordelArena_Gold" && !bSwaying &&
+                Material->GetScalarParameterValue("SwayOffset") == 0.f)
+            {
+                continue;
+            }
+            if (Base == "M_VordelArena_Banner")
+            {
+                Reach = std::max(Reach, BannerReachCentimetres());
+                continue;
+            }
+            bKnown = false;
+        }
+        const double Radius = Part->GetWorldBounds().GetExtent().Size();
+        if (bKnown && Radius > 1.0)
+        {
+            // A hair over 1 for what stays put: the renderer holds a bending mesh to its bounds only
+            // when its scale is over 1.
+            Part->SetBoundsScale(static_cast<float>(1.0 + std::max(1.1 * Reach / Radius, 0.01)));
+        }
+    }
 }
 
 // Temporal super-resolution costs the most of any method over a frame this full; the plain temporal one
@@ -967,7 +1016,8 @@ void AVordelArenaDirector::BuildRain()
         Rain->SetScalarParameterValue("Anchored", L.Anchored);
         Rain->SetVectorParameterValue("Anchor", FLinearColor(0, 0, 1300, 1));
         FlashMaterials.push_back(Rain);
-        AddEffectMesh(Drops, FTransform(FRotator::ZeroRotator, FVector(0, 0, 10.0 * I)), Rain);
+        AddEffectMesh(ShownRainCards(Drops, L.Weight * RainIntensity, this),
+                      FTransform(FRotator::ZeroRotator, FVector(0, 0, 10.0 * I)), Rain);
     }
     UMaterialInstanceDynamic* Motes = MakeArenaMaterial("M_VordelArena_Motes");
     if (Motes)
@@ -1076,7 +1126,8 @@ void AVordelArenaDirector::UpdateCrabStep(float Time)
     {
         if (Banner)
         {
-            Banner->SetScalarParameterValue("Gust", 0.35f * std::sin(0.37f * Time) + 0.6f * S1);
+            Banner->SetScalarParameterValue("Gust",
+                                            BannerGustSlow * std::sin(0.37f * Time) + BannerGustStep * S1);
         }
     }
 }
@@ -1192,6 +1243,70 @@ float AVordelArenaDirector::SeaHeightAt(const FVector2D& Place, float Time) cons
              std::sin(static_cast<float>(K * Along) - std::sqrt(981.f * K) * WaveSpeed * Time + 1.7f * I);
     }
     return H;
+}
+
+UStaticMesh* AVordelArenaDirector::ShownRainCards(UStaticMesh* Drops, float Intensity, UObject* Outer)
+{
+    if (!Drops || Drops->GetSections().size() != 1)
+    {
+        return Drops;
+    }
+    // M_VordelArena_Rain shows a card where fract(57.3 x + 11.1 y) of its seed (its vertices' common
+    // place, a hundredth of it) falls under Intensity * 0.6, and shrinks the rest to a point. Those
+    // still cost their vertices every frame, so only the cards that may show are kept, in their order;
+    // a card within a hair of the edge, where the shader's float sum may land either side, stays.
+    constexpr double Hair = 1e-3;
+    const double Shows = std::clamp(static_cast<double>(Intensity) * 0.6, 0.0, 1.0);
+    const std::vector<FVector>& Positions = Drops->GetPositions();
+    auto Hidden = [&](uint32 Vertex)
+    {
+        const FVector& P = Positions[Vertex];
+        const double Sum = static_cast<float>(P.X) * 0.01 * 57.3 + static_cast<float>(P.Y) * 0.01 * 11.1;
+        const double Fraction = Sum - std::floor(Sum);
+        return Fraction > Shows + Hair && Fraction < 1.0 - Hair;
+    };
+    const std::vector<uint32>& Indices = Drops->GetIndices();
+    std::vector<int64> NewIndexOf(Positions.size(), -1);
+    std::vector<FVector> KeptPositions, KeptNormals;
+    std::vector<FVector2D> KeptUVs;
+    std::vector<uint32> KeptIndices;
+    for (size_t T = 0; T + 2 < Indices.size(); T += 3)
+    {
+        if (Hidden(Indices[T]) && Hidden(Indices[T + 1]) && Hidden(Indices[T + 2]))
+        {
+            continue;
+        }
+        for (size_t Corner = T; Corner < T + 3; ++Corner)
+        {
+            const uint32 Old = Indices[Corner];
+            if (NewIndexOf[Old] < 0)
+            {
+                NewIndexOf[Old] = static_cast<int64>(KeptPositions.size());
+                KeptPositions.push_back(Positions[Old]);
+                KeptNormals.push_back(Drops->GetNormals()[Old]);
+                KeptUVs.push_back(Drops->GetUVs()[Old]);
+            }
+            KeptIndices.push_back(static_cast<uint32>(NewIndexOf[Old]));
+        }
+    }
+    if (KeptIndices.size() == Indices.size() || KeptIndices.empty())
+    {
+        return Drops;
+    }
+    auto* Shown = NewObject<UStaticMesh>(Outer);
+    Shown->SetGeometry(std::move(KeptPositions), std::move(KeptNormals), std::move(KeptUVs),
+                       std::move(KeptIndices));
+    Shown->StaticMaterials = Drops->StaticMaterials;
+    Shown->MaterialSlotNames = Drops->MaterialSlotNames;
+    return Shown;
+}
+
+double AVordelArenaDirector::BannerReachCentimetres()
+{
+    // M_VordelArena_Banner pushes its tip 18 cm of ripple plus 55 cm a unit of gust along WaveDir, and
+    // lifts it by an eighth of that push.
+    const double Push = 18.0 + 55.0 * (BannerGustSlow + BannerGustStep);
+    return Push * std::sqrt(1.0 + 0.12 * 0.12);
 }
 
 float AVordelArenaDirector::SeaWaveHeightSum()

@@ -74,6 +74,11 @@ public:
     float SeaHeightAt(const FVector2D& Place, float Time) const;
     // The sea's waves' heights added up, at an amplitude of 1: the most they lift or sink a point.
     static float SeaWaveHeightSum();
+    // The rain cards of Drops that a rain layer of that intensity may show, made anew (Drops itself
+    // when it would keep them all).
+    static UStaticMesh* ShownRainCards(UStaticMesh* Drops, float Intensity, UObject* Outer);
+    // The farthest a banner's wave moves a point of its cloth.
+    static double BannerReachCentimetres();
     // The flash level d seconds after a flash started: four decaying pulses within 0.8 s.
     static float FlashLevelAt(float SecondsSinceFlash);
     // The first director of the world, or null.
@@ -219,6 +224,7 @@ public:
     void LowerAntiAliasing();
     void BuildCrab();
     void BuildRain();
+    void HoldSwayingPartsToBounds();
     void AddLeg(UStaticMesh* LegMesh, float AngleDegrees, float BaseRadius, float HeightScale, int32 Parity);
     void AddSprayer(const FVector& Location, float Size, bool bTall);
     void AddMistLayer(const FVector& Location, const FVector& Extent, const FVector2D& Size, float Opacity);
