@@ -1951,6 +1951,8 @@ struct FRenderer::FImpl
                             Cone.Sees(Bounds.GetCenter(), Radius * std::max(Mesh->BoundsScale, 0.f)) &&
                             Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow));
                     }
+                    Part.FirstIndex = Section.FirstIndex;
+                    Part.IndexCount = Section.NumIndices;
                     if (!Part.bInView && bWarmsUnseen && bMainPass && !Scratch.empty())
                     {
                         AddWarmDraw(Part, Scratch.front());
@@ -1959,8 +1961,6 @@ struct FRenderer::FImpl
                     {
                         continue;
                     }
-                    Part.FirstIndex = Section.FirstIndex;
-                    Part.IndexCount = Section.NumIndices;
                     // A large mesh round the view (a creature the set stands on, a room) sends only the
                     // runs of the section that the view reaches: the rest lies wholly outside it and would
                     // only cost its vertices. Its shadow, when it casts one, takes the whole section on a

@@ -1946,9 +1946,11 @@ TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
     const float OldBudget = Budget->GetFloat();
     Budget->Set("0", ECVF_SetByConsole);
     bWarmUp = true;
+    int64 WarmTriangles = 0;
     for (int32 Frame = 1; Frame <= 4; ++Frame)
     {
         const FRGB Middle = Average(Draw(), 0.47, 0.46, 0.53, 0.54);
+        WarmTriangles += Renderer->GetStats().Triangles;
         EXPECT_EQ(Renderer->GetStats().bDrawsHeldBack, Frame < 3) << "frame " << Frame;
         EXPECT_GT(Middle.R, 150) << "frame " << Frame;
         EXPECT_LT(Middle.G, 40) << "frame " << Frame;
@@ -1957,6 +1959,11 @@ TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
     const FRGB Shown = Average(Draw(), 0.47, 0.46, 0.53, 0.54);
     EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
     EXPECT_GT(Shown.G, 150);
+    // The red box four times, and the green and the blue ones once each, whole: a first draw of no
+    // triangles would build no code.
+    const int64 BoxTriangles = Renderer->GetStats().Triangles / 2;
+    EXPECT_GT(BoxTriangles, 0);
+    EXPECT_EQ(WarmTriangles, 6 * BoxTriangles);
     bWarmUp = false;
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
