@@ -239,9 +239,15 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     // gets none of the light anyway (LightTerm's N.L), so it needs no test of its own.
     int ShadowLight = ShadowParams.x > 0.5 && ShadowParams.x < 1.5 ? int(ShadowParams.y) : -1;
     int ShadowPoint = ShadowParams.x > 1.5 ? int(ShadowParams.y) : -1;
-    vec3 ShadowL = ShadowPoint >= 0 ? normalize(ShadowLightPosition - WorldPosition)
-                                    : DirDirection[clamp(int(ShadowParams.y), 0, 3)].xyz;
-    float Shadow = ShadowAt(N, ShadowL);
+    // Without a shadow map nothing reads the lookup, and a branch every pixel of a draw takes alike is
+    // one a software rasteriser can jump.
+    float Shadow = 1.0;
+    if (ShadowParams.x > 0.5)
+    {
+        vec3 ShadowL = ShadowPoint >= 0 ? normalize(ShadowLightPosition - WorldPosition)
+                                        : DirDirection[clamp(int(ShadowParams.y), 0, 3)].xyz;
+        Shadow = ShadowAt(N, ShadowL);
+    }
     // Both loops test their count after the body: a software rasteriser runs a loop's body once more
     // than it iterates when the test comes first (the pass that finds every lane done), and these
     // bodies are the dearest code a lit pixel runs. A body past the count adds nothing.
