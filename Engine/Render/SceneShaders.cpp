@@ -239,9 +239,15 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     // gets none of the light anyway (LightTerm's N.L), so it needs no test of its own.
     int ShadowLight = ShadowParams.x > 0.5 && ShadowParams.x < 1.5 ? int(ShadowParams.y) : -1;
     int ShadowPoint = ShadowParams.x > 1.5 ? int(ShadowParams.y) : -1;
-    vec3 ShadowL = ShadowPoint >= 0 ? normalize(ShadowLightPosition - WorldPosition)
-                                    : DirDirection[clamp(int(ShadowParams.y), 0, 3)].xyz;
-    float Shadow = ShadowAt(N, ShadowL);
+    // Without a shadow map nothing reads the lookup, and a branch every pixel of a draw takes alike is
+    // one a software rasteriser can jump.
+    float Shadow = 1.0;
+    if (ShadowParams.x > 0.5)
+    {
+        vec3 ShadowL = ShadowPoint >= 0 ? normalize(ShadowLightPosition - WorldPosition)
+                                        : DirDirection[clamp(int(ShadowParams.y), 0, 3)].xyz;
+        Shadow = ShadowAt(N, ShadowL);
+    }
     // Both loops test their count after the body: a software rasteriser runs a loop's body once more
     // than it iterates when the test comes first (the pass that finds every lane done), and these
     // bodies are the dearest code a lit pixel runs. A body past the count adds nothing.
@@ -262,23 +268,35 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     int Cell = ChannelCells[Channels & 7] + (Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x;
     uvec4 Range = texelFetch(ClusterCells, LightTexel(Cell), 0);
     uint Count = Range.y + (N.z >= 0.999 && WorldPosition.z >= uintBitsToFloat(Range.w) ? 0u : Range.z);
+    // Each pixel steps on by itself to the next light that reaches it: the cheap test (where the light is,
+    // its channels) runs in a loop of its own, and the dear body runs once for each light that lights
+    // some lane rather than for every light of the cell. A software rasteriser masks rather than
+    // branches, so the body of a pass no lane needs still costs in full; a loop ends when no lane
+    // goes on. The lights still add up in the cell's order, each pixel's sum as before.
     uint I = 0u;
+    int Index;
+    vec4 T0, T1;
+    vec3 ToLight;
+    float Dist2, Ratio;
+    bool bReaches;
     do
     {
-        // Every lane pays for every fetch, taken or not (a software rasteriser masks rather than
-        // branches), so a light is three texels and the cone costs no branch of its own. A cell with
-        // no lights reads the next cell's first item here and leaves it unused.
-        int Index = int(texelFetch(ClusterItems, LightTexel(int(Range.x + I)), 0).x);
-        int Light = Index * 3;
-        vec4 T0 = texelFetch(LightData, LightTexel(Light), 0);
-        vec3 ToLight = T0.xyz - WorldPosition;
-        float Dist2 = dot(ToLight, ToLight);
-        float Ratio = Dist2 * T0.w;
-        vec4 T1 = texelFetch(LightData, LightTexel(Light + 1), 0);
-        if (I < Count && Ratio < 1.0 && dot(ToLight, N) > 0.0 && (int(T1.w) & Channels) != 0)
+        do
         {
-            // The cone's ramp as a line along the light's axis; a point light's is 1 everywhere.
-            vec4 T2 = texelFetch(LightData, LightTexel(Light + 2), 0);
+            // A cell with no lights reads the next cell's first item here and leaves it unused.
+            Index = int(texelFetch(ClusterItems, LightTexel(int(Range.x + I)), 0).x);
+            T0 = texelFetch(LightData, LightTexel(Index * 3), 0);
+            ToLight = T0.xyz - WorldPosition;
+            Dist2 = dot(ToLight, ToLight);
+            Ratio = Dist2 * T0.w;
+            T1 = texelFetch(LightData, LightTexel(Index * 3 + 1), 0);
+            bReaches = I < Count && Ratio < 1.0 && dot(ToLight, N) > 0.0 && (int(T1.w) & Channels) != 0;
+        } while (!bReaches && ++I < Count);
+        if (bReaches)
+        {
+            // The cone's ramp as a line along the light's axis; a point light's is 1 everywhere. A light
+            // is three texels and the cone costs no branch of its own.
+            vec4 T2 = texelFetch(LightData, LightTexel(Index * 3 + 2), 0);
             vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
             float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
             float Cone = clamp(dot(-L, T2.xyz) + T2.w, 0.0, 1.0);

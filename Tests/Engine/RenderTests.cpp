@@ -968,6 +968,64 @@ TEST_F(FRenderTest, LightsPastTheFirstRowOfTheLightTableLightAsTheFirstDoes)
     EXPECT_LT(Average(Frame, 0.335, 0.47, 0.365, 0.53).R, First * 0.5);
 }
 
+// Seen from above: small lamps low over the floor, their feet overlapping so that neighbouring pixels of
+// one cell are lit by different few of them, and lamps hovering in the same cells whose reach ends short
+// of the floor. Each pixel adds up the lamps that reach it in the lights' order whatever else its cell
+// lists, so the hovering lamps leave the picture as it was, to the bit, wherever they stand in that
+// order: before the lamps that light, between each two, after them.
+TEST_F(FRenderTest, LampsThatReachNoPixelOfACellLeaveItsPictureToTheBit)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    std::vector<AActor*> Lamps;
+    auto Lamp = [&](const FVector& At, float Intensity, float Radius)
+    {
+        auto* Light = World->SpawnActor<APointLight>(At);
+        Light->GetComponent()->SetIntensity(Intensity);
+        Light->GetComponent()->SetAttenuationRadius(Radius);
+        Lamps.push_back(Light);
+    };
+    // 'L' a lamp 40 cm up reaching 110 cm, its foot about 5 pixels round; 'H' a bright one hovering
+    // 130 cm up, its reach ending 15 cm over the floor, within the depth of the floor's cells.
+    auto Place = [&](const char* Order)
+    {
+        for (AActor* Old : Lamps)
+        {
+            Old->Destroy();
+        }
+        Lamps.clear();
+        int32 Lit = 0, Hovering = 0;
+        for (const char* C = Order; *C; ++C)
+        {
+            if (*C == 'L')
+            {
+                Lamp(FVector(-70 + 70 * (Lit % 3), -70 + 70 * (Lit / 3), 40), 20.f, 110.f);
+                ++Lit;
+            }
+            else
+            {
+                Lamp(FVector(-100 + 50 * (Hovering % 5), -100 + 50 * (Hovering / 5), 130), 500.f, 110.f);
+                ++Hovering;
+            }
+        }
+        return Draw();
+    };
+    const FCapturedFrame Alone = Place("LLLLLLLLL");
+    EXPECT_GT(Average(Alone, 0.47, 0.45, 0.53, 0.55).R, 40);
+    EXPECT_LT(Average(Alone, 0.05, 0.1, 0.2, 0.3).R, 5);
+    const struct
+    {
+        const char* Which;
+        const char* Order;
+    } Cases[] = {{"before", "HHHHLLLLLLLLL"}, {"between", "LHLHLHLHLHLHLHLHL"}, {"after", "LLLLLLLLLHHHH"}};
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(Place(Case.Order).Pixels, Alone.Pixels) << "hovering lamps " << Case.Which;
+    }
+}
+
 // Seen from above: a spot lights the floor under it and stops at its cone, where a point light as
 // high and as far reaching still lights the floor as far from its foot.
 TEST_F(FRenderTest, ASpotStopsAtItsConeWhereAPointLightReachesOn)
