@@ -476,6 +476,64 @@ TEST_F(FRenderTest, EachSunUpToTheFourthAddsItsColourWhereItSharesAChannel)
     }
 }
 
+// Each surface walks only the suns of its own channel mask: a floor of each mask, under suns whose
+// channels interleave, shows exactly the colours of the suns it shares a channel with.
+TEST_F(FRenderTest, AFloorOfEachChannelMaskShowsOnlyTheSunsItSharesAChannelWith)
+{
+    AStaticMeshActor* Floor = AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    const struct
+    {
+        FLinearColor Colour;
+        std::array<bool, 3> Channels;
+    } Suns[] = {
+        {FLinearColor(1, 0, 0), {true, false, false}},
+        {FLinearColor(0, 1, 0), {false, true, false}},
+        {FLinearColor(0, 0, 1), {true, false, true}},
+    };
+    for (const auto& Sun : Suns)
+    {
+        UDirectionalLightComponent* Light =
+            World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0))->GetComponent();
+        Light->SetIntensity(3.f);
+        Light->SetLightColor(Sun.Colour);
+        Light->SetLightingChannels(Sun.Channels[0], Sun.Channels[1], Sun.Channels[2]);
+    }
+    const struct
+    {
+        const char* Which;
+        std::array<bool, 3> Channels;
+        // What the floor shows: red, green, blue.
+        std::array<bool, 3> Lit;
+    } Floors[] = {
+        {"the first channel", {true, false, false}, {true, false, true}},
+        {"the second channel", {false, true, false}, {false, true, false}},
+        {"the third channel", {false, false, true}, {false, false, true}},
+        {"the first two", {true, true, false}, {true, true, true}},
+        {"the last two", {false, true, true}, {false, true, true}},
+    };
+    for (const auto& Case : Floors)
+    {
+        Floor->GetStaticMeshComponent()->SetLightingChannels(Case.Channels[0], Case.Channels[1],
+                                                             Case.Channels[2]);
+        const FRGB Shown = Average(Draw(), 0.3, 0.3, 0.7, 0.7);
+        const int32 Colours[3] = {Shown.R, Shown.G, Shown.B};
+        for (int32 C = 0; C < 3; ++C)
+        {
+            if (Case.Lit[C])
+            {
+                EXPECT_GT(Colours[C], 60) << Case.Which << ", colour " << C;
+            }
+            else
+            {
+                EXPECT_LT(Colours[C], 5) << Case.Which << ", colour " << C;
+            }
+        }
+    }
+}
+
 // The sun's shadow map: a floating box darkens the floor under it while it casts, also while it is
 // kept out of the main pass, and leaves it lit once its shadow is off; the floor beside it is lit
 // either way.
