@@ -233,6 +233,29 @@ TEST_F(FRenderTest, HeightFogStopsAtItsCutoffDistanceAndThenLeavesTheSkyClear)
     EXPECT_EQ(Component->FogCutoffDistance, 0.f);
 }
 
+// A world without fog draws its surfaces with builds of their own, which leave the fog's code out: a fog
+// that comes into the world still shows on the very next frame, and once it is gone the picture is the
+// one from before it to the last bit.
+TEST_F(FRenderTest, AFogThatComesAndGoesShowsAtOnceAndLeavesThePictureAsItWas)
+{
+    AddBox(FVector(2000, 0, 150), FVector(1000, 1000, 1000), FLinearColor(0.05f, 0.8f, 0.05f));
+    AddSun();
+    const FCapturedFrame Clear = Draw();
+    auto* Fog = World->SpawnActor<AExponentialHeightFog>();
+    UExponentialHeightFogComponent* Component = Fog->GetComponent();
+    Component->SetFogDensity(1.f);
+    Component->SetFogHeightFalloff(0.f);
+    Component->SetFogInscatteringColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
+    Component->SetFogMaxOpacity(1.f);
+    const FRGB Fogged = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    EXPECT_GT(Fogged.R, Fogged.G) << "the box is seen through the red fog";
+    Fog->Destroy();
+    World->Tick(0.f);
+    const FCapturedFrame After = Draw();
+    ASSERT_EQ(After.Pixels.size(), Clear.Pixels.size());
+    EXPECT_TRUE(After.Pixels == Clear.Pixels) << "the picture without fog, as before the fog came";
+}
+
 TEST_F(FRenderTest, HeightFogGlowsTowardTheSunOnlyPastItsDirectionalStart)
 {
     // A far box straight ahead, the sun low in front of the camera: the fog's red, its glow green.
