@@ -816,6 +816,9 @@ struct FRenderer::FImpl
     // The base-colour view's last pass, and whether the view being drawn is in it (the main view only).
     GLuint BaseColorProgram = 0;
     bool bBaseColorView = false;
+    // Whether the world drawn has a fog: without one, the surfaces are built without the fog's code,
+    // which a software rasteriser would run for every pixel only to leave its colour as it was.
+    bool bSceneFog = true;
     // The last view's scene pass wrote its stencil IDs.
     bool bViewWritesIDs = false;
     GLuint EmptyVertexArray = 0;
@@ -1043,10 +1046,14 @@ struct FRenderer::FImpl
         const bool bBaseColor = bBaseColorView && Material->Template != EMaterialTemplate::PostProcess;
         bSkinned = bSkinned && Material->Template != EMaterialTemplate::PostProcess;
         bToneMaps = bToneMaps && Material->Template == EMaterialTemplate::PostProcess;
-        constexpr uint32 BaseColorBuild = 1u << 31, ToneMapBuild = 1u << 30, SkinnedBuild = 1u << 29;
+        const bool bFogless =
+            !bSceneFog && Material->bApplyFog && Material->Template != EMaterialTemplate::PostProcess;
+        constexpr uint32 BaseColorBuild = 1u << 31, ToneMapBuild = 1u << 30, SkinnedBuild = 1u << 29,
+                         FoglessBuild = 1u << 28;
         const auto Key = std::make_pair(static_cast<const UMaterial*>(Material),
                                         Switches | (bBaseColor ? BaseColorBuild : 0u) |
-                                            (bToneMaps ? ToneMapBuild : 0u) | (bSkinned ? SkinnedBuild : 0u));
+                                            (bToneMaps ? ToneMapBuild : 0u) | (bSkinned ? SkinnedBuild : 0u) |
+                                            (bFogless ? FoglessBuild : 0u));
         auto It = Programs.find(Key);
         if (It != Programs.end() && It->second.Material.Get() == Material)
         {
@@ -1094,7 +1101,7 @@ struct FRenderer::FImpl
         auto Fragment = [&](const std::string& Body)
         {
             return bPost ? SceneShaders::PostProcessFragment(*Material, Body, bToneMaps)
-                         : SceneShaders::MeshFragment(*Material, Body, bBaseColor);
+                         : SceneShaders::MeshFragment(*Material, Body, bBaseColor, !bFogless);
         };
         Program.Name = RenderGL::CompileProgram(File, Vertex(Code), Fragment(Code));
         if (!Program.Name)
@@ -2502,6 +2509,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     if (Input.World)
     {
         R.GatherLights(Input.World, Lights);
+        R.bSceneFog = Lights.bFog;
         // A shadow reaches no farther from its caster than the map's reach from the view.
         FVector ShadowSweep = FVector::ZeroVector;
         if (Lights.ShadowDir >= 0)

@@ -530,7 +530,7 @@ std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::strin
 }
 
 std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::string& MaterialCode,
-                                       bool bBaseColor)
+                                       bool bBaseColor, bool bSceneFog)
 {
     std::string Head = CommonHead;
     Head.insert(
@@ -538,7 +538,7 @@ std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::str
         Str::Printf("#define MATERIAL_LIT %d\n#define MATERIAL_FOG %d\n#define MATERIAL_BASECOLOR %d\n"
                     "#define CUSTOM_INTERP %s\n",
                     Material.Template == EMaterialTemplate::OpaqueLit ? 1 : 0,
-                    Material.bApplyFog && !bBaseColor ? 1 : 0, bBaseColor ? 1 : 0,
+                    Material.bApplyFog && !bBaseColor && bSceneFog ? 1 : 0, bBaseColor ? 1 : 0,
                     HasVertexFunction(MaterialCode) ? "" : "flat"));
     return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" + MeshMain;
 }

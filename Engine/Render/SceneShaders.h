@@ -17,8 +17,10 @@ std::string MeshVertex(const UMaterial& Material, const std::string& MaterialCod
 const std::string& PlainMeshVertex(bool bSkinned = false);
 // The fragment program of a mesh material: the template's head, the uniforms of the material's
 // parameters, the material's code (which defines MaterialSurface), then the template's main. The
-// base-colour build writes what the surface is, unlit and without fog (see BufferView.h).
-std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode, bool bBaseColor = false);
+// base-colour build writes what the surface is, unlit and without fog (see BufferView.h). bSceneFog false
+// builds it for a scene without fog, leaving the fog's code out.
+std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode, bool bBaseColor = false,
+                         bool bSceneFog = true);
 // bToneMapsScene: the material reads the scene's light and tone maps each pixel it reads itself, so the
 // tone map needs no pass of its own before it.
 std::string PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode,

@@ -234,6 +234,29 @@ TEST_F(FRenderTest, HeightFogStopsAtItsCutoffDistanceAndThenLeavesTheSkyClear)
     EXPECT_EQ(Component->FogCutoffDistance, 0.f);
 }
 
+// A world without fog draws its surfaces with builds of their own, which leave the fog's code out: a fog
+// that comes into the world still shows on the very next frame, and once it is gone the picture is the
+// one from before it to the last bit.
+TEST_F(FRenderTest, AFogThatComesAndGoesShowsAtOnceAndLeavesThePictureAsItWas)
+{
+    AddBox(FVector(2000, 0, 150), FVector(1000, 1000, 1000), FLinearColor(0.05f, 0.8f, 0.05f));
+    AddSun();
+    const FCapturedFrame Clear = Draw();
+    auto* Fog = World->SpawnActor<AExponentialHeightFog>();
+    UExponentialHeightFogComponent* Component = Fog->GetComponent();
+    Component->SetFogDensity(1.f);
+    Component->SetFogHeightFalloff(0.f);
+    Component->SetFogInscatteringColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
+    Component->SetFogMaxOpacity(1.f);
+    const FRGB Fogged = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
+    EXPECT_GT(Fogged.R, Fogged.G) << "the box is seen through the red fog";
+    Fog->Destroy();
+    World->Tick(0.f);
+    const FCapturedFrame After = Draw();
+    ASSERT_EQ(After.Pixels.size(), Clear.Pixels.size());
+    EXPECT_TRUE(After.Pixels == Clear.Pixels) << "the picture without fog, as before the fog came";
+}
+
 TEST_F(FRenderTest, HeightFogGlowsTowardTheSunOnlyPastItsDirectionalStart)
 {
     // A far box straight ahead, the sun low in front of the camera: the fog's red, its glow green.
@@ -472,6 +495,64 @@ TEST_F(FRenderTest, EachSunUpToTheFourthAddsItsColourWhereItSharesAChannel)
             else
             {
                 EXPECT_LT(Channels[C], 5) << Sun.Which << ", channel " << C;
+            }
+        }
+    }
+}
+
+// Each surface walks only the suns of its own channel mask: a floor of each mask, under suns whose
+// channels interleave, shows exactly the colours of the suns it shares a channel with.
+TEST_F(FRenderTest, AFloorOfEachChannelMaskShowsOnlyTheSunsItSharesAChannelWith)
+{
+    AStaticMeshActor* Floor = AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    const struct
+    {
+        FLinearColor Colour;
+        std::array<bool, 3> Channels;
+    } Suns[] = {
+        {FLinearColor(1, 0, 0), {true, false, false}},
+        {FLinearColor(0, 1, 0), {false, true, false}},
+        {FLinearColor(0, 0, 1), {true, false, true}},
+    };
+    for (const auto& Sun : Suns)
+    {
+        UDirectionalLightComponent* Light =
+            World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0))->GetComponent();
+        Light->SetIntensity(3.f);
+        Light->SetLightColor(Sun.Colour);
+        Light->SetLightingChannels(Sun.Channels[0], Sun.Channels[1], Sun.Channels[2]);
+    }
+    const struct
+    {
+        const char* Which;
+        std::array<bool, 3> Channels;
+        // What the floor shows: red, green, blue.
+        std::array<bool, 3> Lit;
+    } Floors[] = {
+        {"the first channel", {true, false, false}, {true, false, true}},
+        {"the second channel", {false, true, false}, {false, true, false}},
+        {"the third channel", {false, false, true}, {false, false, true}},
+        {"the first two", {true, true, false}, {true, true, true}},
+        {"the last two", {false, true, true}, {false, true, true}},
+    };
+    for (const auto& Case : Floors)
+    {
+        Floor->GetStaticMeshComponent()->SetLightingChannels(Case.Channels[0], Case.Channels[1],
+                                                             Case.Channels[2]);
+        const FRGB Shown = Average(Draw(), 0.3, 0.3, 0.7, 0.7);
+        const int32 Colours[3] = {Shown.R, Shown.G, Shown.B};
+        for (int32 C = 0; C < 3; ++C)
+        {
+            if (Case.Lit[C])
+            {
+                EXPECT_GT(Colours[C], 60) << Case.Which << ", colour " << C;
+            }
+            else
+            {
+                EXPECT_LT(Colours[C], 5) << Case.Which << ", colour " << C;
             }
         }
     }
