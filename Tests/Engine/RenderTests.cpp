@@ -453,6 +453,23 @@ TEST_F(FRenderTest, BoxesOfEachChannelShowExactlyTheLampsTheyShareAChannelWith)
     }
 }
 
+// Each colour of a lit floor is bright (over 60) or dark (under 5), as Lit says.
+void ExpectColoursLit(const FRGB& Shown, const std::array<bool, 3>& Lit, const char* Which)
+{
+    const int32 Colours[3] = {Shown.R, Shown.G, Shown.B};
+    for (int32 C = 0; C < 3; ++C)
+    {
+        if (Lit[C])
+        {
+            EXPECT_GT(Colours[C], 60) << Which << ", colour " << C;
+        }
+        else
+        {
+            EXPECT_LT(Colours[C], 5) << Which << ", colour " << C;
+        }
+    }
+}
+
 // Suns added one by one over a white floor seen from above: with none it stays dark, and each sun
 // after lights it in its own colour, up to the fourth, unless it shares none of the floor's channels.
 TEST_F(FRenderTest, EachSunUpToTheFourthAddsItsColourWhereItSharesAChannel)
@@ -484,24 +501,12 @@ TEST_F(FRenderTest, EachSunUpToTheFourthAddsItsColourWhereItSharesAChannel)
         Light->SetIntensity(3.f);
         Light->SetLightColor(Sun.Colour);
         Light->SetLightingChannels(Sun.bFloorsChannel, !Sun.bFloorsChannel, false);
-        const FRGB Shown = Floor();
-        const int32 Channels[3] = {Shown.R, Shown.G, Shown.B};
-        for (int32 C = 0; C < 3; ++C)
-        {
-            if (Sun.Lit[C])
-            {
-                EXPECT_GT(Channels[C], 60) << Sun.Which << ", channel " << C;
-            }
-            else
-            {
-                EXPECT_LT(Channels[C], 5) << Sun.Which << ", channel " << C;
-            }
-        }
+        ExpectColoursLit(Floor(), Sun.Lit, Sun.Which);
     }
 }
 
-// Each surface walks only the suns of its own channel mask: a floor of each mask, under suns whose
-// channels interleave, shows exactly the colours of the suns it shares a channel with.
+// A floor of each channel mask, under suns whose channels interleave, shows exactly the colours of
+// the suns it shares a channel with, and none of the others'.
 TEST_F(FRenderTest, AFloorOfEachChannelMaskShowsOnlyTheSunsItSharesAChannelWith)
 {
     AStaticMeshActor* Floor = AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
@@ -542,19 +547,7 @@ TEST_F(FRenderTest, AFloorOfEachChannelMaskShowsOnlyTheSunsItSharesAChannelWith)
     {
         Floor->GetStaticMeshComponent()->SetLightingChannels(Case.Channels[0], Case.Channels[1],
                                                              Case.Channels[2]);
-        const FRGB Shown = Average(Draw(), 0.3, 0.3, 0.7, 0.7);
-        const int32 Colours[3] = {Shown.R, Shown.G, Shown.B};
-        for (int32 C = 0; C < 3; ++C)
-        {
-            if (Case.Lit[C])
-            {
-                EXPECT_GT(Colours[C], 60) << Case.Which << ", colour " << C;
-            }
-            else
-            {
-                EXPECT_LT(Colours[C], 5) << Case.Which << ", colour " << C;
-            }
-        }
+        ExpectColoursLit(Average(Draw(), 0.3, 0.3, 0.7, 0.7), Case.Lit, Case.Which);
     }
 }
 
