@@ -101,6 +101,17 @@ protected:
         Sun->GetComponent()->SetIntensity(Intensity);
         Sun->GetComponent()->SetAtmosphereSunLight(true);
     }
+    // A red fog thick enough to hide what stands a few metres off, the same at every height.
+    AExponentialHeightFog* AddThickRedFog()
+    {
+        auto* Fog = World->SpawnActor<AExponentialHeightFog>();
+        UExponentialHeightFogComponent* Component = Fog->GetComponent();
+        Component->SetFogDensity(1.f);
+        Component->SetFogHeightFalloff(0.f);
+        Component->SetFogInscatteringColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
+        Component->SetFogMaxOpacity(1.f);
+        return Fog;
+    }
     // A picture of the world (and of the given widgets and canvas) from View.
     FCapturedFrame Draw(bool bShowUI = false, const FSlateWindowElementList* Elements = nullptr,
                         const FCanvasDrawList* Canvas = nullptr)
@@ -208,12 +219,7 @@ TEST_F(FRenderTest, HeightFogStopsAtItsCutoffDistanceAndThenLeavesTheSkyClear)
     AddBox(FVector(0, -300, 150), FVector(200, 200, 200), FLinearColor(0.05f, 0.8f, 0.05f));
     AddBox(FVector(12000, 3000, 150), FVector(3000, 3000, 3000), FLinearColor(0.05f, 0.8f, 0.05f));
     AddSun();
-    auto* Fog = World->SpawnActor<AExponentialHeightFog>();
-    UExponentialHeightFogComponent* Component = Fog->GetComponent();
-    Component->SetFogDensity(1.f);
-    Component->SetFogHeightFalloff(0.f);
-    Component->SetFogInscatteringColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
-    Component->SetFogMaxOpacity(1.f);
+    UExponentialHeightFogComponent* Component = AddThickRedFog()->GetComponent();
     struct FCase
     {
         float Cutoff;
@@ -242,12 +248,7 @@ TEST_F(FRenderTest, AFogThatComesAndGoesShowsAtOnceAndLeavesThePictureAsItWas)
     AddBox(FVector(2000, 0, 150), FVector(1000, 1000, 1000), FLinearColor(0.05f, 0.8f, 0.05f));
     AddSun();
     const FCapturedFrame Clear = Draw();
-    auto* Fog = World->SpawnActor<AExponentialHeightFog>();
-    UExponentialHeightFogComponent* Component = Fog->GetComponent();
-    Component->SetFogDensity(1.f);
-    Component->SetFogHeightFalloff(0.f);
-    Component->SetFogInscatteringColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
-    Component->SetFogMaxOpacity(1.f);
+    auto* Fog = AddThickRedFog();
     const FRGB Fogged = Average(Draw(), 0.45, 0.45, 0.55, 0.55);
     EXPECT_GT(Fogged.R, Fogged.G) << "the box is seen through the red fog";
     Fog->Destroy();
