@@ -388,7 +388,11 @@ const FGpuMesh* FMeshCache::Get(const UStaticMesh* Mesh)
     const std::vector<uint32>& Indices = Mesh->GetIndices();
     const size_t RunIndices = static_cast<size_t>(FGpuMesh::RunTriangles) * 3;
     Entry.Gpu.Runs.clear();
-    for (size_t First = 0; Indices.size() >= 2 * RunIndices && First < Indices.size(); First += RunIndices)
+    if (Indices.size() < 2 * RunIndices)
+    {
+        return &Entry.Gpu;
+    }
+    for (size_t First = 0; First < Indices.size(); First += RunIndices)
     {
         FIndexRun Run;
         Run.FirstIndex = static_cast<int32>(First);

@@ -1587,7 +1587,7 @@ struct FRenderer::FImpl
         const USkeletalMesh* Asset = Skinned.GetSkinnedAsset();
         const std::vector<FTransform>& Pose = Skinned.GetComponentSpaceTransforms();
         const std::vector<FTransform> Rest = Asset->GetRefSkeleton().ToComponentSpace({});
-        const bool bPosed = Pose.size() == Rest.size();
+        const bool bPosed = !Rest.empty() && Pose.size() == Rest.size();
         for (size_t B = 0; B < std::max<size_t>(Rest.size(), 1); ++B)
         {
             // The affine map a vertex follows: out of the bone's rest place, into its place now.
@@ -1606,6 +1606,20 @@ struct FRenderer::FImpl
             }
         }
         return First;
+    }
+
+    // The program a mesh section draws with, and its material (the slot's, else the default one); null for
+    // a section of no indices or a post material on a mesh, which draw nothing.
+    FProgram* SectionProgram(const UPrimitiveComponent& Mesh, const FStaticMeshSection& Section,
+                             bool bSkinned, UMaterialInterface*& OutMaterial)
+    {
+        UMaterialInterface* Material = Mesh.GetMaterial(Section.MaterialIndex);
+        OutMaterial = Material ? Material : UMaterial::GetDefaultMaterial();
+        UMaterial* Base = OutMaterial ? OutMaterial->GetBaseMaterial() : nullptr;
+        FProgram* Program = Base ? ProgramFor(Base, SwitchesOf(*OutMaterial, *Base), bSkinned) : nullptr;
+        return Program && Program->Template != EMaterialTemplate::PostProcess && Section.NumIndices > 0
+                   ? Program
+                   : nullptr;
     }
 
     // Parts not seen this frame whose first draw the warm-up makes (FDraw::bWarmOnly), one instance each.
@@ -1643,12 +1657,9 @@ struct FRenderer::FImpl
         for (const FStaticMeshSection& Section : JoinedSections(
                  Mesh, StaticMesh ? StaticMesh->GetSections() : Skinned->GetSkinnedAsset()->GetSections()))
         {
-            UMaterialInterface* Material = Mesh.GetMaterial(Section.MaterialIndex);
-            Material = Material ? Material : UMaterial::GetDefaultMaterial();
-            UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
-            FProgram* Program =
-                Base ? ProgramFor(Base, SwitchesOf(*Material, *Base), Skinned != nullptr) : nullptr;
-            if (!Program || Program->Template == EMaterialTemplate::PostProcess || Section.NumIndices <= 0)
+            UMaterialInterface* Material = nullptr;
+            FProgram* Program = SectionProgram(Mesh, Section, Skinned != nullptr, Material);
+            if (!Program)
             {
                 continue;
             }
@@ -1703,24 +1714,27 @@ struct FRenderer::FImpl
     std::vector<FPiece> Pieces;
 
     // The world box a skinned component's posed vertices lie in: each vertex is a weighted mean of its
-    // bones' maps of its reference place, so within the boxes of the reference bounds under every bone.
-    static FBox PosedBounds(const USkinnedMeshComponent& Skinned)
+    // bones' maps of its reference place, so within the boxes of the reference bounds under every bone's
+    // map: the palette's from FirstBone to its end, as AddBones has just written them.
+    FBox PosedBounds(const USkinnedMeshComponent& Skinned, int32 FirstBone) const
     {
-        const USkeletalMesh* Asset = Skinned.GetSkinnedAsset();
-        const FBox Rest = Asset->GetBounds();
-        const std::vector<FTransform>& Pose = Skinned.GetComponentSpaceTransforms();
-        const std::vector<FTransform> Reference = Asset->GetRefSkeleton().ToComponentSpace({});
+        const FBox Rest = Skinned.GetSkinnedAsset()->GetBounds();
         const FTransform& T = Skinned.GetComponentTransform();
         FBox Out;
-        for (size_t B = 0; B < std::max<size_t>(Reference.size(), 1); ++B)
+        for (size_t At = static_cast<size_t>(FirstBone) * 12; At + 12 <= Bones.size(); At += 12)
         {
-            const bool bPosed = Pose.size() == Reference.size() && B < Pose.size();
+            const float* Rows = &Bones[At];
             for (int32 Corner = 0; Corner < 8; ++Corner)
             {
                 const FVector P(Corner & 1 ? Rest.Max.X : Rest.Min.X, Corner & 2 ? Rest.Max.Y : Rest.Min.Y,
                                 Corner & 4 ? Rest.Max.Z : Rest.Min.Z);
-                Out += T.TransformPosition(
-                    bPosed ? Pose[B].TransformPosition(Reference[B].InverseTransformPosition(P)) : P);
+                double Posed[3];
+                for (int32 Row = 0; Row < 3; ++Row)
+                {
+                    const float* R = Rows + Row * 4;
+                    Posed[Row] = R[0] * P.X + R[1] * P.Y + R[2] * P.Z + R[3];
+                }
+                Out += T.TransformPosition(FVector(Posed[0], Posed[1], Posed[2]));
             }
         }
         return Out;
@@ -1844,9 +1858,10 @@ struct FRenderer::FImpl
                 {
                     continue;
                 }
+                const int32 FirstBone = Skinned ? AddBones(*Skinned) : -1;
                 if (Skinned)
                 {
-                    Instances.back().Misc[2] = static_cast<float>(AddBones(*Skinned) + 1);
+                    Instances.back().Misc[2] = static_cast<float>(FirstBone + 1);
                 }
                 Scratch.assign(Instances.begin() + static_cast<std::ptrdiff_t>(First), Instances.end());
                 Instances.resize(First);
@@ -1918,7 +1933,7 @@ struct FRenderer::FImpl
                 {
                     if (Bounds.bIsValid)
                     {
-                        MovingCasters += Skinned ? PosedBounds(*Skinned) : Bounds;
+                        MovingCasters += Skinned ? PosedBounds(*Skinned, FirstBone) : Bounds;
                     }
                     bMovingUnbounded = bMovingUnbounded || !Bounds.bIsValid;
                 }
@@ -1928,16 +1943,9 @@ struct FRenderer::FImpl
                 // Each section draws with its own slot's material.
                 for (const FStaticMeshSection& Section : Sections)
                 {
-                    UMaterialInterface* Material = Mesh->GetMaterial(Section.MaterialIndex);
-                    if (!Material)
-                    {
-                        Material = UMaterial::GetDefaultMaterial();
-                    }
-                    UMaterial* Base = Material ? Material->GetBaseMaterial() : nullptr;
-                    FProgram* Program =
-                        Base ? ProgramFor(Base, SwitchesOf(*Material, *Base), Skinned != nullptr) : nullptr;
-                    if (!Program || Program->Template == EMaterialTemplate::PostProcess ||
-                        Section.NumIndices <= 0)
+                    UMaterialInterface* Material = nullptr;
+                    FProgram* Program = SectionProgram(*Mesh, Section, Skinned != nullptr, Material);
+                    if (!Program)
                     {
                         continue;
                     }
