@@ -372,6 +372,47 @@ TEST_F(FlowTest, TheHoldWaitsWhileTheWarmUpLeavesDrawsOutAndTheWarmUpEndsWithIt)
     EXPECT_FALSE(Log.Has("(the most it waits)"));
 }
 
+// A run started straight into a scene on the real clock (no scene change before it) covers the scene
+// while the renderer warms it, as a change does; under a fixed step it fades in at once. Either way the
+// log says when the fade opens, which the play scripts wait on.
+TEST_F(FlowTest, AWorldTheRunStartsInHoldsTheFadeWhileItWarmsOnlyOnTheRealClock)
+{
+    struct FCase
+    {
+        bool bFixedClock;
+        bool bHolds;
+        const char* Opens;
+    };
+    const FCase Cases[] = {
+        {true, false, "Flow: the fade opens on 'Dream' at once"},
+        {false, true, "Flow: the fade opens on 'Dream' after"},
+    };
+    Boot("Dream");
+    ASSERT_TRUE(Settle());
+    struct FFixedAgain
+    {
+        ~FFixedAgain() { FPlatformTime::SetFixedClock(true); }
+    } FixedAgain;
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.bFixedClock ? "fixed step" : "real clock");
+        FPlatformTime::SetFixedClock(Case.bFixedClock);
+        Flow()->OnWorldStarted(Run.World());
+        // Headless there is no renderer to answer, so the test answers for it: draws are still left out.
+        DrawWarmUp::SetHeldBack(true);
+        Run.Frames(30);
+        EXPECT_EQ(Flow()->IsHoldingFade(), Case.bHolds);
+        EXPECT_EQ(DrawWarmUp::IsOn(), Case.bHolds);
+        if (Case.bHolds)
+        {
+            EXPECT_GE(Flow()->FadeAlpha, 0.999f);
+        }
+        DrawWarmUp::SetHeldBack(false);
+        EXPECT_TRUE(Settle(1000000));
+        EXPECT_TRUE(Log.Has(Case.Opens));
+    }
+}
+
 TEST_F(FlowTest, PlayTimeGrowsWhilePausedButNotInMenusOrTransitions)
 {
     Boot("Title");

@@ -424,8 +424,10 @@ void UVordelFlowSubsystem::OnWorldStarted(UWorld* World)
     }
     bTransitioning = bTravelStarted = bMenuSwap = false;
     PendingScene = NAME_None;
-    // The first world of the run fades in at once; one reached by a scene change waits for its frames.
-    bHoldingFade = Change.bActive;
+    // A world reached by a scene change waits under the black for its frames. So does one the run starts
+    // straight into on the real clock, where its first draws would otherwise stall the frames the player
+    // watches it fade in with; under a fixed step no frame is lost to them, and it fades in at once.
+    bHoldingFade = Change.bActive || !FPlatformTime::IsFixedClock();
     HoldStartSeconds = HoldClock();
     LastHoldSeconds = 0;
     SteadyFrames = 0;
@@ -442,6 +444,11 @@ void UVordelFlowSubsystem::OnWorldStarted(UWorld* World)
                           { return Brush == nullptr; });
     EnsureFadeWidget();
     UE_LOG(LogVordel, Log, "Flow: scene '%s' started", *CurrentScene);
+    if (!bHoldingFade)
+    {
+        // Said either way, so a script that waits for the scene to show waits on one line.
+        UE_LOG(LogVordel, Log, "Flow: the fade opens on '%s' at once", *CurrentScene);
+    }
 }
 
 void UVordelFlowSubsystem::EnsureFadeWidget()
