@@ -375,6 +375,78 @@ TEST_F(ArenaFlatTest, TheTideShowsFromFivePixelsOfWater)
     EXPECT_EQ(Across, 1.f) << "a 64-pixel tile spans the deck's 1600";
 }
 
+// A layer is drawn only over the stretches its picture shows (here texels (2, 5) and (20, 7) of a
+// 32 x 16 tile); along an axis it repeats on, a stretch keeps the tile's whole length.
+TEST_F(ArenaFlatTest, ALayerIsDrawnOverTheStretchesItsPictureShowsWholeAlongARepeat)
+{
+    UTexture2D* Tile = UTexture2D::CreateTransient(32, 16);
+    Tile->Pixels.assign(32 * 16, FColor(9, 9, 9, 0));
+    Tile->Pixels[5 * 32 + 2].A = 255;
+    Tile->Pixels[7 * 32 + 20].A = 255;
+    const struct
+    {
+        float RepeatX, RepeatY;
+        std::vector<FVector4> Parts;
+    } Cases[] = {
+        {0,
+         0,
+         {FVector4(0, 1 / 16.0, 7 / 32.0, 9 / 16.0), FVector4(16 / 32.0, 3 / 16.0, 9 / 32.0, 9 / 16.0)}},
+        {1, 0, {FVector4(0, 1 / 16.0, 1, 11 / 16.0)}},
+        {0, 1, {FVector4(0, 0, 25 / 32.0, 1)}},
+        {1, 1, {FVector4(0, 0, 1, 1)}},
+    };
+    for (const auto& Case : Cases)
+    {
+        FVordelArenaFlatLayerRow Row;
+        Row.RepeatX = Case.RepeatX;
+        Row.RepeatY = Case.RepeatY;
+        const std::vector<FVector4> Parts = AVordelArenaFlat::LayerParts(Row, {Tile});
+        ASSERT_EQ(Parts.size(), Case.Parts.size()) << Case.RepeatX << " " << Case.RepeatY;
+        for (size_t I = 0; I < Parts.size(); ++I)
+        {
+            const FVector4 &A = Parts[I], &B = Case.Parts[I];
+            EXPECT_TRUE(
+                std::abs(A.X - B.X) + std::abs(A.Y - B.Y) + std::abs(A.Z - B.Z) + std::abs(A.W - B.W) < 1e-6)
+                << Case.RepeatX << " " << Case.RepeatY << " " << I;
+        }
+    }
+
+    // Laid out: each part's quad over its own stretch of the tile's place, both reading the picture
+    // from the tile's corner, so every texel lands where the one plane would have put it.
+    Flat->EyeLocation = FVector(0, 6000, 0);
+    Flat->EyeDistance = 6000.f;
+    Flat->Data.CmPerPixel = 4.f;
+    Flat->Data.DeckLeftPx = Flat->Data.DeckRightPx = Flat->Data.FloorPx = 0;
+    FVordelFlatLayer Layer;
+    Layer.Row.Width = 32;
+    Layer.Row.Height = 16;
+    Layer.Row.OriginX = 100;
+    Layer.Row.OriginY = -50;
+    Layer.Row.DepthCm = 0;
+    Layer.Pictures.push_back(Tile);
+    Layer.Parts = AVordelArenaFlat::LayerParts(Layer.Row, {Tile});
+    Layer.Quad = Flat->MakeQuad(0);
+    Layer.MoreQuads.push_back(Flat->MakeQuad(0, Layer.Quad.Material.Get()));
+    Flat->FlatLayers.push_back(Layer);
+    Flat->UpdateLayers(1.f, 1.f);
+    const FVordelFlatLayer& Laid = Flat->FlatLayers[0];
+    const struct
+    {
+        const FVordelFlatQuad& Quad;
+        FVector Centre, Scale;
+    } Quads[] = {{Laid.Quad, FVector(414, 0, 178), FVector(0.28, 0.36, 1)},
+                 {Laid.MoreQuads[0], FVector(482, 0, 170), FVector(0.36, 0.36, 1)}};
+    for (const auto& Q : Quads)
+    {
+        EXPECT_TRUE(Q.Quad.Mesh->IsVisible());
+        EXPECT_EQ(Q.Quad.Mesh->GetMaterial(0), Laid.Quad.Material.Get());
+        EXPECT_TRUE(Q.Quad.Mesh->GetComponentLocation().Equals(Q.Centre, 1e-3)) << Q.Centre.X;
+        EXPECT_TRUE(Q.Quad.Mesh->GetComponentScale().Equals(Q.Scale, 1e-5)) << Q.Centre.X;
+    }
+    EXPECT_TRUE(Vector(Laid.Quad, "TexOrigin").Equals(FLinearColor(400, 0, 200, 0), 1e-3f));
+    EXPECT_TRUE(Vector(Laid.Quad, "TexSize").Equals(FLinearColor(128, 64, 0, 0), 1e-3f));
+}
+
 // Sizes of 0 would reach the picture's "TexSize" as a divisor, and a negative rate would index before
 // the first picture: both are refused with a warning and keep their defaults, and a layer left
 // without its size never shows. Indices wrap into their counts from either side.

@@ -16,6 +16,7 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Kit/VordelPictureParts.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/RealityComponent.h"
@@ -124,6 +125,12 @@ void AVordelArenaFlat::Setup(AVordelArenaDirector* InDirector, AVordelArenaHazar
             Layer.Quad.Material->SetScalarParameterValue("RepeatX", Row.RepeatX > 0.f ? 1.f : 0.f);
             Layer.Quad.Material->SetScalarParameterValue("RepeatY", Row.RepeatY > 0.f ? 1.f : 0.f);
         }
+        Layer.Parts =
+            LayerParts(Row, std::vector<const UTexture2D*>(Layer.Pictures.begin(), Layer.Pictures.end()));
+        for (size_t I = 1; I < Layer.Parts.size(); ++I)
+        {
+            Layer.MoreQuads.push_back(MakeQuad(Row.DepthCm, Layer.Quad.Material.Get()));
+        }
         FlatLayers.push_back(std::move(Layer));
     }
     WaveTexture = LoadPicture(Data.Wave.Texture);
@@ -201,10 +208,12 @@ UTexture2D* AVordelArenaFlat::LoadPicture(const std::string& Path)
     return Picture;
 }
 
-FVordelFlatQuad AVordelArenaFlat::MakeQuad(float Depth)
+FVordelFlatQuad AVordelArenaFlat::MakeQuad(float Depth, UMaterialInstanceDynamic* Shared)
 {
     FVordelFlatQuad Quad;
-    if (UMaterialInterface* Parent = LoadObject<UMaterialInterface>(nullptr, LayerMaterialPath))
+    Quad.Material = Shared;
+    if (UMaterialInterface* Parent =
+            Shared ? nullptr : LoadObject<UMaterialInterface>(nullptr, LayerMaterialPath))
     {
         Quad.Material = UMaterialInstanceDynamic::Create(Parent, this);
         Quad.Material->SetScalarParameterValue("SelfLight", 1.f);
@@ -288,6 +297,15 @@ void AVordelArenaFlat::HideQuad(FVordelFlatQuad& Quad) const
     }
 }
 
+void AVordelArenaFlat::HideLayer(FVordelFlatLayer& Layer) const
+{
+    HideQuad(Layer.Quad);
+    for (FVordelFlatQuad& Quad : Layer.MoreQuads)
+    {
+        HideQuad(Quad);
+    }
+}
+
 void AVordelArenaFlat::SetPicture(FVordelFlatQuad& Quad, UTexture2D* Picture) const
 {
     if (Picture && Quad.Material && Picture != Quad.Picture.Get())
@@ -301,7 +319,7 @@ void AVordelArenaFlat::HideAll()
 {
     for (FVordelFlatLayer& Layer : FlatLayers)
     {
-        HideQuad(Layer.Quad);
+        HideLayer(Layer);
     }
     for (std::vector<FVordelFlatQuad>* Set : {&ClawQuads, &FarArmQuads, &WaveQuads, &TideQuads})
     {
@@ -461,6 +479,29 @@ void AVordelArenaFlat::MarkFinerPixels(const AVordelPlayerCharacter& Player)
     }
 }
 
+std::vector<FVector4> AVordelArenaFlat::LayerParts(const FVordelArenaFlatLayerRow& Row,
+                                                   const std::vector<const UTexture2D*>& Pictures)
+{
+    // Every texel the material leaves out still costs its whole shading, so a layer is drawn over only
+    // the stretches that show.
+    std::vector<FVector4> Parts = VordelPictureParts::ShownParts(Pictures);
+    const bool bAcross = Row.RepeatX > 0.f, bDown = Row.RepeatY > 0.f;
+    if ((!bAcross && !bDown) || Parts.empty())
+    {
+        return Parts;
+    }
+    // Along a repeating axis the tiles meet, so there the layer keeps its whole length.
+    double X0 = 1, Y0 = 1, X1 = 0, Y1 = 0;
+    for (const FVector4& Part : Parts)
+    {
+        X0 = std::min(X0, Part.X);
+        Y0 = std::min(Y0, Part.Y);
+        X1 = std::max(X1, Part.X + Part.Z);
+        Y1 = std::max(Y1, Part.Y + Part.W);
+    }
+    return {FVector4(bAcross ? 0 : X0, bDown ? 0 : Y0, bAcross ? 1 : X1 - X0, bDown ? 1 : Y1 - Y0)};
+}
+
 int32 AVordelArenaFlat::ChooseLayerPicture(const FVordelArenaFlatLayerRow& Row, int32 PictureCount,
                                            float Time, float LastFlashTime)
 {
@@ -493,9 +534,9 @@ void AVordelArenaFlat::UpdateLayers(float Time, float Alpha)
         }
         const int32 Index = ChooseLayerPicture(Row, Num(Layer.Pictures), Time, LastFlash);
         // A layer without its size would tile its picture over nothing.
-        if (Index < 0 || Row.Width < 1.f || Row.Height < 1.f)
+        if (Index < 0 || Row.Width < 1.f || Row.Height < 1.f || Layer.Parts.empty())
         {
-            HideQuad(Layer.Quad);
+            HideLayer(Layer);
             continue;
         }
         if (Index != Layer.ShownPicture && Layer.Quad.Material)
@@ -509,11 +550,17 @@ void AVordelArenaFlat::UpdateLayers(float Time, float Alpha)
                                : (Data.FloorPx - ((1.0 - Row.ScrollY) * EyePictureY + Row.OriginY)) * C;
         const bool bAcross = Row.RepeatX > 0.f;
         const bool bDown = Row.RepeatY > 0.f;
-        PlaceQuad(Layer.Quad, Row.DepthCm, bAcross ? EyeLocation.X - 1.6 * ViewHalfWidth : Left,
-                  bDown ? EyeLocation.Z + 1.6 * ViewHalfHeight : Top,
-                  bAcross ? EyeLocation.X + 1.6 * ViewHalfWidth : Left + Row.Width * C,
-                  bDown ? EyeLocation.Z - 1.6 * ViewHalfHeight : Top - Row.Height * C, Left, Top,
-                  FVector2D(Row.Width * C, Row.Height * C), Alpha);
+        const double W = Row.Width * C, H = Row.Height * C;
+        for (size_t I = 0; I < Layer.Parts.size(); ++I)
+        {
+            const FVector4& Part = Layer.Parts[I];
+            FVordelFlatQuad& Quad = I == 0 ? Layer.Quad : Layer.MoreQuads[I - 1];
+            PlaceQuad(Quad, Row.DepthCm, bAcross ? EyeLocation.X - 1.6 * ViewHalfWidth : Left + Part.X * W,
+                      bDown ? EyeLocation.Z + 1.6 * ViewHalfHeight : Top - Part.Y * H,
+                      bAcross ? EyeLocation.X + 1.6 * ViewHalfWidth : Left + (Part.X + Part.Z) * W,
+                      bDown ? EyeLocation.Z - 1.6 * ViewHalfHeight : Top - (Part.Y + Part.W) * H, Left, Top,
+                      FVector2D(W, H), Alpha);
+        }
     }
 }
 

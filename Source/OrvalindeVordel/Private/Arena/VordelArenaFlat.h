@@ -148,7 +148,13 @@ struct FVordelFlatClawState
 struct FVordelFlatLayer
 {
     FVordelArenaFlatLayerRow Row;
+    // Draws the first of Parts; MoreQuads, sharing its material, the rest.
     FVordelFlatQuad Quad;
+    std::vector<FVordelFlatQuad> MoreQuads;
+    // The stretches of one tile that show anything in any of the pictures, as shares of it (left, top,
+    // width, height); none when nothing ever shows. A repeating layer keeps its whole length along the
+    // way it repeats.
+    std::vector<FVector4> Parts{FVector4(0, 0, 1, 1)};
     std::vector<TObjectPtr<UTexture2D>> Pictures;
     int32 ShownPicture = -1;
 };
@@ -167,8 +173,9 @@ public:
     // X and Z to the nearest multiple of 4 cm, Y kept: the grid is the side view's pixel, whatever
     // the picture's CmPerPixel.
     static FVector SnapToPixelGrid(const FVector& Location);
-    // A hidden quad standing upright at world Y = Depth, facing the eye.
-    FVordelFlatQuad MakeQuad(float Depth);
+    // A hidden quad standing upright at world Y = Depth, facing the eye; with its own material unless it
+    // is given one to share.
+    FVordelFlatQuad MakeQuad(float Depth, UMaterialInstanceDynamic* Shared = nullptr);
     // A quad of the water at depth -40, its tiles repeating across.
     FVordelFlatQuad MakeTideQuad();
     // Lays the quad, from Depth, over the rectangle [Left, Right] x [Bottom, Top] of the picture plane
@@ -178,6 +185,10 @@ public:
     // Null, with a warning, when nothing loads from the path.
     UTexture2D* LoadPicture(const std::string& Path);
 
+    // The stretches of a layer's tile that it is drawn over: those that show in any of its pictures,
+    // each whole along an axis the layer repeats on.
+    static std::vector<FVector4> LayerParts(const FVordelArenaFlatLayerRow& Row,
+                                            const std::vector<const UTexture2D*>& Pictures);
     // The picture index a layer shows at Time, -1 when it shows none (a flash layer between flashes).
     static int32 ChooseLayerPicture(const FVordelArenaFlatLayerRow& Row, int32 PictureCount, float Time,
                                     float LastFlashTime);
@@ -263,6 +274,7 @@ private:
     void HideAll();
     void MarkFinerPixels(const AVordelPlayerCharacter& Player);
     void HideQuad(FVordelFlatQuad& Quad) const;
+    void HideLayer(FVordelFlatLayer& Layer) const;
     void SetPicture(FVordelFlatQuad& Quad, UTexture2D* Picture) const;
     // The set and every actor hung on it leave (or rejoin) the player's view.
     void HideArenaFrom(APlayerController& Controller, bool bHide) const;

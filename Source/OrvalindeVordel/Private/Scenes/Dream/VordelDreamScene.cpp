@@ -9,6 +9,7 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelPictureParts.h"
 #include "Kit/VordelPropKit.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
@@ -62,68 +63,6 @@ UTexture2D* LoadPixelTexture(const std::string& Path)
 FLinearColor AsColor(const FVector& V)
 {
     return FLinearColor(static_cast<float>(V.X), static_cast<float>(V.Y), static_cast<float>(V.Z), 0.f);
-}
-
-// The stretches of a picture that hold any light, as shares of it (left, top, width, height): runs of
-// columns with a lit texel, each as tall as its lit rows, with see-through texels around every side so
-// that no lit texel lies at a plane's edge; runs closer than the margin join. The whole picture when its
-// pixels are not at hand.
-std::vector<FVector4> LitParts(const UTexture2D* Picture)
-{
-    const int32 W = Picture ? Picture->GetSizeX() : 0, H = Picture ? Picture->GetSizeY() : 0;
-    if (W <= 0 || H <= 0 || Picture->Pixels.size() != static_cast<size_t>(W) * H)
-    {
-        return {FVector4(0, 0, 1, 1)};
-    }
-    constexpr int32 Margin = 4;
-    std::vector<FVector4> Parts;
-    int32 X = 0;
-    while (X < W)
-    {
-        auto Lit = [&](int32 Column, int32 Row) { return Picture->Pixels[static_cast<size_t>(Row) * W + Column].A > 0; };
-        auto ColumnLit = [&](int32 Column)
-        {
-            for (int32 Row = 0; Row < H; ++Row)
-            {
-                if (Lit(Column, Row))
-                {
-                    return true;
-                }
-            }
-            return false;
-        };
-        while (X < W && !ColumnLit(X))
-        {
-            ++X;
-        }
-        if (X >= W)
-        {
-            break;
-        }
-        const int32 First = X;
-        int32 Last = X;
-        for (; X < W && X <= Last + 2 * Margin; ++X)
-        {
-            Last = ColumnLit(X) ? X : Last;
-        }
-        int32 Top = H, Bottom = -1;
-        for (int32 Column = First; Column <= Last; ++Column)
-        {
-            for (int32 Row = 0; Row < H; ++Row)
-            {
-                if (Lit(Column, Row))
-                {
-                    Top = std::min(Top, Row);
-                    Bottom = std::max(Bottom, Row);
-                }
-            }
-        }
-        const int32 X0 = std::max(First - Margin, 0), X1 = std::min(Last + 1 + Margin, W);
-        const int32 Y0 = std::max(Top - Margin, 0), Y1 = std::min(Bottom + 1 + Margin, H);
-        Parts.emplace_back(static_cast<double>(X0) / W, static_cast<double>(Y0) / H,
-                           static_cast<double>(X1 - X0) / W, static_cast<double>(Y1 - Y0) / H);
-    }
-    return Parts;
 }
 
 void SideViewOnly(UStaticMeshComponent* Part)
@@ -373,7 +312,7 @@ void AVordelDreamScene::BuildLayers()
         LightMaterial->SetVectorParameterValue("TexSize", FLinearColor(Wt, Ht, 0, 0));
         // The material reads the picture by world position, so a plane over part of it draws that part
         // as the whole one would.
-        for (const FVector4& Part : LitParts(Texture))
+        for (const FVector4& Part : VordelPictureParts::ShownParts({Texture}))
         {
             UStaticMeshComponent* Light =
                 AddPart(Plane,
