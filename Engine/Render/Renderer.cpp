@@ -1968,7 +1968,9 @@ struct FRenderer::FImpl
                     }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
-                    if (!Part.bInView && bWarmsUnseen && bMainPass && !Scratch.empty())
+                    // A part kept out of the main pass for now (the figure under the side view's sprite)
+                    // is drawn once a cut shows it, so its first draw is made here too.
+                    if (!Part.bInView && bWarmsUnseen && !Scratch.empty())
                     {
                         AddWarmDraw(Part, Scratch.front());
                     }
