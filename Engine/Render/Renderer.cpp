@@ -873,8 +873,9 @@ struct FRenderer::FImpl
     // builds its code for a program at its first draw, and again for each new set of textures and
     // states a material brings to it: a sprite's instance that swaps its picture for one of another
     // size or filter pays a build as long as a new program's, so the textures are part of the key.
-    // Kept only under the warm-up, so materials made in play never pile up here.
-    std::set<std::tuple<const UMaterialInterface*, GLuint, size_t>> DrawnWith;
+    // Kept only under the warm-up, so materials made in play never pile up here. A capture's draws are
+    // kept apart from the view's: it draws into its own target, for which the driver builds again.
+    std::set<std::tuple<const UMaterialInterface*, GLuint, size_t, bool>> DrawnWith;
 
     static size_t TextureSet(UMaterialInterface& Material)
     {
@@ -889,9 +890,9 @@ struct FRenderer::FImpl
         }
         return Key;
     }
-    static std::tuple<const UMaterialInterface*, GLuint, size_t> DrawnKey(const FDraw& Draw)
+    std::tuple<const UMaterialInterface*, GLuint, size_t, bool> DrawnKey(const FDraw& Draw) const
     {
-        return {Draw.Material, Draw.Program->Name, TextureSet(*Draw.Material)};
+        return {Draw.Material, Draw.Program->Name, TextureSet(*Draw.Material), ActiveCapture != nullptr};
     }
     bool IsFirstDraw(const FDraw& Draw) const
     {
@@ -1632,7 +1633,7 @@ struct FRenderer::FImpl
         Part.bStillShadow = false;
         const auto Key = DrawnKey(Part);
         if (!IsFirstDraw(Part) || std::any_of(WarmDraws.begin(), WarmDraws.end(),
-                                              [&Key](const std::pair<FDraw, FInstance>& Warm)
+                                              [this, &Key](const std::pair<FDraw, FInstance>& Warm)
                                               { return DrawnKey(Warm.first) == Key; }))
         {
             return;
@@ -1780,7 +1781,7 @@ struct FRenderer::FImpl
             GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
-        const bool bWarmsUnseen = bWarmUp && !ActiveCapture;
+        const bool bWarmsUnseen = bWarmUp;
         WarmDraws.clear();
         for (AActor* Actor : World->GetActors())
         {
@@ -1968,7 +1969,9 @@ struct FRenderer::FImpl
                     }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
-                    if (!Part.bInView && bWarmsUnseen && bMainPass && !Scratch.empty())
+                    // A part kept out of the main pass for now (the figure under the side view's sprite)
+                    // is drawn once a cut shows it, so its first draw is made here too.
+                    if (!Part.bInView && bWarmsUnseen && !Scratch.empty())
                     {
                         AddWarmDraw(Part, Scratch.front());
                     }
@@ -2767,7 +2770,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             R.Stats.Triangles += Draw.Triangles();
             if (bFirstDraw)
             {
-                R.DrawnWith.insert(FImpl::DrawnKey(Draw));
+                R.DrawnWith.insert(R.DrawnKey(Draw));
                 const double Took = WallSeconds() - FirstDrawStart;
                 ++RenderGL::FrameBuilds().FirstDraws;
                 RenderGL::FrameBuilds().FirstDrawSeconds += Took;

@@ -2057,11 +2057,14 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
 // make.
 TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
 {
-    const char* Colours[3] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0"};
+    const char* Colours[4] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0", "1.0, 1.0, 0.0"};
     std::vector<AStaticMeshActor*> Boxes;
-    // The red box in the middle, the green one hidden in front of it, the blue one far off to the left.
-    const FVector Places[3] = {FVector(0, 0, 150), FVector(-300, 0, 150), FVector(0, -1500, 150)};
-    for (int32 I = 0; I < 3; ++I)
+    // The red box in the middle, the green one hidden in front of it, the blue one far off to the left,
+    // the yellow one kept out of the main pass (casting only its shadow, as a figure under the side
+    // view's sprite does until a cut shows it).
+    const FVector Places[4] = {FVector(0, 0, 150), FVector(-300, 0, 150), FVector(0, -1500, 150),
+                               FVector(0, 1500, 150)};
+    for (int32 I = 0; I < 4; ++I)
     {
         const std::string Name = "M_TestUnseen" + std::to_string(I);
         WriteShader(
@@ -2073,6 +2076,8 @@ TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
             0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
     }
     Boxes[1]->GetStaticMeshComponent()->SetVisibility(false);
+    Boxes[3]->GetStaticMeshComponent()->bRenderInMainPass = false;
+    Boxes[3]->GetStaticMeshComponent()->CastShadow = true;
     TurnOffBloom();
     IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
     ASSERT_NE(Budget, nullptr);
@@ -2084,7 +2089,7 @@ TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
     {
         const FRGB Middle = Average(Draw(), 0.47, 0.46, 0.53, 0.54);
         WarmTriangles += Renderer->GetStats().Triangles;
-        EXPECT_EQ(Renderer->GetStats().bDrawsHeldBack, Frame < 3) << "frame " << Frame;
+        EXPECT_EQ(Renderer->GetStats().bDrawsHeldBack, Frame < 4) << "frame " << Frame;
         EXPECT_GT(Middle.R, 150) << "frame " << Frame;
         EXPECT_LT(Middle.G, 40) << "frame " << Frame;
     }
@@ -2092,11 +2097,11 @@ TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
     const FRGB Shown = Average(Draw(), 0.47, 0.46, 0.53, 0.54);
     EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
     EXPECT_GT(Shown.G, 150);
-    // The red box four times, and the green and the blue ones once each, whole: a first draw of no
-    // triangles would build no code.
+    // The red box four times, and the green, the blue and the yellow ones once each, whole: a first draw
+    // of no triangles would build no code.
     const int64 BoxTriangles = Renderer->GetStats().Triangles / 2;
     EXPECT_GT(BoxTriangles, 0);
-    EXPECT_EQ(WarmTriangles, 6 * BoxTriangles);
+    EXPECT_EQ(WarmTriangles, 7 * BoxTriangles);
     bWarmUp = false;
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }

@@ -4,6 +4,8 @@
 // world text is measured and drawn where it was measured.
 #include "TestSupport.h"
 
+#include "Core/ConsoleVariables.h"
+
 #include "Framework/Assets.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
@@ -112,9 +114,10 @@ protected:
         Capture->SetWorldLocationAndRotation(View.Location, View.Rotation);
         return Capture;
     }
-    FCapturedFrame Draw()
+    FCapturedFrame Draw(bool bWarmUp = false)
     {
         FRenderFrameInput Input;
+        Input.bWarmUp = bWarmUp;
         Input.World = World;
         Input.View = View;
         Input.Width = Width;
@@ -270,6 +273,36 @@ TEST_F(FSceneCaptureTest, OnRequestItDrawsOnceAndAFreshTargetIsItsClearColour)
     Draw();
     EXPECT_EQ(Capture->GetCaptureCount(), 1);
     EXPECT_FALSE(Capture->IsCaptureRequested());
+}
+
+// Under the warm-up a capture's first draws are its own, apart from the view's, since it draws into a
+// target the driver builds its code for again: each is paced as the view's are, a part neither sees
+// included (to no pixel), and once the warm-up has run its course the capture shows all it sees.
+TEST_F(FSceneCaptureTest, UnderTheWarmUpACaptureMakesItsOwnFirstDraws)
+{
+    AddBox(FVector(0, -300, 150), FVector(150, 150, 150), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddBox(FVector(0, 300, 150), FVector(150, 150, 150), FLinearColor(0.05f, 0.05f, 0.8f));
+    AddBox(FVector(-3000, 0, 150), FVector(150, 150, 150), FLinearColor(0.05f, 0.8f, 0.05f));
+    USceneCaptureComponent2D* Capture = AddCapture();
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("0", ECVF_SetByConsole);
+    // One first draw a frame: the two boxes and the one behind the camera, in the capture and the view.
+    int32 Frames = 0;
+    do
+    {
+        Draw(true);
+        ++Frames;
+    } while (Renderer->GetStats().bDrawsHeldBack && Frames < 20);
+    EXPECT_EQ(Frames, 6);
+    Draw(true);
+    const std::vector<FLinearColor> Picture = Read(*Capture->TextureTarget);
+    const FColorAverage Red = AverageOf(Picture, Width, Height, 0.2, 0.4, 0.3, 0.6);
+    const FColorAverage Blue = AverageOf(Picture, Width, Height, 0.7, 0.4, 0.8, 0.6);
+    EXPECT_GT(Red.R, Red.B * 2);
+    EXPECT_GT(Blue.B, Blue.R * 2);
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
 // A quad filling the view whose texture coordinates run from -1 to 2 across it.
