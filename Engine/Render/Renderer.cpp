@@ -1781,7 +1781,6 @@ struct FRenderer::FImpl
             GroupOf;
         std::vector<FInstance> Scratch;
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Overlays;
-        const bool bWarmsUnseen = bWarmUp;
         WarmDraws.clear();
         for (AActor* Actor : World->GetActors())
         {
@@ -1789,7 +1788,7 @@ struct FRenderer::FImpl
                 HiddenActors && !ActiveCapture &&
                 std::any_of(HiddenActors->begin(), HiddenActors->end(),
                             [Actor](const TWeakObjectPtr<AActor>& Hidden) { return Hidden.Get() == Actor; });
-            if (bActorHidden && !bWarmsUnseen)
+            if (bActorHidden && !bWarmUp)
             {
                 continue;
             }
@@ -1813,7 +1812,7 @@ struct FRenderer::FImpl
                 }
                 if (bActorHidden || !Mesh->IsVisibleInWorld() || !IsSeen(*Mesh, ViewOwner))
                 {
-                    if (bWarmsUnseen)
+                    if (bWarmUp)
                     {
                         WarmUnseen(*Mesh, StaticMesh, Skinned, Camera);
                     }
@@ -1971,7 +1970,7 @@ struct FRenderer::FImpl
                     Part.IndexCount = Section.NumIndices;
                     // A part kept out of the main pass for now (the figure under the side view's sprite)
                     // is drawn once a cut shows it, so its first draw is made here too.
-                    if (!Part.bInView && bWarmsUnseen && !Scratch.empty())
+                    if (!Part.bInView && bWarmUp && !Scratch.empty())
                     {
                         AddWarmDraw(Part, Scratch.front());
                     }
