@@ -8,16 +8,24 @@
 #include <epoxy/gl.h>
 #include <string>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 DEFINE_LOG_CATEGORY(LogRender, Log);
 
 namespace
 {
 // Mesa's software rasteriser splits each pass over its threads, by tiles of 64 x 64 pixels, while the
-// calling thread does all the vertex work. With the scene drawn at the pixel look's size a pass has
-// few tiles, and the game thread is what bounds the frame: measured on 15 cores, 8 threads drew the
-// Boss scene offscreen a little faster than 15, 12 or 10 (24.3 against 25.5 ms) and kept 15 % more
-// frames a second in a window, where the display server wants a core too; 6 were slower. So a core
-// is left to the game thread, and no more than 8 are used.
+// calling thread does all the vertex work; for most of a frame one side waits for the other (a pass
+// that reads the one before waits for it to be drawn, and the next is binned while the threads are
+// idle). A core kept for the game thread therefore stands idle for much of the frame: on 3 cores the
+// Tutorial played in a window 9 to 11 % faster with 3 threads than with 2 (a mean frame of 44.7 against
+// 50.0 ms, and 55.6 against 60.5), and no slower than with 8. Past 8 a pass has too few tiles to share:
+// measured on 15 cores, 8 threads drew the Boss scene a little faster than 15, 12 or 10 (24.3 against 25.5
+// ms) and kept 15 % more frames a second in a window, where the display server wants a core too.
+constexpr int32 MostSoftwareRasterThreads = 8;
+
 bool bChoseLlvmpipeThreads = false;
 
 // Only llvmpipe reads it, once, when its screen is made: so before SDL loads GL. A value the user set
@@ -26,7 +34,7 @@ bool ChooseLlvmpipeThreads()
 {
     if (!bChoseLlvmpipeThreads && !std::getenv("LP_NUM_THREADS"))
     {
-        const int32 Count = std::clamp(SDL_GetCPUCount() - 1, 1, 8);
+        const int32 Count = SoftwareRasterThreads::ForCores(SoftwareRasterThreads::UsableCores());
         bChoseLlvmpipeThreads = setenv("LP_NUM_THREADS", std::to_string(Count).c_str(), 0) == 0;
     }
     return bChoseLlvmpipeThreads;
@@ -59,6 +67,26 @@ bool StartVideo(bool& bOutOnScreen)
     return true;
 }
 } // namespace
+
+int32 SoftwareRasterThreads::UsableCores()
+{
+#if defined(__linux__)
+    // SDL counts the machine's CPUs whatever the process may use; the driver's threads share the ones
+    // it may.
+    cpu_set_t Usable;
+    CPU_ZERO(&Usable);
+    if (sched_getaffinity(0, sizeof(Usable), &Usable) == 0 && CPU_COUNT(&Usable) > 0)
+    {
+        return CPU_COUNT(&Usable);
+    }
+#endif
+    return std::max(SDL_GetCPUCount(), 1);
+}
+
+int32 SoftwareRasterThreads::ForCores(int32 Cores)
+{
+    return std::clamp(Cores, 1, MostSoftwareRasterThreads);
+}
 
 FWindow::~FWindow()
 {

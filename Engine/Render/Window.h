@@ -11,6 +11,17 @@ DECLARE_LOG_CATEGORY_EXTERN(LogRender, Log);
 
 struct SDL_Window;
 
+// How many threads Mesa's software rasteriser gets when the player's environment names no count
+// (LP_NUM_THREADS): the window sets it before the driver starts.
+namespace SoftwareRasterThreads
+{
+// The CPUs this thread may run on (what the driver's threads, started from it, inherit): fewer than the
+// machine has when the process was pinned to some.
+int32 UsableCores();
+// The thread count for that many cores.
+int32 ForCores(int32 Cores);
+} // namespace SoftwareRasterThreads
+
 class FWindow
 {
 public:
