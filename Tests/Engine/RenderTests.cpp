@@ -848,6 +848,15 @@ TEST_F(FRenderTest, AMeshRoundTheViewSendsOnlyTheRunsOfTrianglesTheViewReaches)
             EXPECT_GT(Wall.R, Wall.G * 3) << X << " " << Case.bCastShadow;
         }
     }
+    // A solid screen before the left half hides that half's run from the eye: only the right one is sent.
+    Mesh->SetCastShadow(false);
+    AStaticMeshActor* Screen =
+        AddBox(FVector(300, -205, 150), FVector(20, 430, 560), FLinearColor(0.5f, 0.5f, 0.5f));
+    const FCapturedFrame Screened = Draw();
+    EXPECT_EQ(Renderer->GetStats().Triangles, FGpuMesh::RunTriangles + Cube->GetNumTriangles());
+    const FRGB Right = Average(Screened, 0.58, 0.45, 0.62, 0.55);
+    EXPECT_GT(Right.R, Right.G * 3);
+    Screen->Destroy();
 }
 
 // A part wholly behind a solid box (a wall, a slab) from the eye is left out of the view: it would
