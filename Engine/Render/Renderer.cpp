@@ -571,6 +571,9 @@ struct FProgram
     bool bReadsOwnPixel = false;
     // Its vertex function may move vertices anywhere, so the mesh's bounds do not hold what it draws.
     bool bMovesVertices = false;
+    // Opaque, and every pixel it covers it fills at the depth of its triangle (it discards none and
+    // writes no depth of its own), so what it draws hides whatever lies behind.
+    bool bFillsCover = false;
     // The build for skinned meshes, whose vertices follow their bones.
     bool bSkinned = false;
     // Its code never names a normal, so each pixel is lit along the mesh's own normal where it lies.
@@ -1094,6 +1097,10 @@ struct FRenderer::FImpl
         Program.bReadsOwnPixel = bPost && Code.find("SampleSceneColor") == std::string::npos;
         Program.bMovesVertices = !bPost && VertexFunctionMovesVertices(Code);
         Program.bMeshNormal = !bPost && Code.find("Normal") == std::string::npos;
+        Program.bFillsCover = (Material->Template == EMaterialTemplate::OpaqueLit ||
+                               Material->Template == EMaterialTemplate::Unlit) &&
+                              !Program.bMovesVertices && Code.find("discard") == std::string::npos &&
+                              Code.find("gl_FragDepth") == std::string::npos;
         auto Vertex = [&](const std::string& Body)
         {
             return bPost ? std::string(RenderGL::FullScreenVertexShader())
@@ -1672,11 +1679,224 @@ struct FRenderer::FImpl
         }
     }
 
+    // A plain part that is a solid box (its mesh is exactly its bounds' box, every section drawn by a
+    // program that fills what it covers) hides from the eye whatever lies wholly in its shadow: from an
+    // eye outside a convex solid, the solid with the space behind it is itself convex, so a box whose
+    // eight corners each lie in it lies wholly in it. The walls, slabs and blocks of a set are such
+    // parts, and the props behind them cost their triangles for no pixel.
+    struct FBoxOccluder
+    {
+        // World to the box's own frame (rows of a 3 x 4 map), and its box there, pulled in on every
+        // side so that what it hides lies clearly inside its outline and behind its faces.
+        double ToLocal[12];
+        FBox Inner;
+        // The eye must stand clear of the box by the near plane's reach, or the near plane cuts it open.
+        FBox Clear;
+        double Size = 0;
+    };
+    std::vector<FBoxOccluder> Occluders;
+    // The largest boxes in view are the ones that hide most; a few of them keep the test cheap.
+    static constexpr size_t MaxOccluders = 16;
+
+    // Twelve triangles, two on each face of the bounds' box that together cover it, all wound to face
+    // out: a box seen from outside, never one turned inside out (whose far side would show through).
+    static bool IsSolidBox(const UStaticMesh& Mesh)
+    {
+        const FBox& B = Mesh.GetBounds();
+        const std::vector<FVector>& Points = Mesh.GetPositions();
+        const std::vector<uint32>& Indices = Mesh.GetIndices();
+        if (Mesh.GetNumTriangles() != 12 || !B.bIsValid || Indices.size() != 36)
+        {
+            return false;
+        }
+        const FVector Size = B.GetSize();
+        double Covered[6] = {0, 0, 0, 0, 0, 0};
+        for (size_t I = 0; I < Indices.size(); I += 3)
+        {
+            const FVector& A = Points[Indices[I]];
+            const FVector& C1 = Points[Indices[I + 1]];
+            const FVector& C2 = Points[Indices[I + 2]];
+            const FVector Face = FVector::CrossProduct(C1 - A, C2 - A);
+            int32 On = -1;
+            for (int32 Side = 0; Side < 6 && On < 0; ++Side)
+            {
+                const int32 Axis = Side / 2;
+                const double Plane = Component(Side % 2 ? B.Max : B.Min, Axis);
+                const double Out = Side % 2 ? 1.0 : -1.0;
+                const bool bFlat = std::abs(Component(A, Axis) - Plane) < 1e-4 &&
+                                   std::abs(Component(C1, Axis) - Plane) < 1e-4 &&
+                                   std::abs(Component(C2, Axis) - Plane) < 1e-4;
+                On = bFlat && Component(Face, Axis) * Out > 0.0 ? Side : -1;
+            }
+            if (On < 0)
+            {
+                return false;
+            }
+            Covered[On] += 0.5 * Face.Size();
+        }
+        for (int32 Side = 0; Side < 6; ++Side)
+        {
+            const int32 Axis = Side / 2;
+            const double Area = Component(Size, (Axis + 1) % 3) * Component(Size, (Axis + 2) % 3);
+            if (std::abs(Covered[Side] - Area) > 1e-3 * Area)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static FVector MapBy(const double M[12], const FVector& P)
+    {
+        return FVector(M[0] * P.X + M[1] * P.Y + M[2] * P.Z + M[3],
+                       M[4] * P.X + M[5] * P.Y + M[6] * P.Z + M[7],
+                       M[8] * P.X + M[9] * P.Y + M[10] * P.Z + M[11]);
+    }
+
+    // Whether the segment from A to B meets the box (the slabs' test).
+    static bool SegmentMeetsBox(const FVector& A, const FVector& B, const FBox& Box)
+    {
+        double Enter = 0.0, Leave = 1.0;
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            const double From = Component(A, Axis), Along = Component(B, Axis) - From;
+            const double Lo = Component(Box.Min, Axis), Hi = Component(Box.Max, Axis);
+            if (std::abs(Along) < 1e-12)
+            {
+                if (From < Lo || From > Hi)
+                {
+                    return false;
+                }
+                continue;
+            }
+            double T0 = (Lo - From) / Along, T1 = (Hi - From) / Along;
+            if (T0 > T1)
+            {
+                std::swap(T0, T1);
+            }
+            Enter = std::max(Enter, T0);
+            Leave = std::min(Leave, T1);
+            if (Enter > Leave)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The solid boxes of the world that this pass draws, largest in view first.
+    void GatherOccluders(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner,
+                         const std::vector<TWeakObjectPtr<AActor>>* HiddenActors)
+    {
+        Occluders.clear();
+        // The near plane's corners lie within this distance of the eye.
+        const double NearReach =
+            2.0 * Cone.Near *
+            std::sqrt(1.0 + std::pow((1.0 + std::abs(Cone.XOffset)) / std::max(Cone.XScale, 1e-3f), 2.0) +
+                      std::pow((1.0 + std::abs(Cone.YOffset)) / std::max(Cone.YScale, 1e-3f), 2.0));
+        for (AActor* Actor : World->GetActors())
+        {
+            if (HiddenActors && !ActiveCapture &&
+                std::any_of(HiddenActors->begin(), HiddenActors->end(),
+                            [Actor](const TWeakObjectPtr<AActor>& Hidden) { return Hidden.Get() == Actor; }))
+            {
+                continue;
+            }
+            for (const auto& Owned : Actor->GetComponents())
+            {
+                auto* Plain = Cast<UStaticMeshComponent>(Owned.Get());
+                UStaticMesh* Mesh = Plain ? Plain->GetDrawnStaticMesh() : nullptr;
+                if (!Mesh || Cast<UInstancedStaticMeshComponent>(Plain) || Plain->GetFarMesh() ||
+                    !Plain->IsRegistered() || !Plain->IsVisibleInWorld() || !Plain->bRenderInMainPass ||
+                    !IsSeen(*Plain, ViewOwner) || !IsSolidBox(*Mesh))
+                {
+                    continue;
+                }
+                bool bFills = true;
+                for (const FStaticMeshSection& Section : JoinedSections(*Plain, Mesh->GetSections()))
+                {
+                    UMaterialInterface* Material = nullptr;
+                    const FProgram* Program = SectionProgram(*Plain, Section, false, Material);
+                    bFills = bFills && Program && Program->bFillsCover;
+                }
+                const FBox World = Plain->GetWorldBounds();
+                if (!bFills || !World.bIsValid || !Cone.SeesBox(World.GetCenter(), World.GetExtent()))
+                {
+                    continue;
+                }
+                const FTransform& T = Plain->GetComponentTransform();
+                const FVector Scale(std::abs(T.Scale3D.X), std::abs(T.Scale3D.Y), std::abs(T.Scale3D.Z));
+                if (Scale.X < 1e-6 || Scale.Y < 1e-6 || Scale.Z < 1e-6)
+                {
+                    continue;
+                }
+                FBoxOccluder Box;
+                const FVector Origin = T.InverseTransformPosition(FVector::ZeroVector);
+                const FVector Axes[3] = {T.InverseTransformPosition(FVector(1, 0, 0)) - Origin,
+                                         T.InverseTransformPosition(FVector(0, 1, 0)) - Origin,
+                                         T.InverseTransformPosition(FVector(0, 0, 1)) - Origin};
+                for (int32 Row = 0; Row < 3; ++Row)
+                {
+                    for (int32 Column = 0; Column < 3; ++Column)
+                    {
+                        Box.ToLocal[Row * 4 + Column] = Component(Axes[Column], Row);
+                    }
+                    Box.ToLocal[Row * 4 + 3] = Component(Origin, Row);
+                }
+                // A centimetre in, or a quarter of a thin side: behind a face by more than the depth
+                // buffer tells apart at the set's distances, and inside its outline by as much.
+                const FBox& Own = Mesh->GetBounds();
+                const FVector Half = Own.GetExtent();
+                FVector In, Out;
+                for (int32 Axis = 0; Axis < 3; ++Axis)
+                {
+                    const double S = Component(Scale, Axis);
+                    const double Pull = std::min(1.0 / S, 0.25 * Component(Half, Axis));
+                    (Axis == 0 ? In.X : Axis == 1 ? In.Y : In.Z) = Pull;
+                    (Axis == 0 ? Out.X : Axis == 1 ? Out.Y : Out.Z) = NearReach / S;
+                }
+                Box.Inner = FBox(Own.Min + In, Own.Max - In);
+                Box.Clear = FBox(Own.Min - Out, Own.Max + Out);
+                if (Box.Clear.IsInside(MapBy(Box.ToLocal, Cone.Camera)))
+                {
+                    continue;
+                }
+                Box.Size = World.GetExtent().Size() / std::max((World.GetCenter() - Cone.Camera).Size(), 1.0);
+                Occluders.push_back(Box);
+            }
+        }
+        std::stable_sort(Occluders.begin(), Occluders.end(),
+                         [](const FBoxOccluder& A, const FBoxOccluder& B) { return A.Size > B.Size; });
+        Occluders.resize(std::min(Occluders.size(), MaxOccluders));
+    }
+
+    // Whether a world box lies wholly in the shadow of one of the pass's solid boxes, seen from Eye.
+    bool HiddenBehindBox(const FBox& Target, const FVector& Eye) const
+    {
+        for (const FBoxOccluder& Box : Occluders)
+        {
+            const FVector E = MapBy(Box.ToLocal, Eye);
+            bool bHidden = true;
+            for (int32 Corner = 0; Corner < 8 && bHidden; ++Corner)
+            {
+                const FVector P(Corner & 1 ? Target.Max.X : Target.Min.X,
+                                Corner & 2 ? Target.Max.Y : Target.Min.Y,
+                                Corner & 4 ? Target.Max.Z : Target.Min.Z);
+                bHidden = SegmentMeetsBox(E, MapBy(Box.ToLocal, P), Box.Inner);
+            }
+            if (bHidden)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // The stretches of a section's indices [First, First + Count) that the view reaches, as runs of the
     // mesh (see FGpuMesh::Runs) placed by T; neighbouring runs in view make one stretch, and their order
     // is the mesh's, so what is drawn is drawn as before.
-    static void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T,
-                           const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out)
+    void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T, const FViewCone& Cone,
+                    std::vector<std::pair<int32, int32>>& Out) const
     {
         Out.clear();
         const int32 End = First + Count;
@@ -1689,7 +1909,7 @@ struct FRenderer::FImpl
                 continue;
             }
             const FBox Placed = Run.Bounds.TransformBy(T);
-            if (!Cone.SeesBox(Placed.GetCenter(), Placed.GetExtent()))
+            if (!Cone.SeesBox(Placed.GetCenter(), Placed.GetExtent()) || HiddenBehindBox(Placed, Cone.Camera))
             {
                 continue;
             }
@@ -1764,6 +1984,7 @@ struct FRenderer::FImpl
     {
         auto& LastCasters = LastCastersOf[Keeper];
         const FVector& Camera = Cone.Camera;
+        GatherOccluders(World, Cone, ViewOwner, HiddenActors);
         Instances.clear();
         Bones.clear();
         Opaque.clear();
@@ -1964,7 +2185,9 @@ struct FRenderer::FImpl
                         const double Grow = Radius * std::max(Mesh->BoundsScale - 1.f, 0.f);
                         Part.bInView =
                             Cone.Sees(Bounds.GetCenter(), Radius * std::max(Mesh->BoundsScale, 0.f)) &&
-                            Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow));
+                            Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow)) &&
+                            !HiddenBehindBox(FBox(Bounds.Min - FVector(Grow), Bounds.Max + FVector(Grow)),
+                                             Camera);
                     }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;

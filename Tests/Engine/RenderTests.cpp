@@ -848,6 +848,53 @@ TEST_F(FRenderTest, AMeshRoundTheViewSendsOnlyTheRunsOfTrianglesTheViewReaches)
             EXPECT_GT(Wall.R, Wall.G * 3) << X << " " << Case.bCastShadow;
         }
     }
+    // A solid screen before the left half hides that half's run from the eye: only the right one is sent.
+    Mesh->SetCastShadow(false);
+    AStaticMeshActor* Screen =
+        AddBox(FVector(300, -205, 150), FVector(20, 430, 560), FLinearColor(0.5f, 0.5f, 0.5f));
+    const FCapturedFrame Screened = Draw();
+    EXPECT_EQ(Renderer->GetStats().Triangles, FGpuMesh::RunTriangles + Cube->GetNumTriangles());
+    const FRGB Right = Average(Screened, 0.58, 0.45, 0.62, 0.55);
+    EXPECT_GT(Right.R, Right.G * 3);
+    Screen->Destroy();
+}
+
+// A part wholly behind a solid box (a wall, a slab) from the eye is left out of the view: it would
+// shade no pixel. One that reaches past the wall's edge, one before it, and one behind a wall the eye
+// stands too close to (where the near plane may cut the wall open) are drawn; the picture is the same
+// with the hidden part as without it.
+TEST_F(FRenderTest, APartWhollyBehindASolidBoxFromTheEyeIsLeftOutOfTheView)
+{
+    AddSun();
+    const int64 BoxTriangles = 12;
+    const struct
+    {
+        const char* Which;
+        double WallX;
+        FVector At;
+        bool bDrawn;
+    } Cases[] = {
+        {"behind the wall", 0, FVector(300, 0, 150), false},
+        {"past the wall's edge", 0, FVector(300, 600, 150), true},
+        {"before the wall", 0, FVector(-200, 0, 150), true},
+        {"behind a wall at the eye", -570, FVector(300, 0, 150), true},
+    };
+    for (const auto& Case : Cases)
+    {
+        AStaticMeshActor* Wall =
+            AddBox(FVector(Case.WallX, 0, 150), FVector(20, 1000, 1000), FLinearColor(0.5f, 0.5f, 0.5f));
+        const FCapturedFrame Without = Draw();
+        const int64 WallAlone = Renderer->GetStats().Triangles;
+        AStaticMeshActor* Box = AddBox(Case.At, FVector(300), FLinearColor(0.8f, 0.05f, 0.05f));
+        const FCapturedFrame With = Draw();
+        EXPECT_EQ(Renderer->GetStats().Triangles, WallAlone + (Case.bDrawn ? BoxTriangles : 0)) << Case.Which;
+        if (!Case.bDrawn)
+        {
+            EXPECT_TRUE(With.Pixels == Without.Pixels) << Case.Which;
+        }
+        Box->Destroy();
+        Wall->Destroy();
+    }
 }
 
 // The far mesh here is the cube stretched three times across, so the picture beside the box says
@@ -2097,10 +2144,11 @@ TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
     const FRGB Shown = Average(Draw(), 0.47, 0.46, 0.53, 0.54);
     EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
     EXPECT_GT(Shown.G, 150);
+    const int64 BoxTriangles = Cube->GetNumTriangles();
+    EXPECT_GT(BoxTriangles, 0);
+    EXPECT_EQ(Renderer->GetStats().Triangles, BoxTriangles) << "the red box lies wholly behind the green one";
     // The red box four times, and the green, the blue and the yellow ones once each, whole: a first draw
     // of no triangles would build no code.
-    const int64 BoxTriangles = Renderer->GetStats().Triangles / 2;
-    EXPECT_GT(BoxTriangles, 0);
     EXPECT_EQ(WarmTriangles, 7 * BoxTriangles);
     bWarmUp = false;
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);

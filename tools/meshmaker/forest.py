@@ -435,14 +435,26 @@ def tripod_camera():
     return m, [BODY, METAL, BLACK, GLASS, BRASS, LEATHER]
 
 
+def enclosed_left_out(recipe):
+    """The recipe's mesh without what lies wholly inside its own closed parts: the set draws dozens
+    of these, and a blade buried in its bush's core or a lens inside its barrel costs the drawing of a
+    triangle that no view shows."""
+
+    def made():
+        mesh, sections = recipe()
+        return mesh.without_enclosed(), sections
+
+    return made
+
+
 RECIPES = {
-    "SM_Forest_Trunk": (FOREST, trunk),
-    "SM_Forest_Bush": (FOREST, bush),
-    "SM_Forest_Bush_Far": (FOREST, bush_far),
-    "SM_Forest_Vine": (FOREST, vine),
-    "SM_Forest_Vine_Far": (FOREST, vine_far),
-    "SM_Forest_Mushrooms": (FOREST, mushrooms),
-    "SM_Forest_Mushrooms_Far": (FOREST, mushrooms_far),
-    "SM_Forest_FilmCamera": (FOREST, film_camera),
-    "SM_Tutorial_TripodCamera": (FOREST, tripod_camera),
+    "SM_Forest_Trunk": (FOREST, enclosed_left_out(trunk)),
+    "SM_Forest_Bush": (FOREST, enclosed_left_out(bush)),
+    "SM_Forest_Bush_Far": (FOREST, enclosed_left_out(bush_far)),
+    "SM_Forest_Vine": (FOREST, enclosed_left_out(vine)),
+    "SM_Forest_Vine_Far": (FOREST, enclosed_left_out(vine_far)),
+    "SM_Forest_Mushrooms": (FOREST, enclosed_left_out(mushrooms)),
+    "SM_Forest_Mushrooms_Far": (FOREST, enclosed_left_out(mushrooms_far)),
+    "SM_Forest_FilmCamera": (FOREST, enclosed_left_out(film_camera)),
+    "SM_Tutorial_TripodCamera": (FOREST, enclosed_left_out(tripod_camera)),
 }

@@ -145,6 +145,118 @@ class Mesh:
         high = tuple(max(p[i] for p in points) for i in range(3))
         return low, high
 
+    def without_enclosed(self):
+        """The mesh less the triangles that lie wholly inside one of its closed parts (a bush's dark
+        core, a strand of a twisted pair, a lens inside its barrel): every view from outside that part
+        meets its skin first, so they never show a pixel and only cost their drawing. A corner on or
+        near the skin keeps its triangle, since a face flush with another may be the one that shows."""
+        parts = [part for part in _connected_parts(self.triangles) if _is_closed(self.triangles, part)]
+        hidden = set()
+        for part in parts:
+            skin = [self.triangles[i][0] for i in part]
+            low = tuple(min(p[k] for t in skin for p in t) for k in range(3))
+            high = tuple(max(p[k] for t in skin for p in t) for k in range(3))
+            own = set(part)
+            for i, tri in enumerate(self.triangles):
+                points = tri[0]
+                if i in own or i in hidden:
+                    continue
+                if not all(low[k] < p[k] < high[k] for p in points for k in range(3)):
+                    continue
+                if all(_deep_inside(p, skin) for p in points) and not _crosses(points, skin):
+                    hidden.add(i)
+        out = Mesh()
+        out.triangles = [tri for i, tri in enumerate(self.triangles) if i not in hidden]
+        return out
+
+
+# How far inside a closed part a corner must lie (cm), and the rays that count its skin's crossings:
+# two slanted ones, so that a ray grazing an edge of the skin cannot make both counts wrong.
+_INSIDE_MARGIN = 0.05
+_RAYS = ((1000.0, 317.0, 211.0), (-263.0, 1000.0, -409.0))
+
+
+def _position_key(p):
+    return (round(p[0], DIGITS), round(p[1], DIGITS), round(p[2], DIGITS))
+
+
+def _connected_parts(triangles):
+    """Lists of triangle indices, one per set of triangles joined through shared corners."""
+    parent = list(range(len(triangles)))
+
+    def root(i):
+        while parent[i] != i:
+            parent[i] = parent[parent[i]]
+            i = parent[i]
+        return i
+
+    first_at = {}
+    for i, tri in enumerate(triangles):
+        for p in tri[0]:
+            at = first_at.setdefault(_position_key(p), i)
+            parent[root(i)] = root(at)
+    parts = {}
+    for i in range(len(triangles)):
+        parts.setdefault(root(i), []).append(i)
+    return list(parts.values())
+
+
+def _is_closed(triangles, part):
+    """Whether every edge of the part is shared by exactly two of its triangles."""
+    edges = {}
+    for i in part:
+        keys = [_position_key(p) for p in triangles[i][0]]
+        for k in range(3):
+            edge = frozenset((keys[k], keys[(k + 1) % 3]))
+            edges[edge] = edges.get(edge, 0) + 1
+    return all(count == 2 for count in edges.values())
+
+
+def _segment_meets(a, b, tri):
+    """Whether the segment from a to b meets the triangle (Moller and Trumbore)."""
+    v0, v1, v2 = tri
+    e1, e2, d = sub(v1, v0), sub(v2, v0), sub(b, a)
+    h = cross(d, e2)
+    det = dot(e1, h)
+    if abs(det) < 1e-12:
+        return False
+    s = sub(a, v0)
+    u = dot(s, h) / det
+    if u < 0.0 or u > 1.0:
+        return False
+    q = cross(s, e1)
+    v = dot(d, q) / det
+    if v < 0.0 or u + v > 1.0:
+        return False
+    t = dot(e2, q) / det
+    return 0.0 <= t <= 1.0
+
+
+def _inside(p, skin):
+    return all(sum(_segment_meets(p, add(p, ray), tri) for tri in skin) % 2 == 1 for ray in _RAYS)
+
+
+def _deep_inside(p, skin):
+    """Inside the closed skin, and still inside a margin away along each axis."""
+    if not _inside(p, skin):
+        return False
+    for k in range(3):
+        for sign in (-1.0, 1.0):
+            q = list(p)
+            q[k] += sign * _INSIDE_MARGIN
+            if not _inside(tuple(q), skin):
+                return False
+    return True
+
+
+def _crosses(points, skin):
+    """Whether the triangle and the skin pass through each other."""
+    for k in range(3):
+        a, b = points[k], points[(k + 1) % 3]
+        if any(_segment_meets(a, b, tri) for tri in skin):
+            return True
+    return any(_segment_meets(tri[k], tri[(k + 1) % 3], points) for tri in skin for k in range(3))
+
 
 # ---------------------------------------------------------------------------------------------
 # Solids, each built around its own origin
