@@ -490,6 +490,55 @@ private:
     }
 };
 
+// A flat part's disc that hides what lies wholly under it (UPrimitiveComponent::OccluderRadius), in the
+// world: its middle, the way its faces look, and its radius.
+struct FOccluder
+{
+    FVector Centre;
+    FVector Up;
+    double Radius = 0;
+
+    // Whether every line from the eye into the box crosses the disc where the disc is drawn: the eye
+    // above its plane, the whole box a margin under it, and the lines to the box's corners crossing the
+    // plane inside the disc and beyond the near plane. The lines to the rest of the box cross between
+    // the corners' crossings, and both the disc and the half beyond the near plane are convex on the
+    // plane, so each of those pixels holds the disc's depth, nearer than anything in the box.
+    bool Hides(const FViewCone& Cone, const FBox& Box) const
+    {
+        // Clear of the disc's edge, and far enough under it for the depth buffer to tell the two apart
+        // across the whole view.
+        constexpr double Margin = 20.0;
+        const double Eye = FVector::DotProduct(Cone.Camera - Centre, Up);
+        if (!Box.bIsValid || Eye <= 0 || Radius <= Margin)
+        {
+            return false;
+        }
+        for (int32 Corner = 0; Corner < 8; ++Corner)
+        {
+            const FVector P((Corner & 1) ? Box.Max.X : Box.Min.X, (Corner & 2) ? Box.Max.Y : Box.Min.Y,
+                            (Corner & 4) ? Box.Max.Z : Box.Min.Z);
+            const double Under = FVector::DotProduct(P - Centre, Up);
+            if (Under > -Margin)
+            {
+                return false;
+            }
+            const FVector Cross = Cone.Camera + (P - Cone.Camera) * (Eye / (Eye - Under));
+            if ((Cross - Centre).SizeSquared() > (Radius - Margin) * (Radius - Margin) ||
+                FVector::DotProduct(Cross - Cone.Camera, Cone.Basis.Forward) < Cone.Near)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+bool AnyHides(const std::vector<FOccluder>& Occluders, const FViewCone& Cone, const FBox& Box)
+{
+    return std::any_of(Occluders.begin(), Occluders.end(),
+                       [&](const FOccluder& Occluder) { return Occluder.Hides(Cone, Box); });
+}
+
 // Where the scene's pixels lie on the view when it is drawn smaller: Divisor view pixels a side each
 // (not always a whole number), as blocks with a corner at (OriginX, OriginY) view pixels from the lower
 // left, folded to lie at or within one block below and left of the view's corner, so the blocks cover
@@ -575,6 +624,8 @@ struct FProgram
     bool bSkinned = false;
     // Its code never names a normal, so each pixel is lit along the mesh's own normal where it lies.
     bool bMeshNormal = false;
+    // An opaque surface that writes its depth at every pixel its triangles cover, where they stand.
+    bool bSolid = false;
     // Looked up by the caller's characters: a draw sets dozens of uniforms, and a key made for each
     // would allocate wherever the name is long.
     struct FNameHash
@@ -1094,6 +1145,9 @@ struct FRenderer::FImpl
         Program.bReadsOwnPixel = bPost && Code.find("SampleSceneColor") == std::string::npos;
         Program.bMovesVertices = !bPost && VertexFunctionMovesVertices(Code);
         Program.bMeshNormal = !bPost && Code.find("Normal") == std::string::npos;
+        Program.bSolid = (Material->Template == EMaterialTemplate::OpaqueLit ||
+                          Material->Template == EMaterialTemplate::Unlit) &&
+                         !Program.bMovesVertices && Code.find("discard") == std::string::npos;
         auto Vertex = [&](const std::string& Body)
         {
             return bPost ? std::string(RenderGL::FullScreenVertexShader())
@@ -1675,8 +1729,8 @@ struct FRenderer::FImpl
     // The stretches of a section's indices [First, First + Count) that the view reaches, as runs of the
     // mesh (see FGpuMesh::Runs) placed by T; neighbouring runs in view make one stretch, and their order
     // is the mesh's, so what is drawn is drawn as before.
-    static void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T,
-                           const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out)
+    void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T, const FViewCone& Cone,
+                    std::vector<std::pair<int32, int32>>& Out) const
     {
         Out.clear();
         const int32 End = First + Count;
@@ -1689,7 +1743,7 @@ struct FRenderer::FImpl
                 continue;
             }
             const FBox Placed = Run.Bounds.TransformBy(T);
-            if (!Cone.SeesBox(Placed.GetCenter(), Placed.GetExtent()))
+            if (!Cone.SeesBox(Placed.GetCenter(), Placed.GetExtent()) || AnyHides(Occluders, Cone, Placed))
             {
                 continue;
             }
@@ -1704,6 +1758,57 @@ struct FRenderer::FImpl
         }
     }
     std::vector<std::pair<int32, int32>> RunRanges;
+    // The discs of the frame's flat parts that hide what lies under them.
+    std::vector<FOccluder> Occluders;
+
+    // The discs of the parts that declare one and are drawn in this view, every section solid. Under the
+    // warm-up a part's first draw may wait for a later frame, so nothing is left out behind it.
+    void GatherOccluders(UWorld* World, const AActor* ViewOwner,
+                         const std::vector<TWeakObjectPtr<AActor>>* HiddenActors)
+    {
+        Occluders.clear();
+        if (bWarmUp)
+        {
+            return;
+        }
+        for (AActor* Actor : World->GetActors())
+        {
+            if (HiddenActors && !ActiveCapture &&
+                std::any_of(HiddenActors->begin(), HiddenActors->end(),
+                            [Actor](const TWeakObjectPtr<AActor>& Hidden) { return Hidden.Get() == Actor; }))
+            {
+                continue;
+            }
+            for (const auto& Owned : Actor->GetComponents())
+            {
+                auto* Mesh = Cast<UStaticMeshComponent>(Owned.Get());
+                UStaticMesh* StaticMesh = Mesh ? Mesh->GetDrawnStaticMesh() : nullptr;
+                if (!StaticMesh || Mesh->OccluderRadius <= 0.f || Mesh->GetFarMesh() ||
+                    Cast<UInstancedStaticMeshComponent>(Mesh) || !Mesh->IsRegistered() ||
+                    !Mesh->IsVisibleInWorld() || !IsSeen(*Mesh, ViewOwner) || !Mesh->bRenderInMainPass ||
+                    !Meshes.Get(StaticMesh))
+                {
+                    continue;
+                }
+                bool bSolid = !StaticMesh->GetSections().empty();
+                for (const FStaticMeshSection& Section : StaticMesh->GetSections())
+                {
+                    UMaterialInterface* Material = nullptr;
+                    const FProgram* Program = SectionProgram(*Mesh, Section, false, Material);
+                    bSolid = bSolid && (Section.NumIndices == 0 || (Program && Program->bSolid));
+                }
+                if (!bSolid)
+                {
+                    continue;
+                }
+                const FTransform& T = Mesh->GetComponentTransform();
+                const double Scale = std::min(std::abs(T.Scale3D.X), std::abs(T.Scale3D.Y));
+                Occluders.push_back({T.TransformPosition(FVector::ZeroVector),
+                                     T.Rotation.RotateVector(FVector(0, 0, T.Scale3D.Z < 0 ? -1 : 1)),
+                                     Mesh->OccluderRadius * Scale});
+            }
+        }
+    }
     // A section's draws: the whole of it, or the runs in view and, for its shadow, the whole of it.
     struct FPiece
     {
@@ -1764,6 +1869,7 @@ struct FRenderer::FImpl
     {
         auto& LastCasters = LastCastersOf[Keeper];
         const FVector& Camera = Cone.Camera;
+        GatherOccluders(World, ViewOwner, HiddenActors);
         Instances.clear();
         Bones.clear();
         Opaque.clear();
@@ -1962,9 +2068,11 @@ struct FRenderer::FImpl
                     {
                         const double Radius = Bounds.GetExtent().Size();
                         const double Grow = Radius * std::max(Mesh->BoundsScale - 1.f, 0.f);
+                        const FBox Reached(Bounds.Min - FVector(Grow), Bounds.Max + FVector(Grow));
                         Part.bInView =
                             Cone.Sees(Bounds.GetCenter(), Radius * std::max(Mesh->BoundsScale, 0.f)) &&
-                            Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow));
+                            Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow)) &&
+                            !AnyHides(Occluders, Cone, Reached);
                     }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
