@@ -266,6 +266,11 @@ public:
     // frame casts nothing yet, so a hidden figure keeps no shadow.
     bool bRenderInMainPass = true;
     bool bRenderInDepthPass = true;
+    // A flat part that hides what lies under it (a floor, a deck): its opaque faces, turned up along its
+    // own Z, cover the whole disc of this radius round its origin in its own XY plane. Seen from above
+    // that plane, whatever lies wholly under the disc's shadow from the eye is left out of the view, as
+    // the depth test would hide every pixel of it. 0: it hides nothing.
+    float OccluderRadius = 0.f;
 
 protected:
     void OnRegister() override;

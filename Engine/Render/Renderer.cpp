@@ -490,6 +490,49 @@ private:
     }
 };
 
+// A flat part's disc that hides what lies wholly under it (UPrimitiveComponent::OccluderRadius), in the
+// world: its middle, the way its faces look, and its radius.
+struct FDiscOccluder
+{
+    FVector Centre;
+    FVector Up;
+    double Radius = 0;
+
+    // Whether every line from the eye into the box crosses the disc where the disc is drawn: the eye
+    // above its plane, the whole box a margin under it, and the lines to the box's corners crossing the
+    // plane inside the disc and beyond the near plane. The lines to the rest of the box cross between
+    // the corners' crossings, and both the disc and the half beyond the near plane are convex on the
+    // plane, so each of those pixels holds the disc's depth, nearer than anything in the box.
+    bool Hides(const FViewCone& Cone, const FBox& Box) const
+    {
+        // Clear of the disc's edge, and far enough under it for the depth buffer to tell the two apart
+        // across the whole view.
+        constexpr double Margin = 20.0;
+        const double Eye = FVector::DotProduct(Cone.Camera - Centre, Up);
+        if (!Box.bIsValid || Eye <= 0 || Radius <= Margin)
+        {
+            return false;
+        }
+        for (int32 Corner = 0; Corner < 8; ++Corner)
+        {
+            const FVector P((Corner & 1) ? Box.Max.X : Box.Min.X, (Corner & 2) ? Box.Max.Y : Box.Min.Y,
+                            (Corner & 4) ? Box.Max.Z : Box.Min.Z);
+            const double Under = FVector::DotProduct(P - Centre, Up);
+            if (Under > -Margin)
+            {
+                return false;
+            }
+            const FVector Cross = Cone.Camera + (P - Cone.Camera) * (Eye / (Eye - Under));
+            if ((Cross - Centre).SizeSquared() > (Radius - Margin) * (Radius - Margin) ||
+                FVector::DotProduct(Cross - Cone.Camera, Cone.Basis.Forward) < Cone.Near)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
 // Where the scene's pixels lie on the view when it is drawn smaller: Divisor view pixels a side each
 // (not always a whole number), as blocks with a corner at (OriginX, OriginY) view pixels from the lower
 // left, folded to lie at or within one block below and left of the view's corner, so the blocks cover
@@ -1694,9 +1737,11 @@ struct FRenderer::FImpl
         FBox Clear;
         double Size = 0;
     };
-    std::vector<FBoxOccluder> Occluders;
+    std::vector<FBoxOccluder> BoxOccluders;
     // The largest boxes in view are the ones that hide most; a few of them keep the test cheap.
-    static constexpr size_t MaxOccluders = 16;
+    static constexpr size_t MaxBoxOccluders = 16;
+    // The discs of the pass's flat parts that hide what lies under them.
+    std::vector<FDiscOccluder> DiscOccluders;
 
     // Twelve triangles, two on each face of the bounds' box that together cover it, all wound to face
     // out: a box seen from outside, never one turned inside out (whose far side would show through).
@@ -1784,11 +1829,13 @@ struct FRenderer::FImpl
         return true;
     }
 
-    // The solid boxes of the world that this pass draws, largest in view first.
+    // The solid boxes of the world that this pass draws, largest in view first, and the discs of the parts
+    // that declare one.
     void GatherOccluders(UWorld* World, const FViewCone& Cone, const AActor* ViewOwner,
                          const std::vector<TWeakObjectPtr<AActor>>* HiddenActors)
     {
-        Occluders.clear();
+        BoxOccluders.clear();
+        DiscOccluders.clear();
         // The near plane's corners lie within this distance of the eye.
         const double NearReach =
             2.0 * Cone.Near *
@@ -1806,25 +1853,37 @@ struct FRenderer::FImpl
             {
                 auto* Plain = Cast<UStaticMeshComponent>(Owned.Get());
                 UStaticMesh* Mesh = Plain ? Plain->GetDrawnStaticMesh() : nullptr;
+                const bool bDisc = Mesh && Plain->OccluderRadius > 0.f;
                 if (!Mesh || Cast<UInstancedStaticMeshComponent>(Plain) || Plain->GetFarMesh() ||
                     !Plain->IsRegistered() || !Plain->IsVisibleInWorld() || !Plain->bRenderInMainPass ||
-                    !IsSeen(*Plain, ViewOwner) || !IsSolidBox(*Mesh))
+                    !IsSeen(*Plain, ViewOwner) || !Meshes.Get(Mesh) || !(bDisc || IsSolidBox(*Mesh)))
                 {
                     continue;
                 }
-                bool bFills = true;
+                bool bFills = !Mesh->GetSections().empty();
                 for (const FStaticMeshSection& Section : JoinedSections(*Plain, Mesh->GetSections()))
                 {
                     UMaterialInterface* Material = nullptr;
                     const FProgram* Program = SectionProgram(*Plain, Section, false, Material);
                     bFills = bFills && Program && Program->bFillsCover;
                 }
+                const FTransform& T = Plain->GetComponentTransform();
+                if (bDisc)
+                {
+                    if (bFills)
+                    {
+                        const double Scale = std::min(std::abs(T.Scale3D.X), std::abs(T.Scale3D.Y));
+                        const FVector Up = T.Rotation.RotateVector(FVector(0, 0, T.Scale3D.Z < 0 ? -1 : 1));
+                        DiscOccluders.push_back(
+                            {T.TransformPosition(FVector::ZeroVector), Up, Plain->OccluderRadius * Scale});
+                    }
+                    continue;
+                }
                 const FBox World = Plain->GetWorldBounds();
                 if (!bFills || !World.bIsValid || !Cone.SeesBox(World.GetCenter(), World.GetExtent()))
                 {
                     continue;
                 }
-                const FTransform& T = Plain->GetComponentTransform();
                 const FVector Scale(std::abs(T.Scale3D.X), std::abs(T.Scale3D.Y), std::abs(T.Scale3D.Z));
                 if (Scale.X < 1e-6 || Scale.Y < 1e-6 || Scale.Z < 1e-6)
                 {
@@ -1862,20 +1921,26 @@ struct FRenderer::FImpl
                     continue;
                 }
                 Box.Size = World.GetExtent().Size() / std::max((World.GetCenter() - Cone.Camera).Size(), 1.0);
-                Occluders.push_back(Box);
+                BoxOccluders.push_back(Box);
             }
         }
-        std::stable_sort(Occluders.begin(), Occluders.end(),
+        std::stable_sort(BoxOccluders.begin(), BoxOccluders.end(),
                          [](const FBoxOccluder& A, const FBoxOccluder& B) { return A.Size > B.Size; });
-        Occluders.resize(std::min(Occluders.size(), MaxOccluders));
+        BoxOccluders.resize(std::min(BoxOccluders.size(), MaxBoxOccluders));
     }
 
-    // Whether a world box lies wholly in the shadow of one of the pass's solid boxes, seen from Eye.
-    bool HiddenBehindBox(const FBox& Target, const FVector& Eye) const
+    // Whether a world box lies wholly in the shadow of one of the pass's solid boxes or under one of its
+    // discs, seen from the pass's eye.
+    bool HiddenFromEye(const FBox& Target, const FViewCone& Cone) const
     {
-        for (const FBoxOccluder& Box : Occluders)
+        if (std::any_of(DiscOccluders.begin(), DiscOccluders.end(),
+                        [&](const FDiscOccluder& Disc) { return Disc.Hides(Cone, Target); }))
         {
-            const FVector E = MapBy(Box.ToLocal, Eye);
+            return true;
+        }
+        for (const FBoxOccluder& Box : BoxOccluders)
+        {
+            const FVector E = MapBy(Box.ToLocal, Cone.Camera);
             bool bHidden = true;
             for (int32 Corner = 0; Corner < 8 && bHidden; ++Corner)
             {
@@ -1909,7 +1974,7 @@ struct FRenderer::FImpl
                 continue;
             }
             const FBox Placed = Run.Bounds.TransformBy(T);
-            if (!Cone.SeesBox(Placed.GetCenter(), Placed.GetExtent()) || HiddenBehindBox(Placed, Cone.Camera))
+            if (!Cone.SeesBox(Placed.GetCenter(), Placed.GetExtent()) || HiddenFromEye(Placed, Cone))
             {
                 continue;
             }
@@ -2183,11 +2248,11 @@ struct FRenderer::FImpl
                     {
                         const double Radius = Bounds.GetExtent().Size();
                         const double Grow = Radius * std::max(Mesh->BoundsScale - 1.f, 0.f);
+                        const FBox Reached(Bounds.Min - FVector(Grow), Bounds.Max + FVector(Grow));
                         Part.bInView =
                             Cone.Sees(Bounds.GetCenter(), Radius * std::max(Mesh->BoundsScale, 0.f)) &&
                             Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow)) &&
-                            !HiddenBehindBox(FBox(Bounds.Min - FVector(Grow), Bounds.Max + FVector(Grow)),
-                                             Camera);
+                            !HiddenFromEye(Reached, Cone);
                     }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;

@@ -897,6 +897,81 @@ TEST_F(FRenderTest, APartWhollyBehindASolidBoxFromTheEyeIsLeftOutOfTheView)
     }
 }
 
+TEST_F(FRenderTest, AFloorThatHidesWhatLiesUnderItLeavesOutOnlyTheRunsWhollyInItsShadowFromTheEye)
+{
+    AddSun();
+    // Two flat sheets 3 m under a floor 30 m across, each one run, facing up: one under the floor's
+    // middle, one reaching out past its edge, where it shows beside the floor from above.
+    const int32 Cells = 16, Rows = FGpuMesh::RunTriangles / (2 * Cells);
+    std::vector<FVector> Positions, Normals;
+    std::vector<FVector2D> UVs;
+    std::vector<uint32> Indices;
+    for (const double X0 : {-400.0, 1200.0})
+    {
+        const uint32 First = static_cast<uint32>(Positions.size());
+        for (int32 J = 0; J <= Rows; ++J)
+        {
+            for (int32 I = 0; I <= Cells; ++I)
+            {
+                Positions.push_back(FVector(X0 + 1200.0 * I / Cells, -400.0 + 800.0 * J / Rows, -300));
+                Normals.push_back(FVector(0, 0, 1));
+                UVs.push_back(FVector2D(static_cast<double>(I) / Cells, static_cast<double>(J) / Rows));
+            }
+        }
+        for (int32 J = 0; J < Rows; ++J)
+        {
+            for (int32 I = 0; I < Cells; ++I)
+            {
+                const uint32 A = First + J * (Cells + 1) + I, B = A + 1, C = A + Cells + 1, D = C + 1;
+                Indices.insert(Indices.end(), {A, B, D, A, D, C});
+            }
+        }
+    }
+    auto* Sheets = NewObject<UStaticMesh>();
+    Sheets->SetGeometry(Positions, Normals, UVs, Indices);
+    AddBox(FVector::ZeroVector, FVector(100), FLinearColor(0.8f, 0.05f, 0.05f))
+        ->GetStaticMeshComponent()
+        ->SetStaticMesh(Sheets);
+    // The floor: a square sheet 30 m across at 0, facing up (a solid box would hide the sheets by itself).
+    auto* Square = NewObject<UStaticMesh>();
+    Square->SetGeometry({FVector(-1500, -1500, 0), FVector(1500, -1500, 0), FVector(-1500, 1500, 0),
+                         FVector(1500, 1500, 0)},
+                        std::vector<FVector>(4, FVector(0, 0, 1)),
+                        {FVector2D(0, 0), FVector2D(1, 0), FVector2D(0, 1), FVector2D(1, 1)},
+                        {0, 1, 3, 0, 3, 2});
+    UStaticMeshComponent* Floor =
+        AddBox(FVector::ZeroVector, FVector(100), FLinearColor(0.8f, 0.8f, 0.8f))->GetStaticMeshComponent();
+    Floor->SetStaticMesh(Square);
+    const int32 FloorTriangles = 2, Run = FGpuMesh::RunTriangles;
+    const struct
+    {
+        const char* Name;
+        float Radius;
+        FVector Eye;
+        float Pitch;
+        int32 Triangles;
+    } Cases[] = {
+        {"nothing hides", 0.f, FVector(-800, 0, 800), -30.f, FloorTriangles + 2 * Run},
+        {"seen from above", 1500.f, FVector(-800, 0, 800), -30.f, FloorTriangles + Run},
+        {"seen from under the floor", 1500.f, FVector(-800, 0, -1500), 45.f, FloorTriangles + 2 * Run},
+        {"a disc too small for either", 600.f, FVector(-800, 0, 800), -30.f, FloorTriangles + 2 * Run},
+    };
+    std::vector<FCapturedFrame> Pictures;
+    for (const auto& Case : Cases)
+    {
+        Floor->OccluderRadius = Case.Radius;
+        View.Location = Case.Eye;
+        View.Rotation = FRotator(Case.Pitch, 0, 0);
+        Pictures.push_back(Draw());
+        EXPECT_EQ(Renderer->GetStats().Triangles, Case.Triangles) << Case.Name;
+    }
+    // What is left out is what the floor hid: the picture to the bit, and the sheet past the edge shows.
+    EXPECT_TRUE(Pictures[1].Pixels == Pictures[0].Pixels);
+    EXPECT_TRUE(Pictures[3].Pixels == Pictures[0].Pixels);
+    EXPECT_TRUE(std::any_of(Pictures[1].Pixels.begin(), Pictures[1].Pixels.end(),
+                            [](const FColor& C) { return C.R > 3 * C.G + 10; }));
+}
+
 // The far mesh here is the cube stretched three times across, so the picture beside the box says
 // which of the two was drawn.
 TEST_F(FRenderTest, APartDrawsItsFarMeshOnlyWhileItSpansFewerPixelsThanItsLimit)

@@ -399,7 +399,14 @@ void AVordelArenaDirector::BuildDeck()
         DeckMaterial->SetVectorParameterValue("Podium", AsColor(PodiumLocation));
         DeckMaterial->SetScalarParameterValue("GoldGlow", InlayGlow);
     }
-    AddMesh(LoadArenaMesh("SM_VordelArena_DeckTop"), FTransform::Identity, DeckMaterial.Get(), true);
+    if (UStaticMeshComponent* Top =
+            AddMesh(LoadArenaMesh("SM_VordelArena_DeckTop"), FTransform::Identity, DeckMaterial.Get(), true))
+    {
+        // The walking face hides the crab's back and the rock under it from the view above. It is a
+        // 64-sided polygon round the circle of its bounds, whose sides come within cos(pi / 64) of it.
+        Top->OccluderRadius =
+            static_cast<float>(Top->GetLocalBounds().GetExtent().X * std::cos(3.14159265358979 / 64.0));
+    }
     UMaterialInstanceDynamic* Stone = MakeArenaMaterial("M_VordelArena_Stone");
     AddMesh(LoadArenaMesh("SM_VordelArena_DeckRim"), FTransform::Identity, Stone, true);
     AddMesh(LoadArenaMesh("SM_VordelArena_DeckBase"), FTransform::Identity, Stone, true);
