@@ -831,6 +831,10 @@ struct FRenderer::FImpl
     FTarget Bloom[4];
     FTarget Final[2];
     // The coarse translucent surfaces' target, with a copy of the scene's depth at its size.
+    // The default glow's near and wide levels, in 32-bit floats holding the 16-bit values the chain's
+    // levels would: the software rasteriser reads a 32-bit texel without converting it, and the tone
+    // map filters both levels at every pixel of the frame.
+    FTarget Glow[2];
     FTarget CoarseTarget;
     // The frame's brightness in a few blocks, and the exposure that follows it from frame to frame.
     FTarget Measure;
@@ -943,6 +947,10 @@ struct FRenderer::FImpl
         for (FTarget& T : Bloom)
         {
             DeleteTarget(T);
+        for (FTarget& T : Glow)
+        {
+            DeleteTarget(T);
+        }
         }
         for (FTarget& T : Final)
         {
@@ -979,6 +987,10 @@ struct FRenderer::FImpl
         {
             // Bloom starts at a quarter of the frame: wide glows need no finer grain.
             Bloom[I] = MakeTarget(std::max(1, W >> (I + 2)), std::max(1, H >> (I + 2)), GL_RGBA16F, false);
+        for (int32 I = 0; I < 2; ++I)
+        {
+            Glow[I] = MakeTarget(Bloom[I].Width, Bloom[I].Height, GL_RGBA32F, false);
+        }
         }
         for (FTarget& T : Final)
         {
@@ -2963,10 +2975,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1i(RenderGL::Uniform(R.BloomProgram, "Source"), 0);
     // The tone map adds a near glow and a wide one; the four-level chain leaves both in its top level.
     float NearWeight = 1.f, WideWeight = 0.f;
+    // The chain adds each level into the one above it, which only a 16-bit target rounds as it did.
+    FTarget* const Glows = BloomQuality == 1 ? R.Glow : R.Bloom;
     if (BloomIntensity > 0.f)
     {
         // The threshold, shrinking the frame by four.
-        FTarget& Top = R.Bloom[0];
+        FTarget& Top = Glows[0];
         glBindFramebuffer(GL_FRAMEBUFFER, Top.Framebuffer);
         glViewport(0, 0, Top.Width, Top.Height);
         glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
@@ -2981,7 +2995,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             // One wide blur at an eighth of the frame stands in for the chain's three blurrier levels:
             // every pass costs the software rasteriser about a millisecond however small it is.
-            FTarget& Wide = R.Bloom[1];
+            FTarget& Wide = Glows[1];
             glBindFramebuffer(GL_FRAMEBUFFER, Wide.Framebuffer);
             glViewport(0, 0, Wide.Width, Wide.Height);
             glUseProgram(R.BloomWideProgram);
@@ -3061,9 +3075,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
+    glBindTexture(GL_TEXTURE_2D, Glows[0].Color);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, R.Bloom[1].Color);
+    glBindTexture(GL_TEXTURE_2D, Glows[1].Color);
     glUniform1i(RenderGL::Uniform(ToneProgram, "SceneColor"), 0);
     glUniform1i(RenderGL::Uniform(ToneProgram, "Bloom"), 1);
     glUniform1i(RenderGL::Uniform(ToneProgram, "BloomWide"), 2);
@@ -3108,9 +3122,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform1i(RenderGL::Uniform(P, "ToneAtOwnPixel"), ToneMapsFirst->bReadsOwnPixel && !bSmall ? 1 : 0);
         SetToneValues(P, "Tone");
         glActiveTexture(GL_TEXTURE11);
-        glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
+        glBindTexture(GL_TEXTURE_2D, Glows[0].Color);
         glActiveTexture(GL_TEXTURE12);
-        glBindTexture(GL_TEXTURE_2D, R.Bloom[1].Color);
+        glBindTexture(GL_TEXTURE_2D, Glows[1].Color);
     }
     else
     {
