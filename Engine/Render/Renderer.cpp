@@ -3052,9 +3052,18 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // One reads whole pixels if it reads only its own, or is drawn in blocks with none of its switches on
     // (they build in the effects that read between pixels). Not with bloom: the glow is read between
     // its texels, at the UV the pass's own pixel had, which a pixel read elsewhere comes only within a
-    // rounding of, and the picture would change by a level here and there.
+    // rounding of, and the picture would change by a level here and there. Nor without grading: the
+    // material's build always grades, and its three logs and powers a pixel cost more than the plain
+    // tone map's whole pass (the Dream's frame by about a millisecond on two raster threads).
+    const auto IsOne = [](const FVector4& V)
+    { return V.X * V.W == 1.0 && V.Y * V.W == 1.0 && V.Z * V.W == 1.0; };
+    const GLuint ToneProgram =
+        IsOne(Post.ColorSaturation) && IsOne(Post.ColorContrast) && IsOne(Post.ColorGain)
+            ? R.TonemapPlainProgram
+            : R.TonemapProgram;
     FProgram* ToneMapsFirst = nullptr;
     if (!PostPasses.empty() && !R.bBaseColorView && BloomIntensity <= 0.f &&
+        ToneProgram == R.TonemapProgram &&
         (PostPasses[0].second->bReadsOwnPixel ||
          (FirstPostSwitches == 0 && PostPasses[0].first->GetBaseMaterial()->bDrawnInBlocks)))
     {
@@ -3065,12 +3074,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                                       : bDirect && PostPasses.empty() ? 0
                                                                       : R.Final[0].Framebuffer);
     glViewport(0, 0, SW, SH);
-    const auto IsOne = [](const FVector4& V)
-    { return V.X * V.W == 1.0 && V.Y * V.W == 1.0 && V.Z * V.W == 1.0; };
-    const GLuint ToneProgram =
-        IsOne(Post.ColorSaturation) && IsOne(Post.ColorContrast) && IsOne(Post.ColorGain)
-            ? R.TonemapPlainProgram
-            : R.TonemapProgram;
     glUseProgram(ToneProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);

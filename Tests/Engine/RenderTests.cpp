@@ -1458,9 +1458,6 @@ TEST_F(FRenderContentTest, APostMaterialThatToneMapsItsOwnPixelDrawsWhatTheToneM
     Volume->bUnbound = true;
     FPostProcessSettings& S = Volume->Settings;
     S.bOverride_ColorSaturation = S.bOverride_ColorContrast = S.bOverride_ColorGain = true;
-    S.ColorSaturation = FVector4(0.6, 0.8, 1.2, 1);
-    S.ColorContrast = FVector4(1.3, 1.1, 0.9, 1);
-    S.ColorGain = FVector4(1.1, 0.9, 1.0, 1);
     S.bOverride_VignetteIntensity = true;
     S.VignetteIntensity = 0.7f;
     FadeColor = FLinearColor(0.2f, 0.f, 0.4f, 1.f);
@@ -1472,23 +1469,34 @@ TEST_F(FRenderContentTest, APostMaterialThatToneMapsItsOwnPixelDrawsWhatTheToneM
             LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Material), World));
         return Draw();
     };
-    const FCapturedFrame Own = Picture("M_TestOwnPixel");
-    const FCapturedFrame Pass = Picture("M_TestReadsFrame");
-    ASSERT_EQ(Own.Pixels.size(), Pass.Pixels.size());
-    ASSERT_FALSE(Own.Pixels.empty());
-    int32 Largest = 0;
-    for (size_t I = 0; I < Own.Pixels.size(); ++I)
+    // Graded, and with grading that leaves the colours as they are.
+    const FVector4 Gradings[2][3] = {
+        {FVector4(0.6, 0.8, 1.2, 1), FVector4(1.3, 1.1, 0.9, 1), FVector4(1.1, 0.9, 1.0, 1)},
+        {FVector4(1, 1, 1, 1), FVector4(1, 1, 1, 1), FVector4(1, 1, 1, 1)}};
+    for (const auto& Grading : Gradings)
     {
-        const FColor& A = Own.Pixels[I];
-        const FColor& B = Pass.Pixels[I];
-        Largest = std::max({Largest, std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
+        SCOPED_TRACE(Grading[0].X);
+        S.ColorSaturation = Grading[0];
+        S.ColorContrast = Grading[1];
+        S.ColorGain = Grading[2];
+        const FCapturedFrame Own = Picture("M_TestOwnPixel");
+        const FCapturedFrame Pass = Picture("M_TestReadsFrame");
+        ASSERT_EQ(Own.Pixels.size(), Pass.Pixels.size());
+        ASSERT_FALSE(Own.Pixels.empty());
+        int32 Largest = 0;
+        for (size_t I = 0; I < Own.Pixels.size(); ++I)
+        {
+            const FColor& A = Own.Pixels[I];
+            const FColor& B = Pass.Pixels[I];
+            Largest = std::max({Largest, std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
+        }
+        // A level of 255 at most, where the two programs round one step of the curve differently.
+        EXPECT_LE(Largest, 1);
+        // The picture is drawn, not a flat fill: the sunlit box and the floor differ.
+        const FRGB Box = Average(Own, 0.45, 0.45, 0.55, 0.55);
+        const FRGB Corner = Average(Own, 0.02, 0.02, 0.08, 0.08);
+        EXPECT_GT(std::abs(Box.R - Corner.R) + std::abs(Box.G - Corner.G), 20);
     }
-    // A level of 255 at most, where the two programs round one step of the curve differently.
-    EXPECT_LE(Largest, 1);
-    // The picture is graded, not a flat fill: the sunlit box and the floor differ.
-    const FRGB Box = Average(Own, 0.45, 0.45, 0.55, 0.55);
-    const FRGB Corner = Average(Own, 0.02, 0.02, 0.08, 0.08);
-    EXPECT_GT(std::abs(Box.R - Corner.R) + std::abs(Box.G - Corner.G), 20);
 }
 
 // The default glow is kept in 32-bit float targets but must hold, bit for bit, what the 16-bit ones
