@@ -877,6 +877,10 @@ struct FRenderer::FImpl
     FTarget Bloom[4];
     FTarget Final[2];
     // The coarse translucent surfaces' target, with a copy of the scene's depth at its size.
+    // The default glow's near and wide levels, in 32-bit floats holding the 16-bit values the chain's
+    // levels would: the software rasteriser reads a 32-bit texel without converting it, and the tone
+    // map filters both levels at every pixel of the frame.
+    FTarget Glow[2];
     FTarget CoarseTarget;
     // The frame's brightness in a few blocks, and the exposure that follows it from frame to frame.
     FTarget Measure;
@@ -989,6 +993,10 @@ struct FRenderer::FImpl
         for (FTarget& T : Bloom)
         {
             DeleteTarget(T);
+        for (FTarget& T : Glow)
+        {
+            DeleteTarget(T);
+        }
         }
         for (FTarget& T : Final)
         {
@@ -1025,6 +1033,10 @@ struct FRenderer::FImpl
         {
             // Bloom starts at a quarter of the frame: wide glows need no finer grain.
             Bloom[I] = MakeTarget(std::max(1, W >> (I + 2)), std::max(1, H >> (I + 2)), GL_RGBA16F, false);
+        for (int32 I = 0; I < 2; ++I)
+        {
+            Glow[I] = MakeTarget(Bloom[I].Width, Bloom[I].Height, GL_RGBA32F, false);
+        }
         }
         for (FTarget& T : Final)
         {
@@ -3251,10 +3263,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glUniform1i(RenderGL::Uniform(R.BloomProgram, "Source"), 0);
     // The tone map adds a near glow and a wide one; the four-level chain leaves both in its top level.
     float NearWeight = 1.f, WideWeight = 0.f;
+    // The chain adds each level into the one above it, which only a 16-bit target rounds as it did.
+    FTarget* const Glows = BloomQuality == 1 ? R.Glow : R.Bloom;
     if (BloomIntensity > 0.f)
     {
         // The threshold, shrinking the frame by four.
-        FTarget& Top = R.Bloom[0];
+        FTarget& Top = Glows[0];
         glBindFramebuffer(GL_FRAMEBUFFER, Top.Framebuffer);
         glViewport(0, 0, Top.Width, Top.Height);
         glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
@@ -3269,7 +3283,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             // One wide blur at an eighth of the frame stands in for the chain's three blurrier levels:
             // every pass costs the software rasteriser about a millisecond however small it is.
-            FTarget& Wide = R.Bloom[1];
+            FTarget& Wide = Glows[1];
             glBindFramebuffer(GL_FRAMEBUFFER, Wide.Framebuffer);
             glViewport(0, 0, Wide.Width, Wide.Height);
             glUseProgram(R.BloomWideProgram);
@@ -3326,9 +3340,18 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // One reads whole pixels if it reads only its own, or is drawn in blocks with none of its switches on
     // (they build in the effects that read between pixels). Not with bloom: the glow is read between
     // its texels, at the UV the pass's own pixel had, which a pixel read elsewhere comes only within a
-    // rounding of, and the picture would change by a level here and there.
+    // rounding of, and the picture would change by a level here and there. Nor without grading: the
+    // material's build always grades, and its three logs and powers a pixel cost more than the plain
+    // tone map's whole pass (the Dream's frame by about a millisecond on two raster threads).
+    const auto IsOne = [](const FVector4& V)
+    { return V.X * V.W == 1.0 && V.Y * V.W == 1.0 && V.Z * V.W == 1.0; };
+    const GLuint ToneProgram =
+        IsOne(Post.ColorSaturation) && IsOne(Post.ColorContrast) && IsOne(Post.ColorGain)
+            ? R.TonemapPlainProgram
+            : R.TonemapProgram;
     FProgram* ToneMapsFirst = nullptr;
     if (!PostPasses.empty() && !R.bBaseColorView && BloomIntensity <= 0.f &&
+        ToneProgram == R.TonemapProgram &&
         (PostPasses[0].second->bReadsOwnPixel ||
          (FirstPostSwitches == 0 && PostPasses[0].first->GetBaseMaterial()->bDrawnInBlocks)))
     {
@@ -3339,19 +3362,13 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                                       : bDirect && PostPasses.empty() ? 0
                                                                       : R.Final[0].Framebuffer);
     glViewport(0, 0, SW, SH);
-    const auto IsOne = [](const FVector4& V)
-    { return V.X * V.W == 1.0 && V.Y * V.W == 1.0 && V.Z * V.W == 1.0; };
-    const GLuint ToneProgram =
-        IsOne(Post.ColorSaturation) && IsOne(Post.ColorContrast) && IsOne(Post.ColorGain)
-            ? R.TonemapPlainProgram
-            : R.TonemapProgram;
     glUseProgram(ToneProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
+    glBindTexture(GL_TEXTURE_2D, Glows[0].Color);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, R.Bloom[1].Color);
+    glBindTexture(GL_TEXTURE_2D, Glows[1].Color);
     glUniform1i(RenderGL::Uniform(ToneProgram, "SceneColor"), 0);
     glUniform1i(RenderGL::Uniform(ToneProgram, "Bloom"), 1);
     glUniform1i(RenderGL::Uniform(ToneProgram, "BloomWide"), 2);
@@ -3396,9 +3413,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform1i(RenderGL::Uniform(P, "ToneAtOwnPixel"), ToneMapsFirst->bReadsOwnPixel && !bSmall ? 1 : 0);
         SetToneValues(P, "Tone");
         glActiveTexture(GL_TEXTURE11);
-        glBindTexture(GL_TEXTURE_2D, R.Bloom[0].Color);
+        glBindTexture(GL_TEXTURE_2D, Glows[0].Color);
         glActiveTexture(GL_TEXTURE12);
-        glBindTexture(GL_TEXTURE_2D, R.Bloom[1].Color);
+        glBindTexture(GL_TEXTURE_2D, Glows[1].Color);
     }
     else
     {

@@ -426,6 +426,20 @@ vec3 ToneMapped(vec3 Light, sampler2D Bloom, sampler2D BloomWide, vec2 UV, float
 }
 )";
 
+// The glow as the software rasteriser's 16-bit float targets store it: ten bits of mantissa cut toward zero,
+// values too small for a normal one in steps of 2^-24, and whatever lies beyond its range held at its
+// largest. The default glow is kept in 32-bit targets, which that rasteriser reads faster, and takes
+// exactly the values the 16-bit ones held; written to a 16-bit target it changes nothing.
+const char* const StoredAsHalfCode = R"(
+vec3 StoredAsHalf(vec3 C)
+{
+    uvec3 Sign = floatBitsToUint(C) & 0x80000000u;
+    vec3 Cut = uintBitsToFloat(floatBitsToUint(C) & 0xFFFFE000u);
+    vec3 Small = uintBitsToFloat(floatBitsToUint(floor(abs(C) * 16777216.0) * 5.9604644775390625e-08) | Sign);
+    return clamp(mix(Cut, Small, lessThan(abs(C), vec3(6.103515625e-05))), -65504.0, 65504.0);
+}
+)";
+
 const char* const PostHead = R"(
 in vec2 vUV;
 uniform sampler2D SceneColorTexture;
@@ -495,6 +509,11 @@ void main()
 }
 )";
 } // namespace
+
+const char* SceneShaders::StoredAsHalf()
+{
+    return StoredAsHalfCode;
+}
 
 bool SceneShaders::HasVertexFunction(const std::string& MaterialCode)
 {
@@ -619,13 +638,14 @@ void main()
 
 const char* SceneShaders::BloomDownFragment()
 {
-    return R"(#version 330 core
+    static const std::string Code = std::string(R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D Source;
 uniform vec2 TexelSize;
 uniform float Threshold;
 uniform float Scale;
 out vec4 OutColor;
+)") + StoredAsHalfCode + R"(
 void main()
 {
     vec3 C = texture(Source, vUV + TexelSize * vec2(-1.0, -1.0)).rgb;
@@ -638,21 +658,23 @@ void main()
         float Bright = max(C.r, max(C.g, C.b));
         C *= max(Bright - Threshold, 0.0) / max(Bright, 1e-4);
     }
-    OutColor = vec4(C, 1.0);
+    OutColor = vec4(StoredAsHalf(C), 1.0);
 }
 )";
+    return Code.c_str();
 }
 
 const char* SceneShaders::BloomWideFragment()
 {
     // Drawn at half the source's size, so each tap, two texels from the next on texel corners, filters
     // a 2 x 2 block: the 7 x 7 taps cover a 14 x 14 square without a gap. Weights by |X| * 4 + |Y|.
-    return R"(#version 330 core
+    static const std::string Code = std::string(R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D Source;
 uniform vec2 TexelSize;
 uniform float Weights[16];
 out vec4 OutColor;
+)") + StoredAsHalfCode + R"(
 void main()
 {
     vec3 C = vec3(0.0);
@@ -663,9 +685,10 @@ void main()
             C += texture(Source, vUV + vec2(X, Y) * 2.0 * TexelSize).rgb * Weights[abs(X) * 4 + abs(Y)];
         }
     }
-    OutColor = vec4(C, 1.0);
+    OutColor = vec4(StoredAsHalf(C), 1.0);
 }
 )";
+    return Code.c_str();
 }
 
 const char* SceneShaders::ExpandFragment()

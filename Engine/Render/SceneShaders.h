@@ -31,6 +31,8 @@ std::string FallbackCode(const UMaterial& Material);
 const char* SkyVertex();
 const char* SkyFragment();
 const char* BloomDownFragment();
+// GLSL: vec3 StoredAsHalf(vec3 C), what a 16-bit float target stores for C, as a 32-bit value.
+const char* StoredAsHalf();
 // A wide blur of the bloom's threshold image, drawn at half its size.
 const char* BloomWideFragment();
 // bGraded: with the saturation, contrast and gain of the colour grading; without, for a frame that has none.

@@ -17,6 +17,7 @@
 #include "Render/PostProcessVolume.h"
 #include "Render/RenderResources.h"
 #include "Render/Renderer.h"
+#include "Render/SceneShaders.h"
 #include "Render/Screenshots.h"
 #include "Render/Window.h"
 #include "Slate/Fonts.h"
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <epoxy/gl.h>
 #include <fstream>
 #include <functional>
@@ -1578,9 +1580,6 @@ TEST_F(FRenderContentTest, APostMaterialThatToneMapsItsOwnPixelDrawsWhatTheToneM
     Volume->bUnbound = true;
     FPostProcessSettings& S = Volume->Settings;
     S.bOverride_ColorSaturation = S.bOverride_ColorContrast = S.bOverride_ColorGain = true;
-    S.ColorSaturation = FVector4(0.6, 0.8, 1.2, 1);
-    S.ColorContrast = FVector4(1.3, 1.1, 0.9, 1);
-    S.ColorGain = FVector4(1.1, 0.9, 1.0, 1);
     S.bOverride_VignetteIntensity = true;
     S.VignetteIntensity = 0.7f;
     FadeColor = FLinearColor(0.2f, 0.f, 0.4f, 1.f);
@@ -1592,23 +1591,121 @@ TEST_F(FRenderContentTest, APostMaterialThatToneMapsItsOwnPixelDrawsWhatTheToneM
             LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Material), World));
         return Draw();
     };
-    const FCapturedFrame Own = Picture("M_TestOwnPixel");
-    const FCapturedFrame Pass = Picture("M_TestReadsFrame");
-    ASSERT_EQ(Own.Pixels.size(), Pass.Pixels.size());
-    ASSERT_FALSE(Own.Pixels.empty());
-    int32 Largest = 0;
-    for (size_t I = 0; I < Own.Pixels.size(); ++I)
+    // Graded, and with grading that leaves the colours as they are.
+    const FVector4 Gradings[2][3] = {
+        {FVector4(0.6, 0.8, 1.2, 1), FVector4(1.3, 1.1, 0.9, 1), FVector4(1.1, 0.9, 1.0, 1)},
+        {FVector4(1, 1, 1, 1), FVector4(1, 1, 1, 1), FVector4(1, 1, 1, 1)}};
+    for (const auto& Grading : Gradings)
     {
-        const FColor& A = Own.Pixels[I];
-        const FColor& B = Pass.Pixels[I];
-        Largest = std::max({Largest, std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
+        SCOPED_TRACE(Grading[0].X);
+        S.ColorSaturation = Grading[0];
+        S.ColorContrast = Grading[1];
+        S.ColorGain = Grading[2];
+        const FCapturedFrame Own = Picture("M_TestOwnPixel");
+        const FCapturedFrame Pass = Picture("M_TestReadsFrame");
+        ASSERT_EQ(Own.Pixels.size(), Pass.Pixels.size());
+        ASSERT_FALSE(Own.Pixels.empty());
+        int32 Largest = 0;
+        for (size_t I = 0; I < Own.Pixels.size(); ++I)
+        {
+            const FColor& A = Own.Pixels[I];
+            const FColor& B = Pass.Pixels[I];
+            Largest = std::max({Largest, std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
+        }
+        // A level of 255 at most, where the two programs round one step of the curve differently.
+        EXPECT_LE(Largest, 1);
+        // The picture is drawn, not a flat fill: the sunlit box and the floor differ.
+        const FRGB Box = Average(Own, 0.45, 0.45, 0.55, 0.55);
+        const FRGB Corner = Average(Own, 0.02, 0.02, 0.08, 0.08);
+        EXPECT_GT(std::abs(Box.R - Corner.R) + std::abs(Box.G - Corner.G), 20);
     }
-    // A level of 255 at most, where the two programs round one step of the curve differently.
-    EXPECT_LE(Largest, 1);
-    // The picture is graded, not a flat fill: the sunlit box and the floor differ.
-    const FRGB Box = Average(Own, 0.45, 0.45, 0.55, 0.55);
-    const FRGB Corner = Average(Own, 0.02, 0.02, 0.08, 0.08);
-    EXPECT_GT(std::abs(Box.R - Corner.R) + std::abs(Box.G - Corner.G), 20);
+}
+
+// The default glow is kept in 32-bit float targets but must hold, bit for bit, what the 16-bit ones
+// held, or the tone-mapped picture shifts by a level here and there: each value written through the
+// helper into a 32-bit target reads back as the same value written into a 16-bit target.
+TEST_F(FRenderTest, AGlowKeptInThirtyTwoBitsHoldsWhatASixteenBitTargetWould)
+{
+    const std::vector<float> Values = {
+        // Cut toward zero.
+        0.f, -0.f, 1.f, -1.f, 0.1036318f, -0.0004376869f, 71.29988f, 26986.34f, -42546.56f,
+        // About and below the smallest normal value.
+        6.1035156e-05f, 6.1e-05f, 3.1e-06f, -1.7e-07f, 2e-08f, 5.9604645e-08f,
+        // At and beyond the largest.
+        65504.f, 65519.f, 65525.55f, 70000.f, -263397.8f, 1e30f,
+    };
+    const int32 Count = static_cast<int32>(Values.size());
+    std::vector<float> Texels;
+    for (float V : Values)
+    {
+        Texels.insert(Texels.end(), {V, -V * 0.37f, V * 3.1f, 1.f});
+    }
+    const auto MakeTexture = [&](GLint Format, const float* Data)
+    {
+        GLuint Texture = 0;
+        glGenTextures(1, &Texture);
+        glBindTexture(GL_TEXTURE_2D, Texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, Format, Count, 1, 0, GL_RGBA, GL_FLOAT, Data);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return Texture;
+    };
+    const GLuint Source = MakeTexture(GL_RGBA32F, Texels.data());
+    const std::string Head = "#version 330 core\nuniform sampler2D Source;\nout vec4 OutColor;\n";
+    const std::string Read = "texelFetch(Source, ivec2(gl_FragCoord.xy), 0).rgb";
+    const GLuint Plain =
+        RenderGL::CompileProgram("Plain copy", RenderGL::FullScreenVertexShader(),
+                                 Head + "void main() { OutColor = vec4(" + Read + ", 1.0); }");
+    const GLuint Stored =
+        RenderGL::CompileProgram("Stored as half", RenderGL::FullScreenVertexShader(),
+                                 Head + SceneShaders::StoredAsHalf() +
+                                     "void main() { OutColor = vec4(StoredAsHalf(" + Read + "), 1.0); }");
+    ASSERT_TRUE(Plain && Stored);
+    const auto DrawInto = [&](GLint Format, GLuint Program)
+    {
+        const GLuint Target = MakeTexture(Format, nullptr);
+        GLuint Framebuffer = 0;
+        glGenFramebuffers(1, &Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target, 0);
+        glViewport(0, 0, Count, 1);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glUseProgram(Program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Source);
+        glUniform1i(RenderGL::Uniform(Program, "Source"), 0);
+        GLuint Empty = 0;
+        glGenVertexArrays(1, &Empty);
+        glBindVertexArray(Empty);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        std::vector<float> Read(Texels.size());
+        glReadPixels(0, 0, Count, 1, GL_RGBA, GL_FLOAT, Read.data());
+        glBindVertexArray(0);
+        glDeleteVertexArrays(1, &Empty);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &Framebuffer);
+        glDeleteTextures(1, &Target);
+        return Read;
+    };
+    const std::vector<float> Half = DrawInto(GL_RGBA16F, Plain);
+    const std::vector<float> Kept = DrawInto(GL_RGBA32F, Stored);
+    for (size_t I = 0; I < Texels.size(); ++I)
+    {
+        if (I % 4 == 3)
+        {
+            continue;
+        }
+        SCOPED_TRACE(Texels[I]);
+        uint32 HalfBits = 0, KeptBits = 0;
+        std::memcpy(&HalfBits, &Half[I], sizeof(float));
+        std::memcpy(&KeptBits, &Kept[I], sizeof(float));
+        EXPECT_EQ(KeptBits, HalfBits) << Kept[I] << " kept, " << Half[I] << " in 16 bits";
+    }
+    glDeleteProgram(Plain);
+    glDeleteProgram(Stored);
+    glDeleteTextures(1, &Source);
 }
 
 // The default bloom is a cheaper chain than the four-level one; the halo it draws around a small bright
