@@ -876,11 +876,11 @@ struct FRenderer::FImpl
     FTarget SmallScene, SmallTone, SmallPost[2];
     FTarget Bloom[4];
     FTarget Final[2];
-    // The coarse translucent surfaces' target, with a copy of the scene's depth at its size.
     // The default glow's near and wide levels, in 32-bit floats holding the 16-bit values the chain's
     // levels would: the software rasteriser reads a 32-bit texel without converting it, and the tone
     // map filters both levels at every pixel of the frame.
     FTarget Glow[2];
+    // The coarse translucent surfaces' target, with a copy of the scene's depth at its size.
     FTarget CoarseTarget;
     // The frame's brightness in a few blocks, and the exposure that follows it from frame to frame.
     FTarget Measure;
@@ -993,10 +993,10 @@ struct FRenderer::FImpl
         for (FTarget& T : Bloom)
         {
             DeleteTarget(T);
+        }
         for (FTarget& T : Glow)
         {
             DeleteTarget(T);
-        }
         }
         for (FTarget& T : Final)
         {
@@ -1033,10 +1033,10 @@ struct FRenderer::FImpl
         {
             // Bloom starts at a quarter of the frame: wide glows need no finer grain.
             Bloom[I] = MakeTarget(std::max(1, W >> (I + 2)), std::max(1, H >> (I + 2)), GL_RGBA16F, false);
+        }
         for (int32 I = 0; I < 2; ++I)
         {
             Glow[I] = MakeTarget(Bloom[I].Width, Bloom[I].Height, GL_RGBA32F, false);
-        }
         }
         for (FTarget& T : Final)
         {
