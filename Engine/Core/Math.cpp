@@ -488,9 +488,7 @@ FBox FBox::TransformBy(const FTransform& T) const
     }
     for (int32 Corner = 0; Corner < 8; ++Corner)
     {
-        const FVector Point((Corner & 1) ? Max.X : Min.X, (Corner & 2) ? Max.Y : Min.Y,
-                            (Corner & 4) ? Max.Z : Min.Z);
-        Out += T.TransformPosition(Point);
+        Out += T.TransformPosition(GetCorner(Corner));
     }
     return Out;
 }

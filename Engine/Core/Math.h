@@ -253,6 +253,11 @@ struct FBox
     FBox& operator+=(const FBox& Other);
     FVector GetCenter() const { return (Min + Max) * 0.5; }
     FVector GetExtent() const { return (Max - Min) * 0.5; }
+    // One of the eight corners: bit 0 of Index picks Max.X over Min.X, bit 1 Max.Y, bit 2 Max.Z.
+    FVector GetCorner(int32 Index) const
+    {
+        return FVector(Index & 1 ? Max.X : Min.X, Index & 2 ? Max.Y : Min.Y, Index & 4 ? Max.Z : Min.Z);
+    }
     FVector GetSize() const { return Max - Min; }
     bool IsInside(const FVector& Point) const;
     bool Intersect(const FBox& Other) const;

@@ -515,8 +515,7 @@ struct FDiscOccluder
         }
         for (int32 Corner = 0; Corner < 8; ++Corner)
         {
-            const FVector P((Corner & 1) ? Box.Max.X : Box.Min.X, (Corner & 2) ? Box.Max.Y : Box.Min.Y,
-                            (Corner & 4) ? Box.Max.Z : Box.Min.Z);
+            const FVector P = Box.GetCorner(Corner);
             const double Under = FVector::DotProduct(P - Centre, Up);
             if (Under > -Margin)
             {
@@ -1956,10 +1955,7 @@ struct FRenderer::FImpl
             bool bHidden = true;
             for (int32 Corner = 0; Corner < 8 && bHidden; ++Corner)
             {
-                const FVector P(Corner & 1 ? Target.Max.X : Target.Min.X,
-                                Corner & 2 ? Target.Max.Y : Target.Min.Y,
-                                Corner & 4 ? Target.Max.Z : Target.Min.Z);
-                bHidden = SegmentMeetsBox(E, MapBy(Box.ToLocal, P), Box.Inner);
+                bHidden = SegmentMeetsBox(E, MapBy(Box.ToLocal, Target.GetCorner(Corner)), Box.Inner);
             }
             if (bHidden)
             {
@@ -2024,8 +2020,7 @@ struct FRenderer::FImpl
             const float* Rows = &Bones[At];
             for (int32 Corner = 0; Corner < 8; ++Corner)
             {
-                const FVector P(Corner & 1 ? Rest.Max.X : Rest.Min.X, Corner & 2 ? Rest.Max.Y : Rest.Min.Y,
-                                Corner & 4 ? Rest.Max.Z : Rest.Min.Z);
+                const FVector P = Rest.GetCorner(Corner);
                 double Posed[3];
                 for (int32 Row = 0; Row < 3; ++Row)
                 {

@@ -150,9 +150,7 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     double Lo[3] = {1e30, 1e30, 1e30}, Hi[3] = {-1e30, -1e30, -1e30};
     for (int32 Corner = 0; Corner < 8; ++Corner)
     {
-        const FVector P(Corner & 1 ? Casters.Max.X : Casters.Min.X,
-                        Corner & 2 ? Casters.Max.Y : Casters.Min.Y,
-                        Corner & 4 ? Casters.Max.Z : Casters.Min.Z);
+        const FVector P = Casters.GetCorner(Corner);
         for (int32 A = 0; A < 3; ++A)
         {
             const double D = FVector::DotProduct(P, Axes[A]);
@@ -198,8 +196,7 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
         double From[2] = {1e30, 1e30}, To[2] = {-1e30, -1e30};
         for (int32 Corner = 0; Corner < 8; ++Corner)
         {
-            const FVector P(Corner & 1 ? Moving->Max.X : Moving->Min.X, Corner & 2 ? Moving->Max.Y : Moving->Min.Y,
-                            Corner & 4 ? Moving->Max.Z : Moving->Min.Z);
+            const FVector P = Moving->GetCorner(Corner);
             for (int32 A = 0; A < 2; ++A)
             {
                 const double Texel =
