@@ -602,6 +602,58 @@ struct FSceneGrid
     }
 };
 
+// One of the passes that make the shown picture from the scene: whether this frame draws it, whether it
+// draws into the smaller scene's grid, and whether it reads the pass before only at its own pixel.
+struct FPassStage
+{
+    bool bDrawn = false;
+    bool bSmall = false;
+    bool bReadsOwnPixel = true;
+};
+// The rows a pass draws, from the bottom as GL counts them, in its own target; bCut false for all rows.
+struct FRowCut
+{
+    bool bCut = false;
+    int32 First = 0, End = 0;
+};
+// Rows the widgets cover need no picture under them: the last pass draws only the open rows, and a pass
+// before it only the rows the pass after reads, as long as that one reads each pixel at its own place.
+// A smaller target's rows are its blocks', with two to spare each side for the grid's offset.
+std::vector<FRowCut> CutCoveredRows(const std::vector<FPassStage>& Stages,
+                                    const FSlateRenderer::FCoveredRows& Covered, int32 ViewHeight,
+                                    const FSceneGrid& Grid)
+{
+    std::vector<FRowCut> Cuts(Stages.size());
+    if (Covered.Top + Covered.Bottom <= 0)
+    {
+        return Cuts;
+    }
+    const int32 OpenFirst = std::min(Covered.Bottom, ViewHeight);
+    const int32 OpenEnd = std::max(ViewHeight - Covered.Top, OpenFirst);
+    for (size_t Stage = Stages.size(); Stage-- > 0;)
+    {
+        if (!Stages[Stage].bDrawn)
+        {
+            continue;
+        }
+        FRowCut& Cut = Cuts[Stage];
+        Cut.bCut = true;
+        Cut.First = OpenFirst;
+        Cut.End = OpenEnd;
+        if (Stages[Stage].bSmall)
+        {
+            const double D = Grid.Divisor;
+            Cut.First = std::clamp(static_cast<int32>(std::floor(OpenFirst / D)) - 2, 0, Grid.Height);
+            Cut.End = std::clamp(static_cast<int32>(std::ceil(OpenEnd / D)) + 2, Cut.First, Grid.Height);
+        }
+        if (!Stages[Stage].bReadsOwnPixel)
+        {
+            break;
+        }
+    }
+    return Cuts;
+}
+
 struct FProgram
 {
     TWeakObjectPtr<UMaterial> Material;
@@ -3352,11 +3404,46 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         ToneMapsFirst = R.ProgramFor(PostPasses[0].first->GetBaseMaterial(), 0, false, true);
     }
+    // Where widgets cover rows from edge to edge with solid boxes (a film's bars), the passes that make
+    // the shown picture skip those rows: on the software rasteriser a full-screen pass costs every pixel
+    // it shades. The scene and the bloom are drawn whole, since the glow reads far round each pixel; a
+    // read-back without the widgets needs every row.
+    const bool bWantsBare =
+        std::any_of(Requests.begin(), Requests.end(), [](const FCaptureRequest& Q) { return !Q.bShowUI; });
+    const FSlateRenderer::FCoveredRows Covered =
+        bWantsBare ? FSlateRenderer::FCoveredRows{} : FSlateRenderer::CoveredRows(Input.Elements, W, H);
+    const size_t ToneStage = 0, FirstPostStage = 1;
+    std::vector<FPassStage> Stages(PostPasses.size() + 2);
+    Stages[ToneStage] = {!ToneMapsFirst, bSmall, true};
+    bool bStillSmall = bSmall;
+    for (size_t Pass = 0; Pass < PostPasses.size(); ++Pass)
+    {
+        bStillSmall = bStillSmall && PostPasses[Pass].first->GetBaseMaterial()->bDrawnInBlocks;
+        Stages[FirstPostStage + Pass] = {true, bStillSmall, PostPasses[Pass].second->bReadsOwnPixel};
+    }
+    // The expansion reads each view pixel's block.
+    Stages.back() = {bStillSmall, false, true};
+    const std::vector<FRowCut> StageRows = CutCoveredRows(Stages, Covered, H, Grid);
+    const auto CutRows = [&](size_t Stage, int32 TargetWidth)
+    {
+        const FRowCut& Rows = StageRows[Stage];
+        if (Rows.bCut)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, Rows.First, TargetWidth, Rows.End - Rows.First);
+        }
+        else
+        {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    };
+
     // A smaller scene is tone mapped at its own size; the first post material expands it.
     glBindFramebuffer(GL_FRAMEBUFFER, bSmall                          ? R.SmallTone.Framebuffer
                                       : bDirect && PostPasses.empty() ? 0
                                                                       : R.Final[0].Framebuffer);
     glViewport(0, 0, SW, SH);
+    CutRows(ToneStage, SW);
     glUseProgram(ToneProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
@@ -3450,6 +3537,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             glBindFramebuffer(GL_FRAMEBUFFER, bToBack ? 0 : R.Final[To].Framebuffer);
             glViewport(0, 0, W, H);
         }
+        CutRows(FirstPostStage + Pass, bBlocks ? SW : W);
         glUseProgram(P->Name);
         R.SetMaterialUniforms(*P, *Material, *Material->GetBaseMaterial());
         glActiveTexture(GL_TEXTURE8);
@@ -3490,6 +3578,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[R.FinalIndex].Framebuffer);
         glViewport(0, 0, W, H);
+        CutRows(StageRows.size() - 1, W);
         glUseProgram(R.ExpandProgram);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, Frame);
@@ -3499,6 +3588,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.Clock.Mark("expand");
     }
     glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_SCISSOR_TEST);
 
     R.FinishFrame(Input, Requests, Captured, W, H, bDirect);
 }

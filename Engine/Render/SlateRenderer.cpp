@@ -430,6 +430,62 @@ void FSlateRenderer::AddElement(const FSlateDrawElement& Element, FTextureCache&
     }
 }
 
+FSlateRenderer::FCoveredRows FSlateRenderer::CoveredRows(const FSlateWindowElementList* Elements, int32 Width,
+                                                        int32 Height)
+{
+    FCoveredRows Covered;
+    if (!Elements)
+    {
+        return Covered;
+    }
+    // The runs of rows each full-width box paints over entirely: a pixel whose row lies wholly inside
+    // the box has its centre inside it too, whatever the rasteriser's rule at the edges.
+    std::vector<std::pair<int32, int32>> Runs;
+    for (const FSlateDrawElement& Element : Elements->GetElements())
+    {
+        const bool bStraight = Element.Type == ESlateDrawElementType::Box ||
+                               (Element.Type == ESlateDrawElementType::RotatedBox && Element.Angle == 0.f);
+        const FSlateBrush& Brush = Element.Brush;
+        if (!bStraight || Brush.DrawAs == ESlateBrushDrawType::NoDrawType || Brush.ResourceObject ||
+            Element.Tint.A < 1.f || EnumHasAnyFlags(Element.DrawEffects, ESlateDrawEffect::Additive))
+        {
+            continue;
+        }
+        const FSlateRect Box(Element.Position, Element.Position + Element.Size);
+        const FSlateRect C = Box.IntersectionWith(Element.ClipRect);
+        if (C.Left > 0.0 || C.Right < Width)
+        {
+            continue;
+        }
+        const int32 First = static_cast<int32>(std::ceil(std::max(C.Top, 0.0)));
+        const int32 End = static_cast<int32>(std::floor(std::min(C.Bottom, static_cast<double>(Height))));
+        if (End > First)
+        {
+            Runs.emplace_back(First, End);
+        }
+    }
+    // From each edge inward, a run that starts within the band so far extends it.
+    std::sort(Runs.begin(), Runs.end());
+    for (const auto& [First, End] : Runs)
+    {
+        if (First <= Covered.Top)
+        {
+            Covered.Top = std::max(Covered.Top, End);
+        }
+    }
+    std::sort(Runs.begin(), Runs.end(), [](const auto& A, const auto& B) { return A.second > B.second; });
+    int32 Open = Height;
+    for (const auto& [First, End] : Runs)
+    {
+        if (End >= Open)
+        {
+            Open = std::min(Open, First);
+        }
+    }
+    Covered.Bottom = Height - Open;
+    return Covered;
+}
+
 int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanvasDrawList* Canvas,
                            int32 Width, int32 Height, FTextureCache& Textures)
 {

@@ -16,6 +16,15 @@ public:
     int32 Draw(const FSlateWindowElementList* Elements, const FCanvasDrawList* Canvas, int32 Width,
                int32 Height, FTextureCache& Textures);
 
+    // The whole rows at the window's top and at its bottom that solid, opaque boxes of the list cover
+    // from edge to edge (a film's bars): nothing drawn there before the widgets shows.
+    struct FCoveredRows
+    {
+        int32 Top = 0;
+        int32 Bottom = 0;
+    };
+    static FCoveredRows CoveredRows(const FSlateWindowElementList* Elements, int32 Width, int32 Height);
+
 private:
     struct FVertex
     {

@@ -18,6 +18,7 @@
 #include "Render/RenderResources.h"
 #include "Render/Renderer.h"
 #include "Render/SceneShaders.h"
+#include "Render/SlateRenderer.h"
 #include "Render/Screenshots.h"
 #include "Render/Window.h"
 #include "Slate/Fonts.h"
@@ -2773,6 +2774,162 @@ TEST_F(FRenderContentTest, ASceneDrawnABlockAPixelShowsEachBlockWhatTheWholeScen
     // The expansion of the last material drawn in blocks goes straight to the back buffer, too.
     FCapturedFrame Shot;
     EXPECT_LE(CompareBackBufferWithScreenshot(Shot), 1);
+}
+
+// Solid, opaque boxes of the widgets that span the window's width at its top or bottom cover whole rows;
+// translucent, textured, narrower, additive or clipped-off boxes do not, and stacked ones join.
+TEST(FSlateRendererTest, CoveredRowsAreTheWholeRowsFullWidthOpaqueBoxesPaintAtTheEdges)
+{
+    struct FBox
+    {
+        double X, Y, W, H;
+        float Alpha = 1.f;
+        bool bTextured = false;
+        ESlateDrawEffect Effects = ESlateDrawEffect::None;
+        double ClipBottom = 1e9;
+    };
+    struct FCase
+    {
+        const char* What;
+        std::vector<FBox> Boxes;
+        int32 Top, Bottom;
+    };
+    const FCase Cases[] = {
+        {"bars", {{0, 0, 160, 13}, {0, 81, 160, 9}}, 13, 9},
+        {"a fraction of a row is not a row", {{0, 0, 160, 12.6}, {-5, 80.4, 170, 20}}, 12, 9},
+        {"translucent", {{0, 0, 160, 13, 0.99f}}, 0, 0},
+        {"textured", {{0, 0, 160, 13, 1.f, true}}, 0, 0},
+        {"additive", {{0, 0, 160, 13, 1.f, false, ESlateDrawEffect::Additive}}, 0, 0},
+        {"narrower than the window", {{1, 0, 159, 13}}, 0, 0},
+        {"off the edge", {{0, 2, 160, 13}}, 0, 0},
+        {"clipped", {{0, 0, 160, 13, 1.f, false, ESlateDrawEffect::None, 7}}, 7, 0},
+        {"stacked", {{0, 9, 160, 6}, {0, 0, 160, 10}, {0, 85, 160, 5}, {0, 70, 160, 16}}, 15, 20},
+        {"the whole window", {{0, 0, 160, 90}}, 90, 90},
+    };
+    int32 Texture = 0;
+    for (const FCase& Case : Cases)
+    {
+        FSlateWindowElementList Elements;
+        for (const FBox& Box : Case.Boxes)
+        {
+            FSlateBrush Brush;
+            Brush.SetResourceObject(Box.bTextured ? &Texture : nullptr);
+            Elements.PushClip(FSlateRect(-100, -100, 1000, Box.ClipBottom));
+            FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({Box.X, Box.Y}, {Box.W, Box.H}, 1), &Brush,
+                                       Box.Effects, FLinearColor(0.1f, 0.1f, 0.1f, Box.Alpha));
+            Elements.PopClip();
+        }
+        const FSlateRenderer::FCoveredRows Rows = FSlateRenderer::CoveredRows(&Elements, 160, 90);
+        EXPECT_EQ(Rows.Top, Case.Top) << Case.What;
+        EXPECT_EQ(Rows.Bottom, Case.Bottom) << Case.What;
+    }
+    EXPECT_EQ(FSlateRenderer::CoveredRows(nullptr, 160, 90).Top, 0);
+}
+
+// Under a film's bars the passes after the scene skip the covered rows, and every open row shows what it
+// showed without the bars: straight from the tone map, through post materials that read their own pixel
+// or round it, and drawn a block a pixel then expanded, on grids shifted by fractions of a pixel. A
+// read-back without the widgets still has every row.
+TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSamePicture)
+{
+    WriteShader("M_TestHalfBars", "// blend postprocess\n"
+                                  "void MaterialSurface(inout FSurface S) { S.Emissive *= 0.5; }\n");
+    WriteShader("M_TestReachBars", "// blend postprocess\n"
+                                   "void MaterialSurface(inout FSurface S)\n"
+                                   "{\n"
+                                   "    vec2 UV = (FragCoord + vec2(0.0, 6.0)) / ViewSize;\n"
+                                   "    S.Emissive = SampleSceneColor(UV).rgb;\n"
+                                   "}\n");
+    WriteShader("M_TestBlocksBars", "// blend postprocess\n// blocks\n"
+                                    "void MaterialSurface(inout FSurface S)\n"
+                                    "{\n"
+                                    "    vec3 C = SampleSceneColor(FragCoord / ViewSize).rgb;\n"
+                                    "    S.Emissive = C * vec3(1.0, 0.8, 0.6);\n"
+                                    "}\n");
+    AddBox(FVector(0, -180, 120), FVector(150, 90, 200), FLinearColor(0.8f, 0.2f, 0.05f));
+    AddBox(FVector(300, 120, 200), FVector(120, 220, 120), FLinearColor(0.1f, 0.6f, 0.3f));
+    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.5f, 0.5f, 0.5f));
+    AddSun();
+    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
+    World->SpawnActor<ASkyLight>();
+    View.Rotation = FRotator(-12, 8, 0);
+    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+    Volume->bUnbound = true;
+
+    const int32 Top = 13, Bottom = 9;
+    const FLinearColor Ink(0.02f, 0.01f, 0.03f, 1.f);
+    FSlateWindowElementList Bars;
+    FSlateBrush White;
+    FSlateDrawElement::MakeBox(Bars, 1, FPaintGeometry({0, 0}, {Width, Top}, 1), &White,
+                               ESlateDrawEffect::None, Ink);
+    FSlateDrawElement::MakeBox(Bars, 1, FPaintGeometry({0, Height - Bottom}, {Width, Bottom}, 1), &White,
+                               ESlateDrawEffect::None, Ink);
+    struct FCase
+    {
+        std::vector<const char*> Materials;
+        float BlockSize; // 0: the scene at the view's size
+        double OffsetX, OffsetY;
+    };
+    const FCase Cases[] = {{{}, 0.f, 0, 0},
+                           {{"M_TestHalfBars"}, 0.f, 0, 0},
+                           {{"M_TestReachBars", "M_TestHalfBars"}, 0.f, 0, 0},
+                           {{"M_TestHalfBars", "M_TestReachBars"}, 0.f, 0, 0},
+                           {{"M_TestBlocksBars"}, 4.f, 1.3, 2.7},
+                           {{"M_TestBlocksBars"}, 3.f, 1.6, 0.4},
+                           {{"M_TestBlocksBars", "M_TestHalfBars"}, 5.f, 4.9, 3.1}};
+    for (const FCase& Case : Cases)
+    {
+        Volume->Settings.WeightedBlendables.Array.clear();
+        for (const char* Name : Case.Materials)
+        {
+            Volume->Settings.AddBlendable(
+                LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Name));
+        }
+        Volume->Settings.bOverride_ScreenPercentage = Case.BlockSize > 0.f;
+        Volume->Settings.ScreenPercentage = Case.BlockSize > 0.f ? 100.f / Case.BlockSize : 100.f;
+        Volume->Settings.ScreenPercentageGridOrigin = FVector2D(Case.OffsetX, Case.OffsetY);
+        const std::string What = std::string(Case.Materials.empty() ? "tone map" : Case.Materials.back()) +
+                                 " at " + std::to_string(Case.BlockSize);
+
+        // Between the pictures, another view fills every row of the targets, so a skipped row that was
+        // needed would show that view's pixels.
+        const auto DrawAfterAnotherView = [&](bool bShowUI, const FSlateWindowElementList* Elements)
+        {
+            const FRotator Was = View.Rotation;
+            View.Rotation = FRotator(-60, 150, 0);
+            Draw(true);
+            View.Rotation = Was;
+            return Draw(bShowUI, Elements);
+        };
+        const FCapturedFrame Open = DrawAfterAnotherView(true, nullptr);
+        const FCapturedFrame Barred = DrawAfterAnotherView(true, &Bars);
+        const FCapturedFrame Bare = DrawAfterAnotherView(false, &Bars);
+        ASSERT_EQ(Barred.Pixels.size(), Open.Pixels.size());
+        ASSERT_EQ(Bare.Pixels.size(), Open.Pixels.size());
+        int32 OpenApart = 0, BareApart = 0, NotInk = 0;
+        for (int32 Y = 0; Y < Height; ++Y)
+        {
+            for (int32 X = 0; X < Width; ++X)
+            {
+                const size_t I = static_cast<size_t>(Y) * Width + X;
+                const auto Apart = [](const FColor& A, const FColor& B)
+                { return std::max({std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)}); };
+                BareApart = std::max(BareApart, Apart(Bare.Pixels[I], Open.Pixels[I]));
+                if (Y >= Top && Y < Height - Bottom)
+                {
+                    OpenApart = std::max(OpenApart, Apart(Barred.Pixels[I], Open.Pixels[I]));
+                }
+                else
+                {
+                    NotInk += Apart(Barred.Pixels[I], Barred.Pixels[0]) > 0 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(OpenApart, 0) << What;
+        EXPECT_EQ(BareApart, 0) << What;
+        EXPECT_EQ(NotInk, 0) << What;
+        EXPECT_LT(Barred.Pixels[0].R + Barred.Pixels[0].G + Barred.Pixels[0].B, 3 * 60) << What;
+    }
 }
 
 // A face seen from behind is left out, unless its material is two-sided: declared so, or an instance
