@@ -1483,6 +1483,21 @@ protected:
     {
         std::ofstream(Project.Path + "/Content/Shaders/" + Name + ".glsl") << Text;
     }
+    // Two boxes on a wide floor under the sun and the sky, seen a little from above, and an unbound
+    // volume to hold the post materials under test.
+    APostProcessVolume* AddBoxesOnAFloorUnderAVolume()
+    {
+        AddBox(FVector(0, -180, 120), FVector(150, 90, 200), FLinearColor(0.8f, 0.2f, 0.05f));
+        AddBox(FVector(300, 120, 200), FVector(120, 220, 120), FLinearColor(0.1f, 0.6f, 0.3f));
+        AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.5f, 0.5f, 0.5f));
+        AddSun();
+        World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
+        World->SpawnActor<ASkyLight>();
+        View.Rotation = FRotator(-12, 8, 0);
+        auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+        Volume->bUnbound = true;
+        return Volume;
+    }
     FTempFolder Project;
     std::string OldProject;
 };
@@ -2693,18 +2708,10 @@ TEST_F(FRenderContentTest, ASceneDrawnABlockAPixelShowsEachBlockWhatTheWholeScen
                              "}\n";
     WriteShader("M_TestBlocks", "// blend postprocess\n" + Body);
     WriteShader("M_TestBlocksDrawn", "// blend postprocess\n// blocks\n" + Body);
-    AddBox(FVector(0, -180, 120), FVector(150, 90, 200), FLinearColor(0.8f, 0.2f, 0.05f));
-    AddBox(FVector(300, 120, 200), FVector(120, 220, 120), FLinearColor(0.1f, 0.6f, 0.3f));
     auto* Marked = AddBox(FVector(-150, 60, 60), FVector(60, 60, 60), FLinearColor(0.9f, 0.9f, 0.2f));
     Marked->GetStaticMeshComponent()->SetRenderCustomDepth(true);
     Marked->GetStaticMeshComponent()->SetCustomDepthStencilValue(7);
-    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.5f, 0.5f, 0.5f));
-    AddSun();
-    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
-    World->SpawnActor<ASkyLight>();
-    View.Rotation = FRotator(-12, 8, 0);
-    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
-    Volume->bUnbound = true;
+    APostProcessVolume* Volume = AddBoxesOnAFloorUnderAVolume();
     // At whole sizes each scene pixel shows what the whole scene shows at its block's centre pixel, and
     // the pictures agree; at uneven sizes it shows the block's true centre, within half a view pixel of
     // what the block reads, so only blocks on an edge may differ.
@@ -2846,15 +2853,7 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
                                     "    vec3 C = SampleSceneColor(FragCoord / ViewSize).rgb;\n"
                                     "    S.Emissive = C * vec3(1.0, 0.8, 0.6);\n"
                                     "}\n");
-    AddBox(FVector(0, -180, 120), FVector(150, 90, 200), FLinearColor(0.8f, 0.2f, 0.05f));
-    AddBox(FVector(300, 120, 200), FVector(120, 220, 120), FLinearColor(0.1f, 0.6f, 0.3f));
-    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.5f, 0.5f, 0.5f));
-    AddSun();
-    World->SpawnActor(ASkyAtmosphere::StaticClass(), FTransform::Identity);
-    World->SpawnActor<ASkyLight>();
-    View.Rotation = FRotator(-12, 8, 0);
-    auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
-    Volume->bUnbound = true;
+    APostProcessVolume* Volume = AddBoxesOnAFloorUnderAVolume();
 
     const int32 Top = 13, Bottom = 9;
     const FLinearColor Ink(0.02f, 0.01f, 0.03f, 1.f);
