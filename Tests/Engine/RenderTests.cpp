@@ -419,9 +419,9 @@ TEST_F(FRenderTest, PointLightsReachOnlyPrimitivesSharingAChannel)
     EXPECT_LT(Unlit.R, 20);
 }
 
-// A red lamp of the first channel and a green one of the second light a row of boxes of the first, the
-// second and both: each box shows exactly the lamps it shares a channel with, whichever of the cells'
-// tables (every light, or only those of its channels) it walks.
+// A red lamp of the first channel and a green one of the second light a row of boxes of none, the
+// first, the second and both: each box shows exactly the lamps it shares a channel with, whichever of
+// the cells' tables (every light, only those of its channels, or none) it walks.
 TEST_F(FRenderTest, BoxesOfEachChannelShowExactlyTheLampsTheyShareAChannelWith)
 {
     const struct
@@ -429,7 +429,8 @@ TEST_F(FRenderTest, BoxesOfEachChannelShowExactlyTheLampsTheyShareAChannelWith)
         const char* Which;
         bool bFirst, bSecond;
         double X;
-    } Boxes[] = {{"the first channel's box", true, false, 0.364},
+    } Boxes[] = {{"the box of no channel", false, false, 0.228},
+                 {"the first channel's box", true, false, 0.364},
                  {"the second channel's box", false, true, 0.5},
                  {"the box of both", true, true, 0.636}};
     for (const auto& Box : Boxes)
