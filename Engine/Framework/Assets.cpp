@@ -10,9 +10,11 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 IMPLEMENT_CLASS(UStaticMesh)
@@ -267,6 +269,28 @@ UObject* MakeBasicShapeMaterial()
     return Material;
 }
 
+// How near the middle of its bounds the planes of the mesh's faces come (of its sides alone, those
+// not facing along Z, with bSidesOnly): for a closed convex mesh round that middle, the radius of the
+// ball (or upright cylinder) inside it.
+double NearestFace(const UStaticMesh& Mesh, bool bSidesOnly)
+{
+    const FVector Middle = Mesh.GetBounds().GetCenter();
+    const std::vector<FVector>& P = Mesh.GetPositions();
+    const std::vector<uint32>& I = Mesh.GetIndices();
+    double Nearest = std::numeric_limits<double>::infinity();
+    for (size_t At = 0; At + 2 < I.size(); At += 3)
+    {
+        const FVector Face = FVector::CrossProduct(P[I[At + 1]] - P[I[At]], P[I[At + 2]] - P[I[At]]);
+        const double Size = Face.Size();
+        if (Size < 1e-12 || (bSidesOnly && std::abs(Face.Z) > 1e-6 * Size))
+        {
+            continue;
+        }
+        Nearest = std::min(Nearest, FVector::DotProduct(Face / Size, P[I[At]] - Middle));
+    }
+    return std::isfinite(Nearest) ? std::max(Nearest, 0.0) : 0.0;
+}
+
 UObject* MakeBasicShape(const std::string& Name)
 {
     FMeshBuilder Builder;
@@ -292,6 +316,12 @@ UObject* MakeBasicShape(const std::string& Name)
     }
     UStaticMesh* Mesh = NewObject<UStaticMesh>(nullptr, nullptr, FName(Name));
     Builder.Build(Mesh);
+    if (Name == "Cylinder" || Name == "Sphere")
+    {
+        const bool bUpright = Name == "Cylinder";
+        Mesh->SolidCore = bUpright ? UStaticMesh::ESolidCore::Upright : UStaticMesh::ESolidCore::Ball;
+        Mesh->SolidCoreRadius = NearestFace(*Mesh, bUpright);
+    }
     Mesh->StaticMaterials.push_back(UMaterial::GetDefaultMaterial());
     return Mesh;
 }

@@ -67,6 +67,17 @@ public:
     bool bUseComplexAsSimpleCollision = false;
     // Parallel to StaticMaterials where the mesh names its slots (after its file's materials).
     std::vector<FName> MaterialSlotNames;
+    // A round solid about the middle of the mesh's bounds that its closed surface wholly encloses (the
+    // basic shapes' inside their flat faces): what lies behind it from the eye shows no pixel. A ball of
+    // SolidCoreRadius, or an upright cylinder of that radius about the Z axis, as tall as the bounds.
+    enum class ESolidCore : uint8
+    {
+        None,
+        Ball,
+        Upright,
+    };
+    ESolidCore SolidCore = ESolidCore::None;
+    double SolidCoreRadius = 0.0;
 
 private:
     std::vector<FVector> Positions;

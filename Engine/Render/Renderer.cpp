@@ -1812,6 +1812,10 @@ struct FRenderer::FImpl
         // side so that what it hides lies clearly inside its outline and behind its faces.
         double ToLocal[12];
         FBox Inner;
+        // Above 0, the solid is the round one of this radius inside Inner, about its middle: a ball, or
+        // with bUpright a cylinder as tall as Inner.
+        double Round = 0;
+        bool bUpright = false;
         // The eye must stand clear of the box by the near plane's reach, or the near plane cuts it open.
         FBox Clear;
         double Size = 0;
@@ -1877,11 +1881,14 @@ struct FRenderer::FImpl
                        M[8] * P.X + M[9] * P.Y + M[10] * P.Z + M[11]);
     }
 
-    // Whether the segment from A to B meets the box (the slabs' test).
-    static bool SegmentMeetsBox(const FVector& A, const FVector& B, const FBox& Box)
+    // Whether the segment from A to B meets the box (the slabs' test); with Round above 0, whether it
+    // meets the ball of that radius about the box's middle, or (bUpright) the upright cylinder as tall
+    // as the box.
+    static bool SegmentMeetsBox(const FVector& A, const FVector& B, const FBox& Box, double Round = 0.0,
+                                bool bUpright = false)
     {
         double Enter = 0.0, Leave = 1.0;
-        for (int32 Axis = 0; Axis < 3; ++Axis)
+        for (int32 Axis = Round <= 0.0 ? 0 : bUpright ? 2 : 3; Axis < 3; ++Axis)
         {
             const double From = Component(A, Axis), Along = Component(B, Axis) - From;
             const double Lo = Component(Box.Min, Axis), Hi = Component(Box.Max, Axis);
@@ -1905,7 +1912,20 @@ struct FRenderer::FImpl
                 return false;
             }
         }
-        return true;
+        if (Round <= 0.0)
+        {
+            return true;
+        }
+        // Within the height it crosses, the segment comes nearest the axis (or the middle) where the square
+        // of its distance (a parabola in the segment's parameter) is least.
+        const FVector Middle = Box.GetCenter();
+        const FVector From = A - Middle, Along = B - A;
+        const double Z = bUpright ? 0.0 : 1.0;
+        const double Length = Along.X * Along.X + Along.Y * Along.Y + Z * Along.Z * Along.Z;
+        const double Toward = From.X * Along.X + From.Y * Along.Y + Z * From.Z * Along.Z;
+        const double T = Length > 1e-12 ? std::clamp(-Toward / Length, Enter, Leave) : Enter;
+        const FVector Near = From + Along * T;
+        return Near.X * Near.X + Near.Y * Near.Y + Z * Near.Z * Near.Z <= Round * Round;
     }
 
     // The solid boxes of the world that this pass draws, largest in view first, and the discs of the parts
@@ -1933,9 +1953,12 @@ struct FRenderer::FImpl
                 auto* Plain = Cast<UStaticMeshComponent>(Owned.Get());
                 UStaticMesh* Mesh = Plain ? Plain->GetDrawnStaticMesh() : nullptr;
                 const bool bDisc = Mesh && Plain->OccluderRadius > 0.f;
+                const bool bRound = Mesh && !bDisc && Mesh->SolidCore != UStaticMesh::ESolidCore::None &&
+                                    Mesh->SolidCoreRadius > 0.0;
                 if (!Mesh || Cast<UInstancedStaticMeshComponent>(Plain) || Plain->GetFarMesh() ||
                     !Plain->IsRegistered() || !Plain->IsVisibleInWorld() || !Plain->bRenderInMainPass ||
-                    !IsSeen(*Plain, ViewOwner) || !Meshes.Get(Mesh) || !(bDisc || IsSolidBox(*Mesh)))
+                    !IsSeen(*Plain, ViewOwner) || !Meshes.Get(Mesh) ||
+                    !(bDisc || bRound || IsSolidBox(*Mesh)))
                 {
                     continue;
                 }
@@ -1994,6 +2017,14 @@ struct FRenderer::FImpl
                     (Axis == 0 ? Out.X : Axis == 1 ? Out.Y : Out.Z) = NearReach / S;
                 }
                 Box.Inner = FBox(Own.Min + In, Own.Max - In);
+                // The round solid is pulled in as the box's sides are, by the largest of them.
+                Box.bUpright = bRound && Mesh->SolidCore == UStaticMesh::ESolidCore::Upright;
+                Box.Round =
+                    bRound ? Mesh->SolidCoreRadius - std::max({In.X, In.Y, Box.bUpright ? 0.0 : In.Z}) : 0.0;
+                if (bRound && Box.Round <= 0.0)
+                {
+                    continue;
+                }
                 Box.Clear = FBox(Own.Min - Out, Own.Max + Out);
                 if (Box.Clear.IsInside(MapBy(Box.ToLocal, Cone.Camera)))
                 {
@@ -2023,7 +2054,8 @@ struct FRenderer::FImpl
             bool bHidden = true;
             for (int32 Corner = 0; Corner < 8 && bHidden; ++Corner)
             {
-                bHidden = SegmentMeetsBox(E, MapBy(Box.ToLocal, Target.GetCorner(Corner)), Box.Inner);
+                bHidden = SegmentMeetsBox(E, MapBy(Box.ToLocal, Target.GetCorner(Corner)), Box.Inner,
+                                          Box.Round, Box.bUpright);
             }
             if (bHidden)
             {

@@ -901,6 +901,49 @@ TEST_F(FRenderTest, APartWhollyBehindASolidBoxFromTheEyeIsLeftOutOfTheView)
     }
 }
 
+// The basic cylinder and sphere hide what lies wholly behind their round solids from the eye, and only
+// that: a part that their bounds' box would hide, seen past the curve of the side, is drawn, as is one
+// over the top, and one over the ball that the cylinder's rim hides.
+TEST_F(FRenderTest, APartWhollyBehindARoundShapeFromTheEyeIsLeftOutOfTheView)
+{
+    AddSun();
+    const int64 BoxTriangles = 12;
+    const struct
+    {
+        const char* Which;
+        FVector At;
+        double Size;
+        bool bDrawnPastCylinder;
+        bool bDrawnPastBall;
+    } Cases[] = {
+        {"behind the middle", FVector(300, 0, 150), 60, false, false},
+        {"behind the bounds' corner, past the curve", FVector(600, 516, 150), 20, true, true},
+        {"over the top", FVector(300, 0, 500), 60, true, true},
+        {"under the cylinder's rim, over the ball", FVector(600, 0, 408), 20, false, true},
+    };
+    for (const char* Shape : {"/Engine/BasicShapes/Cylinder", "/Engine/BasicShapes/Sphere"})
+    {
+        const bool bBall = std::string(Shape).find("Sphere") != std::string::npos;
+        // 4 m across and 2 m tall, its middle at the eye's height, 6 m ahead.
+        AStaticMeshActor* Pillar =
+            AddBox(FVector(0, 0, 150), FVector(400, 400, 200), FLinearColor(0.5f, 0.5f, 0.5f));
+        Pillar->GetStaticMeshComponent()->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, Shape));
+        const FCapturedFrame Without = Draw();
+        const int64 PillarAlone = Renderer->GetStats().Triangles;
+        for (const auto& Case : Cases)
+        {
+            const bool bDrawn = bBall ? Case.bDrawnPastBall : Case.bDrawnPastCylinder;
+            AStaticMeshActor* Box = AddBox(Case.At, FVector(Case.Size), FLinearColor(0.8f, 0.05f, 0.05f));
+            const FCapturedFrame With = Draw();
+            EXPECT_EQ(Renderer->GetStats().Triangles, PillarAlone + (bDrawn ? BoxTriangles : 0))
+                << Shape << ": " << Case.Which;
+            EXPECT_EQ(With.Pixels == Without.Pixels, !bDrawn) << Shape << ": " << Case.Which;
+            Box->Destroy();
+        }
+        Pillar->Destroy();
+    }
+}
+
 TEST_F(FRenderTest, AFloorThatHidesWhatLiesUnderItLeavesOutOnlyTheRunsWhollyInItsShadowFromTheEye)
 {
     AddSun();
