@@ -1901,6 +1901,69 @@ TEST_F(FRenderContentTest, SectionsInARowWithOneMaterialAreOneDraw)
     }
 }
 
+// A mesh drawn as one copy and as a group of copies in one frame: each copy stands where its own
+// transform puts it and shows its own custom colour, in the next frame too (which starts after the
+// last draw of this one), and a group cut down to one copy stands where its first did.
+TEST_F(FRenderContentTest, EachCopyOfAMeshStandsInItsOwnPlaceInItsOwnColourAloneOrInAGroup)
+{
+    WriteShader("M_TestCopyColour",
+                "// blend unlit\n"
+                "void MaterialSurface(inout FSurface S) { S.Emissive = CustomData0.rgb; }\n");
+    UMaterialInterface* Colour = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestCopyColour");
+    auto* Actor = World->SpawnActor<AActor>(FVector::ZeroVector);
+    const auto AddCopies = [&](const std::vector<std::pair<double, FLinearColor>>& Copies)
+    {
+        auto* Component = NewObject<UInstancedStaticMeshComponent>(Actor);
+        Actor->AddInstanceComponent(Component);
+        Component->SetStaticMesh(Cube);
+        Component->SetMaterial(0, Colour);
+        Component->SetNumCustomDataFloats(3);
+        Component->RegisterComponent();
+        for (const auto& [Y, C] : Copies)
+        {
+            const int32 Index = Component->AddInstance(FTransform(FVector(0, Y, 150)));
+            Component->SetCustomDataValue(Index, 0, C.R);
+            Component->SetCustomDataValue(Index, 1, C.G);
+            Component->SetCustomDataValue(Index, 2, C.B);
+        }
+        return Component;
+    };
+    const FLinearColor Red(1, 0, 0), Green(0, 1, 0), Blue(0, 0, 1), White(1, 1, 1), None(0, 0, 0);
+    AddCopies({{300, White}});
+    UInstancedStaticMeshComponent* Group = AddCopies({{-300, Red}, {-100, Green}, {100, Blue}});
+    // Seen from the camera the places -300, -100, 100 and 300 cm across lie at these fractions of the
+    // picture's width.
+    const double Across[4] = {0.25, 0.417, 0.583, 0.75};
+    const auto Expect =
+        [&](const FCapturedFrame& Frame, const std::array<FLinearColor, 4>& Shown, const char* Which)
+    {
+        for (int32 At = 0; At < 4; ++At)
+        {
+            const FRGB Seen = Average(Frame, Across[At] - 0.02, 0.47, Across[At] + 0.02, 0.53);
+            for (const auto& [Got, Want] : {std::pair{Seen.R, Shown[At].R}, std::pair{Seen.G, Shown[At].G},
+                                            std::pair{Seen.B, Shown[At].B}})
+            {
+                if (Want > 0.5f)
+                {
+                    EXPECT_GT(Got, 200) << Which << ", place " << At;
+                }
+                else
+                {
+                    EXPECT_LT(Got, 40) << Which << ", place " << At;
+                }
+            }
+        }
+    };
+    FLogRecorder Log;
+    Expect(Draw(), {Red, Green, Blue, White}, "first frame");
+    Expect(Draw(), {Red, Green, Blue, White}, "next frame");
+    Group->ClearInstances();
+    Group->AddInstance(FTransform(FVector(0, -300, 150)));
+    Group->SetCustomDataValue(0, 0, 1.f);
+    Expect(Draw(), {Red, None, None, White}, "the group cut to one copy");
+    EXPECT_EQ(Log.Count("does not build"), 0);
+}
+
 // A vertex function that leaves the vertex where the mesh puts it (handing on custom data, turning
 // only its normal) keeps the part to its bounds, so the view leaves it out while it is wholly outside;
 // one that writes the vertex's place, or hands the vertex on whole, could bring it in, so it is drawn.
