@@ -286,24 +286,6 @@ void DeleteMesh(FGpuMesh& Gpu)
 }
 } // namespace
 
-FGpuMesh::FIndexSpan FGpuMesh::SpanOf(int32 FirstIndex, int32 IndexCount) const
-{
-    const uint64 Key =
-        (static_cast<uint64>(static_cast<uint32>(FirstIndex)) << 32) | static_cast<uint32>(IndexCount);
-    auto Found = Spans.find(Key);
-    if (Found != Spans.end())
-    {
-        return Found->second;
-    }
-    FIndexSpan Span{~0u, 0u};
-    for (int32 At = FirstIndex; At < FirstIndex + IndexCount; ++At)
-    {
-        Span.Min = std::min(Span.Min, Indices[static_cast<size_t>(At)]);
-        Span.Max = std::max(Span.Max, Indices[static_cast<size_t>(At)]);
-    }
-    return Spans.emplace(Key, Span).first->second;
-}
-
 FMeshCache::~FMeshCache()
 {
     for (auto& [Key, Entry] : Entries)
@@ -344,12 +326,8 @@ void UploadMesh(FGpuMesh& Gpu, const void* Data, size_t Bytes, const std::vector
     glBindBuffer(GL_ARRAY_BUFFER, Gpu.Buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Bytes), Data, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Gpu.Buffers[1]);
-    // One index more than the mesh names: a software driver shades a draw's vertex range in order only
-    // when the draw ends before the buffer's last index, so the draw of a whole mesh gets it too.
-    std::vector<uint32> Padded = Indices;
-    Padded.push_back(0);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Padded.size() * sizeof(uint32)),
-                 Padded.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Indices.size() * sizeof(uint32)),
+                 Indices.data(), GL_STATIC_DRAW);
     for (GLuint A = 0; A < 3; ++A)
     {
         glEnableVertexAttribArray(A);
@@ -357,7 +335,6 @@ void UploadMesh(FGpuMesh& Gpu, const void* Data, size_t Bytes, const std::vector
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(A * 3 * sizeof(float))));
     }
     Gpu.IndexCount = static_cast<GLsizei>(Indices.size());
-    Gpu.Indices = Indices;
 }
 
 struct FSkinnedVertex

@@ -96,19 +96,6 @@ struct FGpuMesh
     // runs the view reaches.
     static constexpr int32 RunTriangles = 256;
     std::vector<FIndexRun> Runs;
-    // The lowest and highest vertex a stretch of the indices names, worked out once a stretch: a draw
-    // that gives them lets a software driver shade that range in order instead of looking every index
-    // up in its cache.
-    struct FIndexSpan
-    {
-        uint32 Min = 0, Max = 0;
-    };
-    FIndexSpan SpanOf(int32 FirstIndex, int32 IndexCount) const;
-    // The indices as sent, for the spans.
-    std::vector<uint32> Indices;
-
-private:
-    mutable std::unordered_map<uint64, FIndexSpan> Spans;
 };
 
 class FMeshCache

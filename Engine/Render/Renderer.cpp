@@ -2642,34 +2642,6 @@ struct FRenderer::FImpl
                            [&](const FDraw& Draw) { return Reached(Draw, false); });
     }
 
-    // A draw of one copy gives its rows as constant attributes and names its vertex range: with no
-    // per-instance attribute the software driver shades the vertices in order rather than through its
-    // per-index cache, and fetches no per-instance data for each vertex. Copies drawn in a group keep
-    // their rows per instance, as a draw a copy costs more than it saves.
-    void DrawInstances(const FDraw& Draw)
-    {
-        const void* Offset =
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32));
-        if (Draw.InstanceCount == 1)
-        {
-            // The six attributes read the copy's floats in their order, as BindInstances points them.
-            float Values[24];
-            static_assert(sizeof(FInstance) == sizeof(Values));
-            std::memcpy(Values, &Instances[Draw.FirstInstance], sizeof(Values));
-            for (GLuint A = 0; A < 6; ++A)
-            {
-                glDisableVertexAttribArray(3 + A);
-                glVertexAttrib4fv(3 + A, Values + 4 * A);
-            }
-            const FGpuMesh::FIndexSpan Span = Draw.Mesh->SpanOf(Draw.FirstIndex, Draw.IndexCount);
-            glDrawRangeElements(GL_TRIANGLES, Span.Min, Span.Max, Draw.IndexCount, GL_UNSIGNED_INT, Offset);
-            return;
-        }
-        BindInstances(Draw.FirstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT, Offset,
-                                static_cast<GLsizei>(Draw.InstanceCount));
-    }
-
     void BindInstances(size_t First)
     {
         glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
@@ -3009,7 +2981,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                     R.Shadow.UseCasterProgram(bSkinned);
                 }
                 glBindVertexArray(Draw.Mesh->VertexArray);
-                R.DrawInstances(Draw);
+                R.BindInstances(Draw.FirstInstance);
+                glDrawElementsInstanced(
+                    GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
+                    static_cast<GLsizei>(Draw.InstanceCount));
                 ++R.Stats.ShadowDraws;
                 R.HandOn(Draw);
             }
@@ -3171,12 +3147,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             // instances flip once more.
             glFrontFace(Draw.bMirrored != (Capture != nullptr) ? GL_CCW : GL_CW);
             glBindVertexArray(Draw.Mesh->VertexArray);
+            R.BindInstances(Draw.FirstInstance);
             if (Draw.bWarmOnly)
             {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(0, 0, 0, 0);
             }
-            R.DrawInstances(Draw);
+            glDrawElementsInstanced(
+                GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
+                static_cast<GLsizei>(Draw.InstanceCount));
             if (Draw.bWarmOnly)
             {
                 glDisable(GL_SCISSOR_TEST);

@@ -1962,9 +1962,8 @@ TEST_F(FRenderContentTest, SectionsInARowWithOneMaterialAreOneDraw)
 }
 
 // A mesh drawn as one copy and as a group of copies in one frame: each copy stands where its own
-// transform puts it and shows its own custom colour, whichever way the draw before it was sent (the
-// next frame starts after the last draw of this one), and a group cut down to one copy stands where
-// its first did.
+// transform puts it and shows its own custom colour, in the next frame too (which starts after the
+// last draw of this one), and a group cut down to one copy stands where its first did.
 TEST_F(FRenderContentTest, EachCopyOfAMeshStandsInItsOwnPlaceInItsOwnColourAloneOrInAGroup)
 {
     WriteShader("M_TestCopyColour",
