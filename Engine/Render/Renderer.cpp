@@ -397,6 +397,20 @@ int32 ChannelMask(const FLightingChannels& C)
     return (C.bChannel0 ? 1 : 0) | (C.bChannel1 ? 2 : 0) | (C.bChannel2 ? 4 : 0);
 }
 
+// Each cell entry as the shader reads it, two texels: a copy of its light's first texel (where it is,
+// one over its reach squared), then the light's index. Most lights a pixel walks reach it not, and the
+// walk past them then costs one fetch a light rather than the entry's and its light's in turn.
+std::vector<float> CellEntries(const std::vector<uint32>& Items, const std::vector<float>& LightData)
+{
+    std::vector<float> Entries(Items.size() * 8, 0.f);
+    for (size_t I = 0; I < Items.size(); ++I)
+    {
+        std::memcpy(&Entries[I * 8], &LightData[Items[I] * 12], 4 * sizeof(float));
+        Entries[I * 8 + 4] = static_cast<float>(Items[I]);
+    }
+    return Entries;
+}
+
 // The view's four sides and near plane, to leave out what lies wholly outside. A scene capture's
 // projection may look through a window off to one side: its sides lean by the offsets.
 struct FViewCone
@@ -1542,11 +1556,13 @@ struct FRenderer::FImpl
         // lacks gets a table of its own, without the lights sharing none of its channels: a surface
         // lit through it walks only lights that may reach it, where each light it walks costs it the
         // whole loop's body (the figures' own lights cost the deck under them as much as a lantern).
-        std::vector<uint32> TableMasks = {0};
+        // The shader trusts its table for the channels, so a surface of no channel gets an empty one.
+        constexpr uint32 EveryLight = ~0u;
+        std::vector<uint32> TableMasks = {EveryLight};
         OutTableStarts.fill(0);
         const auto LightMask = [&](uint32 Light)
         { return static_cast<uint32>(Lights.Data[Light * 12 + 7]) & 7u; };
-        for (uint32 Mask = 1; Mask < 8; ++Mask)
+        for (uint32 Mask = 0; Mask < 8; ++Mask)
         {
             bool bSomeLightLacksIt = false;
             for (size_t L = 0; L < Lights.Radii.size() && !bSomeLightLacksIt; ++L)
@@ -1567,7 +1583,7 @@ struct FRenderer::FImpl
         {
             const uint32 Mask = TableMasks[Table];
             const auto Holds = [&](const FPair& Pair)
-            { return Mask == 0 || (LightMask(Pair.Light) & Mask) != 0; };
+            { return Mask == EveryLight || (LightMask(Pair.Light) & Mask) != 0; };
             Counts.assign(CellCount, 0);
             BelowCounts.assign(CellCount, 0);
             BelowTop.assign(CellCount, -std::numeric_limits<float>::max());
@@ -2846,7 +2862,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                     XOffset, YOffset);
     R.LightBuffer.Upload(Lights.Data.data(), Lights.Data.size() * sizeof(float), GL_RGBA32F);
     R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
-    R.ItemBuffer.Upload(Items.data(), Items.size() * sizeof(uint32), GL_R32UI);
+    const std::vector<float> Entries = CellEntries(Items, Lights.Data);
+    R.ItemBuffer.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
     R.BoneBuffer.Upload(R.Bones.data(), R.Bones.size() * sizeof(float), GL_RGBA32F);
     glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(R.Instances.size() * sizeof(FInstance)),

@@ -170,7 +170,9 @@ const char* const LightingCode = R"(
 // The lights and their cells: textures 1024 texels wide (the renderer's data textures).
 uniform sampler2D LightData;
 uniform usampler2D ClusterCells;
-uniform usampler2D ClusterItems;
+// Two texels a cell's entry: its light's first texel (where it is, how far it reaches), then the light's
+// index, so that the walk past lights reaching no pixel fetches one texel a light.
+uniform sampler2D ClusterItems;
 ivec2 LightTexel(int I)
 {
     return ivec2(I & 1023, I >> 10);
@@ -272,10 +274,11 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     // its channels) runs in a loop of its own, and the dear body runs once for each light that lights
     // some lane rather than for every light of the cell. A software rasteriser masks rather than
     // branches, so the body of a pass no lane needs still costs in full; a loop ends when no lane
-    // goes on. The lights still add up in the cell's order, each pixel's sum as before.
+    // goes on. The lights still add up in the cell's order, each pixel's sum as before. The cells of a
+    // channel mask list only lights sharing a channel with it, so the walk needs no test of its own.
     uint I = 0u;
-    int Index;
-    vec4 T0, T1;
+    int Entry;
+    vec4 T0;
     vec3 ToLight;
     float Dist2, Ratio;
     bool bReaches;
@@ -283,19 +286,20 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     {
         do
         {
-            // A cell with no lights reads the next cell's first item here and leaves it unused.
-            Index = int(texelFetch(ClusterItems, LightTexel(int(Range.x + I)), 0).x);
-            T0 = texelFetch(LightData, LightTexel(Index * 3), 0);
+            // A cell with no lights reads the next cell's first entry here and leaves it unused.
+            Entry = int(Range.x + I) * 2;
+            T0 = texelFetch(ClusterItems, LightTexel(Entry), 0);
             ToLight = T0.xyz - WorldPosition;
             Dist2 = dot(ToLight, ToLight);
             Ratio = Dist2 * T0.w;
-            T1 = texelFetch(LightData, LightTexel(Index * 3 + 1), 0);
-            bReaches = I < Count && Ratio < 1.0 && dot(ToLight, N) > 0.0 && (int(T1.w) & Channels) != 0;
+            bReaches = I < Count && Ratio < 1.0 && dot(ToLight, N) > 0.0;
         } while (!bReaches && ++I < Count);
         if (bReaches)
         {
             // The cone's ramp as a line along the light's axis; a point light's is 1 everywhere. A light
             // is three texels and the cone costs no branch of its own.
+            int Index = int(texelFetch(ClusterItems, LightTexel(Entry + 1), 0).x);
+            vec4 T1 = texelFetch(LightData, LightTexel(Index * 3 + 1), 0);
             vec4 T2 = texelFetch(LightData, LightTexel(Index * 3 + 2), 0);
             vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
             float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
