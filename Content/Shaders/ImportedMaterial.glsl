@@ -1,9 +1,5 @@
 // The material of every imported mesh: the file's base colour times its picture (white without
-// one), a multiplier on them, the file's roughness and metalness, and its glow. Without a picture
-// (HasPicture 0) nothing is sampled: white changes no colour, and a software rasteriser would filter
-// it at every pixel.
-// switch HasPicture
-// param scalar HasPicture 0
+// one), a multiplier on them, the file's roughness and metalness, and its glow.
 // param vector Color 1 1 1 1
 // param vector BaseColorFactor 1 1 1 1
 // param scalar RoughnessFactor 0.8
@@ -12,11 +8,7 @@
 // param texture BaseColorTexture
 void MaterialSurface(inout FSurface S)
 {
-#if SWITCH_HasPicture
     S.BaseColor = Color.rgb * BaseColorFactor.rgb * texture(BaseColorTexture, TexCoord).rgb;
-#else
-    S.BaseColor = Color.rgb * BaseColorFactor.rgb;
-#endif
     S.Roughness = RoughnessFactor;
     S.Metallic = MetallicFactor;
     S.Emissive = EmissiveFactor.rgb;

@@ -521,7 +521,6 @@ UMaterialInterface* ImportedMaterial(const tinygltf::Model& Model, int MaterialI
     if (UTexture2D* Picture = ImportedTexture(Model, Pbr.baseColorTexture.index, File))
     {
         Instance->SetTextureParameterValue("BaseColorTexture", Picture);
-        Instance->SetScalarParameterValue("HasPicture", 1.f);
     }
     return Instance;
 }

@@ -51,7 +51,6 @@ const FImportCase Cases[] = {
          UStaticMesh* Mesh = Load<UStaticMesh>("SM_NoPicture");
          ASSERT_NE(Mesh, nullptr);
          EXPECT_EQ(Mesh->GetMaterial(0)->GetTextureParameterValue("BaseColorTexture"), nullptr);
-         EXPECT_EQ(Mesh->GetMaterial(0)->GetScalarParameterValue("HasPicture"), 0.f) << "drawn white, unsampled";
      }},
     {"SM_NotFinite.gltf", false, "positions that are not finite numbers; the file is refused", nullptr,
      [] { EXPECT_EQ(Load<UStaticMesh>("SM_NotFinite"), nullptr); }},

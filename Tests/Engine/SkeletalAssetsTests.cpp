@@ -191,8 +191,6 @@ TEST_F(SkeletalAssetTest, ImportedMaterialsWearTheFilesPictureNearestFiltered)
     UTexture* Picture = Material->GetTextureParameterValue("BaseColorTexture");
     ASSERT_NE(Picture, nullptr);
     EXPECT_EQ(Cast<UTexture2D>(Picture)->Filter, TF_Nearest);
-    // The shader samples the picture only in the build its switch turns on.
-    EXPECT_EQ(Material->GetScalarParameterValue("HasPicture"), 1.f);
     float Roughness = 0.f;
     EXPECT_TRUE(Material->GetScalarParameterValue("RoughnessFactor", Roughness));
     EXPECT_GT(Roughness, 0.f);
