@@ -3573,7 +3573,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             P = ToneMapsFirst;
         }
-        const bool bBlocks = bFrameSmall && Material->GetBaseMaterial()->bDrawnInBlocks;
+        // The stages say which passes stay at the scene's size, so their rows and their targets agree.
+        const bool bBlocks = Stages[FirstPostStage + Pass].bSmall;
         const int32 To = bFrameSmall ? R.FinalIndex : 1 - R.FinalIndex;
         if (bBlocks)
         {
@@ -3623,7 +3624,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         R.Clock.Mark("post");
     }
-    if (bFrameSmall)
+    if (Stages.back().bDrawn)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[R.FinalIndex].Framebuffer);
         glViewport(0, 0, W, H);
