@@ -4,6 +4,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 
 IMPLEMENT_CLASS(USkeletalMesh)
 IMPLEMENT_CLASS(UAnimSequence)
@@ -58,6 +59,44 @@ void USkeletalMesh::FinishImport()
         }
     }
     InverseRefComponent = RefSkeleton.ToComponentSpace(RefSkeleton.RefPose);
+    FinishBoneBounds();
+}
+
+void USkeletalMesh::FinishBoneBounds()
+{
+    // Drawn with no skeleton, the mesh follows one bone; without weights, every vertex follows the first.
+    BoneBounds.assign(std::max<size_t>(RefSkeleton.Bones.size(), 1), FBox());
+    const bool bWeighted = BoneIndices.size() == Positions.size() && BoneWeights.size() == Positions.size();
+    for (size_t V = 0; V < Positions.size(); ++V)
+    {
+        if (!bWeighted)
+        {
+            BoneBounds[0] += Positions[V];
+            continue;
+        }
+        float Sum = 0.f;
+        for (size_t K = 0; K < 4; ++K)
+        {
+            const float Weight = BoneWeights[V][K];
+            if (!(Weight > 0.f))
+            {
+                continue;
+            }
+            const size_t Bone = BoneIndices[V][K];
+            if (Bone >= BoneBounds.size())
+            {
+                BoneBounds.clear();
+                return;
+            }
+            BoneBounds[Bone] += Positions[V];
+            Sum += Weight;
+        }
+        if (std::abs(Sum - 1.f) > 1e-4f)
+        {
+            BoneBounds.clear();
+            return;
+        }
+    }
 }
 
 void USkeletalMesh::Skin(const std::vector<FTransform>& ComponentPose, std::vector<FVector>& OutPositions,

@@ -52,6 +52,11 @@ class USkeletalMesh : public UObject
 public:
     const FReferenceSkeleton& GetRefSkeleton() const { return RefSkeleton; }
     const FBox& GetBounds() const { return Bounds; }
+    // For each bone, the box of the reference places of the vertices it moves: under a pose each
+    // vertex is a mean of its bones' maps of its place, so the mesh lies within these boxes under their
+    // bones' maps. Empty when some vertex's weights do not add up to one or name a bone past the
+    // skeleton, as its place is then no such mean.
+    const std::vector<FBox>& GetBoneBounds() const { return BoneBounds; }
     int32 GetNumVertices() const { return Num(Positions); }
     UMaterialInterface* GetMaterial(int32 Index) const;
     // The sections to draw: those the import set, else one over every index with slot 0.
@@ -76,7 +81,10 @@ public:
     std::vector<FStaticMeshSection> Sections;
 
 private:
+    void FinishBoneBounds();
+
     FBox Bounds{FVector::ZeroVector, FVector::ZeroVector};
+    std::vector<FBox> BoneBounds;
     // Component-space reference pose, inverted once for skinning.
     std::vector<FTransform> InverseRefComponent;
 };

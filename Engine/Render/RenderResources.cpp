@@ -452,6 +452,36 @@ const FGpuMesh* FMeshCache::Get(const USkeletalMesh* Mesh)
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, Stride,
                           reinterpret_cast<const void*>(offsetof(FSkinnedVertex, Weights)));
     glBindVertexArray(0);
+    const size_t RunIndices = static_cast<size_t>(FGpuMesh::RunTriangles) * 3;
+    const size_t NumBones = Mesh->GetBoneBounds().size();
+    Entry.Gpu.Runs.clear();
+    if (NumBones == 0 || Mesh->Indices.size() < 2 * RunIndices)
+    {
+        return &Entry.Gpu;
+    }
+    for (size_t First = 0; First < Mesh->Indices.size(); First += RunIndices)
+    {
+        FIndexRun Run;
+        Run.FirstIndex = static_cast<int32>(First);
+        Run.IndexCount = static_cast<int32>(std::min(RunIndices, Mesh->Indices.size() - First));
+        Run.BoneBounds.assign(NumBones, FBox());
+        for (size_t At = First; At < First + static_cast<size_t>(Run.IndexCount); ++At)
+        {
+            const uint32 V = Mesh->Indices[At];
+            const FVector& P = Mesh->Positions[V];
+            Run.Bounds += P;
+            for (size_t K = 0; K < 4; ++K)
+            {
+                // Bone boxes are kept only for weights naming bones of the skeleton (or for none).
+                const size_t Bone = bHasWeights ? Mesh->BoneIndices[V][K] : 0;
+                if (bHasWeights ? Mesh->BoneWeights[V][K] > 0.f : K == 0)
+                {
+                    Run.BoneBounds[Bone] += P;
+                }
+            }
+        }
+        Entry.Gpu.Runs.push_back(Run);
+    }
     return &Entry.Gpu;
 }
 

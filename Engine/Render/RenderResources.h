@@ -81,6 +81,9 @@ struct FIndexRun
     int32 FirstIndex = 0;
     int32 IndexCount = 0;
     FBox Bounds;
+    // A skinned mesh's run: for each bone, the box of the reference places of the run's vertices that
+    // the bone moves (see USkeletalMesh::GetBoneBounds).
+    std::vector<FBox> BoneBounds;
 };
 
 struct FGpuMesh
@@ -91,9 +94,9 @@ struct FGpuMesh
     // Every vertex has this one normal (a card, a plane): the whole mesh faces one way.
     bool bFlat = false;
     float FlatNormal[3] = {0.f, 0.f, 0.f};
-    // A large static mesh's indices in runs of RunTriangles, each with its own box (empty for a small
-    // or skinned one): a mesh round the view (a set, a creature the arena stands on) draws only the
-    // runs the view reaches.
+    // A large mesh's indices in runs of RunTriangles, each with its own box (empty for a small one, or a
+    // skinned one whose bones carry no boxes): a mesh round the view (a set, a creature the arena stands
+    // on) draws only the runs the view reaches, and a figure only the runs its pose leaves in view.
     static constexpr int32 RunTriangles = 256;
     std::vector<FIndexRun> Runs;
 };

@@ -2096,6 +2096,36 @@ struct FRenderer::FImpl
             }
         }
     }
+    // The same for a skinned mesh's runs under its pose, FirstBone the palette's first row of it.
+    void PosedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const USkinnedMeshComponent& Skinned,
+                   int32 FirstBone, const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out) const
+    {
+        Out.clear();
+        const int32 End = First + Count;
+        for (const FIndexRun& Run : Gpu.Runs)
+        {
+            const int32 From = std::max(Run.FirstIndex, First);
+            const int32 To = std::min(Run.FirstIndex + Run.IndexCount, End);
+            if (From >= To)
+            {
+                continue;
+            }
+            const FBox Posed = CarriedBounds(Skinned, FirstBone, Run.BoneBounds);
+            if (Posed.bIsValid &&
+                (!Cone.SeesBox(Posed.GetCenter(), Posed.GetExtent()) || HiddenFromEye(Posed, Cone)))
+            {
+                continue;
+            }
+            if (!Out.empty() && Out.back().first + Out.back().second == From)
+            {
+                Out.back().second += To - From;
+            }
+            else
+            {
+                Out.emplace_back(From, To - From);
+            }
+        }
+    }
     std::vector<std::pair<int32, int32>> RunRanges;
     // A section's draws: the whole of it, or the runs in view and, for its shadow, the whole of it.
     struct FPiece
@@ -2131,6 +2161,48 @@ struct FRenderer::FImpl
             }
         }
         return Out;
+    }
+
+    // A tighter box for the same: each bone's map of the box of what it carries (see
+    // USkeletalMesh::GetBoneBounds), a bone carrying nothing adding nothing, so a figure posed with
+    // most of its bones folded away (the first-person arm) is bounded by what is left. Invalid when the
+    // asset keeps no such boxes or the palette is short of them.
+    FBox CarriedBounds(const USkinnedMeshComponent& Skinned, int32 FirstBone) const
+    {
+        return CarriedBounds(Skinned, FirstBone, Skinned.GetSkinnedAsset()->GetBoneBounds());
+    }
+    // The same for boxes of what each bone carries in a part of the mesh (FIndexRun::BoneBounds).
+    FBox CarriedBounds(const USkinnedMeshComponent& Skinned, int32 FirstBone,
+                       const std::vector<FBox>& Carried) const
+    {
+        const size_t First = static_cast<size_t>(FirstBone) * 12;
+        if (Carried.empty() || FirstBone < 0 || First + Carried.size() * 12 > Bones.size())
+        {
+            return FBox();
+        }
+        const FTransform& T = Skinned.GetComponentTransform();
+        FBox Out;
+        for (size_t B = 0; B < Carried.size(); ++B)
+        {
+            if (!Carried[B].bIsValid)
+            {
+                continue;
+            }
+            const float* Rows = &Bones[First + B * 12];
+            for (int32 Corner = 0; Corner < 8; ++Corner)
+            {
+                const FVector P = Carried[B].GetCorner(Corner);
+                double Posed[3];
+                for (int32 Row = 0; Row < 3; ++Row)
+                {
+                    const float* R = Rows + Row * 4;
+                    Posed[Row] = R[0] * P.X + R[1] * P.Y + R[2] * P.Z + R[3];
+                }
+                Out += T.TransformPosition(FVector(Posed[0], Posed[1], Posed[2]));
+            }
+        }
+        // The GPU blends the bones' rows in single precision; a centimetre covers its rounding.
+        return Out.bIsValid ? Out.ExpandBy(1.0) : Out;
     }
 
     // Counts a draw's triangles toward the next flush; see r.FlushTriangles.
@@ -2333,6 +2405,8 @@ struct FRenderer::FImpl
                 const std::vector<FStaticMeshSection> Sections =
                     JoinedSections(*Mesh, StaticMesh ? StaticMesh->GetSections()
                                                      : Skinned->GetSkinnedAsset()->GetSections());
+                // A figure wholly outside the view, or wholly behind a solid, shows nothing of itself.
+                const FBox Carried = Skinned && bMainPass ? CarriedBounds(*Skinned, FirstBone) : FBox();
                 // Each section draws with its own slot's material.
                 for (const FStaticMeshSection& Section : Sections)
                 {
@@ -2361,6 +2435,11 @@ struct FRenderer::FImpl
                             Cone.SeesBox(Bounds.GetCenter(), Bounds.GetExtent() + FVector(Grow)) &&
                             !HiddenFromEye(Reached, Cone);
                     }
+                    else if (Carried.bIsValid && !Program->bMovesVertices)
+                    {
+                        Part.bInView = Cone.SeesBox(Carried.GetCenter(), Carried.GetExtent()) &&
+                                       !HiddenFromEye(Carried, Cone);
+                    }
                     Part.FirstIndex = Section.FirstIndex;
                     Part.IndexCount = Section.NumIndices;
                     // A part kept out of the main pass for now (the figure under the side view's sprite)
@@ -2378,11 +2457,19 @@ struct FRenderer::FImpl
                     // only cost its vertices. Its shadow, when it casts one, takes the whole section on a
                     // draw of its own for the map alone.
                     Pieces.assign(1, {Part.FirstIndex, Part.IndexCount, Part.bInView, Part.bCastShadow});
-                    if (Part.bInView && StaticMesh && !bInstanced && !Gpu->Runs.empty() &&
+                    if (Part.bInView && (StaticMesh ? !bInstanced : Carried.bIsValid) && !Gpu->Runs.empty() &&
                         !Program->bMovesVertices && Program->Template != EMaterialTemplate::Translucent &&
                         Program->Template != EMaterialTemplate::Additive)
                     {
-                        ViewedRuns(*Gpu, Section.FirstIndex, Section.NumIndices, T, Cone, RunRanges);
+                        if (StaticMesh)
+                        {
+                            ViewedRuns(*Gpu, Section.FirstIndex, Section.NumIndices, T, Cone, RunRanges);
+                        }
+                        else
+                        {
+                            PosedRuns(*Gpu, Section.FirstIndex, Section.NumIndices, *Skinned, FirstBone, Cone,
+                                      RunRanges);
+                        }
                         Pieces.back().bInView = false;
                         if (!Part.bCastShadow)
                         {

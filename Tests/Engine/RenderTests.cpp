@@ -2194,6 +2194,86 @@ TEST_F(FRenderContentTest, EachSectionOfASkinnedMeshDrawsWithItsSlotsMaterialAnd
     EXPECT_LT(Middle.G, 40);
 }
 
+// A figure sends only the runs of its triangles that its pose leaves in view: two walls of one run
+// each, 1000 cm before the camera, the left one weighted to "Left" (with the rest of its weight on
+// "Right"), the right one wholly to "Right". A run goes when every bone it is weighted to carries it
+// out of view, and stays while a bone still holds part of it in view; a figure carried wholly away
+// sends nothing.
+TEST_F(FRenderContentTest, AFigureSendsOnlyTheRunsOfItsTrianglesThatItsPoseLeavesInView)
+{
+    AddSun();
+    const int32 Cells = 16, Rows = FGpuMesh::RunTriangles / (2 * Cells);
+    ASSERT_EQ(2 * Cells * Rows, FGpuMesh::RunTriangles);
+    const FVector LeftRest(400, -200, 150), RightRest(400, 200, 150);
+    const FVector Behind(-3000, 0, 0), Aside(0, -3000, 0);
+    const struct
+    {
+        const char* Which;
+        float LeftWeight;
+        FVector LeftMove, RightMove;
+        int64 Triangles;
+    } Cases[] = {
+        {"at rest", 1.f, FVector::ZeroVector, FVector::ZeroVector, 2 * FGpuMesh::RunTriangles},
+        {"the left wall carried behind the camera", 1.f, Behind, FVector::ZeroVector, FGpuMesh::RunTriangles},
+        {"the left wall's bone aside, a tenth of it", 0.1f, Aside, FVector::ZeroVector,
+         2 * FGpuMesh::RunTriangles},
+        {"both carried behind the camera", 1.f, Behind, Behind, 0},
+    };
+    auto* Actor = World->SpawnActor<AActor>(FVector::ZeroVector);
+    UPoseableMeshComponent* Figure = NewObject<UPoseableMeshComponent>(Actor);
+    Actor->AddInstanceComponent(Figure);
+    Actor->SetRootComponent(Figure);
+    Figure->RegisterComponent();
+    for (const auto& Case : Cases)
+    {
+        USkeletalMesh* Mesh = NewObject<USkeletalMesh>();
+        Mesh->RefSkeleton.Bones = {{FName("Root"), -1}, {FName("Left"), 0}, {FName("Right"), 0}};
+        Mesh->RefSkeleton.RefPose = {FTransform::Identity, FTransform(LeftRest), FTransform(RightRest)};
+        for (int32 Wall = 0; Wall < 2; ++Wall)
+        {
+            const uint32 First = static_cast<uint32>(Mesh->Positions.size());
+            for (int32 J = 0; J <= Rows; ++J)
+            {
+                for (int32 I = 0; I <= Cells; ++I)
+                {
+                    Mesh->Positions.push_back(
+                        FVector(400, -400 + 400 * Wall + 400.0 * I / Cells, -100 + 500.0 * J / Rows));
+                    Mesh->Normals.push_back(FVector(-1, 0, 0));
+                    Mesh->UVs.push_back(FVector2D(0, 0));
+                    Mesh->BoneIndices.push_back(Wall == 0 ? std::array<uint8, 4>{1, 2, 0, 0}
+                                                          : std::array<uint8, 4>{2, 0, 0, 0});
+                    Mesh->BoneWeights.push_back(
+                        Wall == 0 ? std::array<float, 4>{Case.LeftWeight, 1.f - Case.LeftWeight, 0.f, 0.f}
+                                  : std::array<float, 4>{1.f, 0.f, 0.f, 0.f});
+                }
+            }
+            for (int32 J = 0; J < Rows; ++J)
+            {
+                for (int32 I = 0; I < Cells; ++I)
+                {
+                    const uint32 A = First + J * (Cells + 1) + I, B = A + 1, C = A + Cells + 1, D = C + 1;
+                    Mesh->Indices.insert(Mesh->Indices.end(), {A, D, B, A, C, D});
+                }
+            }
+        }
+        Mesh->Materials = {UMaterial::GetDefaultMaterial()};
+        Mesh->FinishImport();
+        Figure->SetSkinnedAssetAndUpdate(Mesh);
+        Figure->SetBoneLocationByName("Left", LeftRest + Case.LeftMove, EBoneSpaces::ComponentSpace);
+        Figure->SetBoneLocationByName("Right", RightRest + Case.RightMove, EBoneSpaces::ComponentSpace);
+        World->Tick(0.f);
+        const FCapturedFrame Frame = Draw();
+        EXPECT_EQ(Renderer->GetStats().Triangles, Case.Triangles) << Case.Which;
+        // The right wall shows wherever it stays; the left one shows at rest.
+        const FRGB Right = Average(Frame, 0.56, 0.45, 0.6, 0.55);
+        EXPECT_EQ(Right.R > 100, Case.RightMove == FVector::ZeroVector) << Case.Which << " " << Right.R;
+        if (Case.LeftMove == FVector::ZeroVector)
+        {
+            EXPECT_GT(Average(Frame, 0.4, 0.45, 0.44, 0.55).R, 100) << Case.Which;
+        }
+    }
+}
+
 // The shadow map draws skinned casters with a program of their own: a flat square held 4 m over the
 // floor by its one bone shades the floor under it, and once the bone carries it 3 m aside, its shadow
 // goes along.
