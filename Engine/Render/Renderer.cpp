@@ -50,7 +50,7 @@ constexpr int32 MaxDirectionalLights = 4;
 constexpr int32 MaxLights = 4096;
 // The automatic exposure measures the frame in this many blocks.
 constexpr int32 MeasureWidth = 32, MeasureHeight = 18;
-constexpr GLint BoneUnit = 11, LightUnit = 12, CellUnit = 13, ItemUnit = 14, ShadowUnit = 15;
+constexpr GLint BoneUnit = 11, CellUnit = 13, ItemUnit = 14, ShadowUnit = 15;
 // The cheap bloom stands in for the four-level chain, which sums four ever wider blurs of the threshold
 // image: the threshold image itself is the first, and the wide pass weighs its taps (two threshold
 // texels apart) as the sum of the other three, each a Gaussian of the given spread in taps.
@@ -397,16 +397,21 @@ int32 ChannelMask(const FLightingChannels& C)
     return (C.bChannel0 ? 1 : 0) | (C.bChannel1 ? 2 : 0) | (C.bChannel2 ? 4 : 0);
 }
 
-// Each cell entry as the shader reads it, two texels: a copy of its light's first texel (where it is,
-// one over its reach squared), then the light's index. Most lights a pixel walks reach it not, and the
-// walk past them then costs one fetch a light rather than the entry's and its light's in turn.
-std::vector<float> CellEntries(const std::vector<uint32>& Items, const std::vector<float>& LightData)
+// Each cell entry as the shader reads it: a copy of its light's three texels, so the walk past a light
+// fetches one texel and the shading of one that reaches two more, with no index to look its light up
+// by. The point light the shadow map is drawn from (ShadowPoint, -1 for none) is told by its cone's
+// bias of 2 where every other point light's is 1: its axis is nothing, so the cone clamps both to 1.
+std::vector<float> CellEntries(const std::vector<uint32>& Items, const std::vector<float>& LightData,
+                               int32 ShadowPoint)
 {
-    std::vector<float> Entries(Items.size() * 8, 0.f);
+    std::vector<float> Entries(Items.size() * 12, 0.f);
     for (size_t I = 0; I < Items.size(); ++I)
     {
-        std::memcpy(&Entries[I * 8], &LightData[Items[I] * 12], 4 * sizeof(float));
-        Entries[I * 8 + 4] = static_cast<float>(Items[I]);
+        std::memcpy(&Entries[I * 12], &LightData[Items[I] * 12], 12 * sizeof(float));
+        if (static_cast<int32>(Items[I]) == ShadowPoint)
+        {
+            Entries[I * 12 + 11] = 2.f;
+        }
     }
     return Entries;
 }
@@ -934,7 +939,7 @@ struct FRenderer::FImpl
     bool bViewWritesIDs = false;
     GLuint EmptyVertexArray = 0;
     GLuint InstanceBuffer = 0;
-    FDataTexture LightBuffer, CellBuffer, ItemBuffer, BoneBuffer;
+    FDataTexture CellBuffer, ItemBuffer, BoneBuffer;
     FTarget Scene;
     // The scene drawn smaller for a post material that reads it in blocks, its tone-mapped frame and the
     // frames of the post materials drawn in blocks, each read pixel by pixel (never a blend of two).
@@ -1039,7 +1044,6 @@ struct FRenderer::FImpl
         }
         glDeleteVertexArrays(1, &EmptyVertexArray);
         glDeleteBuffers(1, &InstanceBuffer);
-        LightBuffer.Release();
         CellBuffer.Release();
         ItemBuffer.Release();
         BoneBuffer.Release();
@@ -3031,9 +3035,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     std::array<int32, 8> TableStarts{};
     R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells, Items, TableStarts,
                     XOffset, YOffset);
-    R.LightBuffer.Upload(Lights.Data.data(), Lights.Data.size() * sizeof(float), GL_RGBA32F);
     R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
-    const std::vector<float> Entries = CellEntries(Items, Lights.Data);
+    const std::vector<float> Entries = CellEntries(Items, Lights.Data, Lights.ShadowPoint);
     R.ItemBuffer.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
     R.BoneBuffer.Upload(R.Bones.data(), R.Bones.size() * sizeof(float), GL_RGBA32F);
     glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);
@@ -3145,8 +3148,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0 + LightUnit);
-    glBindTexture(GL_TEXTURE_2D, R.LightBuffer.Texture);
     glActiveTexture(GL_TEXTURE0 + CellUnit);
     glBindTexture(GL_TEXTURE_2D, R.CellBuffer.Texture);
     glActiveTexture(GL_TEXTURE0 + ItemUnit);
@@ -3200,7 +3201,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glUniform2f(P.At("ViewSize"), static_cast<float>(ViewW), static_cast<float>(ViewH));
                 glUniform1f(P.At("GameTime"), static_cast<float>(GameTime));
                 glUniform1i(P.At("Template"), static_cast<int32>(P.Template));
-                glUniform1i(P.At("LightData"), LightUnit);
                 glUniform1i(P.At("ClusterCells"), CellUnit);
                 glUniform1i(P.At("ClusterItems"), ItemUnit);
                 glUniform1i(P.At("BonePalette"), BoneUnit);

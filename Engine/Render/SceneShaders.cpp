@@ -167,11 +167,12 @@ void main()
 )";
 
 const char* const LightingCode = R"(
-// The lights and their cells: textures 1024 texels wide (the renderer's data textures).
-uniform sampler2D LightData;
+// The light cells and their entries: textures 1024 texels wide (the renderer's data textures).
 uniform usampler2D ClusterCells;
-// Two texels a cell's entry: its light's first texel (where it is, how far it reaches), then the light's
-// index, so that the walk past lights reaching no pixel fetches one texel a light.
+// Three texels a cell's entry, its light's own: where it is and one over its reach squared; its colour,
+// channels and falloff; its cone. The walk past a light reaching no pixel fetches the first, the shading
+// of one that does the other two, with no index to look the light up by. The point light the shadow map
+// is drawn from has a cone bias of 2 where every other point light's is 1.
 uniform sampler2D ClusterItems;
 ivec2 LightTexel(int I)
 {
@@ -287,7 +288,7 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         do
         {
             // A cell with no lights reads the next cell's first entry here and leaves it unused.
-            Entry = int(Range.x + I) * 2;
+            Entry = int(Range.x + I) * 3;
             T0 = texelFetch(ClusterItems, LightTexel(Entry), 0);
             ToLight = T0.xyz - WorldPosition;
             Dist2 = dot(ToLight, ToLight);
@@ -298,9 +299,8 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         {
             // The cone's ramp as a line along the light's axis; a point light's is 1 everywhere. A light
             // is three texels and the cone costs no branch of its own.
-            int Index = int(texelFetch(ClusterItems, LightTexel(Entry + 1), 0).x);
-            vec4 T1 = texelFetch(LightData, LightTexel(Index * 3 + 1), 0);
-            vec4 T2 = texelFetch(LightData, LightTexel(Index * 3 + 2), 0);
+            vec4 T1 = texelFetch(ClusterItems, LightTexel(Entry + 1), 0);
+            vec4 T2 = texelFetch(ClusterItems, LightTexel(Entry + 2), 0);
             vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
             float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
             float Cone = clamp(dot(-L, T2.xyz) + T2.w, 0.0, 1.0);
@@ -309,7 +309,7 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
             float Radial = Exponent > 0.0 ? pow(max(1.0 - Ratio, 0.0), Exponent)
                                           : Window * Window / max(Dist2 * 0.0001, 0.01);
             float Falloff =
-                Radial * (Cone * Cone * (3.0 - 2.0 * Cone)) * (Index == ShadowPoint ? Shadow : 1.0);
+                Radial * (Cone * Cone * (3.0 - 2.0 * Cone)) * (ShadowPoint >= 0 && T2.w > 1.5 ? Shadow : 1.0);
             C += LightTerm(N, V, L, T1.rgb * Falloff, Diffuse, Spec, Shininess);
         }
     } while (++I < Count);

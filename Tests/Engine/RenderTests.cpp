@@ -676,6 +676,42 @@ TEST_F(FRenderTest, AHangingLampThatCastsShadowsTheFloorUnderABoxBelowIt)
     EXPECT_NEAR(Average(Plain, 0.72, 0.48, 0.76, 0.52).G, Open.G, 3);
 }
 
+// A red lamp that casts and a green one that does not hang at one place over a box: the floor under the
+// box takes the green lamp's light alone, whichever of the two came first, and round it both.
+TEST_F(FRenderTest, OnlyTheLampThatCastsIsShadowedWhereAnotherLampSharesItsCell)
+{
+    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+    AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+    View.Location = FVector(-800, 0, 800);
+    View.Rotation = FRotator(-45, 0, 0);
+    TurnOffBloom();
+    auto Lamp = [&](const FLinearColor& Color, bool bCasts)
+    {
+        UPointLightComponent* Light = World->SpawnActor<APointLight>(FVector(0, 0, 900))->GetComponent();
+        Light->SetLightColor(Color);
+        Light->SetUseInverseSquaredFalloff(false);
+        Light->SetLightFalloffExponent(2.2f);
+        Light->SetAttenuationRadius(3000.f);
+        Light->SetIntensity(5.f);
+        Light->SetCastShadows(bCasts);
+        return Light->GetOwner();
+    };
+    for (const bool bCasterFirst : {true, false})
+    {
+        AActor* First = Lamp(bCasterFirst ? FLinearColor::Red : FLinearColor::Green, bCasterFirst);
+        AActor* Second = Lamp(bCasterFirst ? FLinearColor::Green : FLinearColor::Red, !bCasterFirst);
+        const FCapturedFrame Frame = Draw();
+        const FRGB Under = Average(Frame, 0.48, 0.48, 0.52, 0.52);
+        const FRGB Open = Average(Frame, 0.72, 0.48, 0.76, 0.52);
+        EXPECT_GT(Open.R, 60) << "caster first: " << bCasterFirst;
+        EXPECT_GT(Open.G, 60) << "caster first: " << bCasterFirst;
+        EXPECT_LT(Under.R, Open.R / 2) << "caster first: " << bCasterFirst;
+        EXPECT_GT(Under.G, Open.G * 9 / 10) << "caster first: " << bCasterFirst;
+        First->Destroy();
+        Second->Destroy();
+    }
+}
+
 // A tower behind the camera casts into the shadow map while the low sun behind it throws its shadow
 // across the floor in view, and is left out of the map once the sun is in front.
 TEST_F(FRenderTest, ACasterOutOfViewCastsOnlyWhileItsShadowFallsIntoTheView)
