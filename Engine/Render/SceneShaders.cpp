@@ -423,9 +423,17 @@ vec3 ToneMapped(vec3 Light, sampler2D Bloom, sampler2D BloomWide, vec2 UV, float
     C = max(C, 0.0);
 #endif
     C = C * (2.51 * C + 0.03) / (C * (2.43 * C + 0.59) + 0.14);
-    vec2 D = UV * ViewTransform.xy + ViewTransform.zw - 0.5;
-    C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
-    C = mix(C, Fade.rgb, Fade.a);
+    // Off, the vignette and the fade leave every pixel as it is; a branch that every pixel of the pass
+    // takes alike is one the software rasteriser jumps, where it would pay for them across the frame.
+    if (Vignette != 0.0)
+    {
+        vec2 D = UV * ViewTransform.xy + ViewTransform.zw - 0.5;
+        C *= 1.0 - Vignette * 0.8 * dot(D, D) * 2.0;
+    }
+    if (Fade.a > 0.0)
+    {
+        C = mix(C, Fade.rgb, Fade.a);
+    }
     return ToSRGB(C);
 }
 )";
