@@ -78,6 +78,12 @@ void USkeletalMesh::FinishBoneBounds()
         for (size_t K = 0; K < 4; ++K)
         {
             const float Weight = BoneWeights[V][K];
+            // A negative weight pushes the vertex away from its bone's place rather than towards it.
+            if (Weight < 0.f)
+            {
+                BoneBounds.clear();
+                return;
+            }
             if (!(Weight > 0.f))
             {
                 continue;

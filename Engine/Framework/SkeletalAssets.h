@@ -54,8 +54,8 @@ public:
     const FBox& GetBounds() const { return Bounds; }
     // For each bone, the box of the reference places of the vertices it moves: under a pose each
     // vertex is a mean of its bones' maps of its place, so the mesh lies within these boxes under their
-    // bones' maps. Empty when some vertex's weights do not add up to one or name a bone past the
-    // skeleton, as its place is then no such mean.
+    // bones' maps. Empty when some vertex's weights are negative, do not add up to one or name a bone
+    // past the skeleton, as its place is then no such mean.
     const std::vector<FBox>& GetBoneBounds() const { return BoneBounds; }
     int32 GetNumVertices() const { return Num(Positions); }
     UMaterialInterface* GetMaterial(int32 Index) const;

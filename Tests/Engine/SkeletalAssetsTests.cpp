@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 namespace
@@ -224,4 +225,44 @@ TEST_F(SkeletalAssetTest, EachFileMaterialBecomesASectionInItsOwnSlot)
     ASSERT_EQ(Whole.size(), 1u);
     EXPECT_EQ(Whole[0].NumIndices, 6);
     EXPECT_EQ(Whole[0].MaterialIndex, 0);
+}
+
+// Each bone keeps the box of the places of the vertices it moves, which bounds the mesh under any pose
+// only while every vertex is a weighted mean of its bones' maps; otherwise no boxes are kept.
+TEST(SkeletalBoneBoundsTest, EachBoneBoundsWhatItMovesWhileEveryVertexIsAMeanOfItsBones)
+{
+    const struct
+    {
+        const char* Which;
+        std::array<uint8, 4> Bones;
+        std::array<float, 4> Weights;
+        bool bBoxes;
+    } Cases[] = {
+        {"shared between two bones", {1, 2, 0, 0}, {0.25f, 0.75f, 0.f, 0.f}, true},
+        {"weights short of one", {1, 2, 0, 0}, {0.25f, 0.5f, 0.f, 0.f}, false},
+        {"a negative weight beside ones adding up to one", {1, 2, 1, 0}, {0.75f, 0.25f, -0.25f, 0.f}, false},
+        {"a bone past the skeleton", {1, 3, 0, 0}, {0.5f, 0.5f, 0.f, 0.f}, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        USkeletalMesh* Mesh = NewObject<USkeletalMesh>();
+        Mesh->RefSkeleton.Bones = {{FName("Root"), -1}, {FName("Left"), 0}, {FName("Right"), 0}};
+        Mesh->RefSkeleton.RefPose = {FTransform::Identity, FTransform::Identity, FTransform::Identity};
+        Mesh->Positions = {FVector(0, 0, 0), FVector(100, 0, 0), FVector(0, 100, 0)};
+        Mesh->Indices = {0, 1, 2};
+        // The first two vertices follow the left bone alone; the case's weights go on the third.
+        Mesh->BoneIndices = {{1, 0, 0, 0}, {1, 0, 0, 0}, Case.Bones};
+        Mesh->BoneWeights = {{1.f, 0.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 0.f}, Case.Weights};
+        Mesh->FinishImport();
+        const std::vector<FBox>& Boxes = Mesh->GetBoneBounds();
+        ASSERT_EQ(!Boxes.empty(), Case.bBoxes) << Case.Which;
+        if (Case.bBoxes)
+        {
+            EXPECT_FALSE(Boxes[0].bIsValid) << Case.Which;
+            EXPECT_EQ(Boxes[1].Min, FVector(0, 0, 0)) << Case.Which;
+            EXPECT_EQ(Boxes[1].Max, FVector(100, 100, 0)) << Case.Which;
+            EXPECT_EQ(Boxes[2].Min, FVector(0, 100, 0)) << Case.Which;
+            EXPECT_EQ(Boxes[2].Max, FVector(0, 100, 0)) << Case.Which;
+        }
+    }
 }
