@@ -2070,9 +2070,10 @@ struct FRenderer::FImpl
     }
 
     // The stretches of a section's indices [First, First + Count) that the view reaches, as runs of the
-    // mesh (see FGpuMesh::Runs) placed by T; neighbouring runs in view make one stretch, and their order
-    // is the mesh's, so what is drawn is drawn as before.
-    void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T, const FViewCone& Cone,
+    // mesh (see FGpuMesh::Runs), each where BoxOf puts it (an invalid box: kept); neighbouring runs in
+    // view make one stretch, and their order is the mesh's, so what is drawn is drawn as before.
+    template <typename FBoxOf>
+    void RunsInView(const FGpuMesh& Gpu, int32 First, int32 Count, const FViewCone& Cone, const FBoxOf& BoxOf,
                     std::vector<std::pair<int32, int32>>& Out) const
     {
         Out.clear();
@@ -2085,8 +2086,8 @@ struct FRenderer::FImpl
             {
                 continue;
             }
-            const FBox Placed = Run.Bounds.TransformBy(T);
-            if (!Cone.SeesBox(Placed.GetCenter(), Placed.GetExtent()) || HiddenFromEye(Placed, Cone))
+            const FBox Box = BoxOf(Run);
+            if (Box.bIsValid && (!Cone.SeesBox(Box.GetCenter(), Box.GetExtent()) || HiddenFromEye(Box, Cone)))
             {
                 continue;
             }
@@ -2100,35 +2101,19 @@ struct FRenderer::FImpl
             }
         }
     }
-    // The same for a skinned mesh's runs under its pose, FirstBone the palette's first row of it.
+    // A static mesh's runs placed by T.
+    void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T, const FViewCone& Cone,
+                    std::vector<std::pair<int32, int32>>& Out) const
+    {
+        RunsInView(Gpu, First, Count, Cone, [&](const FIndexRun& Run) { return Run.Bounds.TransformBy(T); }, Out);
+    }
+    // A skinned mesh's runs under its pose, FirstBone the palette's first row of it.
     void PosedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const USkinnedMeshComponent& Skinned,
                    int32 FirstBone, const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out) const
     {
-        Out.clear();
-        const int32 End = First + Count;
-        for (const FIndexRun& Run : Gpu.Runs)
-        {
-            const int32 From = std::max(Run.FirstIndex, First);
-            const int32 To = std::min(Run.FirstIndex + Run.IndexCount, End);
-            if (From >= To)
-            {
-                continue;
-            }
-            const FBox Posed = CarriedBounds(Skinned, FirstBone, Run.BoneBounds);
-            if (Posed.bIsValid &&
-                (!Cone.SeesBox(Posed.GetCenter(), Posed.GetExtent()) || HiddenFromEye(Posed, Cone)))
-            {
-                continue;
-            }
-            if (!Out.empty() && Out.back().first + Out.back().second == From)
-            {
-                Out.back().second += To - From;
-            }
-            else
-            {
-                Out.emplace_back(From, To - From);
-            }
-        }
+        RunsInView(
+            Gpu, First, Count, Cone,
+            [&](const FIndexRun& Run) { return CarriedBounds(Skinned, FirstBone, Run.BoneBounds); }, Out);
     }
     std::vector<std::pair<int32, int32>> RunRanges;
     // A section's draws: the whole of it, or the runs in view and, for its shadow, the whole of it.

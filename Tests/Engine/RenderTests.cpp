@@ -77,17 +77,23 @@ protected:
         Mesh->CreateDynamicMaterialInstance(0, ShapeMaterial)->SetVectorParameterValue("Color", Color);
         return Box;
     }
-    // A red box floating 4 m over a wide gray floor under a sun straight above, seen from aside and
-    // above: its shadow lies in the middle of the picture.
-    AStaticMeshActor* AddBoxInTheSun()
+    // A red box floating 4 m over a wide gray floor, seen from aside and above: what falls straight down
+    // from over it lands in the middle of the picture.
+    AStaticMeshActor* AddBoxOverAFloor()
     {
         AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
         AStaticMeshActor* Box =
             AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
-        auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
-        Sun->GetComponent()->SetIntensity(5.f);
         View.Location = FVector(-800, 0, 800);
         View.Rotation = FRotator(-45, 0, 0);
+        return Box;
+    }
+    // The same under a sun straight above: the box's shadow lies in the middle of the picture.
+    AStaticMeshActor* AddBoxInTheSun()
+    {
+        AStaticMeshActor* Box = AddBoxOverAFloor();
+        auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-90, 0, 0));
+        Sun->GetComponent()->SetIntensity(5.f);
         return Box;
     }
     // An unbound volume that turns the bloom off, so no glow of a bright spot spills over its edge.
@@ -653,10 +659,7 @@ TEST_F(FRenderTest, TheShadowMapIsDrawnOnlyWhileALitSurfaceInViewTakesItsSunsLig
 // light round the shadow is left as it was.
 TEST_F(FRenderTest, AHangingLampThatCastsShadowsTheFloorUnderABoxBelowIt)
 {
-    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
-    AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
-    View.Location = FVector(-800, 0, 800);
-    View.Rotation = FRotator(-45, 0, 0);
+    AddBoxOverAFloor();
     TurnOffBloom();
     auto* Lamp = World->SpawnActor<APointLight>(FVector(0, 0, 900));
     UPointLightComponent* Light = Lamp->GetComponent();
@@ -680,10 +683,7 @@ TEST_F(FRenderTest, AHangingLampThatCastsShadowsTheFloorUnderABoxBelowIt)
 // box takes the green lamp's light alone, whichever of the two came first, and round it both.
 TEST_F(FRenderTest, OnlyTheLampThatCastsIsShadowedWhereAnotherLampSharesItsCell)
 {
-    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
-    AddBox(FVector(0, 0, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
-    View.Location = FVector(-800, 0, 800);
-    View.Rotation = FRotator(-45, 0, 0);
+    AddBoxOverAFloor();
     TurnOffBloom();
     auto Lamp = [&](const FLinearColor& Color, bool bCasts)
     {
