@@ -2101,11 +2101,14 @@ struct FRenderer::FImpl
             }
         }
     }
-    // A static mesh's runs placed by T.
-    void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T, const FViewCone& Cone,
-                    std::vector<std::pair<int32, int32>>& Out) const
+    // A static mesh's runs placed by T, each grown by Moved on every side: how far its material may move
+    // a vertex from where the mesh holds it.
+    void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T, double Moved,
+                    const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out) const
     {
-        RunsInView(Gpu, First, Count, Cone, [&](const FIndexRun& Run) { return Run.Bounds.TransformBy(T); }, Out);
+        RunsInView(
+            Gpu, First, Count, Cone,
+            [&](const FIndexRun& Run) { return Run.Bounds.TransformBy(T).ExpandBy(Moved); }, Out);
     }
     // A skinned mesh's runs under its pose, FirstBone the palette's first row of it.
     void PosedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const USkinnedMeshComponent& Skinned,
@@ -2413,11 +2416,14 @@ struct FRenderer::FImpl
                     // what lies wholly outside the view is left out of it. One whose material moves its
                     // vertices holds to them only where its bounds scale says how far they go: no farther
                     // than the sphere round its bounds grows, so its box grows on every side as much.
-                    if (bMainPass && StaticMesh && !bInstanced && Bounds.bIsValid &&
-                        (!Program->bMovesVertices || Mesh->BoundsScale > 1.f))
+                    const bool bHeldToBounds = bMainPass && StaticMesh && !bInstanced && Bounds.bIsValid &&
+                                               (!Program->bMovesVertices || Mesh->BoundsScale > 1.f);
+                    const double Grow =
+                        bHeldToBounds ? Bounds.GetExtent().Size() * std::max(Mesh->BoundsScale - 1.f, 0.f)
+                                      : 0.0;
+                    if (bHeldToBounds)
                     {
                         const double Radius = Bounds.GetExtent().Size();
-                        const double Grow = Radius * std::max(Mesh->BoundsScale - 1.f, 0.f);
                         const FBox Reached(Bounds.Min - FVector(Grow), Bounds.Max + FVector(Grow));
                         Part.bInView =
                             Cone.Sees(Bounds.GetCenter(), Radius * std::max(Mesh->BoundsScale, 0.f)) &&
@@ -2445,14 +2451,20 @@ struct FRenderer::FImpl
                     // runs of the section that the view reaches: the rest lies wholly outside it and would
                     // only cost its vertices. Its shadow, when it casts one, takes the whole section on a
                     // draw of its own for the map alone.
+                    // One whose material moves its vertices (a sea's waves) does so too in a scene capture,
+                    // each run grown as its bounds are: a mirror looking along the shore reaches few of the
+                    // sea's runs. The main view keeps such a mesh whole: sent in runs there, the Breakout's
+                    // and the Boss 3D's frames drew slower.
                     Pieces.assign(1, {Part.FirstIndex, Part.IndexCount, Part.bInView, Part.bCastShadow});
+                    const bool bRunsHold = !Program->bMovesVertices || (ActiveCapture && bHeldToBounds);
                     if (Part.bInView && (StaticMesh ? !bInstanced : Carried.bIsValid) && !Gpu->Runs.empty() &&
-                        !Program->bMovesVertices && Program->Template != EMaterialTemplate::Translucent &&
+                        bRunsHold && Program->Template != EMaterialTemplate::Translucent &&
                         Program->Template != EMaterialTemplate::Additive)
                     {
                         if (StaticMesh)
                         {
-                            ViewedRuns(*Gpu, Section.FirstIndex, Section.NumIndices, T, Cone, RunRanges);
+                            ViewedRuns(*Gpu, Section.FirstIndex, Section.NumIndices, T,
+                                       Program->bMovesVertices ? Grow : 0.0, Cone, RunRanges);
                         }
                         else
                         {

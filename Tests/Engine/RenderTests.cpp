@@ -11,6 +11,7 @@
 #include "Framework/GameFramework.h"
 #include "Framework/Lights.h"
 #include "Framework/MeshComponents.h"
+#include "Framework/SceneCapture.h"
 #include "Framework/SkeletalMeshComponent.h"
 #include "Framework/World.h"
 #include "Render/BufferView.h"
@@ -2093,6 +2094,78 @@ TEST_F(FRenderContentTest, APartOutOfViewIsLeftOutUnlessItsVertexFunctionMayMove
         Draw();
         EXPECT_EQ(Renderer->GetStats().DrawCalls, Seen + (Case.bDrawn ? 1 : 0)) << Case.Name;
     }
+    EXPECT_EQ(Log.Count("does not build"), 0);
+}
+
+// A sea whose waves lift its vertices is sent to a scene capture as the runs of it the capture reaches,
+// each run grown by its bounds scale as the whole sea is: behind the camera, so the view draws none of
+// it, the capture looking back reaches one strip lying in view, not one far off to its side, and one
+// lying under its picture that the swell lifts into it, which shows.
+TEST_F(FRenderContentTest, AMovingSeaIsSentToACaptureAsTheRunsItsGrownBoundsBringIn)
+{
+    WriteShader("M_TestSwell",
+                "// blend unlit\n"
+                "// param scalar Swell 0\n"
+                "void MaterialVertex(inout FVertex V) { V.Position.z += Swell; }\n"
+                "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(0.0, 1.0, 0.0); }\n");
+    // Each strip is one run: 16 x 4 quads, flat at height Z and seen from either side.
+    const int32 Cells = 16, Rows = FGpuMesh::RunTriangles / (4 * Cells);
+    std::vector<FVector> Positions;
+    std::vector<uint32> Indices;
+    auto AddStrip = [&](double X0, double X1, double Y0, double Y1, double Z)
+    {
+        const uint32 First = static_cast<uint32>(Positions.size());
+        for (int32 J = 0; J <= Rows; ++J)
+        {
+            for (int32 I = 0; I <= Cells; ++I)
+            {
+                Positions.push_back(FVector(X0 + (X1 - X0) * J / Rows, Y0 + (Y1 - Y0) * I / Cells, Z));
+            }
+        }
+        for (int32 J = 0; J < Rows; ++J)
+        {
+            for (int32 I = 0; I < Cells; ++I)
+            {
+                const uint32 A = First + J * (Cells + 1) + I, B = A + 1, C = A + Cells + 1, D = C + 1;
+                Indices.insert(Indices.end(), {A, D, B, A, C, D, A, B, D, A, D, C});
+            }
+        }
+    };
+    // The capture stands at the camera's place, (-600, 0, 150), looking back along -X.
+    AddStrip(-2300, -1800, -300, 300, 0);
+    AddStrip(-2300, -1800, 5000, 5600, 0);
+    AddStrip(-1400, -1300, -300, 300, -600);
+    auto* Sea = NewObject<UStaticMesh>();
+    Sea->SetGeometry(Positions, std::vector<FVector>(Positions.size(), FVector(0, 0, 1)),
+                     std::vector<FVector2D>(Positions.size()), Indices);
+    auto* Actor = World->SpawnActor<AStaticMeshActor>(FVector::ZeroVector);
+    UStaticMeshComponent* Mesh = Actor->GetStaticMeshComponent();
+    Mesh->SetStaticMesh(Sea);
+    UMaterialInstanceDynamic* Swell = Mesh->CreateDynamicMaterialInstance(
+        0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestSwell"));
+    Swell->SetScalarParameterValue("Swell", 500.f);
+    // Grown 520 cm on every side: more than the swell lifts.
+    Mesh->SetBoundsScale(static_cast<float>(1.0 + 520.0 / Mesh->GetWorldBounds().GetExtent().Size()));
+
+    AActor* Holder = World->SpawnActor<AActor>(View.Location);
+    auto* Capture = NewObject<USceneCaptureComponent2D>(Holder);
+    Holder->AddInstanceComponent(Capture);
+    Capture->TextureTarget = NewObject<UTextureRenderTarget2D>(Holder);
+    Capture->TextureTarget->InitAutoFormat(Width, Height);
+    Capture->FOVAngle = View.FOV;
+    Holder->SetRootComponent(Capture);
+    Capture->RegisterComponent();
+    Capture->SetWorldLocationAndRotation(View.Location, FRotator(0, 180, 0));
+    FLogRecorder Log;
+    Draw();
+    ASSERT_EQ(Capture->GetCaptureCount(), 1);
+    EXPECT_EQ(Renderer->GetStats().Triangles, 2 * FGpuMesh::RunTriangles);
+    std::vector<FLinearColor> Picture;
+    ASSERT_TRUE(Renderer->ReadRenderTarget(*Capture->TextureTarget, Picture));
+    ASSERT_EQ(Picture.size(), static_cast<size_t>(Width * Height));
+    // The lifted strip lies 700 to 800 cm off, 250 cm under the capture: a fifth of the way up the picture.
+    const FLinearColor& Lifted = Picture[static_cast<size_t>(0.8 * Height) * Width + Width / 2];
+    EXPECT_GT(Lifted.G, 0.5f);
     EXPECT_EQ(Log.Count("does not build"), 0);
 }
 
