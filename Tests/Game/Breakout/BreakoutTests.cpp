@@ -1,5 +1,6 @@
 #include "Audio/VordelAudio.h"
 #include "Boss/VordelBoss.h"
+#include "Framework/Assets.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/ScreenProjection.h"
 #include "Framework/World.h"
@@ -172,6 +173,38 @@ TEST(BreakoutStageTest, TheBuiltStageHasItsPiecesAndItsSkyRevealsOnTheClock)
     EXPECT_GT(Stage->BrightestReveal, 0.99f);
     Stage->SetTime(16.8f, 0.4f, 3.7f, 6.3f, 8.7f, 12.5f, 17.f);
     EXPECT_FLOAT_EQ(Stage->BrightestReveal, 0.f) << "all of it is gone 0.3 s before the black";
+}
+
+// The crab's copy is drawn nearest the eye first within each section, while the triangles of one plane
+// (which may meet a pixel at the same depth, where the one drawn first keeps it) keep their order.
+TEST(BreakoutStageTest, TheCrabCopyDrawsNearestFirstAndKeepsEachPlanesOrder)
+{
+    // Eye on +Z. Section 0: a far triangle on z = 0, a second one on that plane whose middle is nearer
+    // the eye than the first's, and a nearer one on z = 10. Section 1: one on z = -20, one on z = -5.
+    const std::vector<FVector> Positions = {{-100, -100, 0}, {100, -100, 0},  {0, 100, 0},    {40, -10, 0},
+                                            {60, -10, 0},    {50, 10, 0},     {35, -10, 10},  {55, -10, 10},
+                                            {45, 10, 10},    {-10, -10, -20}, {10, -10, -20}, {0, 10, -20},
+                                            {-10, -10, -5},  {10, -10, -5},   {0, 10, -5}};
+    std::vector<uint32> Indices;
+    for (uint32 I = 0; I < Positions.size(); ++I)
+    {
+        Indices.push_back(I);
+    }
+    auto* Mesh = NewObject<UStaticMesh>();
+    Mesh->SetGeometry(Positions, std::vector<FVector>(Positions.size(), FVector(0, 0, 1)),
+                      std::vector<FVector2D>(Positions.size(), FVector2D(0.5, 0.5)), Indices);
+    Mesh->SetSections({{0, 9, 0}, {9, 6, 1}});
+    Mesh->MaterialSlotNames = {"Shell", "Legs"};
+
+    const UStaticMesh* Copy = AVordelBreakoutStage::NearestFirstCopy(nullptr, Mesh, FVector(45, 0, 100));
+    ASSERT_NE(Copy, nullptr);
+    const std::vector<uint32> Expected = {6, 7, 8, 0, 1, 2, 3, 4, 5, 12, 13, 14, 9, 10, 11};
+    EXPECT_EQ(Copy->GetIndices(), Expected);
+    EXPECT_EQ(Copy->GetPositions(), Positions);
+    ASSERT_EQ(Copy->GetSections().size(), 2u);
+    EXPECT_EQ(Copy->GetSections()[1].FirstIndex, 9);
+    EXPECT_EQ(Copy->GetSections()[1].MaterialIndex, 1);
+    EXPECT_EQ(Copy->MaterialSlotNames, Mesh->MaterialSlotNames);
 }
 
 // The entry in a boss scene opened with the option: her blow is staged, the black is cut just before it

@@ -12,7 +12,9 @@
 #include "OrvalindeVordel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 IMPLEMENT_CLASS(AVordelBreakoutStage)
 
@@ -56,6 +58,7 @@ FRotator LookRotation(const FVector& From, const FVector& To)
 {
     return (To - From).Rotation();
 }
+
 } // namespace
 
 AVordelBreakoutStage::AVordelBreakoutStage()
@@ -362,6 +365,57 @@ void AVordelBreakoutStage::BuildPlainBlocks()
     AddLight(StairsRoot.Get(), FVector(-700, 500, 700), 500, 3000, FLinearColor(0.6f, 0.55f, 0.9f));
 }
 
+UStaticMesh* AVordelBreakoutStage::NearestFirstCopy(UObject* Outer, const UStaticMesh* Mesh,
+                                                    const FVector& Eye)
+{
+    const std::vector<FVector>& Positions = Mesh->GetPositions();
+    const std::vector<uint32>& Indices = Mesh->GetIndices();
+    std::vector<uint32> Sorted(Indices.size());
+    const std::vector<FStaticMeshSection> Sections = Mesh->GetSections();
+    for (const FStaticMeshSection& Section : Sections)
+    {
+        // A plane by its normal to a thousandth and its offset to a tenth of a millimetre.
+        using FPlaneKey = std::array<int64, 4>;
+        std::map<FPlaneKey, double> Nearest;
+        std::vector<std::pair<FPlaneKey, int32>> Triangles;
+        for (int32 I = Section.FirstIndex; I + 2 < Section.FirstIndex + Section.NumIndices; I += 3)
+        {
+            const FVector& A = Positions[Indices[I]];
+            const FVector& B = Positions[Indices[I + 1]];
+            const FVector& C = Positions[Indices[I + 2]];
+            const FVector Normal = FVector::CrossProduct(B - A, C - A).GetSafeNormal();
+            const FPlaneKey Key{std::llround(Normal.X * 1e3), std::llround(Normal.Y * 1e3),
+                                std::llround(Normal.Z * 1e3),
+                                std::llround(FVector::DotProduct(Normal, A) * 1e2)};
+            const double Distance = ((A + B + C) / 3.0 - Eye).SizeSquared();
+            auto It = Nearest.emplace(Key, Distance).first;
+            It->second = std::min(It->second, Distance);
+            Triangles.emplace_back(Key, I);
+        }
+        std::stable_sort(Triangles.begin(), Triangles.end(),
+                         [&](const auto& X, const auto& Y) { return Nearest[X.first] < Nearest[Y.first]; });
+        size_t At = static_cast<size_t>(Section.FirstIndex);
+        for (const auto& [Key, I] : Triangles)
+        {
+            for (int32 K = 0; K < 3; ++K)
+            {
+                Sorted[At++] = Indices[static_cast<size_t>(I + K)];
+            }
+        }
+    }
+    auto* Copy = NewObject<UStaticMesh>(Outer);
+    Copy->SetGeometry(Positions, Mesh->GetNormals(), Mesh->GetUVs(), std::move(Sorted));
+    if (Sections.size() > 1)
+    {
+        Copy->SetSections(Sections);
+    }
+    Copy->StaticMaterials = Mesh->StaticMaterials;
+    Copy->MaterialSlotNames = Mesh->MaterialSlotNames;
+    Copy->SolidCore = Mesh->SolidCore;
+    Copy->SolidCoreRadius = Mesh->SolidCoreRadius;
+    return Copy;
+}
+
 void AVordelBreakoutStage::BuildWorlds()
 {
     const float W = CrabWidth;
@@ -384,11 +438,13 @@ void AVordelBreakoutStage::BuildWorlds()
         AddInstanceComponent(Crab);
         Crab->SetMobility(EComponentMobility::Movable);
         Crab->SetupAttachment(CrabBody.Get());
-        Crab->SetStaticMesh(CrabMesh);
+        const FVector Placed(-Q.X, -Q.Y, K * E.Z - Q.Z);
+        // The eye halfway along its move toward the crab, in the crab's own frame.
+        const FVector Eye = Rotation.UnrotateVector(FVector(-2125, -45, 710) - Placed) / K;
+        Crab->SetStaticMesh(NearestFirstCopy(this, CrabMesh, Eye));
         Crab->SetCollisionEnabled(ECollisionEnabled::NoCollision);
         Crab->SetCastShadow(false);
         Crab->SetRelativeScale3D(FVector(K));
-        const FVector Placed(-Q.X, -Q.Y, K * E.Z - Q.Z);
         Crab->SetRelativeLocationAndRotation(Placed, Rotation);
         Crab->RegisterComponent();
         bCrabModel = true;

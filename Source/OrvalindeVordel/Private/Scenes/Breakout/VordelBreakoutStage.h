@@ -67,6 +67,14 @@ public:
     void Build();
     void SetTime(float T, float Break, float Tear, float Constellation, float Crab, float Crack, float Black);
     void ShowRoot(USceneComponent* RootToShow, bool bShow);
+    // A copy of the mesh whose triangles, within each section, are drawn nearest the eye first (Eye in the
+    // mesh's own frame). The crab is one draw of many overlapping parts seen from in front all the time it
+    // shows: drawn in its file's order, the legs and the shell's far side are shaded first and then covered,
+    // while drawn nearest first the depth test turns them away before they are shaded. Where two triangles
+    // meet a pixel at the same depth the one drawn first keeps it, so the triangles of one plane (where such
+    // ties lie) keep their order among themselves: the plane as a whole goes where its nearest triangle
+    // would.
+    static UStaticMesh* NearestFirstCopy(UObject* Outer, const UStaticMesh* Mesh, const FVector& Eye);
 
     float StairScale = 8.5f;
     int32 StairPieces = 5;
