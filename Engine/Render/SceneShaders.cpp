@@ -221,12 +221,15 @@ float ShadowAt(vec3 N, vec3 L)
     return texture(ShadowDepth, C);
 }
 
-vec3 LightTerm(vec3 N, vec3 V, vec3 L, vec3 Radiance, vec3 Diffuse, vec3 Spec, float Shininess)
+// DiffuseTerm is the diffuse colour over pi and SpecNorm the highlight's scale for its shininess, worked
+// out once a pixel: the light loops run this for every light, and a software rasteriser leaves what is
+// the same for each light inside the loop.
+vec3 LightTerm(vec3 N, vec3 V, vec3 L, vec3 Radiance, vec3 DiffuseTerm, vec3 Spec, float Shininess, float SpecNorm)
 {
     float NoL = max(dot(N, L), 0.0);
     vec3 H = normalize(L + V);
-    float S = (Shininess + 8.0) / 25.1327 * pow(max(dot(N, H), 0.0), Shininess);
-    return Radiance * NoL * (Diffuse / 3.14159 + Spec * S);
+    float S = SpecNorm * pow(max(dot(N, H), 0.0), Shininess);
+    return Radiance * NoL * (DiffuseTerm + Spec * S);
 }
 
 vec3 Shade(FSurface S, int Channels, float ViewDepth)
@@ -237,6 +240,8 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     vec3 Spec = mix(vec3(0.04), S.BaseColor, S.Metallic);
     float Shininess = exp2(10.0 * (1.0 - clamp(S.Roughness, 0.0, 1.0)) + 1.0);
     vec3 C = Diffuse * mix(SkyDown, SkyUp, N.z * 0.5 + 0.5);
+    vec3 DiffuseTerm = Diffuse / 3.14159;
+    float SpecNorm = (Shininess + 8.0) / 25.1327;
     // The one lookup, before the loop: a software rasteriser runs a branch's body whatever it decides,
     // so a lookup inside the loop would be paid once for every directional light. A face turned away
     // gets none of the light anyway (LightTerm's N.L), so it needs no test of its own.
@@ -260,7 +265,7 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         if (Sun < DirCount && (int(DirDirection[Sun].w) & Channels) != 0)
         {
             vec3 Radiance = DirColor[Sun].rgb * (Sun == ShadowLight ? Shadow : 1.0);
-            C += LightTerm(N, V, DirDirection[Sun].xyz, Radiance, Diffuse, Spec, Shininess);
+            C += LightTerm(N, V, DirDirection[Sun].xyz, Radiance, DiffuseTerm, Spec, Shininess, SpecNorm);
         }
     } while (++Sun < DirCount);
     ivec2 Tile = clamp(ivec2(gl_FragCoord.xy / ViewSize * vec2(ClusterCount.xy)), ivec2(0), ClusterCount.xy - 1);
@@ -310,7 +315,7 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
                                           : Window * Window / max(Dist2 * 0.0001, 0.01);
             float Falloff =
                 Radial * (Cone * Cone * (3.0 - 2.0 * Cone)) * (ShadowPoint >= 0 && T2.w > 1.5 ? Shadow : 1.0);
-            C += LightTerm(N, V, L, T1.rgb * Falloff, Diffuse, Spec, Shininess);
+            C += LightTerm(N, V, L, T1.rgb * Falloff, DiffuseTerm, Spec, Shininess, SpecNorm);
         }
     } while (++I < Count);
     return C + S.Emissive;
