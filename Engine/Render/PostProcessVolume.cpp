@@ -47,6 +47,7 @@ void FPostProcessSettings::OverrideWith(const FPostProcessSettings& Other)
     Take(Other.bOverride_ColorSaturation, bOverride_ColorSaturation, ColorSaturation, Other.ColorSaturation);
     Take(Other.bOverride_ColorContrast, bOverride_ColorContrast, ColorContrast, Other.ColorContrast);
     Take(Other.bOverride_ColorGain, bOverride_ColorGain, ColorGain, Other.ColorGain);
+    Take(Other.bOverride_EarlyZPass, bOverride_EarlyZPass, bEarlyZPass, Other.bEarlyZPass);
     if (Other.bOverride_ScreenPercentage)
     {
         bOverride_ScreenPercentage = true;

@@ -44,6 +44,7 @@ struct FPostProcessSettings
     bool bOverride_ColorContrast = false;
     bool bOverride_ColorGain = false;
     bool bOverride_ScreenPercentage = false;
+    bool bOverride_EarlyZPass = false;
 
     // Manual: the scene is exposed by the bias alone. Histogram (and basic): the exposure follows the
     // frame's mean brightness so that it comes out middle grey, with the bias on top.
@@ -77,6 +78,10 @@ struct FPostProcessSettings
     // a block, each scene pixel shows what the full-size scene shows at the view pixel nearest its
     // block's centre. Set with the percentage.
     FVector2D ScreenPercentageGridOrigin = FVector2D(0, 0);
+    // The scene's opaque surfaces lay their depth in a pass of their own before they are shaded, so each
+    // pixel is shaded once: for a view whose surfaces hide one another over many pixels. It costs a view
+    // whose time goes on its triangles rather than its pixels (r.EarlyZPass 0 or 1 overrides it).
+    bool bEarlyZPass = false;
     // Post-process materials, run in order after tone mapping.
     FWeightedBlendables WeightedBlendables;
 

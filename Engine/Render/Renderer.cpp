@@ -31,6 +31,7 @@
 #include <ctime>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <functional>
@@ -176,6 +177,15 @@ TAutoConsoleVariable<int32>
     CVarPassTiming("r.PassTiming", 0,
                    "1: wait for the GPU after each render pass and log what each pass costs, once a second; "
                    "2: also after each scene draw, logging the costliest materials");
+
+// The software rasteriser tests depth before it shades, so a depth-only pass that first lays each pixel's
+// final depth lets the opaque pass shade every pixel once; but the calling thread then sets up and bins each
+// opaque triangle twice, which slows a view bound by that thread (the Tutorial's) as much as it spares
+// the shading of surfaces hidden behind others.
+TAutoConsoleVariable<int32> CVarEarlyZPass(
+    "r.EarlyZPass", -1,
+    "A depth-only pass before the opaque pass: 0 off, 1 on, -1 (the default) as the view's post-process "
+    "settings choose (off unless they turn it on)");
 
 // What each pass of the frame costs, with the GPU waited for after each; summed over a second of frames,
 // then logged as milliseconds a frame.
@@ -691,6 +701,14 @@ struct FProgram
     bool bSkinned = false;
     // Its code never names a normal, so each pixel is lit along the mesh's own normal where it lies.
     bool bMeshNormal = false;
+    // The material's code as this build compiled it (its switches defined), for the depth-only build.
+    std::string SurfaceCode;
+    // The depth-only build of an opaque surface (see SceneShaders::MeshDepthFragment), made when an early
+    // depth pass first draws it; bRunsSurface when it runs the material's code (a vertex function, or a
+    // surface that decides its own coverage), which reads the material's parameters.
+    std::unique_ptr<FProgram> Depth;
+    bool bDepthTried = false;
+    bool bRunsSurface = false;
     // Looked up by the caller's characters: a draw sets dozens of uniforms, and a key made for each
     // would allocate wherever the name is long.
     struct FNameHash
@@ -786,8 +804,9 @@ FTarget MakeTarget(int32 W, int32 H, GLint Format, bool bScene, GLint Filter = G
     {
         T.Stencil = MakeTexture(GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, W, H, GL_NEAREST);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, T.Stencil, 0);
-        T.Depth = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, W, H, GL_NEAREST);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, T.Depth, 0);
+        // The stencil keeps the first-drawn surface of a depth tie after an early depth pass.
+        T.Depth = MakeTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, W, H, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, T.Depth, 0);
         const GLenum Buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
         glDrawBuffers(2, Buffers);
     }
@@ -1036,6 +1055,7 @@ struct FRenderer::FImpl
         for (auto& [Key, Program] : Programs)
         {
             glDeleteProgram(Program.Name);
+            glDeleteProgram(Program.Depth ? Program.Depth->Name : 0);
         }
         for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, TonemapPlainProgram,
                          ExpandProgram, BaseColorProgram, MeasureProgram, CoarseProgram, CoarseBareProgram})
@@ -1085,9 +1105,11 @@ struct FRenderer::FImpl
         }
         DeleteTarget(CoarseTarget);
         CoarseTarget = MakeTarget(W, H, GL_RGBA16F, false);
+        // The scene's depth is blitted into it, which takes the same format.
         CoarseTarget.Depth =
-            MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, W, H, GL_NEAREST);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, CoarseTarget.Depth, 0);
+            MakeTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, W, H, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, CoarseTarget.Depth,
+                               0);
     }
 
     void EnsureTargets(int32 W, int32 H)
@@ -1190,6 +1212,7 @@ struct FRenderer::FImpl
         if (It != Programs.end())
         {
             glDeleteProgram(It->second.Name);
+            glDeleteProgram(It->second.Depth ? It->second.Depth->Name : 0);
             Programs.erase(It);
         }
         FProgram Program;
@@ -1236,14 +1259,49 @@ struct FRenderer::FImpl
                          : SceneShaders::MeshFragment(*Material, Body, bBaseColor, !bFogless);
         };
         Program.Name = RenderGL::CompileProgram(File, Vertex(Code), Fragment(Code));
+        Program.SurfaceCode = Code;
         if (!Program.Name)
         {
             const std::string Fallback = SceneShaders::FallbackCode(*Material);
             Program.Name =
                 RenderGL::CompileProgram(File + " (fallback)", Vertex(Fallback), Fragment(Fallback));
+            Program.SurfaceCode = Fallback;
+        }
+        if (bPost)
+        {
+            Program.SurfaceCode.clear();
         }
         FProgram& Made = Programs.emplace(Key, std::move(Program)).first->second;
         return Made.Name ? &Made : nullptr;
+    }
+
+    // The depth-only build of an opaque program, made on its first call; null when it does not build.
+    FProgram* DepthProgramFor(FProgram& Program)
+    {
+        UMaterial* Material = Program.Material.Get();
+        if (!Program.bDepthTried && Material)
+        {
+            Program.bDepthTried = true;
+            auto Depth = std::make_unique<FProgram>();
+            Depth->Material = Material;
+            Depth->Template = Program.Template;
+            Depth->bSkinned = Program.bSkinned;
+            Depth->bRunsSurface = SceneShaders::HasVertexFunction(Program.SurfaceCode) ||
+                                  SceneShaders::DecidesCoverage(Program.SurfaceCode);
+            // The vertex program of the surface's own build, from the same source: the compiler gives its
+            // position the same arithmetic in both, so the depth laid here is the depth the opaque pass then
+            // meets to the bit. (Declaring the position invariant in both would be the stated guarantee,
+            // but it changes how today's programs place a few pixels.)
+            Depth->Name = RenderGL::CompileProgram(
+                Material->GetShaderFilePath() + " (depth)",
+                SceneShaders::MeshVertex(*Material, Program.SurfaceCode, Program.bSkinned),
+                SceneShaders::MeshDepthFragment(*Material, Program.SurfaceCode));
+            if (Depth->Name)
+            {
+                Program.Depth = std::move(Depth);
+            }
+        }
+        return Program.Depth.get();
     }
 
     void GatherLights(UWorld* World, FFrameLights& Out)
@@ -3270,9 +3328,90 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         }
     };
     R.TextureLodBias = bSmall ? -static_cast<float>(std::log2(Grid.Divisor)) : 0.f;
+    // Each opaque draw in its depth-only build, in the list's order and cull states: no colour, the
+    // depth test and writes as the opaque pass has them.
+    auto DrawDepth = [&](std::vector<FDraw>& Draws)
+    {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        bool bCulling = true;
+        for (FDraw& Draw : Draws)
+        {
+            if (!Draw.bInView || Draw.bWarmOnly)
+            {
+                continue;
+            }
+            if (const bool bCull = !Draw.Material->IsTwoSided(); bCull != bCulling)
+            {
+                bCulling = bCull;
+                bCull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            }
+            FProgram& P = *Draw.Program->Depth;
+            if (P.Name != Current)
+            {
+                Current = P.Name;
+                glUseProgram(P.Name);
+                glUniformMatrix4fv(P.At("ViewProjection"), 1, GL_FALSE, ViewProjection.M);
+                glUniform3f(P.At("CameraPosition"), static_cast<float>(Camera.X),
+                            static_cast<float>(Camera.Y), static_cast<float>(Camera.Z));
+                glUniform3fv(P.At("CameraForward"), 1, ViewForward);
+                glUniform2f(P.At("ViewSize"), static_cast<float>(ViewW), static_cast<float>(ViewH));
+                glUniform1f(P.At("GameTime"), static_cast<float>(GameTime));
+                glUniform1i(P.At("Template"), static_cast<int32>(P.Template));
+                glUniform1i(P.At("BonePalette"), BoneUnit);
+            }
+            UMaterial* Base = Draw.Material->GetBaseMaterial();
+            if (Base && P.bRunsSurface)
+            {
+                R.SetMaterialUniforms(P, *Draw.Material, *Base);
+            }
+            glFrontFace(Draw.bMirrored != (Capture != nullptr) ? GL_CCW : GL_CW);
+            glBindVertexArray(Draw.Mesh->VertexArray);
+            R.BindInstances(Draw.FirstInstance);
+            glDrawElementsInstanced(
+                GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
+                static_cast<GLsizei>(Draw.InstanceCount));
+            ++R.Stats.EarlyDepthDraws;
+            R.HandOn(Draw);
+        }
+        if (!bCulling)
+        {
+            glEnable(GL_CULL_FACE);
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    };
+    // Only the view's own target carries a stencil; and under the warm-up a draw may be held back to a
+    // later frame, whose depth alone would then hide what lies behind it.
+    const int32 EarlyZ = CVarEarlyZPass.GetValueOnGameThread();
+    const bool bEarlyZ = (EarlyZ > 0 || (EarlyZ < 0 && Post.bOverride_EarlyZPass && Post.bEarlyZPass)) &&
+                         !Capture &&
+                         std::all_of(R.Opaque.begin(), R.Opaque.end(),
+                                     [&R](const FDraw& Draw) {
+                                         return !Draw.bInView || Draw.bWarmOnly ||
+                                                (!R.IsFirstDraw(Draw) && R.DepthProgramFor(*Draw.Program));
+                                     });
     R.Clock.StartDraws();
+    if (bEarlyZ)
+    {
+        glClear(GL_STENCIL_BUFFER_BIT);
+        DrawDepth(R.Opaque);
+        R.Clock.Mark("early depth");
+        // Each pixel is shaded by the first surface drawn at its final depth, as the less-than test
+        // without the early pass keeps the first of a tie; the stencil marks the pixels already taken.
+        glDepthFunc(GL_EQUAL);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    }
     const int32 DrawsBeforeOpaque = R.Stats.DrawCalls;
     DrawList(R.Opaque);
+    if (bEarlyZ)
+    {
+        glDisable(GL_STENCIL_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+    }
     // Nothing lies behind the translucent surfaces: the scene is still its clear black at the far plane.
     const bool bSceneEmpty = R.Stats.DrawCalls == DrawsBeforeOpaque && !bSkyPass;
     R.Clock.Mark("opaque");

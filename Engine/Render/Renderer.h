@@ -65,6 +65,8 @@ struct FRenderStats
     int32 AntiAliasingMethod = 0;
     // Under the warm-up, draws with programs not drawn before were left to a later frame.
     bool bDrawsHeldBack = false;
+    // Draws of the depth-only pass laid before the opaque pass (see r.EarlyZPass).
+    int32 EarlyDepthDraws = 0;
 };
 
 class FRenderer

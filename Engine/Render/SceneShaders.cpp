@@ -404,6 +404,28 @@ void main()
 }
 )";
 
+// The depth-only build of a surface that may leave pixels open (or set its own depth): its surface code
+// runs for that alone, and the compiler drops the rest of it, with the lighting that would read it.
+const char* const DepthMain = R"(
+in vec4 vWorldU;
+in vec4 vNormalV;
+CUSTOM_INTERP in vec4 vCustom0;
+CUSTOM_INTERP in vec4 vCustom1;
+flat in ivec2 vStencilChannels;
+uniform vec3 CameraForward;
+void main()
+{
+    WorldPosition = vWorldU.xyz;
+    WorldNormal = normalize(gl_FrontFacing ? vNormalV.xyz : -vNormalV.xyz);
+    TexCoord = vec2(vWorldU.w, vNormalV.w);
+    CustomData0 = vCustom0;
+    CustomData1 = vCustom1;
+    ScreenUV = gl_FragCoord.xy / ViewSize;
+    FSurface S = FSurface(vec3(0.5), vec3(0.0), 0.5, 0.0, 1.0, WorldNormal);
+    MaterialSurface(S);
+}
+)";
+
 // The tone map of one pixel of the scene's light, at UV in the frame, in display colours: shared by the
 // tone map's pass and the post materials that tone map the scene where they read it.
 const char* const ToneCurve = R"(
@@ -577,6 +599,23 @@ std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::str
                     Material.bApplyFog && !bBaseColor && bSceneFog ? 1 : 0, bBaseColor ? 1 : 0,
                     HasVertexFunction(MaterialCode) ? "" : "flat"));
     return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" + MeshMain;
+}
+
+bool SceneShaders::DecidesCoverage(const std::string& MaterialCode)
+{
+    return MaterialCode.find("discard") != std::string::npos ||
+           MaterialCode.find("gl_FragDepth") != std::string::npos;
+}
+
+std::string SceneShaders::MeshDepthFragment(const UMaterial& Material, const std::string& MaterialCode)
+{
+    if (!DecidesCoverage(MaterialCode))
+    {
+        return "#version 330 core\nvoid main()\n{\n}\n";
+    }
+    std::string Full = MeshFragment(Material, MaterialCode);
+    const size_t Main = Full.rfind(MeshMain);
+    return Full.replace(Main, std::string::npos, DepthMain);
 }
 
 std::string SceneShaders::PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode,

@@ -21,6 +21,12 @@ const std::string& PlainMeshVertex(bool bSkinned = false);
 // builds it for a scene without fog, leaving the fog's code out.
 std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode, bool bBaseColor = false,
                          bool bSceneFog = true);
+// Its code may leave pixels open (discard) or set their depth, so what it covers is known only by running it.
+bool DecidesCoverage(const std::string& MaterialCode);
+// The fragment program of a mesh material's depth-only build, drawn with the material's own vertex program
+// before the scene's opaque pass so that pass shades each pixel once: empty for a surface that fills every
+// pixel of its triangles, else the surface code, kept for what it leaves open.
+std::string MeshDepthFragment(const UMaterial& Material, const std::string& MaterialCode);
 // bToneMapsScene: the material reads the scene's light and tone maps each pixel it reads itself, so the
 // tone map needs no pass of its own before it.
 std::string PostProcessFragment(const UMaterial& Material, const std::string& MaterialCode,

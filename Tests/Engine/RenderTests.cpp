@@ -3460,3 +3460,91 @@ TEST(EyeAdaptationTest, TheExposureFollowsTheFramesBrightnessAtItsSpeedsWithTheB
     EXPECT_NEAR(Eyes.Update(Settings, 0.f, 0.1f), 0.18f / 0.03f * 0.5f, 1e-3)
         << "a black frame, held at the floor";
 }
+
+// The view's picture drawn without and then with the depth-only pass before the opaque one, which the
+// view's post-process settings turn on; r.EarlyZPass 0 still turns it off.
+class FEarlyDepthTest : public FRenderContentTest
+{
+protected:
+    std::pair<FCapturedFrame, FCapturedFrame> DrawWithoutAndWithEarlyDepth()
+    {
+        auto* Volume = World->SpawnActor<APostProcessVolume>(FVector::ZeroVector);
+        Volume->bUnbound = true;
+        Volume->Settings.bOverride_EarlyZPass = true;
+        IConsoleVariable* EarlyZ = IConsoleManager::Get().FindConsoleVariable("r.EarlyZPass");
+        EarlyZ->Set("0", ECVF_SetByConsole);
+        Volume->Settings.bEarlyZPass = true;
+        const FCapturedFrame Without = Draw();
+        EXPECT_EQ(Renderer->GetStats().EarlyDepthDraws, 0);
+        EarlyZ->Set("-1", ECVF_SetByConsole);
+        const FCapturedFrame With = Draw();
+        EXPECT_GT(Renderer->GetStats().EarlyDepthDraws, 0);
+        return {Without, With};
+    }
+    static int32 PixelsThatDiffer(const FCapturedFrame& A, const FCapturedFrame& B)
+    {
+        EXPECT_EQ(A.Pixels.size(), B.Pixels.size());
+        int32 Count = 0;
+        for (size_t I = 0; I < std::min(A.Pixels.size(), B.Pixels.size()); ++I)
+        {
+            Count += A.Pixels[I] != B.Pixels[I] ? 1 : 0;
+        }
+        return Count;
+    }
+};
+
+// Two boxes whose front faces lie in one plane square to the view (so their depths tie to the bit where
+// they overlap), a nearer box over part of both, and one that a vertex function lifts by a parameter:
+// the same pixels with the early pass, the tie kept by the box drawn first.
+TEST_F(FEarlyDepthTest, TiedAndOverlappingSurfacesShowTheSamePixelsWithTheEarlyDepthPass)
+{
+    WriteShader("M_TestLift",
+                "// blend unlit\n"
+                "// param scalar Lift 0\n"
+                "void MaterialVertex(inout FVertex V) { V.Position.z += Lift; }\n"
+                "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(0.0, 1.0, 0.0); }\n");
+    AddSun();
+    World->SpawnActor<ASkyLight>();
+    View.Location = FVector(-600, 0, 150);
+    AddBox(FVector(0, -60, 150), FVector(100, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+    AddBox(FVector(0, 60, 150), FVector(100, 200, 200), FLinearColor(0.1f, 0.1f, 0.8f));
+    AddBox(FVector(-200, 120, 100), FVector(60, 60, 60), FLinearColor(0.9f, 0.9f, 0.2f));
+    AStaticMeshActor* Lifted = AddBox(FVector(-100, -200, -50), FVector(60, 60, 60), FLinearColor::White);
+    Lifted->GetStaticMeshComponent()
+        ->CreateDynamicMaterialInstance(0,
+                                        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestLift"))
+        ->SetScalarParameterValue("Lift", 150.f);
+    const auto [Without, With] = DrawWithoutAndWithEarlyDepth();
+    // The overlap is all one box's colour, as the less-than test leaves the first drawn of a tie.
+    const FRGB Tie = Average(Without, 0.48, 0.45, 0.52, 0.55);
+    EXPECT_GT(std::abs(Tie.R - Tie.B), 60) << Tie.R << " " << Tie.B;
+    EXPECT_GT(Average(Without, 0.28, 0.56, 0.32, 0.62).G, 200);
+    EXPECT_EQ(PixelsThatDiffer(Without, With), 0);
+}
+
+// A surface that leaves holes (discard) in front of another: the early pass keeps its holes open, so
+// what lies behind shows through them as without the pass.
+TEST_F(FEarlyDepthTest, AMaskedSurfacesHolesStayOpenWithTheEarlyDepthPass)
+{
+    WriteShader("M_TestStripes", "// blend unlit\n"
+                                 "void MaterialSurface(inout FSurface S)\n"
+                                 "{\n"
+                                 "    if (fract(WorldPosition.y / 40.0) < 0.5) discard;\n"
+                                 "    S.Emissive = vec3(1.0, 0.0, 0.0);\n"
+                                 "}\n");
+    AStaticMeshActor* Grille = AddBox(FVector(-200, 0, 150), FVector(20, 300, 200), FLinearColor::White);
+    Grille->GetStaticMeshComponent()->SetMaterial(
+        0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestStripes"));
+    AddBox(FVector(100, 0, 150), FVector(100, 400, 300), FLinearColor(0.1f, 0.1f, 0.8f));
+    AddSun();
+    const auto [Without, With] = DrawWithoutAndWithEarlyDepth();
+    int32 Red = 0, Blue = 0;
+    for (const FColor& C : With.Pixels)
+    {
+        Red += C.R > C.B + 100 ? 1 : 0;
+        Blue += C.B > C.R + 40 ? 1 : 0;
+    }
+    EXPECT_GT(Red, 300);
+    EXPECT_GT(Blue, 300);
+    EXPECT_EQ(PixelsThatDiffer(Without, With), 0);
+}
