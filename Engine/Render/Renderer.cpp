@@ -2802,6 +2802,17 @@ struct FRenderer::FImpl
             glVertexAttribDivisor(3 + A, 1);
         }
     }
+
+    // A draw's mesh and instance rows, bound and drawn under whatever program and states are current.
+    void Submit(const FDraw& Draw)
+    {
+        glBindVertexArray(Draw.Mesh->VertexArray);
+        BindInstances(Draw.FirstInstance);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
+            static_cast<GLsizei>(Draw.InstanceCount));
+    }
 };
 
 FRenderer::FRenderer() : Impl(std::make_unique<FImpl>()) {}
@@ -3125,12 +3136,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                     bSkinned = Draw.Program->bSkinned;
                     R.Shadow.UseCasterProgram(bSkinned);
                 }
-                glBindVertexArray(Draw.Mesh->VertexArray);
-                R.BindInstances(Draw.FirstInstance);
-                glDrawElementsInstanced(
-                    GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
-                    reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
-                    static_cast<GLsizei>(Draw.InstanceCount));
+                R.Submit(Draw);
                 ++R.Stats.ShadowDraws;
                 R.HandOn(Draw);
             }
@@ -3216,6 +3222,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // In the coarse target a translucent surface also takes its share of what shows through (the alpha).
     bool bCoarsePass = false;
     int32 ViewW = SW, ViewH = SH;
+    // A program's uniforms of the view, which both its full and its depth-only builds read.
+    auto UseViewProgram = [&](FProgram& P)
+    {
+        Current = P.Name;
+        glUseProgram(P.Name);
+        glUniformMatrix4fv(P.At("ViewProjection"), 1, GL_FALSE, ViewProjection.M);
+        glUniform3f(P.At("CameraPosition"), static_cast<float>(Camera.X), static_cast<float>(Camera.Y),
+                    static_cast<float>(Camera.Z));
+        glUniform3fv(P.At("CameraForward"), 1, ViewForward);
+        glUniform2f(P.At("ViewSize"), static_cast<float>(ViewW), static_cast<float>(ViewH));
+        glUniform1f(P.At("GameTime"), static_cast<float>(GameTime));
+        glUniform1i(P.At("Template"), static_cast<int32>(P.Template));
+    };
     auto DrawList = [&](std::vector<FDraw>& Draws)
     {
         // Where the list culls back faces, a two-sided material still draws them.
@@ -3247,15 +3266,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             }
             if (P.Name != Current)
             {
-                Current = P.Name;
-                glUseProgram(P.Name);
-                glUniformMatrix4fv(P.At("ViewProjection"), 1, GL_FALSE, ViewProjection.M);
-                glUniform3f(P.At("CameraPosition"), static_cast<float>(Camera.X),
-                            static_cast<float>(Camera.Y), static_cast<float>(Camera.Z));
-                glUniform3fv(P.At("CameraForward"), 1, ViewForward);
-                glUniform2f(P.At("ViewSize"), static_cast<float>(ViewW), static_cast<float>(ViewH));
-                glUniform1f(P.At("GameTime"), static_cast<float>(GameTime));
-                glUniform1i(P.At("Template"), static_cast<int32>(P.Template));
+                UseViewProgram(P);
                 glUniform1i(P.At("ClusterCells"), CellUnit);
                 glUniform1i(P.At("ClusterItems"), ItemUnit);
                 glUniform1i(P.At("BonePalette"), BoneUnit);
@@ -3288,17 +3299,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             // The view flips handedness, so outward faces wind clockwise on screen; mirrored
             // instances flip once more.
             glFrontFace(Draw.bMirrored != (Capture != nullptr) ? GL_CCW : GL_CW);
-            glBindVertexArray(Draw.Mesh->VertexArray);
-            R.BindInstances(Draw.FirstInstance);
             if (Draw.bWarmOnly)
             {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(0, 0, 0, 0);
             }
-            glDrawElementsInstanced(
-                GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
-                static_cast<GLsizei>(Draw.InstanceCount));
+            R.Submit(Draw);
             if (Draw.bWarmOnly)
             {
                 glDisable(GL_SCISSOR_TEST);
@@ -3348,15 +3354,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             FProgram& P = *Draw.Program->Depth;
             if (P.Name != Current)
             {
-                Current = P.Name;
-                glUseProgram(P.Name);
-                glUniformMatrix4fv(P.At("ViewProjection"), 1, GL_FALSE, ViewProjection.M);
-                glUniform3f(P.At("CameraPosition"), static_cast<float>(Camera.X),
-                            static_cast<float>(Camera.Y), static_cast<float>(Camera.Z));
-                glUniform3fv(P.At("CameraForward"), 1, ViewForward);
-                glUniform2f(P.At("ViewSize"), static_cast<float>(ViewW), static_cast<float>(ViewH));
-                glUniform1f(P.At("GameTime"), static_cast<float>(GameTime));
-                glUniform1i(P.At("Template"), static_cast<int32>(P.Template));
+                UseViewProgram(P);
                 glUniform1i(P.At("BonePalette"), BoneUnit);
             }
             UMaterial* Base = Draw.Material->GetBaseMaterial();
@@ -3365,12 +3363,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 R.SetMaterialUniforms(P, *Draw.Material, *Base);
             }
             glFrontFace(Draw.bMirrored != (Capture != nullptr) ? GL_CCW : GL_CW);
-            glBindVertexArray(Draw.Mesh->VertexArray);
-            R.BindInstances(Draw.FirstInstance);
-            glDrawElementsInstanced(
-                GL_TRIANGLES, Draw.IndexCount, GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(static_cast<uintptr_t>(Draw.FirstIndex) * sizeof(uint32)),
-                static_cast<GLsizei>(Draw.InstanceCount));
+            R.Submit(Draw);
             ++R.Stats.EarlyDepthDraws;
             R.HandOn(Draw);
         }

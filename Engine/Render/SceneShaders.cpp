@@ -368,16 +368,16 @@ std::string ParameterUniforms(const UMaterial& Material)
     return Out;
 }
 
-const char* const MeshMain = R"(
+// What a mesh's pixel knows of its surface before the material decides it: shared by the full build and
+// the depth-only one, which runs the material's code only for the pixels it leaves open.
+const char* const MeshInputs = R"(
 in vec4 vWorldU;
 in vec4 vNormalV;
 CUSTOM_INTERP in vec4 vCustom0;
 CUSTOM_INTERP in vec4 vCustom1;
 flat in ivec2 vStencilChannels;
 uniform vec3 CameraForward;
-layout(location = 0) out vec4 OutColor;
-layout(location = 1) out uint OutStencil;
-void main()
+FSurface InterpolatedSurface()
 {
     WorldPosition = vWorldU.xyz;
     WorldNormal = normalize(gl_FrontFacing ? vNormalV.xyz : -vNormalV.xyz);
@@ -387,6 +387,16 @@ void main()
     ScreenUV = gl_FragCoord.xy / ViewSize;
     FSurface S = FSurface(vec3(0.5), vec3(0.0), 0.5, 0.0, 1.0, WorldNormal);
     MaterialSurface(S);
+    return S;
+}
+)";
+
+const char* const MeshMain = R"(
+layout(location = 0) out vec4 OutColor;
+layout(location = 1) out uint OutStencil;
+void main()
+{
+    FSurface S = InterpolatedSurface();
     // Chosen when the program is built: a software rasteriser runs both sides of a branch, so an unlit
     // surface would pay for all the lighting it never shows.
 #if MATERIAL_BASECOLOR && MATERIAL_LIT
@@ -407,22 +417,9 @@ void main()
 // The depth-only build of a surface that may leave pixels open (or set its own depth): its surface code
 // runs for that alone, and the compiler drops the rest of it, with the lighting that would read it.
 const char* const DepthMain = R"(
-in vec4 vWorldU;
-in vec4 vNormalV;
-CUSTOM_INTERP in vec4 vCustom0;
-CUSTOM_INTERP in vec4 vCustom1;
-flat in ivec2 vStencilChannels;
-uniform vec3 CameraForward;
 void main()
 {
-    WorldPosition = vWorldU.xyz;
-    WorldNormal = normalize(gl_FrontFacing ? vNormalV.xyz : -vNormalV.xyz);
-    TexCoord = vec2(vWorldU.w, vNormalV.w);
-    CustomData0 = vCustom0;
-    CustomData1 = vCustom1;
-    ScreenUV = gl_FragCoord.xy / ViewSize;
-    FSurface S = FSurface(vec3(0.5), vec3(0.0), 0.5, 0.0, 1.0, WorldNormal);
-    MaterialSurface(S);
+    InterpolatedSurface();
 }
 )";
 
@@ -598,7 +595,8 @@ std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::str
                     Material.Template == EMaterialTemplate::OpaqueLit ? 1 : 0,
                     Material.bApplyFog && !bBaseColor && bSceneFog ? 1 : 0, bBaseColor ? 1 : 0,
                     HasVertexFunction(MaterialCode) ? "" : "flat"));
-    return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" + MeshMain;
+    return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" +
+           MeshInputs + MeshMain;
 }
 
 bool SceneShaders::DecidesCoverage(const std::string& MaterialCode)
