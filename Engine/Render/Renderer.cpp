@@ -411,10 +411,12 @@ int32 ChannelMask(const FLightingChannels& C)
 // fetches one texel and the shading of one that reaches two more, with no index to look its light up
 // by. The point light the shadow map is drawn from (ShadowPoint, -1 for none) is told by its cone's
 // bias of 2 where every other point light's is 1: its axis is nothing, so the cone clamps both to 1.
-std::vector<float> CellEntries(const std::vector<uint32>& Items, const std::vector<float>& LightData,
-                               int32 ShadowPoint)
+// Entries is the last frame's, every value of it written again: a Boss frame's are about 4 MB, which
+// a fresh vector would have the system zero page by page first.
+void CellEntries(const std::vector<uint32>& Items, const std::vector<float>& LightData, int32 ShadowPoint,
+                 std::vector<float>& Entries)
 {
-    std::vector<float> Entries(Items.size() * 12, 0.f);
+    Entries.resize(Items.size() * 12);
     for (size_t I = 0; I < Items.size(); ++I)
     {
         std::memcpy(&Entries[I * 12], &LightData[Items[I] * 12], 12 * sizeof(float));
@@ -423,7 +425,6 @@ std::vector<float> CellEntries(const std::vector<uint32>& Items, const std::vect
             Entries[I * 12 + 11] = 2.f;
         }
     }
-    return Entries;
 }
 
 // The view's four sides and near plane, to leave out what lies wholly outside. A scene capture's
@@ -830,8 +831,8 @@ struct FDataTexture
     int32 Rows[2] = {0, 0};
     int32 Current = 1;
     GLuint Texture = 0;
-    std::vector<uint8> Staged;
 
+    // Data holds whole texels.
     void Upload(const void* Data, size_t Bytes, GLenum Format)
     {
         const bool bFloat = Format == GL_RGBA32F;
@@ -869,14 +870,22 @@ struct FDataTexture
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         }
-        // Whole rows: the last one's tail is whatever was there, and no index reaches it.
-        Staged.resize(static_cast<size_t>(RowsUsed) * DataTextureWidth * TexelBytes);
-        if (Bytes)
-        {
-            std::memcpy(Staged.data(), Data, Bytes);
-        }
+        // The whole rows straight from the data, then what the last row holds: its tail is whatever was
+        // there, and no index reaches it. A copy into whole rows first would move every byte once more.
+        const size_t Given = Bytes / TexelBytes;
+        const int32 FullRows = static_cast<int32>(Given / DataTextureWidth);
+        const int32 Tail = static_cast<int32>(Given % DataTextureWidth);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, DataTextureWidth, RowsUsed, External, Type, Staged.data());
+        if (FullRows > 0)
+        {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, DataTextureWidth, FullRows, External, Type, Data);
+        }
+        if (Tail > 0)
+        {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, FullRows, Tail, 1, External, Type,
+                            static_cast<const uint8*>(Data) +
+                                static_cast<size_t>(FullRows) * DataTextureWidth * TexelBytes);
+        }
     }
     void Release()
     {
@@ -959,6 +968,20 @@ struct FRenderer::FImpl
     GLuint EmptyVertexArray = 0;
     GLuint InstanceBuffer = 0;
     FDataTexture CellBuffer, ItemBuffer, BoneBuffer;
+    // A light a cell keeps: whether it lies low under the cell, its lighting channels, and the height it
+    // lights no upward face above.
+    struct FCellLight
+    {
+        uint32 Cell, Light;
+        bool bBelow;
+        uint8 Channels;
+        float Bound;
+    };
+    // The view's light cells as they are worked out and sent, kept from frame to frame: filled again in
+    // the memory the last frame's took, they cost no allocation and no fresh pages each frame.
+    std::vector<FCellLight> CellLights;
+    std::vector<uint32> CellData, CellItems;
+    std::vector<float> CellEntryData;
     FTarget Scene;
     // The scene drawn smaller for a post material that reads it in blocks, its tone-mapped frame and the
     // frames of the post materials drawn in blocks, each read pixel by pixel (never a blend of two).
@@ -1579,13 +1602,8 @@ struct FRenderer::FImpl
                 }
             }
         }
-        struct FPair
-        {
-            uint32 Cell, Light;
-            bool bBelow;
-            float Bound;
-        };
-        std::vector<FPair> Pairs;
+        std::vector<FCellLight>& Pairs = CellLights;
+        Pairs.clear();
         for (size_t L = 0; L < Lights.Radii.size(); ++L)
         {
             const FVector Rel = Lights.Centres[L] - Camera;
@@ -1623,6 +1641,10 @@ struct FRenderer::FImpl
             };
             // Within its slices' tiles a sphere seen at an angle still misses many cells, and each cell a
             // light keeps is paid for by every pixel in it, so each cell's box is tested too.
+            // The bound is the light's own, not the sphere round a spot's cone.
+            const float* Own = &Lights.Data[L * 12];
+            const float Bound = Own[2] + BelowSlope / std::sqrt(std::max(Own[3], 1e-12f));
+            const uint8 Channels = static_cast<uint8>(static_cast<uint32>(Own[7]) & 7u);
             for (int32 Z = Range.Z0; Z <= Range.Z1; ++Z)
             {
                 const float Z0 = Z == 0 ? 0.f : SliceDepth[Z];
@@ -1657,10 +1679,8 @@ struct FRenderer::FImpl
                                                        Z0, Z1, Apex, Axis, Cone)))
                         {
                             const uint32 C = static_cast<uint32>((Z * ClusterY + Y0) * ClusterX + X0);
-                            // By the light itself, not the sphere round a spot's cone.
-                            const float* Own = &Lights.Data[L * 12];
-                            const float Bound = Own[2] + BelowSlope / std::sqrt(std::max(Own[3], 1e-12f));
-                            Pairs.push_back({C, static_cast<uint32>(L), Bound < CellLowZ[C], Bound});
+                            Pairs.push_back(
+                                {C, static_cast<uint32>(L), Bound < CellLowZ[C], Channels, Bound});
                         }
                     }
                 }
@@ -1696,12 +1716,12 @@ struct FRenderer::FImpl
         for (size_t Table = 0; Table < TableMasks.size(); ++Table)
         {
             const uint32 Mask = TableMasks[Table];
-            const auto Holds = [&](const FPair& Pair)
-            { return Mask == EveryLight || (LightMask(Pair.Light) & Mask) != 0; };
+            const auto Holds = [&](const FCellLight& Pair)
+            { return Mask == EveryLight || (Pair.Channels & Mask) != 0; };
             Counts.assign(CellCount, 0);
             BelowCounts.assign(CellCount, 0);
             BelowTop.assign(CellCount, -std::numeric_limits<float>::max());
-            for (const FPair& Pair : Pairs)
+            for (const FCellLight& Pair : Pairs)
             {
                 if (!Holds(Pair))
                 {
@@ -1728,7 +1748,7 @@ struct FRenderer::FImpl
             }
             Items.resize(Offset, 0);
             // The cell's other lights first, then those below it, each run in the lights' order.
-            for (const FPair& Pair : Pairs)
+            for (const FCellLight& Pair : Pairs)
             {
                 if (!Holds(Pair))
                 {
@@ -3091,7 +3111,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.Coarse.clear();
     }
     R.Stats.Lights = static_cast<int32>(Lights.Radii.size()) + Lights.DirCount;
-    std::vector<uint32> Cells, Items;
+    std::vector<uint32>& Cells = R.CellData;
+    std::vector<uint32>& Items = R.CellItems;
     // The channel masks of what the view draws, each a bit.
     uint32 SurfaceMasks = 0;
     for (const FInstance& Instance : R.Instances)
@@ -3102,7 +3123,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells, Items, TableStarts,
                     XOffset, YOffset);
     R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
-    const std::vector<float> Entries = CellEntries(Items, Lights.Data, Lights.ShadowPoint);
+    std::vector<float>& Entries = R.CellEntryData;
+    CellEntries(Items, Lights.Data, Lights.ShadowPoint, Entries);
     R.ItemBuffer.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
     R.BoneBuffer.Upload(R.Bones.data(), R.Bones.size() * sizeof(float), GL_RGBA32F);
     glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);
