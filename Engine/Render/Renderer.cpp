@@ -1047,6 +1047,7 @@ struct FRenderer::FImpl
             return false;
         }
         Stats.bDrawsHeldBack = true;
+        ++Stats.DrawsHeldBack;
         return true;
     }
 
