@@ -704,6 +704,9 @@ struct FProgram
     bool bMeshNormal = false;
     // The material's code as this build compiled it (its switches defined), for the depth-only build.
     std::string SurfaceCode;
+    // A bit for each of its material's texture parameters, in their order, that its code reads only by
+    // texel (see SceneShaders::ReadsOnlyTexels).
+    uint32 TexelOnlyTextures = 0;
     // The depth-only build of an opaque surface (see SceneShaders::MeshDepthFragment), made when an early
     // depth pass first draws it; bRunsSurface when it runs the material's code (a vertex function, or a
     // surface that decides its own coverage), which reads the material's parameters.
@@ -1070,6 +1073,7 @@ struct FRenderer::FImpl
             return false;
         }
         Stats.bDrawsHeldBack = true;
+        ++Stats.DrawsHeldBack;
         return true;
     }
 
@@ -1086,6 +1090,7 @@ struct FRenderer::FImpl
             glDeleteProgram(P);
         }
         glDeleteVertexArrays(1, &EmptyVertexArray);
+        glDeleteSamplers(1, &TexelSampler);
         glDeleteBuffers(1, &InstanceBuffer);
         CellBuffer.Release();
         ItemBuffer.Release();
@@ -1271,6 +1276,12 @@ struct FRenderer::FImpl
                                Material->Template == EMaterialTemplate::Unlit) &&
                               !Program.bMovesVertices && Code.find("discard") == std::string::npos &&
                               Code.find("gl_FragDepth") == std::string::npos;
+        uint32 Bit = 1;
+        for (const auto& [Name, Default] : Material->TextureParameters)
+        {
+            Program.TexelOnlyTextures |= SceneShaders::ReadsOnlyTexels(Code, *Name) ? Bit : 0u;
+            Bit <<= 1;
+        }
         auto Vertex = [&](const std::string& Body)
         {
             return bPost ? std::string(RenderGL::FullScreenVertexShader())
@@ -1309,6 +1320,7 @@ struct FRenderer::FImpl
             Depth->Material = Material;
             Depth->Template = Program.Template;
             Depth->bSkinned = Program.bSkinned;
+            Depth->TexelOnlyTextures = Program.TexelOnlyTextures;
             Depth->bRunsSurface = SceneShaders::HasVertexFunction(Program.SurfaceCode) ||
                                   SceneShaders::DecidesCoverage(Program.SurfaceCode);
             // The vertex program of the surface's own build, from the same source: the compiler gives its
@@ -2737,6 +2749,7 @@ struct FRenderer::FImpl
             Texture = ActiveCapture && Texture == ActiveCapture->Texture ? 0 : Texture;
             glActiveTexture(GL_TEXTURE0 + Unit);
             glBindTexture(GL_TEXTURE_2D, Texture ? Texture : Textures.White());
+            BindTexelSampler(Unit, Unit < 32 && (Program.TexelOnlyTextures >> Unit & 1u) != 0);
             if (Texture)
             {
                 float& Bias = TextureBias[Texture];
@@ -2750,6 +2763,46 @@ struct FRenderer::FImpl
             ++Unit;
         }
     }
+
+    // A software driver builds a program's code anew for each sampler state its textures bring, filter and
+    // wrap included, even where the code reads them only by texel and no sampler state changes what it
+    // reads: a sprite's sheets, some clamped and some repeated, some of them filtered, would each build
+    // the sprite's code again. Such textures are read through one sampler of their own, so the pictures
+    // of one size class share one build.
+    void BindTexelSampler(GLint Unit, bool bTexelOnly)
+    {
+        if (Unit >= 32)
+        {
+            return;
+        }
+        const uint32 Bit = 1u << Unit;
+        if (bTexelOnly && !TexelSampler)
+        {
+            glGenSamplers(1, &TexelSampler);
+            glSamplerParameteri(TexelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glSamplerParameteri(TexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        if (bTexelOnly != ((TexelSamplerUnits & Bit) != 0))
+        {
+            glBindSampler(static_cast<GLuint>(Unit), bTexelOnly ? TexelSampler : 0);
+            TexelSamplerUnits ^= Bit;
+        }
+    }
+    // The passes that bind textures of their own find every unit reading through its texture's state.
+    void ReleaseTexelSamplers()
+    {
+        for (GLuint Unit = 0; TexelSamplerUnits != 0; ++Unit, TexelSamplerUnits >>= 1)
+        {
+            if (TexelSamplerUnits & 1u)
+            {
+                glBindSampler(Unit, 0);
+            }
+        }
+    }
+    GLuint TexelSampler = 0;
+    uint32 TexelSamplerUnits = 0;
 
     // Whether the shadow of the directional light Dir may fall on a pixel in view. The map only dims
     // that light's own share, so a lit surface that light does not reach (off its channels, or a flat
@@ -3350,6 +3403,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             R.HandOn(Draw);
             R.Clock.MarkDraw(Base ? Base->GetName() : std::string("?"), Draw.Triangles());
         }
+        R.ReleaseTexelSamplers();
         if (bCulling != bListCulls)
         {
             bListCulls ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
@@ -3389,6 +3443,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             ++R.Stats.EarlyDepthDraws;
             R.HandOn(Draw);
         }
+        R.ReleaseTexelSamplers();
         if (!bCulling)
         {
             glEnable(GL_CULL_FACE);
@@ -3846,6 +3901,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform1i(P->At("Template"), static_cast<int32>(P->Template));
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++R.Stats.DrawCalls;
+        R.ReleaseTexelSamplers();
         if (bBlocks)
         {
             Frame = R.SmallPost[SmallNext].Color;

@@ -63,8 +63,9 @@ struct FRenderStats
     int32 SceneWidth = 0, SceneHeight = 0;
     // "r.AntiAliasingMethod" as the frame found it.
     int32 AntiAliasingMethod = 0;
-    // Under the warm-up, draws with programs not drawn before were left to a later frame.
+    // Under the warm-up, draws with programs not drawn before were left to a later frame; how many.
     bool bDrawsHeldBack = false;
+    int32 DrawsHeldBack = 0;
     // Draws of the depth-only pass laid before the opaque pass (see r.EarlyZPass).
     int32 EarlyDepthDraws = 0;
 };

@@ -110,8 +110,12 @@ int32 FSceneCaptureRenderer::RenderDue(FRenderer& Renderer, UWorld* World, FText
     std::set<const USceneCaptureComponent2D*> Live(Due.begin(), Due.end());
     for (USceneCaptureComponent2D* Capture : Due)
     {
-        if (!World || Capture->GetWorld() != World || !Capture->IsVisibleInWorld() ||
-            !Capture->TakeCaptureDue())
+        if (!World || Capture->GetWorld() != World || !Capture->IsVisibleInWorld())
+        {
+            continue;
+        }
+        const bool bUnfinished = Unfinished.erase(Capture) > 0;
+        if (!Capture->TakeCaptureDue() && !bUnfinished)
         {
             continue;
         }
@@ -170,7 +174,12 @@ int32 FSceneCaptureRenderer::RenderDue(FRenderer& Renderer, UWorld* World, FText
         Input.Capture = &View;
         std::deque<FCaptureRequest> NoRequests;
         std::vector<std::pair<FCaptureRequest, FCapturedFrame>> NoFrames;
+        const int32 HeldBack = Renderer.GetStats().DrawsHeldBack;
         Renderer.RenderFrame(Input, NoRequests, NoFrames);
+        if (Renderer.GetStats().DrawsHeldBack > HeldBack)
+        {
+            Unfinished.insert(Capture);
+        }
         Capture->NotifyCaptured();
         ++Drawn;
     }
@@ -179,6 +188,7 @@ int32 FSceneCaptureRenderer::RenderDue(FRenderer& Renderer, UWorld* World, FText
     {
         if (!Live.contains(It->first))
         {
+            Unfinished.erase(It->first);
             Renderer.ForgetCaptureView(It->second.Framebuffer);
             glDeleteFramebuffers(1, &It->second.Framebuffer);
             glDeleteRenderbuffers(1, &It->second.Depth);

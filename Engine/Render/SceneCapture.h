@@ -72,4 +72,8 @@ private:
     // The framebuffer drawing into Texture, with a depth buffer of its size.
     GLuint FramebufferFor(const USceneCaptureComponent2D* Capture, GLuint Texture, int32 Width, int32 Height);
     std::unordered_map<const USceneCaptureComponent2D*, FDepth> Targets;
+    // Captures that left first draws to a later frame under the warm-up: each is drawn again the next
+    // frame, due or not, until it has made them all, so that a capture drawn once (a mirror's, on a
+    // slow rate) shows all it sees and builds no code once the cover opens.
+    std::unordered_set<const USceneCaptureComponent2D*> Unfinished;
 };

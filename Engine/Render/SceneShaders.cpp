@@ -2,6 +2,9 @@
 
 #include "Core/Str.h"
 
+#include <cctype>
+#include <string_view>
+
 namespace
 {
 // What every mesh vertex program reads and hands on to the fragments.
@@ -597,6 +600,50 @@ std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::str
                     HasVertexFunction(MaterialCode) ? "" : "flat"));
     return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" +
            MeshInputs + MeshMain;
+}
+
+bool SceneShaders::ReadsOnlyTexels(const std::string& MaterialCode, const std::string& Texture)
+{
+    // The comments left out first: a material names its parameters in its head's comments.
+    std::string Code;
+    for (size_t At = 0; At < MaterialCode.size();)
+    {
+        if (MaterialCode.compare(At, 2, "//") == 0)
+        {
+            At = MaterialCode.find('\n', At);
+        }
+        else if (MaterialCode.compare(At, 2, "/*") == 0)
+        {
+            const size_t End = MaterialCode.find("*/", At + 2);
+            At = End == std::string::npos ? End : End + 2;
+        }
+        else
+        {
+            Code += MaterialCode[At++];
+        }
+    }
+    const auto IsNamePart = [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; };
+    bool bRead = false;
+    for (size_t At = Code.find(Texture); At != std::string::npos; At = Code.find(Texture, At + 1))
+    {
+        const size_t End = At + Texture.size();
+        if ((At > 0 && IsNamePart(Code[At - 1])) || (End < Code.size() && IsNamePart(Code[End])))
+        {
+            continue;
+        }
+        size_t Before = At;
+        while (Before > 0 && std::isspace(static_cast<unsigned char>(Code[Before - 1])))
+        {
+            --Before;
+        }
+        const std::string_view Head(Code.data(), Before);
+        if (!Head.ends_with("texelFetch(") && !Head.ends_with("textureSize("))
+        {
+            return false;
+        }
+        bRead = true;
+    }
+    return bRead;
 }
 
 bool SceneShaders::DecidesCoverage(const std::string& MaterialCode)

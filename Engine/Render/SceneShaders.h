@@ -21,6 +21,9 @@ const std::string& PlainMeshVertex(bool bSkinned = false);
 // builds it for a scene without fog, leaving the fog's code out.
 std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode, bool bBaseColor = false,
                          bool bSceneFog = true);
+// Its code reads the texture parameter Texture only by texel (texelFetch, textureSize), never through
+// the sampler: no filter, wrap or bias changes what it reads.
+bool ReadsOnlyTexels(const std::string& MaterialCode, const std::string& Texture);
 // Its code may leave pixels open (discard) or set their depth, so what it covers is known only by running it.
 bool DecidesCoverage(const std::string& MaterialCode);
 // The fragment program of a mesh material's depth-only build, drawn with the material's own vertex program

@@ -2682,6 +2682,60 @@ TEST_F(FRenderTest, UnderTheWarmUpAnInstanceGivenNewTexturesDrawsAgainAsAFirstDr
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
+// A texture read only by texel is read through no sampler state of its own: a name in the head's comments,
+// a longer name that starts with it, or spaces after the bracket leave the answer as the code's reads give
+// it.
+TEST(SceneShadersTest, ATextureIsReadOnlyByTexelWhenEveryReadOfItsNameFetchesATexelOrItsSize)
+{
+    struct FCase
+    {
+        const char* Code;
+        bool bTexelOnly;
+    };
+    const FCase Cases[] = {
+        {"// param texture Sheet\nvec4 C = texelFetch(Sheet, ivec2(0), 0);", true},
+        {"ivec2 Size = textureSize( Sheet, 0);\nvec4 C = texelFetch(Sheet, Size - 1, 0);", true},
+        {"vec4 C = texelFetch(Sheet, ivec2(0), 0) + texture(Sheet, TexCoord);", false},
+        {"vec4 C = textureLod(Sheet, TexCoord, 0.0);", false},
+        {"/* texture(Sheet, TexCoord) */ vec4 C = texelFetch(Sheet, ivec2(0), 0) + texture(SheetB, "
+         "TexCoord);",
+         true},
+        {"vec4 C = texelFetch(SheetB, ivec2(0), 0);", false},
+        {"// param texture Sheet\nvec4 C = vec4(1.0);", false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(SceneShaders::ReadsOnlyTexels(Case.Code, "Sheet"), Case.bTexelOnly) << Case.Code;
+    }
+}
+
+// A material whose picture is read only by texel reads it through a sampler of the renderer's own; once
+// its draws are done every unit reads through its texture's own filter and wrap again, so the passes
+// after it filter as they did.
+TEST_F(FRenderContentTest, APictureReadOnlyByTexelLeavesNoUnitOnItsSamplerOnceDrawn)
+{
+    WriteShader("M_TestTexels", "// blend unlit\n// param texture Sheet\n"
+                                "void MaterialSurface(inout FSurface S) { S.Emissive = texelFetch(Sheet, "
+                                "ivec2(0), 0).rgb; }\n");
+    UMaterialInterface* Texels = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestTexels");
+    ASSERT_NE(Texels, nullptr);
+    UTexture2D* Picture = UTexture2D::CreateTransient(2, 2);
+    Picture->Pixels = std::vector<FColor>(4, FColor(200, 40, 40));
+    Picture->Filter = TF_Bilinear;
+    auto* Box = World->SpawnActor<AStaticMeshActor>(FVector(0, 0, 150));
+    Box->GetStaticMeshComponent()->SetStaticMesh(Cube);
+    Box->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Texels)->SetTextureParameterValue(
+        "Sheet", Picture);
+    const FRGB Middle = Average(Draw(), 0.47, 0.46, 0.53, 0.54);
+    EXPECT_GT(Middle.R, Middle.G * 2) << "the box shows its picture";
+    for (GLuint Unit = 0; Unit < 16; ++Unit)
+    {
+        GLint Sampler = -1;
+        glGetIntegeri_v(GL_SAMPLER_BINDING, Unit, &Sampler);
+        EXPECT_EQ(Sampler, 0) << "unit " << Unit;
+    }
+}
+
 struct FBufferViewReset
 {
     ~FBufferViewReset()

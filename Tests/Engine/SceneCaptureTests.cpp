@@ -305,6 +305,38 @@ TEST_F(FSceneCaptureTest, UnderTheWarmUpACaptureMakesItsOwnFirstDraws)
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
+// A capture drawn once on request (a mirror's, on a slow rate) that leaves first draws to a later frame
+// under the warm-up is drawn again each frame until it has made them all: when the cover opens its
+// picture holds all it sees, and no frame after builds code for it.
+TEST_F(FSceneCaptureTest, UnderTheWarmUpACaptureDrawnOnceIsDrawnAgainUntilItHasMadeItsFirstDraws)
+{
+    AddBox(FVector(0, -300, 150), FVector(150, 150, 150), FLinearColor(0.8f, 0.05f, 0.05f));
+    AddBox(FVector(0, 300, 150), FVector(150, 150, 150), FLinearColor(0.05f, 0.05f, 0.8f));
+    USceneCaptureComponent2D* Capture = AddCapture(false);
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("0", ECVF_SetByConsole);
+    Capture->CaptureScene();
+    int32 Frames = 0;
+    do
+    {
+        Draw(true);
+        ++Frames;
+    } while (Renderer->GetStats().bDrawsHeldBack && Frames < 20);
+    EXPECT_EQ(Frames, 4) << "one first draw a frame: the two boxes in the capture and in the view";
+    const int32 Drawn = Capture->GetCaptureCount();
+    EXPECT_EQ(Drawn, 2);
+    Draw();
+    EXPECT_EQ(Capture->GetCaptureCount(), Drawn) << "once whole, it waits for its next request";
+    const std::vector<FLinearColor> Picture = Read(*Capture->TextureTarget);
+    const FColorAverage Red = AverageOf(Picture, Width, Height, 0.2, 0.4, 0.3, 0.6);
+    const FColorAverage Blue = AverageOf(Picture, Width, Height, 0.7, 0.4, 0.8, 0.6);
+    EXPECT_GT(Red.R, Red.B * 2);
+    EXPECT_GT(Blue.B, Blue.R * 2);
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+}
+
 // A quad filling the view whose texture coordinates run from -1 to 2 across it.
 UStaticMesh* WideUVQuad()
 {
