@@ -1063,17 +1063,40 @@ struct FRenderer::FImpl
     {
         return bWarmUp && !DrawnWith.count(DrawnKey(Draw));
     }
-    // Under the warm-up, a first draw waits for a later frame once this frame has paid its share.
-    bool HoldsBack(bool bFirstDraw)
+    // Under the warm-up, a first draw waits for a later frame once this frame has paid its share. The
+    // share counts the programs built this frame as well as the first draws: on a driver with no cache
+    // of its code, building a scene's programs costs about as much as drawing with them.
+    bool WarmUpSpent() const
     {
         const FBuildTally& Builds = RenderGL::FrameBuilds();
-        if (!bWarmUp || !bFirstDraw || Builds.FirstDraws == 0 ||
-            Builds.FirstDrawSeconds * 1000.0 < CVarWarmUpFirstDrawMs.GetValueOnGameThread())
+        return (Builds.FirstDrawSeconds + Builds.ProgramSeconds) * 1000.0 >=
+               CVarWarmUpFirstDrawMs.GetValueOnGameThread();
+    }
+    void HoldBack()
+    {
+        Stats.bDrawsHeldBack = true;
+        ++Stats.DrawsHeldBack;
+    }
+    bool HoldsBack(bool bFirstDraw)
+    {
+        if (!bWarmUp || !bFirstDraw || RenderGL::FrameBuilds().FirstDraws == 0 || !WarmUpSpent())
         {
             return false;
         }
-        Stats.bDrawsHeldBack = true;
-        ++Stats.DrawsHeldBack;
+        HoldBack();
+        return true;
+    }
+    // A surface's program not built yet waits for a later frame the same way, and its draws with it; each
+    // frame builds at least one, so the warm-up always moves on. The post materials are built as they
+    // come: the frame's passes after the scene hang on them.
+    bool HoldsBackBuild(EMaterialTemplate Template)
+    {
+        if (!bWarmUp || Template == EMaterialTemplate::PostProcess || RenderGL::FrameBuilds().Programs == 0 ||
+            !WarmUpSpent())
+        {
+            return false;
+        }
+        HoldBack();
         return true;
     }
 
@@ -1236,6 +1259,10 @@ struct FRenderer::FImpl
         if (It != Programs.end() && It->second.Material.Get() == Material)
         {
             return It->second.Name ? &It->second : nullptr;
+        }
+        if (HoldsBackBuild(Material->Template))
+        {
+            return nullptr;
         }
         if (It != Programs.end())
         {

@@ -2525,7 +2525,9 @@ TEST_F(FRenderContentTest, CoarseSheetsOverEmptySpaceShowAsTheBlendOverTheClearD
 // The buffer view's console lines leave it as they found it when a test ends, whatever the test did.
 // Under a cover's warm-up, a frame pays for one new program's first draw at the least and, past its
 // budget, leaves the other new programs' draws to the frames after, saying so; once every program has
-// drawn, the frame is whole. Without the warm-up a new program draws on its first frame.
+// drawn, the frame is whole. The programs' builds count toward that budget and wait with their draws, so
+// a frame builds no more of them than it draws. Without the warm-up a new program draws on its first
+// frame.
 TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIsWhole)
 {
     const char* Colours[4] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0", "1.0, 1.0, 0.0"};
@@ -2568,9 +2570,11 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
         const FCapturedFrame Picture = Draw();
         EXPECT_EQ(Shown(Picture), Frame) << "frame " << Frame;
         EXPECT_EQ(Renderer->GetStats().bDrawsHeldBack, Frame < 3) << "frame " << Frame;
+        EXPECT_EQ(RenderGL::FrameBuilds().Programs, 1) << "frame " << Frame;
     }
     EXPECT_EQ(Shown(Draw()), 3);
     EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+    EXPECT_EQ(RenderGL::FrameBuilds().Programs, 0);
 
     // A fourth box in front of the middle one.
     bWarmUp = false;
