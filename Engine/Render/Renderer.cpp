@@ -1097,8 +1097,13 @@ struct FRenderer::FImpl
             return false;
         }
         HoldBack();
+        bBuildHeldBack = true;
         return true;
     }
+    // The gathered list left out a part whose program waits: the shadow map keeps no depth of its still
+    // casters this frame, since that depth would lack the part on the frames after, where the same casters
+    // stand still.
+    bool bBuildHeldBack = false;
 
     ~FImpl()
     {
@@ -2348,6 +2353,7 @@ struct FRenderer::FImpl
         bMovingUnbounded = false;
         Casters.clear();
         StillCasters.clear();
+        bBuildHeldBack = false;
         const double ShadowReach = FShadowMap::DistanceSetting();
         std::vector<std::pair<FDraw, std::vector<FInstance>>> Grouped;
         std::map<std::tuple<const FGpuMesh*, UMaterialInterface*, bool, int32, int32, bool, bool, bool>,
@@ -3256,9 +3262,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         const float* D = &Lights.DirDirection[Lights.ShadowDir * 4];
         R.Shadow.Render(
-            FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit, R.StillCasters,
-            [&] { DrawCasters(true); }, [&] { DrawCasters(false); }, Keeper,
-            R.bMovingUnbounded ? nullptr : &R.MovingCasters);
+            FVector(D[0], D[1], D[2]), R.ShadowCasters, Camera, BoneUnit,
+            R.bBuildHeldBack ? std::vector<double>() : R.StillCasters, [&] { DrawCasters(true); },
+            [&] { DrawCasters(false); }, Keeper, R.bMovingUnbounded ? nullptr : &R.MovingCasters);
     }
     else if (Lights.ShadowDir < 0 && bShadowShows && !Lights.bShadowClaimed)
     {

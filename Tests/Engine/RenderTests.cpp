@@ -2587,6 +2587,47 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
+// Under the warm-up a caster whose program waits for a later frame is left out of that frame's shadow
+// map, so the map keeps no depth of the still casters then: once every program is built, each caster
+// shadows the floor under it, also after the warm-up.
+TEST_F(FRenderContentTest, UnderTheWarmUpACasterWhoseProgramWaitsStillCastsOnceBuilt)
+{
+    AStaticMeshActor* Near = AddBoxInTheSun();
+    AStaticMeshActor* Far =
+        AddBox(FVector(0, 300, 400), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+    for (int32 I = 0; I < 2; ++I)
+    {
+        const std::string Name = "M_TestWarmCaster" + std::to_string(I);
+        WriteShader(Name, "void MaterialSurface(inout FSurface S) { S.BaseColor = vec3(0.8, 0.1, 0.1); }\n");
+        (I == 0 ? Near : Far)
+            ->GetStaticMeshComponent()
+            ->SetMaterial(0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
+    }
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("0", ECVF_SetByConsole);
+    bWarmUp = true;
+    int32 Frames = 0;
+    do
+    {
+        Draw();
+        ++Frames;
+    } while (Renderer->GetStats().bDrawsHeldBack && Frames < 20);
+    EXPECT_GE(Frames, 3) << "the floor's program, then each box's, one a frame";
+    bWarmUp = false;
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+    // A metre of the floor is about 0.05 of the picture's width across its middle.
+    auto Shade = [](const FCapturedFrame& Frame, double X)
+    { return Average(Frame, X - 0.02, 0.48, X + 0.02, 0.52).G; };
+    for (int32 Frame = 0; Frame < 2; ++Frame)
+    {
+        const FCapturedFrame Picture = Draw();
+        EXPECT_LT(Shade(Picture, 0.5), Shade(Picture, 0.3) / 2) << "under the near box, frame " << Frame;
+        EXPECT_LT(Shade(Picture, 0.65), Shade(Picture, 0.3) / 2) << "under the far box, frame " << Frame;
+    }
+}
+
 // Under the warm-up, a part hidden now and one out of the view get their programs' first draws too, to
 // no pixel, one a frame past the budget like the rest, so the frame that later shows them has none to
 // make.
