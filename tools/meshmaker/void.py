@@ -187,49 +187,65 @@ def cheval_mirror():
 # Clocks
 
 
-def clock_face():
+def clock_face(far=False):
     """A hanging wall clock 115 cm tall at full size, its origin at its bottom: a round dial without hands
-    in a brass bezel on a walnut back, a ring to hang it by."""
+    in a brass bezel on a walnut back, a ring to hang it by. From afar its rims are coarser and unrounded
+    and only the twelve hour marks are left, the minute ticks being far thinner than a look pixel."""
     m = Mesh()
     c = (0.0, 0.0, 52.0)
-    post(m, 50.0, 8.0, add(c, (-6, 0, 0)), WOOD[0], axis=(1, 0, 0), segments=32, bevel=1.5)
-    post(m, 46.0, 3.0, add(c, (2, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=32, bevel=1.0)
-    post(m, 42.0, 1.5, add(c, (4.5, 0, 0)), DIAL[0], axis=(1, 0, 0), segments=32)
-    for k in range(60):
+    round_ = 16 if far else 32
+    post(m, 50.0, 8.0, add(c, (-6, 0, 0)), WOOD[0], axis=(1, 0, 0), segments=round_, bevel=0 if far else 1.5)
+    post(m, 46.0, 3.0, add(c, (2, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=round_, bevel=0 if far else 1.0)
+    post(m, 42.0, 1.5, add(c, (4.5, 0, 0)), DIAL[0], axis=(1, 0, 0), segments=round_)
+    for k in range(0, 60, 5 if far else 1):
         a = math.radians(6 * k)
         big = k % 5 == 0
         length = 5.5 if big else 2.0
         r = 37.0
         block(m, (0.6, 1.6 if big else 0.7, length), add(c, (6.1, r * math.cos(a), r * math.sin(a))), INK[0],
               rot=rotation(roll=-(6 * k) + 90))
-    post(m, 2.6, 1.6, add(c, (6.0, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=12)
-    put(m, ring(6.0, 2.0, segments=16), (0, 0, 109.0), BRASS[0], rotation(pitch=90))
-    block(m, (4, 5, 8), (-2, 0, 101.5), BRASS[0], bevel=0.8)
+    post(m, 2.6, 1.6, add(c, (6.0, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=6 if far else 12)
+    put(m, ring(6.0, 2.0, segments=8 if far else 16, sides=3 if far else 6), (0, 0, 109.0), BRASS[0],
+        rotation(pitch=90))
+    block(m, (4, 5, 8), (-2, 0, 101.5), BRASS[0], bevel=0 if far else 0.8)
     return m, [WOOD, BRASS, DIAL, INK]
 
 
-def alarm_clock():
+def clock_face_far():
+    return clock_face(far=True)
+
+
+def alarm_clock(far=False):
     """A big twin-bell alarm clock, about 104 tall, 80 across and 40 deep, standing on its origin on two
-    brass feet and facing +X."""
+    brass feet and facing +X. From afar its turns are coarser, its case unrounded, and only the four
+    quarter marks show."""
     m = Mesh()
     c = (0.0, 0.0, 56.0)
-    post(m, 35.0, 26.0, add(c, (-13, 0, 0)), RED_METAL[0], axis=(1, 0, 0), segments=32, bevel=4.0)
-    post(m, 33.0, 2.0, add(c, (12, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=32, bevel=0.6)
-    post(m, 30.0, 1.0, add(c, (13.5, 0, 0)), DIAL[0], axis=(1, 0, 0), segments=32)
-    for k in range(12):
+    round_ = 16 if far else 32
+    post(m, 35.0, 26.0, add(c, (-13, 0, 0)), RED_METAL[0], axis=(1, 0, 0), segments=round_, bevel=0 if far else 4.0)
+    post(m, 33.0, 2.0, add(c, (12, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=round_, bevel=0 if far else 0.6)
+    post(m, 30.0, 1.0, add(c, (13.5, 0, 0)), DIAL[0], axis=(1, 0, 0), segments=round_)
+    for k in range(0, 12, 3 if far else 1):
         a = math.radians(30 * k)
         block(m, (0.6, 2.0 if k % 3 == 0 else 1.2, 5.0), add(c, (14.6, 25 * math.cos(a), 25 * math.sin(a))), INK[0],
               rot=rotation(roll=-(30 * k) + 90))
-    post(m, 2.0, 1.2, add(c, (14.5, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=10)
+    post(m, 2.0, 1.2, add(c, (14.5, 0, 0)), BRASS[0], axis=(1, 0, 0), segments=6 if far else 10)
+    thin = 4 if far else 8
     for side in (-1, 1):
-        turned(m, [(0, 0), (14, 0), (13, 5), (10, 10), (5, 13), (0, 13.5)], (0, side * 20, 88), BRASS[0], segments=20)
-        rod(m, (0, side * 12, 84), (0, side * 20, 90), 1.5, BRASS[0])
-        rod(m, (0, side * 18, 28), (0, side * 26, 4), 2.4, BRASS[0])
-        egg(m, (5, 5, 3), (0, side * 26, 3), BRASS[0])
-    rod(m, (-2, 0, 90), (-2, 0, 104), 1.2, BRASS[0])
-    egg(m, (3, 3, 3), (-2, 0, 104), BRASS[0])
-    put(m, ring(10.0, 2.0, segments=16), (-14, 0, 92), BRASS[0], rotation(pitch=90))
+        turned(m, [(0, 0), (14, 0), (13, 5), (10, 10), (5, 13), (0, 13.5)], (0, side * 20, 88), BRASS[0],
+               segments=10 if far else 20)
+        rod(m, (0, side * 12, 84), (0, side * 20, 90), 1.5, BRASS[0], segments=thin)
+        rod(m, (0, side * 18, 28), (0, side * 26, 4), 2.4, BRASS[0], segments=thin)
+        egg(m, (5, 5, 3), (0, side * 26, 3), BRASS[0], rings=4 if far else 8, segments=6 if far else 12)
+    rod(m, (-2, 0, 90), (-2, 0, 104), 1.2, BRASS[0], segments=thin)
+    egg(m, (3, 3, 3), (-2, 0, 104), BRASS[0], rings=4 if far else 8, segments=6 if far else 12)
+    put(m, ring(10.0, 2.0, segments=8 if far else 16, sides=3 if far else 6), (-14, 0, 92), BRASS[0],
+        rotation(pitch=90))
     return m, [RED_METAL, BRASS, DIAL, INK]
+
+
+def alarm_clock_far():
+    return alarm_clock(far=True)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -267,31 +283,40 @@ def pedestal():
     return m, [WOOD]
 
 
-def cage():
+def cage(far=False):
     """A brass bird cage from its floor at the origin: a round tray, sixteen bars curving into a dome, two
-    rings, a little perch, a door and a hook on top; about 150 tall."""
+    rings, a little perch, a door and a hook on top; about 150 tall. From afar the same sixteen bars, whose
+    rhythm is what reads, are three-sided and bend in three steps, the rings and tray coarser."""
     m = Mesh()
-    turned(m, [(0, 0), (33, 0), (34, 3), (32, 9), (0, 9)], (0, 0, 0), BRASS[0], segments=32)
+    round_ = 16 if far else 32
+    bar = 3 if far else 6
+    steps = 3 if far else 6
+    turned(m, [(0, 0), (33, 0), (34, 3), (32, 9), (0, 9)], (0, 0, 0), BRASS[0], segments=round_)
     r, top = 29.0, 110.0
     for k in range(16):
         a = math.radians(360 * k / 16)
         base = (r * math.cos(a), r * math.sin(a), 9)
         upper = (r * math.cos(a), r * math.sin(a), top)
-        rod(m, base, upper, 0.7, BRASS[0], segments=6)
+        rod(m, base, upper, 0.7, BRASS[0], segments=bar)
         prev = upper
-        for s in range(1, 7):
-            t = s / 6.0
+        for s in range(1, steps + 1):
+            t = s / float(steps)
             rr = r * math.cos(t * math.pi / 2)
             p = (rr * math.cos(a), rr * math.sin(a), top + 34 * math.sin(t * math.pi / 2))
-            rod(m, prev, p, 0.7, BRASS[0], segments=6)
+            rod(m, prev, p, 0.7, BRASS[0], segments=bar)
             prev = p
     for z in (40, 78, top):
-        put(m, ring(r, 1.6, segments=32), (0, 0, z), BRASS[0])
-    turned(m, [(0, 0), (5, 0), (4, 4), (2, 6), (0, 7)], (0, 0, top + 33), BRASS[0], segments=12)
-    put(m, ring(6.0, 1.5, segments=16), (0, 0, top + 46), BRASS[0], rotation(pitch=90))
-    rod(m, (-24, 0, 55), (24, 0, 55), 1.0, DARK_WOOD[0])
+        put(m, ring(r, 1.6, segments=round_, sides=3 if far else 6), (0, 0, z), BRASS[0])
+    turned(m, [(0, 0), (5, 0), (4, 4), (2, 6), (0, 7)], (0, 0, top + 33), BRASS[0], segments=6 if far else 12)
+    put(m, ring(6.0, 1.5, segments=8 if far else 16, sides=3 if far else 6), (0, 0, top + 46), BRASS[0],
+        rotation(pitch=90))
+    rod(m, (-24, 0, 55), (24, 0, 55), 1.0, DARK_WOOD[0], segments=4 if far else 8)
     block(m, (1.5, 22, 34), (r, 0, 30), BRASS[0])
     return m, [BRASS, DARK_WOOD]
+
+
+def cage_far():
+    return cage(far=True)
 
 
 def flower():
@@ -451,21 +476,27 @@ def picture():
     return m, [DARK_WOOD, SKY, HILL, FIELD, ("Moon", (0.95, 0.9, 0.7, 1.0), 0.5, 0.0)]
 
 
-def picture_ornate():
+def picture_ornate(far=False):
     """A gilt oval portrait frame, 90 x 110, hung by its back at the origin: beaded gold around a dark
-    portrait of a seated woman."""
+    portrait of a seated woman. From afar the oval is coarser and each bead a small blunt knob."""
     m = Mesh()
-    put(m, ring(40.0, 7.0, sx=0.8, sy=1.0, segments=40, sides=8), (3, 0, 0), GOLD_THREAD[0], rotation(pitch=90))
+    put(m, ring(40.0, 7.0, sx=0.8, sy=1.0, segments=20 if far else 40, sides=4 if far else 8), (3, 0, 0),
+        GOLD_THREAD[0], rotation(pitch=90))
     for k in range(28):
         a = math.radians(360 * k / 28)
         egg(m, (1.4, 1.4, 1.4), (6.5, 36.5 * 0.8 * math.cos(a), 36.5 * math.sin(a)),
-            GOLD_THREAD[0])
-    turned(m, [(0, 0), (37, 0), (37, 1), (0, 1)], (2, 0, 0), PORTRAIT[0], segments=40, sx=1.0, sy=0.8)
-    egg(m, (0.6, 9, 11), (3.2, 0, 10), SKIN[0])
-    egg(m, (0.6, 14, 8), (3.0, 0, 18), HAIR[0])
-    egg(m, (0.6, 22, 18), (3.0, 0, -16), VELVET[0])
-    block(m, (4, 14, 10), (6, 0, 47), GOLD_THREAD[0], bevel=1.5)
+            GOLD_THREAD[0], rings=2 if far else 8, segments=4 if far else 12)
+    turned(m, [(0, 0), (37, 0), (37, 1), (0, 1)], (2, 0, 0), PORTRAIT[0], segments=20 if far else 40, sx=1.0, sy=0.8)
+    soft = dict(rings=4, segments=8) if far else {}
+    egg(m, (0.6, 9, 11), (3.2, 0, 10), SKIN[0], **soft)
+    egg(m, (0.6, 14, 8), (3.0, 0, 18), HAIR[0], **soft)
+    egg(m, (0.6, 22, 18), (3.0, 0, -16), VELVET[0], **soft)
+    block(m, (4, 14, 10), (6, 0, 47), GOLD_THREAD[0], bevel=0 if far else 1.5)
     return m, [GOLD_THREAD, PORTRAIT, SKIN, HAIR, VELVET]
+
+
+def picture_ornate_far():
+    return picture_ornate(far=True)
 
 
 def rug():
@@ -684,19 +715,26 @@ def sideboard():
     return m, [WOOD, DARK_WOOD, BRASS]
 
 
-def drift_vase():
-    """A tall painted amphora vase about 52 tall, blue flowers round its belly."""
+def drift_vase(far=False):
+    """A tall painted amphora vase about 52 tall, blue flowers round its belly. From afar its turns are
+    coarser; the bands and flowers stay, for their blue is what reads."""
     m = Mesh()
     turned(m, [(0, 0), (7, 0), (8, 2), (13, 14), (14, 22), (12, 32), (6, 42), (5, 46), (7, 50), (7.4, 52), (0, 49)],
-           (0, 0, 0), PORCELAIN[0], segments=24)
+           (0, 0, 0), PORCELAIN[0], segments=12 if far else 24)
     for z in (20, 24):
-        put(m, ring(14.0, 0.8, segments=28), (0, 0, z), BLUE[0])
+        put(m, ring(14.0, 0.8, segments=14 if far else 28, sides=3 if far else 6), (0, 0, z), BLUE[0])
     for k in range(6):
         a = math.radians(60 * k)
-        egg(m, (0.6, 2.6, 2.6), (13.8 * math.cos(a), 13.8 * math.sin(a), 28), BLUE[0], rot=rotation(yaw=60 * k))
+        egg(m, (0.6, 2.6, 2.6), (13.8 * math.cos(a), 13.8 * math.sin(a), 28), BLUE[0], rot=rotation(yaw=60 * k),
+            rings=3 if far else 8, segments=6 if far else 12)
     for side in (-1, 1):
-        put(m, ring(5.0, 1.6, segments=14), (0, side * 9, 42), PORCELAIN[0], rotation(roll=90))
+        put(m, ring(5.0, 1.6, segments=7 if far else 14, sides=3 if far else 6), (0, side * 9, 42), PORCELAIN[0],
+            rotation(roll=90))
     return m, [PORCELAIN, BLUE]
+
+
+def drift_vase_far():
+    return drift_vase(far=True)
 
 
 def drift_books():
@@ -1062,10 +1100,13 @@ RECIPES = {
     "SM_Void_ExitSign": (VOID, exit_sign),
     "SM_Void_Mirror": (VOID, cheval_mirror),
     "SM_Void_ClockFace": (VOID, clock_face),
+    "SM_Void_ClockFace_Far": (VOID, clock_face_far),
     "SM_Void_AlarmClock": (VOID, alarm_clock),
+    "SM_Void_AlarmClock_Far": (VOID, alarm_clock_far),
     "SM_Void_Chair": (VOID, chair),
     "SM_Void_Pedestal": (VOID, pedestal),
     "SM_Void_Cage": (VOID, cage),
+    "SM_Void_Cage_Far": (VOID, cage_far),
     "SM_Void_Flower": (VOID, flower),
     "SM_Void_DinnerTable": (VOID, dinner_table),
     "SM_Void_TableCloth": (VOID, table_cloth),
@@ -1078,6 +1119,7 @@ RECIPES = {
     "SM_Void_PendantLamp": (VOID, pendant_lamp),
     "SM_Void_Picture": (VOID, picture),
     "SM_Void_PictureOrnate": (VOID, picture_ornate),
+    "SM_Void_PictureOrnate_Far": (VOID, picture_ornate_far),
     "SM_Void_Rug": (VOID, rug),
     "SM_Void_Fireplace": (VOID, fireplace),
     "SM_Void_CandleTriple": (VOID, candle_triple),
@@ -1090,6 +1132,7 @@ RECIPES = {
     "SM_Void_Curtains": (VOID, drift_curtains),
     "SM_Void_Sideboard": (VOID, sideboard),
     "SM_Void_Vase": (VOID, drift_vase),
+    "SM_Void_Vase_Far": (VOID, drift_vase_far),
     "SM_Void_Books": (VOID, drift_books),
     "SM_Void_Dispenser": (VOID, dispenser),
     "SM_Void_ItemBell": (VOID, item_bell),

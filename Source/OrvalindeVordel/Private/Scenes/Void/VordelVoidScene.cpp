@@ -25,6 +25,8 @@
 #include "Scenes/Void/VordelVoidDressing.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 IMPLEMENT_CLASS(AVordelVoidScene)
 
@@ -928,6 +930,64 @@ void AVordelVoidScene::SeatMother(float DeltaSeconds)
            Offset.ToString().c_str());
 }
 
+namespace
+{
+// The clocks, the cages, the oval portraits and the floating vases are most of the room's triangles, and
+// across the room the lens draws them a few dozen of its pixels high, where a bevel, a minute tick or a
+// bar's roundness covers none. Below these spans (pixels of the picture drawn, the lens's own, across the
+// sphere round the piece) they draw their far models. The spans are kept low so that only what stands
+// well away switches, never what the player walks up to.
+struct FFarModel
+{
+    const char* Near;
+    const char* Far;
+    float BelowPixels;
+};
+#define VOID_MESH(Name) "/Game/VordelDemo/Art/Void/Meshes/" Name "." Name
+const FFarModel FarModels[] = {
+    {VOID_MESH("SM_Void_Cage"), VOID_MESH("SM_Void_Cage_Far"), 40.f},
+    {VOID_MESH("SM_Void_ClockFace"), VOID_MESH("SM_Void_ClockFace_Far"), 32.f},
+    {VOID_MESH("SM_Void_AlarmClock"), VOID_MESH("SM_Void_AlarmClock_Far"), 32.f},
+    {VOID_MESH("SM_Void_PictureOrnate"), VOID_MESH("SM_Void_PictureOrnate_Far"), 32.f},
+    {VOID_MESH("SM_Void_Vase"), VOID_MESH("SM_Void_Vase_Far"), 20.f},
+};
+#undef VOID_MESH
+} // namespace
+
+void AVordelVoidScene::GiveFarModels()
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    // A piece is shown both as a prop's slot mesh and as a part hung on another prop (the clock faces on
+    // their poles and chains), so every mesh part of every prop is looked at.
+    std::vector<std::pair<UStaticMesh*, const FFarModel*>> Nears;
+    for (const FFarModel& Far : FarModels)
+    {
+        if (UStaticMesh* Near = LoadObject<UStaticMesh>(nullptr, Far.Near))
+        {
+            Nears.push_back({Near, &Far});
+        }
+    }
+    for (TActorIterator<AVordelPropActor> It(World); It; ++It)
+    {
+        std::vector<UStaticMeshComponent*> Parts;
+        It->GetComponents(Parts);
+        for (UStaticMeshComponent* Part : Parts)
+        {
+            for (const auto& [Near, Far] : Nears)
+            {
+                if (Part->GetStaticMesh() == Near && !Part->GetFarMesh())
+                {
+                    Part->SetFarMesh(LoadObject<UStaticMesh>(nullptr, Far->Far), Far->BelowPixels);
+                }
+            }
+        }
+    }
+}
+
 void AVordelVoidScene::LightGlowSlots()
 {
     UWorld* World = GetWorld();
@@ -1043,6 +1103,7 @@ void AVordelVoidScene::Tick(float DeltaSeconds)
         bGlowsLit = true;
         LightGlowSlots();
         KeepCameraOutOfPictures();
+        GiveFarModels();
     }
     const float T = GetWorld() ? static_cast<float>(GetWorld()->GetTimeSeconds()) : 0.f;
     if (FireLight)

@@ -125,6 +125,7 @@ private:
     void BuildShapeMother(AVordelPropActor* Mother);
     void LightGlowSlots();
     void KeepCameraOutOfPictures();
+    void GiveFarModels();
 
 public:
     // Gives the prop's flame, sign and bulb sections the unlit glow; Phase staggers their flicker.
