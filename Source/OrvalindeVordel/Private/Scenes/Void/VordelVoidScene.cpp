@@ -933,9 +933,9 @@ void AVordelVoidScene::SeatMother(float DeltaSeconds)
 namespace
 {
 // The clocks, the cages, the oval portraits and the floating vases are most of the room's triangles, and
-// across the room the lens draws them a few dozen of its pixels high, where a bevel, a minute tick or a
-// bar's roundness covers none. Below these spans (pixels of the picture drawn, the lens's own, across the
-// sphere round the piece) they draw their far models. The spans are kept low so that only what stands
+// across the room the pixel look draws them a few dozen of its pixels high, where a bevel, a minute tick or
+// a bar's roundness covers none. Below these spans (pixels of the picture drawn, the pixel look's own,
+// across the sphere round the piece) they draw their far models. The spans are kept low so that only what stands
 // well away switches, never what the player walks up to.
 struct FFarModel
 {
