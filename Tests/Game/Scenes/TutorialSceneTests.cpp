@@ -5,6 +5,7 @@
 #include "Framework/GameFramework.h"
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
+#include "Game/Scenes/FarModelChecks.h"
 #include "Player/RealityComponent.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Dream/VordelForestKit.h"
@@ -162,33 +163,8 @@ TEST_F(TutorialSceneTest, BuildsTheSetAndItsPaths)
 // or drew from a slot the model lacks, would paint leaves in bark or toadstools in moss from afar.
 TEST_F(TutorialSceneTest, EveryBushVineAndToadstoolHasALighterFarModelWithTheSameSlots)
 {
-    std::map<std::string, int32> Parts;
-    for (AActor* Actor : Run.World()->GetActors())
-    {
-        for (const auto& Owned : Actor->GetComponents())
-        {
-            auto* Part = Cast<UStaticMeshComponent>(Owned.Get());
-            UStaticMesh* Mesh = Part ? Part->GetStaticMesh() : nullptr;
-            const std::string Name = Mesh ? Mesh->GetName() : "";
-            if (Name != "SM_Forest_Bush" && Name != "SM_Forest_Vine" && Name != "SM_Forest_Mushrooms")
-            {
-                continue;
-            }
-            ++Parts[Name];
-            const UStaticMesh* Far = Part->GetFarMesh();
-            ASSERT_NE(Far, nullptr) << Name;
-            EXPECT_LT(Far->GetNumTriangles() * 3, Mesh->GetNumTriangles()) << Name;
-            ASSERT_EQ(Far->GetNumMaterials(), Mesh->GetNumMaterials()) << Name;
-            for (int32 Slot = 0; Slot < Mesh->GetNumMaterials(); ++Slot)
-            {
-                EXPECT_EQ(Far->GetMaterialSlotName(Slot), Mesh->GetMaterialSlotName(Slot)) << Name << " " << Slot;
-            }
-            for (const FStaticMeshSection& Section : Far->GetSections())
-            {
-                EXPECT_LT(Section.MaterialIndex, Mesh->GetNumMaterials()) << Name;
-            }
-        }
-    }
+    std::map<std::string, int32> Parts =
+        CheckFarModels(Run.World(), {"SM_Forest_Bush", "SM_Forest_Vine", "SM_Forest_Mushrooms"}, 3);
     // The set holds 114 bushes, 57 vine segments and 24 toadstool clumps.
     EXPECT_GE(Parts["SM_Forest_Bush"], 100);
     EXPECT_GE(Parts["SM_Forest_Vine"], 50);

@@ -1,14 +1,13 @@
-// The void's heaviest furniture draws a lighter far model once it is small in the picture. The far model
-// is dressed by the part's own materials, slot for slot, so one whose slots differed would paint a
-// clock's dial in walnut or a cage's bars in its perch's wood from afar.
+// The void's heaviest furniture draws a lighter far model once it is small in the picture, dressed by the
+// part's own materials: a far clock's dial in walnut or a cage's bars in its perch's wood would show.
 #include "TestSupport.h"
 
-#include "Framework/MeshComponents.h"
-#include "Framework/World.h"
+#include "Game/Scenes/FarModelChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 TEST(VoidFarModels, EveryHeavyPieceHasALighterFarModelWithTheSameSlots)
@@ -22,34 +21,12 @@ TEST(VoidFarModels, EveryHeavyPieceHasALighterFarModelWithTheSameSlots)
         {"SM_Void_Cage", 1},          {"SM_Void_ClockFace", 6}, {"SM_Void_AlarmClock", 2},
         {"SM_Void_PictureOrnate", 1}, {"SM_Void_Vase", 1},
     };
-    std::map<std::string, int32> Seen;
-    for (AActor* Actor : Run.World()->GetActors())
+    std::set<std::string> Meshes;
+    for (const auto& [Name, Least] : Pieces)
     {
-        for (const auto& Owned : Actor->GetComponents())
-        {
-            auto* Part = Cast<UStaticMeshComponent>(Owned.Get());
-            UStaticMesh* Mesh = Part ? Part->GetStaticMesh() : nullptr;
-            const std::string Name = Mesh ? Mesh->GetName() : "";
-            if (!Pieces.count(Name))
-            {
-                continue;
-            }
-            ++Seen[Name];
-            const UStaticMesh* Far = Part->GetFarMesh();
-            ASSERT_NE(Far, nullptr) << Name;
-            EXPECT_LT(Far->GetNumTriangles() * 2, Mesh->GetNumTriangles()) << Name;
-            ASSERT_EQ(Far->GetNumMaterials(), Mesh->GetNumMaterials()) << Name;
-            for (int32 Slot = 0; Slot < Mesh->GetNumMaterials(); ++Slot)
-            {
-                EXPECT_EQ(Far->GetMaterialSlotName(Slot), Mesh->GetMaterialSlotName(Slot))
-                    << Name << " " << Slot;
-            }
-            for (const FStaticMeshSection& Section : Far->GetSections())
-            {
-                EXPECT_LT(Section.MaterialIndex, Mesh->GetNumMaterials()) << Name;
-            }
-        }
+        Meshes.insert(Name);
     }
+    std::map<std::string, int32> Seen = CheckFarModels(Run.World(), Meshes, 2);
     for (const auto& [Name, Least] : Pieces)
     {
         EXPECT_GE(Seen[Name], Least) << Name;
