@@ -817,13 +817,101 @@ FTarget MakeTarget(int32 W, int32 H, GLint Format, bool bScene, GLint Filter = G
     return T;
 }
 
-// Data the scene's shaders look up by index (lights, light cells, bones), kept in a 2D texture of
-// DataTextureWidth texels a row rather than a buffer texture. A software driver builds a shader's
-// code for the state of every texture it reads: for a buffer texture that is its size in bytes (a
-// buffer sized to its contents gave a new build whenever a light, a cell's list or a bone more or
-// less came into view) and whatever filter another program last left on its slot (a buffer has no
-// sampler of its own), so the same draw built again as other draws came and went. A 2D texture has
-// its own fixed sampler, and its size only grows, by whole powers of two.
+// The light cells and their entries, which the lamp loop reads by index, in buffers read as images: the
+// software rasteriser loads a buffer's texel with one index and no sampler, where a 2D texture's fetch works
+// out a row and a column and tests both, and the loop fetches three texels for every lamp that reaches a
+// pixel. A buffer read as a texture would do as well, but its sampler state is whatever another program left
+// on its slot, and the driver builds a shader's code anew for each: an image has no sampler. The driver's
+// build also goes by a buffer's size, so each is a power of two of texels that only grows and the data fills
+// its start (a buffer sized to its contents built the same draw again whenever a light or a cell's list more
+// or less came into view).
+constexpr size_t DataTextureMinTexels = 1024;
+
+struct FDataBuffer
+{
+    // Two, taken in turn: each view of a frame (a capture, then the player's) fills its own, where
+    // filling the one the last view's draws still read would wait for them to finish.
+    GLuint Names[2] = {0, 0};
+    GLuint Buffers[2] = {0, 0};
+    size_t Capacity[2] = {0, 0};
+    int32 Current = 1;
+    GLuint Texture = 0;
+    bool bWarnedFull = false;
+
+    // Data holds whole texels.
+    void Upload(const void* Data, size_t Bytes, GLenum Format)
+    {
+        const size_t TexelBytes = Format == GL_RGBA32F || Format == GL_RGBA32UI ? 16
+                                  : Format == GL_RG32UI                         ? 8
+                                                                                : 4;
+        static const size_t Most = []
+        {
+            GLint MaxTexels = 0;
+            glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &MaxTexels);
+            return std::max<size_t>(static_cast<size_t>(MaxTexels), DataTextureMinTexels);
+        }();
+        size_t Texels = Bytes / TexelBytes;
+        if (Texels > Most)
+        {
+            if (!bWarnedFull)
+            {
+                bWarnedFull = true;
+                UE_LOG(LogRender, Warning,
+                       "Render: %zu texels of scene data past the driver's %zu; the rest is left out", Texels,
+                       Most);
+            }
+            Texels = Most;
+        }
+        Current = 1 - Current;
+        if (!Names[Current])
+        {
+            glGenTextures(1, &Names[Current]);
+            glGenBuffers(1, &Buffers[Current]);
+        }
+        Texture = Names[Current];
+        glBindBuffer(GL_TEXTURE_BUFFER, Buffers[Current]);
+        size_t& Have = Capacity[Current];
+        const bool bGrows = Texels > Have || Have == 0;
+        if (bGrows)
+        {
+            Have = std::max(Have, DataTextureMinTexels);
+            while (Have < Texels)
+            {
+                Have *= 2;
+            }
+            Have = std::min(Have, Most);
+            glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(Have * TexelBytes), nullptr,
+                         GL_DYNAMIC_DRAW);
+        }
+        if (Texels > 0)
+        {
+            glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(Texels * TexelBytes), Data);
+        }
+        glBindBuffer(GL_TEXTURE_BUFFER, 0);
+        if (bGrows)
+        {
+            // The active unit's binding is given back: these stay bound on their own units through a pass.
+            GLint Old = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_BUFFER, &Old);
+            glBindTexture(GL_TEXTURE_BUFFER, Texture);
+            glTexBuffer(GL_TEXTURE_BUFFER, Format, Buffers[Current]);
+            glBindTexture(GL_TEXTURE_BUFFER, static_cast<GLuint>(Old));
+        }
+    }
+    void Release()
+    {
+        glDeleteTextures(2, Names);
+        glDeleteBuffers(2, Buffers);
+        Names[0] = Names[1] = 0;
+        Buffers[0] = Buffers[1] = 0;
+        Capacity[0] = Capacity[1] = 0;
+        Texture = 0;
+    }
+};
+
+// The bones, which vertex programs read by index, in a 2D texture of DataTextureWidth texels a row: it has
+// its own fixed sampler, and its size only grows, by whole powers of two, so no draw builds its code again
+// as bones come and go.
 constexpr int32 DataTextureWidth = 1024;
 
 struct FDataTexture
@@ -970,7 +1058,8 @@ struct FRenderer::FImpl
     bool bViewWritesIDs = false;
     GLuint EmptyVertexArray = 0;
     GLuint InstanceBuffer = 0;
-    FDataTexture CellBuffer, ItemBuffer, BoneBuffer;
+    FDataBuffer CellBuffer, ItemBuffer;
+    FDataTexture BoneBuffer;
     // A light a cell keeps: whether it lies low under the cell, its lighting channels, and the height it
     // lights no upward face above.
     struct FCellLight
@@ -3317,10 +3406,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0 + CellUnit);
-    glBindTexture(GL_TEXTURE_2D, R.CellBuffer.Texture);
-    glActiveTexture(GL_TEXTURE0 + ItemUnit);
-    glBindTexture(GL_TEXTURE_2D, R.ItemBuffer.Texture);
+    glBindImageTexture(CellUnit, R.CellBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32UI);
+    glBindImageTexture(ItemUnit, R.ItemBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32F);
     glActiveTexture(GL_TEXTURE0 + BoneUnit);
     glBindTexture(GL_TEXTURE_2D, R.BoneBuffer.Texture);
     const float ViewForward[3] = {static_cast<float>(Basis.Forward.X), static_cast<float>(Basis.Forward.Y),

@@ -1206,9 +1206,10 @@ TEST_F(FRenderTest, ALightTurnedDownToBlackLeavesThePictureAsWithoutIt)
         << "the bright sun casts no shadow behind a black one that casts";
 }
 
-// The lights' table is a texture 1024 texels a row, three texels a light: a light whose texels start
-// the second row, or fall past it, lights its foot as brightly as the first light of the table does.
-TEST_F(FRenderTest, LightsPastTheFirstRowOfTheLightTableLightAsTheFirstDoes)
+// The lights' table is a buffer of 1024 texels at first that grows by doubling, three texels a light: a
+// light whose texels start past its first size, or fall well past it, lights its foot as brightly as the
+// first light of the table does.
+TEST_F(FRenderTest, LightsPastTheLightTablesFirstSizeLightAsTheFirstDoes)
 {
     AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
     View.Location = FVector(0, 0, 1500);
@@ -1220,13 +1221,13 @@ TEST_F(FRenderTest, LightsPastTheFirstRowOfTheLightTableLightAsTheFirstDoes)
         Light->SetIntensity(Intensity);
         Light->SetAttenuationRadius(Radius);
     };
-    // The first of the table, on the left; then faint specks in one corner fill the first row.
+    // The first of the table, on the left; then faint specks in one corner fill its first size.
     Lamp(FVector(0, -900, 60), 300.f, 300.f);
     for (int32 I = 1; I < 341; ++I)
     {
         Lamp(FVector(-1300 + (I % 20) * 8, 1300 + (I / 20) * 8, 20), 0.01f, 5.f);
     }
-    // Index 341 starts the second row (texel 1023 is the last of the first); 500 lies well past it.
+    // Index 341 starts past it (texel 1023 is the last of the first size); 500 lies well past it.
     Lamp(FVector(0, 0, 60), 300.f, 300.f);
     for (int32 I = 342; I < 500; ++I)
     {
