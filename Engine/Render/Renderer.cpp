@@ -209,6 +209,7 @@ public:
                 WindowStart = Last;
             }
             FrameSeconds = AfterSceneSeconds = 0;
+            FramePasses.clear();
         }
     }
     void Mark(const char* Pass)
@@ -230,6 +231,7 @@ public:
         It->Seconds += Time - Last;
         It->CpuSeconds += Cpu - LastCpu;
         FrameSeconds += Time - Last;
+        FramePasses.emplace_back(Pass, Time - Last);
         const std::string_view Name(Pass);
         AfterSceneSeconds += Name == "tonemap" || Name == "post" || Name == "expand" ? Time - Last : 0.0;
         Last = Time;
@@ -270,6 +272,17 @@ public:
             return;
         }
         StatUnit::RecordPassTiming(FrameSeconds * 1000.0, AfterSceneSeconds * 1000.0);
+        // A slow frame (a scene's first, mostly) is named pass by pass: the second's sums hide it.
+        if (FrameSeconds >= SlowFrameSeconds)
+        {
+            std::string Line;
+            for (const auto& [Pass, Seconds] : FramePasses)
+            {
+                Line += Str::Printf("%s%s %.0f", Line.empty() ? "" : ", ", Pass, Seconds * 1000.0);
+            }
+            UE_LOG(LogRender, Log, "Render passes of a frame of %.0f ms (ms): %s", FrameSeconds * 1000.0,
+                   Line.c_str());
+        }
         ++Frames;
         if (Last - WindowStart < 1.0)
         {
@@ -328,6 +341,8 @@ private:
     double Last = 0, LastCpu = 0, WindowStart = 0, DrawLast = 0, DrawLastCpu = 0;
     // This frame's passes, and those after the scene (tone map, post materials, expansion).
     double FrameSeconds = 0, AfterSceneSeconds = 0;
+    static constexpr double SlowFrameSeconds = 0.1;
+    std::vector<std::pair<const char*, double>> FramePasses;
     struct FDrawCost
     {
         double Seconds = 0, CpuSeconds = 0;
@@ -3678,6 +3693,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                                     : 0.f;
     const float Exposure =
         R.EyeAdaptation.Update(Post, MeanLuminance, static_cast<float>(FApp::GetDeltaTime()));
+    if (FEyeAdaptation::IsAutomatic(Post) && !R.bBaseColorView)
+    {
+        R.Clock.Mark("exposure");
+    }
     const int32 BloomQuality = CVarBloomQuality.GetValueOnGameThread();
     const float BloomIntensity = BloomQuality > 0 && !R.bBaseColorView ? Post.BloomIntensity : 0.f;
     glUseProgram(R.BloomProgram);
