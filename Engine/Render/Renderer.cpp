@@ -727,6 +727,8 @@ struct FProgram
     // surface that decides its own coverage), which reads the material's parameters.
     std::unique_ptr<FProgram> Depth;
     bool bDepthTried = false;
+    // Drawn at least once into the view's target, or into a capture's: the driver has built its code.
+    bool bDrawnInView = false, bDrawnInCapture = false;
     bool bRunsSurface = false;
     // Looked up by the caller's characters: a draw sets dozens of uniforms, and a key made for each
     // would allocate wherever the name is long.
@@ -1092,9 +1094,21 @@ struct FRenderer::FImpl
         Stats.bDrawsHeldBack = true;
         ++Stats.DrawsHeldBack;
     }
-    bool HoldsBack(bool bFirstDraw)
+    // A frame that has made no first draw yet and built no more than the one program it always may: its
+    // first draw, however dear, is the frame's one at the least. (Builds take a dozen milliseconds each,
+    // so a frame that built several has spent most of a share before its draws begin.)
+    static bool FrameFresh()
     {
-        if (!bWarmUp || !bFirstDraw || RenderGL::FrameBuilds().FirstDraws == 0 || !WarmUpSpent())
+        const FBuildTally& Builds = RenderGL::FrameBuilds();
+        return Builds.FirstDraws == 0 && Builds.Programs <= 1;
+    }
+    // bDear: the first draw of a program never drawn before (or of a full-screen pass with targets it
+    // never drew into), where the driver builds its code, 100-300 ms on software GL; a first draw with
+    // another material's textures is often far cheaper. A dear one goes only as the frame's first, so a
+    // frame never pays for two, nor for one on top of a share already spent on builds or cheaper draws.
+    bool HoldsBack(bool bFirstDraw, bool bDear)
+    {
+        if (!bWarmUp || !bFirstDraw || FrameFresh() || (!bDear && !WarmUpSpent()))
         {
             return false;
         }
@@ -3376,10 +3390,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             }
             FProgram& P = *Draw.Program;
             const bool bFirstDraw = R.IsFirstDraw(Draw);
-            if (R.HoldsBack(bFirstDraw))
+            bool& bProgramDrawn = Capture ? P.bDrawnInCapture : P.bDrawnInView;
+            if (R.HoldsBack(bFirstDraw, !bProgramDrawn))
             {
                 continue;
             }
+            bProgramDrawn = true;
             const double FirstDrawStart = bFirstDraw ? WallSeconds() : 0.0;
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
             {

@@ -2587,6 +2587,47 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
+// However large the share a frame may spend under the warm-up, it makes one first draw of a program never
+// drawn before at the most (where the driver builds its code, up to a few hundred milliseconds), and none
+// in a frame that has already built several programs: frame by frame the boxes come in one at a time.
+TEST_F(FRenderContentTest, UnderTheWarmUpAFrameMakesOneFirstDrawOfANewProgramWhateverItsShare)
+{
+    const char* Colours[3] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0"};
+    for (int32 I = 0; I < 3; ++I)
+    {
+        const std::string Name = "M_TestDear" + std::to_string(I);
+        WriteShader(
+            Name, std::string("// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(") +
+                      Colours[I] + "); }\n");
+        auto* Actor = World->SpawnActor<AStaticMeshActor>(FVector(0, -200.0 + 200.0 * I, 150));
+        Actor->GetStaticMeshComponent()->SetStaticMesh(Cube);
+        Actor->GetStaticMeshComponent()->SetMaterial(
+            0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
+    }
+    TurnOffBloom();
+    auto Shown = [](const FCapturedFrame& Frame)
+    {
+        return (Average(Frame, 0.32, 0.48, 0.35, 0.52).R > 150 ? 1 : 0) +
+               (Average(Frame, 0.49, 0.48, 0.51, 0.52).G > 150 ? 1 : 0) +
+               (Average(Frame, 0.65, 0.48, 0.68, 0.52).B > 150 ? 1 : 0);
+    };
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("1000000", ECVF_SetByConsole);
+    bWarmUp = true;
+    // The floor's program, then the three boxes' in the first frame; their draws one a frame after it.
+    for (int32 Frame = 0; Frame <= 3; ++Frame)
+    {
+        const FCapturedFrame Picture = Draw();
+        EXPECT_EQ(Shown(Picture), Frame) << "frame " << Frame;
+        EXPECT_LE(RenderGL::FrameBuilds().FirstDraws, 1) << "frame " << Frame;
+        EXPECT_EQ(Renderer->GetStats().bDrawsHeldBack, Frame < 3) << "frame " << Frame;
+    }
+    bWarmUp = false;
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+}
+
 // Under the warm-up a caster whose program waits for a later frame is left out of that frame's shadow
 // map, so the map keeps no depth of the still casters then: once every program is built, each caster
 // shadows the floor under it, also after the warm-up.
