@@ -1134,6 +1134,66 @@ struct FRenderer::FImpl
     // stand still.
     bool bBuildHeldBack = false;
 
+    // Under the warm-up, when the widgets cover every row of the view (a fade held shut), the passes that
+    // make the shown picture from the scene (bloom, tone map, post materials, expansion) show nothing: each
+    // draws to no pixel, and a pass with a program, target and source it has not drawn with waits its turn
+    // past the frame's share as a surface's first draw does. The software driver builds their code for
+    // each new set of targets (a scene's pixel look brings its own sizes and formats), and a scene's
+    // first frame would otherwise pay for them all at once. The exposure is still measured from the
+    // scene each frame, as it was: only what follows it waits.
+    bool bChainHidden = false;
+    // The passes drawn so far, by program, target, source and size; kept for the renderer's life, as the
+    // driver keeps the code it built (few: a handful a scene).
+    std::set<std::tuple<GLuint, GLuint, GLuint, int32, int32, bool>> ChainDrawn;
+
+    // One full-screen pass of the chain, drawn as its program, target (bound, with its viewport) and
+    // source (bound to its unit) are set; bBlends when it adds to what the target holds.
+    void DrawChainPass(const char* Pass, GLuint Program, GLuint Framebuffer, GLuint Source, int32 Width,
+                       int32 Height, bool bBlends = false)
+    {
+        DrawFullScreen(Pass, Program, Framebuffer, Source, Width, Height, bBlends, bChainHidden, bChainHidden);
+    }
+    // A full-screen pass, whose first draw with its program, target and source may wait for a later frame
+    // under the warm-up (bMayWait) as a surface's does, and which is drawn to no pixel (bToNoPixel) where
+    // nothing would show it.
+    void DrawFullScreen(const char* Pass, GLuint Program, GLuint Framebuffer, GLuint Source, int32 Width,
+                        int32 Height, bool bBlends, bool bMayWait, bool bToNoPixel)
+    {
+        const auto Key = std::make_tuple(Program, Framebuffer, Source, Width, Height, bBlends);
+        const bool bFirst = ChainDrawn.insert(Key).second;
+        if (!bMayWait)
+        {
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            return;
+        }
+        if (HoldsBack(bFirst, true))
+        {
+            ChainDrawn.erase(Key);
+            return;
+        }
+        if (bToNoPixel)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 0, 0);
+        }
+        const double Start = bFirst ? WallSeconds() : 0.0;
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (bToNoPixel)
+        {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (bFirst)
+        {
+            const double Took = WallSeconds() - Start;
+            ++RenderGL::FrameBuilds().FirstDraws;
+            RenderGL::FrameBuilds().FirstDrawSeconds += Took;
+            if (Took > SlowFirstDrawSeconds)
+            {
+                UE_LOG(LogRender, Log, "Render: the first draw of the %s pass took %.0f ms", Pass, Took * 1000.0);
+            }
+        }
+    }
+
     ~FImpl()
     {
         for (auto& [Key, Program] : Programs)
@@ -3647,7 +3707,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, SceneTarget.Depth);
         glUniform1i(RenderGL::Uniform(Composite, "SceneDepth"), 2);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // Under the warm-up its first draw waits its turn as the coarse surfaces' own may: the scene then
+        // lacks them for a frame, as it does any surface held back.
+        R.DrawFullScreen("coarse composite", Composite, SceneTarget.Framebuffer, R.CoarseTarget.Color, SW, SH,
+                         !bSceneEmpty, R.bWarmUp, false);
         glEnable(GL_BLEND);
         // The scene's depth stays attached to the target the rest draws into: it must not stay bound.
         for (int32 Unit = 2; Unit >= 0; --Unit)
@@ -3698,6 +3761,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         return;
     }
 
+    // Where widgets cover rows from edge to edge with solid boxes (a film's bars), the passes that make
+    // the shown picture skip those rows: on the software rasteriser a full-screen pass costs every pixel
+    // it shades. The scene and the bloom are drawn whole, since the glow reads far round each pixel; a
+    // read-back without the widgets needs every row.
+    const bool bWantsBare =
+        std::any_of(Requests.begin(), Requests.end(), [](const FCaptureRequest& Q) { return !Q.bShowUI; });
+    const FSlateRenderer::FCoveredRows Covered =
+        bWantsBare ? FSlateRenderer::FCoveredRows{} : FSlateRenderer::CoveredRows(Input.Elements, W, H);
+    R.bChainHidden = R.bWarmUp && Covered.Top + Covered.Bottom >= H;
+
     // Exposure and bloom.
     if (R.AdaptedWorld != Input.World)
     {
@@ -3735,7 +3808,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                     static_cast<float>(1.0 / (SH * Grid.Divisor)));
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), Post.BloomThreshold);
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), Exposure);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        R.DrawChainPass("bloom", R.BloomProgram, Top.Framebuffer, SceneTarget.Color, Top.Width, Top.Height);
         if (BloomQuality == 1)
         {
             // One wide blur at an eighth of the frame stands in for the chain's three blurrier levels:
@@ -3749,7 +3822,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             glUniform2f(RenderGL::Uniform(R.BloomWideProgram, "TexelSize"), 1.f / Top.Width,
                         1.f / Top.Height);
             glUniform1fv(RenderGL::Uniform(R.BloomWideProgram, "Weights"), 16, BloomWideWeights().data());
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            R.DrawChainPass("bloom", R.BloomWideProgram, Wide.Framebuffer, Top.Color, Wide.Width, Wide.Height);
             NearWeight = BloomNearWeight;
             WideWeight = BloomWideWeight;
         }
@@ -3766,7 +3839,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                             0.5f / From.Height);
                 glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), -1.f);
                 glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), 1.f);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
+                R.DrawChainPass("bloom", R.BloomProgram, T.Framebuffer, From.Color, T.Width, T.Height);
             }
             // Back up the chain, each level adding the blurrier one below it.
             glEnable(GL_BLEND);
@@ -3781,7 +3854,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                             0.5f / R.Bloom[Level + 1].Height);
                 glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), -1.f);
                 glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), 1.f);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
+                R.DrawChainPass("bloom", R.BloomProgram, T.Framebuffer, R.Bloom[Level + 1].Color, T.Width,
+                                T.Height, true);
             }
             glDisable(GL_BLEND);
         }
@@ -3814,14 +3888,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         ToneMapsFirst = R.ProgramFor(PostPasses[0].first->GetBaseMaterial(), 0, false, true);
     }
-    // Where widgets cover rows from edge to edge with solid boxes (a film's bars), the passes that make
-    // the shown picture skip those rows: on the software rasteriser a full-screen pass costs every pixel
-    // it shades. The scene and the bloom are drawn whole, since the glow reads far round each pixel; a
-    // read-back without the widgets needs every row.
-    const bool bWantsBare =
-        std::any_of(Requests.begin(), Requests.end(), [](const FCaptureRequest& Q) { return !Q.bShowUI; });
-    const FSlateRenderer::FCoveredRows Covered =
-        bWantsBare ? FSlateRenderer::FCoveredRows{} : FSlateRenderer::CoveredRows(Input.Elements, W, H);
     const size_t ToneStage = 0, FirstPostStage = 1;
     std::vector<FPassStage> Stages(PostPasses.size() + 2);
     Stages[ToneStage] = {!ToneMapsFirst, bSmall, true};
@@ -3849,9 +3915,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     };
 
     // A smaller scene is tone mapped at its own size; the first post material expands it.
-    glBindFramebuffer(GL_FRAMEBUFFER, bSmall                          ? R.SmallTone.Framebuffer
-                                      : bDirect && PostPasses.empty() ? 0
-                                                                      : R.Final[0].Framebuffer);
+    const GLuint ToneTarget = bSmall                          ? R.SmallTone.Framebuffer
+                              : bDirect && PostPasses.empty() ? 0
+                                                              : R.Final[0].Framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, ToneTarget);
     glViewport(0, 0, SW, SH);
     CutRows(ToneStage, SW);
     glUseProgram(ToneProgram);
@@ -3911,7 +3978,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     else
     {
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        R.DrawChainPass("tone map", R.bBaseColorView ? R.BaseColorProgram : ToneProgram, ToneTarget,
+                        SceneTarget.Color, SW, SH);
     }
     R.Clock.Mark("tonemap");
 
@@ -3937,17 +4005,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         // The stages say which passes stay at the scene's size, so their rows and their targets agree.
         const bool bBlocks = Stages[FirstPostStage + Pass].bSmall;
         const int32 To = bFrameSmall ? R.FinalIndex : 1 - R.FinalIndex;
-        if (bBlocks)
-        {
-            glBindFramebuffer(GL_FRAMEBUFFER, R.SmallPost[SmallNext].Framebuffer);
-            glViewport(0, 0, SW, SH);
-        }
-        else
-        {
-            const bool bToBack = bDirect && Pass + 1 == PostPasses.size();
-            glBindFramebuffer(GL_FRAMEBUFFER, bToBack ? 0 : R.Final[To].Framebuffer);
-            glViewport(0, 0, W, H);
-        }
+        const bool bToBack = !bBlocks && bDirect && Pass + 1 == PostPasses.size();
+        const GLuint PostTarget = bBlocks    ? R.SmallPost[SmallNext].Framebuffer
+                                  : bToBack ? 0
+                                            : R.Final[To].Framebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, PostTarget);
+        glViewport(0, 0, bBlocks ? SW : W, bBlocks ? SH : H);
         CutRows(FirstPostStage + Pass, bBlocks ? SW : W);
         glUseProgram(P->Name);
         R.SetMaterialUniforms(*P, *Material, *Material->GetBaseMaterial());
@@ -3967,7 +4030,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform2f(P->At("ViewSize"), static_cast<float>(W), static_cast<float>(H));
         glUniform1f(P->At("GameTime"), static_cast<float>(GameTime));
         glUniform1i(P->At("Template"), static_cast<int32>(P->Template));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        R.DrawChainPass("post material", P->Name, PostTarget, Frame, bBlocks ? SW : W, bBlocks ? SH : H);
         ++R.Stats.DrawCalls;
         R.ReleaseTexelSamplers();
         if (bBlocks)
@@ -3988,7 +4051,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     if (Stages.back().bDrawn)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[R.FinalIndex].Framebuffer);
+        const GLuint ExpandTarget = bDirect ? 0 : R.Final[R.FinalIndex].Framebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, ExpandTarget);
         glViewport(0, 0, W, H);
         CutRows(StageRows.size() - 1, W);
         glUseProgram(R.ExpandProgram);
@@ -3996,7 +4060,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glBindTexture(GL_TEXTURE_2D, Frame);
         glUniform1i(RenderGL::Uniform(R.ExpandProgram, "Source"), 0);
         glUniform4fv(RenderGL::Uniform(R.ExpandProgram, "Transform"), 1, InScene.data());
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        R.DrawChainPass("expansion", R.ExpandProgram, ExpandTarget, Frame, W, H);
         R.Clock.Mark("expand");
     }
     glActiveTexture(GL_TEXTURE0);
