@@ -1151,7 +1151,8 @@ struct FRenderer::FImpl
     void DrawChainPass(const char* Pass, GLuint Program, GLuint Framebuffer, GLuint Source, int32 Width,
                        int32 Height, bool bBlends = false)
     {
-        DrawFullScreen(Pass, Program, Framebuffer, Source, Width, Height, bBlends, bChainHidden, bChainHidden);
+        DrawFullScreen(Pass, Program, Framebuffer, Source, Width, Height, bBlends, bChainHidden,
+                       bChainHidden);
     }
     // A full-screen pass, whose first draw with its program, target and source may wait for a later frame
     // under the warm-up (bMayWait) as a surface's does, and which is drawn to no pixel (bToNoPixel) where
@@ -1189,7 +1190,8 @@ struct FRenderer::FImpl
             RenderGL::FrameBuilds().FirstDrawSeconds += Took;
             if (Took > SlowFirstDrawSeconds)
             {
-                UE_LOG(LogRender, Log, "Render: the first draw of the %s pass took %.0f ms", Pass, Took * 1000.0);
+                UE_LOG(LogRender, Log, "Render: the first draw of the %s pass took %.0f ms", Pass,
+                       Took * 1000.0);
             }
         }
     }
@@ -3822,7 +3824,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             glUniform2f(RenderGL::Uniform(R.BloomWideProgram, "TexelSize"), 1.f / Top.Width,
                         1.f / Top.Height);
             glUniform1fv(RenderGL::Uniform(R.BloomWideProgram, "Weights"), 16, BloomWideWeights().data());
-            R.DrawChainPass("bloom", R.BloomWideProgram, Wide.Framebuffer, Top.Color, Wide.Width, Wide.Height);
+            R.DrawChainPass("bloom", R.BloomWideProgram, Wide.Framebuffer, Top.Color, Wide.Width,
+                            Wide.Height);
             NearWeight = BloomNearWeight;
             WideWeight = BloomWideWeight;
         }
@@ -4006,7 +4009,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         const bool bBlocks = Stages[FirstPostStage + Pass].bSmall;
         const int32 To = bFrameSmall ? R.FinalIndex : 1 - R.FinalIndex;
         const bool bToBack = !bBlocks && bDirect && Pass + 1 == PostPasses.size();
-        const GLuint PostTarget = bBlocks    ? R.SmallPost[SmallNext].Framebuffer
+        const GLuint PostTarget = bBlocks   ? R.SmallPost[SmallNext].Framebuffer
                                   : bToBack ? 0
                                             : R.Final[To].Framebuffer;
         glBindFramebuffer(GL_FRAMEBUFFER, PostTarget);

@@ -3441,7 +3441,8 @@ TEST_F(FRenderContentTest, UnderTheWarmUpBehindACoverThePassesAfterTheSceneMakeT
     }
     ASSERT_FALSE(Renderer->GetStats().bDrawsHeldBack) << "the scene's own first draws, open";
 
-    Volume->Settings.AddBlendable(LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestCoverBlocks"));
+    Volume->Settings.AddBlendable(
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestCoverBlocks"));
     Volume->Settings.bOverride_ScreenPercentage = true;
     Volume->Settings.ScreenPercentage = 25.f;
     FSlateWindowElementList Cover;
