@@ -209,6 +209,7 @@ public:
                 WindowStart = Last;
             }
             FrameSeconds = AfterSceneSeconds = 0;
+            FramePasses.clear();
         }
     }
     void Mark(const char* Pass)
@@ -230,6 +231,7 @@ public:
         It->Seconds += Time - Last;
         It->CpuSeconds += Cpu - LastCpu;
         FrameSeconds += Time - Last;
+        FramePasses.emplace_back(Pass, Time - Last);
         const std::string_view Name(Pass);
         AfterSceneSeconds += Name == "tonemap" || Name == "post" || Name == "expand" ? Time - Last : 0.0;
         Last = Time;
@@ -270,6 +272,17 @@ public:
             return;
         }
         StatUnit::RecordPassTiming(FrameSeconds * 1000.0, AfterSceneSeconds * 1000.0);
+        // A slow frame (a scene's first, mostly) is named pass by pass: the second's sums hide it.
+        if (FrameSeconds >= SlowFrameSeconds)
+        {
+            std::string Line;
+            for (const auto& [Pass, Seconds] : FramePasses)
+            {
+                Line += Str::Printf("%s%s %.0f", Line.empty() ? "" : ", ", Pass, Seconds * 1000.0);
+            }
+            UE_LOG(LogRender, Log, "Render passes of a frame of %.0f ms (ms): %s", FrameSeconds * 1000.0,
+                   Line.c_str());
+        }
         ++Frames;
         if (Last - WindowStart < 1.0)
         {
@@ -328,6 +341,8 @@ private:
     double Last = 0, LastCpu = 0, WindowStart = 0, DrawLast = 0, DrawLastCpu = 0;
     // This frame's passes, and those after the scene (tone map, post materials, expansion).
     double FrameSeconds = 0, AfterSceneSeconds = 0;
+    static constexpr double SlowFrameSeconds = 0.1;
+    std::vector<std::pair<const char*, double>> FramePasses;
     struct FDrawCost
     {
         double Seconds = 0, CpuSeconds = 0;
@@ -712,6 +727,8 @@ struct FProgram
     // surface that decides its own coverage), which reads the material's parameters.
     std::unique_ptr<FProgram> Depth;
     bool bDepthTried = false;
+    // Drawn at least once into the view's target, or into a capture's: the driver has built its code.
+    bool bDrawnInView = false, bDrawnInCapture = false;
     bool bRunsSurface = false;
     // Looked up by the caller's characters: a draw sets dozens of uniforms, and a key made for each
     // would allocate wherever the name is long.
@@ -1166,9 +1183,21 @@ struct FRenderer::FImpl
         Stats.bDrawsHeldBack = true;
         ++Stats.DrawsHeldBack;
     }
-    bool HoldsBack(bool bFirstDraw)
+    // A frame that has made no first draw yet and built no more than the one program it always may: its
+    // first draw, however dear, is the frame's one at the least. (Builds take a dozen milliseconds each,
+    // so a frame that built several has spent most of a share before its draws begin.)
+    static bool FrameFresh()
     {
-        if (!bWarmUp || !bFirstDraw || RenderGL::FrameBuilds().FirstDraws == 0 || !WarmUpSpent())
+        const FBuildTally& Builds = RenderGL::FrameBuilds();
+        return Builds.FirstDraws == 0 && Builds.Programs <= 1;
+    }
+    // bDear: the first draw of a program never drawn before (or of a full-screen pass with targets it
+    // never drew into), where the driver builds its code, 100-300 ms on software GL; a first draw with
+    // another material's textures is often far cheaper. A dear one goes only as the frame's first, so a
+    // frame never pays for two, nor for one on top of a share already spent on builds or cheaper draws.
+    bool HoldsBack(bool bFirstDraw, bool bDear)
+    {
+        if (!bWarmUp || !bFirstDraw || FrameFresh() || (!bDear && !WarmUpSpent()))
         {
             return false;
         }
@@ -1193,6 +1222,68 @@ struct FRenderer::FImpl
     // casters this frame, since that depth would lack the part on the frames after, where the same casters
     // stand still.
     bool bBuildHeldBack = false;
+
+    // Under the warm-up, when the widgets cover every row of the view (a fade held shut), the passes that
+    // make the shown picture from the scene (bloom, tone map, post materials, expansion) show nothing: each
+    // draws to no pixel, and a pass with a program, target and source it has not drawn with waits its turn
+    // past the frame's share as a surface's first draw does. The software driver builds their code for
+    // each new set of targets (a scene's pixel look brings its own sizes and formats), and a scene's
+    // first frame would otherwise pay for them all at once. The exposure is still measured from the
+    // scene each frame, as it was: only what follows it waits.
+    bool bChainHidden = false;
+    // The passes drawn so far, by program, target, source and size; kept for the renderer's life, as the
+    // driver keeps the code it built (few: a handful a scene).
+    std::set<std::tuple<GLuint, GLuint, GLuint, int32, int32, bool>> ChainDrawn;
+
+    // One full-screen pass of the chain, drawn as its program, target (bound, with its viewport) and
+    // source (bound to its unit) are set; bBlends when it adds to what the target holds.
+    void DrawChainPass(const char* Pass, GLuint Program, GLuint Framebuffer, GLuint Source, int32 Width,
+                       int32 Height, bool bBlends = false)
+    {
+        DrawFullScreen(Pass, Program, Framebuffer, Source, Width, Height, bBlends, bChainHidden,
+                       bChainHidden);
+    }
+    // A full-screen pass, whose first draw with its program, target and source may wait for a later frame
+    // under the warm-up (bMayWait) as a surface's does, and which is drawn to no pixel (bToNoPixel) where
+    // nothing would show it.
+    void DrawFullScreen(const char* Pass, GLuint Program, GLuint Framebuffer, GLuint Source, int32 Width,
+                        int32 Height, bool bBlends, bool bMayWait, bool bToNoPixel)
+    {
+        const auto Key = std::make_tuple(Program, Framebuffer, Source, Width, Height, bBlends);
+        const bool bFirst = ChainDrawn.insert(Key).second;
+        if (!bMayWait)
+        {
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            return;
+        }
+        if (HoldsBack(bFirst, true))
+        {
+            ChainDrawn.erase(Key);
+            return;
+        }
+        if (bToNoPixel)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 0, 0);
+        }
+        const double Start = bFirst ? WallSeconds() : 0.0;
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (bToNoPixel)
+        {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (bFirst)
+        {
+            const double Took = WallSeconds() - Start;
+            ++RenderGL::FrameBuilds().FirstDraws;
+            RenderGL::FrameBuilds().FirstDrawSeconds += Took;
+            if (Took > SlowFirstDrawSeconds)
+            {
+                UE_LOG(LogRender, Log, "Render: the first draw of the %s pass took %.0f ms", Pass,
+                       Took * 1000.0);
+            }
+        }
+    }
 
     ~FImpl()
     {
@@ -3448,10 +3539,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             }
             FProgram& P = *Draw.Program;
             const bool bFirstDraw = R.IsFirstDraw(Draw);
-            if (R.HoldsBack(bFirstDraw))
+            bool& bProgramDrawn = Capture ? P.bDrawnInCapture : P.bDrawnInView;
+            if (R.HoldsBack(bFirstDraw, !bProgramDrawn))
             {
                 continue;
             }
+            bProgramDrawn = true;
             const double FirstDrawStart = bFirstDraw ? WallSeconds() : 0.0;
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
             {
@@ -3703,7 +3796,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, SceneTarget.Depth);
         glUniform1i(RenderGL::Uniform(Composite, "SceneDepth"), 2);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // Under the warm-up its first draw waits its turn as the coarse surfaces' own may: the scene then
+        // lacks them for a frame, as it does any surface held back.
+        R.DrawFullScreen("coarse composite", Composite, SceneTarget.Framebuffer, R.CoarseTarget.Color, SW, SH,
+                         !bSceneEmpty, R.bWarmUp, false);
         glEnable(GL_BLEND);
         // The scene's depth stays attached to the target the rest draws into: it must not stay bound.
         for (int32 Unit = 2; Unit >= 0; --Unit)
@@ -3754,6 +3850,16 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         return;
     }
 
+    // Where widgets cover rows from edge to edge with solid boxes (a film's bars), the passes that make
+    // the shown picture skip those rows: on the software rasteriser a full-screen pass costs every pixel
+    // it shades. The scene and the bloom are drawn whole, since the glow reads far round each pixel; a
+    // read-back without the widgets needs every row.
+    const bool bWantsBare =
+        std::any_of(Requests.begin(), Requests.end(), [](const FCaptureRequest& Q) { return !Q.bShowUI; });
+    const FSlateRenderer::FCoveredRows Covered =
+        bWantsBare ? FSlateRenderer::FCoveredRows{} : FSlateRenderer::CoveredRows(Input.Elements, W, H);
+    R.bChainHidden = R.bWarmUp && Covered.Top + Covered.Bottom >= H;
+
     // Exposure and bloom.
     if (R.AdaptedWorld != Input.World)
     {
@@ -3765,6 +3871,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                                     : 0.f;
     const float Exposure =
         R.EyeAdaptation.Update(Post, MeanLuminance, static_cast<float>(FApp::GetDeltaTime()));
+    if (FEyeAdaptation::IsAutomatic(Post) && !R.bBaseColorView)
+    {
+        R.Clock.Mark("exposure");
+    }
     const int32 BloomQuality = CVarBloomQuality.GetValueOnGameThread();
     const float BloomIntensity = BloomQuality > 0 && !R.bBaseColorView ? Post.BloomIntensity : 0.f;
     glUseProgram(R.BloomProgram);
@@ -3787,7 +3897,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                     static_cast<float>(1.0 / (SH * Grid.Divisor)));
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), Post.BloomThreshold);
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), Exposure);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        R.DrawChainPass("bloom", R.BloomProgram, Top.Framebuffer, SceneTarget.Color, Top.Width, Top.Height);
         if (BloomQuality == 1)
         {
             // One wide blur at an eighth of the frame stands in for the chain's three blurrier levels:
@@ -3801,7 +3911,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             glUniform2f(RenderGL::Uniform(R.BloomWideProgram, "TexelSize"), 1.f / Top.Width,
                         1.f / Top.Height);
             glUniform1fv(RenderGL::Uniform(R.BloomWideProgram, "Weights"), 16, BloomWideWeights().data());
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            R.DrawChainPass("bloom", R.BloomWideProgram, Wide.Framebuffer, Top.Color, Wide.Width,
+                            Wide.Height);
             NearWeight = BloomNearWeight;
             WideWeight = BloomWideWeight;
         }
@@ -3818,7 +3929,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                             0.5f / From.Height);
                 glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), -1.f);
                 glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), 1.f);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
+                R.DrawChainPass("bloom", R.BloomProgram, T.Framebuffer, From.Color, T.Width, T.Height);
             }
             // Back up the chain, each level adding the blurrier one below it.
             glEnable(GL_BLEND);
@@ -3833,7 +3944,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                             0.5f / R.Bloom[Level + 1].Height);
                 glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), -1.f);
                 glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), 1.f);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
+                R.DrawChainPass("bloom", R.BloomProgram, T.Framebuffer, R.Bloom[Level + 1].Color, T.Width,
+                                T.Height, true);
             }
             glDisable(GL_BLEND);
         }
@@ -3866,14 +3978,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         ToneMapsFirst = R.ProgramFor(PostPasses[0].first->GetBaseMaterial(), 0, false, true);
     }
-    // Where widgets cover rows from edge to edge with solid boxes (a film's bars), the passes that make
-    // the shown picture skip those rows: on the software rasteriser a full-screen pass costs every pixel
-    // it shades. The scene and the bloom are drawn whole, since the glow reads far round each pixel; a
-    // read-back without the widgets needs every row.
-    const bool bWantsBare =
-        std::any_of(Requests.begin(), Requests.end(), [](const FCaptureRequest& Q) { return !Q.bShowUI; });
-    const FSlateRenderer::FCoveredRows Covered =
-        bWantsBare ? FSlateRenderer::FCoveredRows{} : FSlateRenderer::CoveredRows(Input.Elements, W, H);
     const size_t ToneStage = 0, FirstPostStage = 1;
     std::vector<FPassStage> Stages(PostPasses.size() + 2);
     Stages[ToneStage] = {!ToneMapsFirst, bSmall, true};
@@ -3901,9 +4005,10 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     };
 
     // A smaller scene is tone mapped at its own size; the first post material expands it.
-    glBindFramebuffer(GL_FRAMEBUFFER, bSmall                          ? R.SmallTone.Framebuffer
-                                      : bDirect && PostPasses.empty() ? 0
-                                                                      : R.Final[0].Framebuffer);
+    const GLuint ToneTarget = bSmall                          ? R.SmallTone.Framebuffer
+                              : bDirect && PostPasses.empty() ? 0
+                                                              : R.Final[0].Framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, ToneTarget);
     glViewport(0, 0, SW, SH);
     CutRows(ToneStage, SW);
     glUseProgram(ToneProgram);
@@ -3963,7 +4068,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     else
     {
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        R.DrawChainPass("tone map", R.bBaseColorView ? R.BaseColorProgram : ToneProgram, ToneTarget,
+                        SceneTarget.Color, SW, SH);
     }
     R.Clock.Mark("tonemap");
 
@@ -3989,17 +4095,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         // The stages say which passes stay at the scene's size, so their rows and their targets agree.
         const bool bBlocks = Stages[FirstPostStage + Pass].bSmall;
         const int32 To = bFrameSmall ? R.FinalIndex : 1 - R.FinalIndex;
-        if (bBlocks)
-        {
-            glBindFramebuffer(GL_FRAMEBUFFER, R.SmallPost[SmallNext].Framebuffer);
-            glViewport(0, 0, SW, SH);
-        }
-        else
-        {
-            const bool bToBack = bDirect && Pass + 1 == PostPasses.size();
-            glBindFramebuffer(GL_FRAMEBUFFER, bToBack ? 0 : R.Final[To].Framebuffer);
-            glViewport(0, 0, W, H);
-        }
+        const bool bToBack = !bBlocks && bDirect && Pass + 1 == PostPasses.size();
+        const GLuint PostTarget = bBlocks   ? R.SmallPost[SmallNext].Framebuffer
+                                  : bToBack ? 0
+                                            : R.Final[To].Framebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, PostTarget);
+        glViewport(0, 0, bBlocks ? SW : W, bBlocks ? SH : H);
         CutRows(FirstPostStage + Pass, bBlocks ? SW : W);
         glUseProgram(P->Name);
         R.SetMaterialUniforms(*P, *Material, *Material->GetBaseMaterial());
@@ -4019,7 +4120,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform2f(P->At("ViewSize"), static_cast<float>(W), static_cast<float>(H));
         glUniform1f(P->At("GameTime"), static_cast<float>(GameTime));
         glUniform1i(P->At("Template"), static_cast<int32>(P->Template));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        R.DrawChainPass("post material", P->Name, PostTarget, Frame, bBlocks ? SW : W, bBlocks ? SH : H);
         ++R.Stats.DrawCalls;
         R.ReleaseTexelSamplers();
         if (bBlocks)
@@ -4040,7 +4141,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     if (Stages.back().bDrawn)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, bDirect ? 0 : R.Final[R.FinalIndex].Framebuffer);
+        const GLuint ExpandTarget = bDirect ? 0 : R.Final[R.FinalIndex].Framebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, ExpandTarget);
         glViewport(0, 0, W, H);
         CutRows(StageRows.size() - 1, W);
         glUseProgram(R.ExpandProgram);
@@ -4048,7 +4150,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glBindTexture(GL_TEXTURE_2D, Frame);
         glUniform1i(RenderGL::Uniform(R.ExpandProgram, "Source"), 0);
         glUniform4fv(RenderGL::Uniform(R.ExpandProgram, "Transform"), 1, InScene.data());
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        R.DrawChainPass("expansion", R.ExpandProgram, ExpandTarget, Frame, W, H);
         R.Clock.Mark("expand");
     }
     glActiveTexture(GL_TEXTURE0);

@@ -2523,6 +2523,52 @@ TEST_F(FRenderContentTest, CoarseSheetsOverEmptySpaceShowAsTheBlendOverTheClearD
     EXPECT_LT(Box.R, Average(Empty, 0.81, 0.46, 0.85, 0.54).R / 2) << "the box is drawn in front";
 }
 
+// Under the warm-up the pass that lays the coarse sheets over the scene waits for a frame of its own for
+// its first draw, as a surface's first draw with a new program does: the box's program, the sheet's, the
+// second sheet's pictures of the same program, then the pass; and the frame after shows what a frame
+// drawn without the warm-up shows.
+TEST_F(FRenderContentTest, UnderTheWarmUpTheCoarseSheetsPassWaitsItsTurnForItsFirstDraw)
+{
+    WriteShader("M_TestWarmCoarse", "// blend translucent\n// resolution 1/4\n"
+                                    "// param vector Color 1 1 1 1\n"
+                                    "void MaterialSurface(inout FSurface S)\n"
+                                    "{\n"
+                                    "    S.Emissive = Color.rgb;\n"
+                                    "    S.Opacity = 0.5;\n"
+                                    "}\n");
+    TurnOffBloom();
+    UMaterialInterface* Sheet = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestWarmCoarse");
+    ASSERT_NE(Sheet, nullptr);
+    AddBox(FVector(600, 0, 150), FVector(20, 1200, 1200), FLinearColor(0.2f, 0.2f, 0.2f));
+    for (int32 I = 0; I < 2; ++I)
+    {
+        auto* Plane = AddBox(FVector(100 + 200 * I, 0, 150), FVector(20, 1200, 1200), FLinearColor::White);
+        Plane->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Sheet)->SetVectorParameterValue(
+            "Color", I == 0 ? FLinearColor(1, 0, 0) : FLinearColor(0, 0, 1));
+    }
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("0", ECVF_SetByConsole);
+    bWarmUp = true;
+    int32 Frames = 0;
+    FCapturedFrame Last;
+    do
+    {
+        Last = Draw();
+        ++Frames;
+        EXPECT_LE(RenderGL::FrameBuilds().FirstDraws, 1) << "frame " << Frames;
+    } while (Renderer->GetStats().bDrawsHeldBack && Frames < 20);
+    EXPECT_EQ(Frames, 4);
+    bWarmUp = false;
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+    const FCapturedFrame Plain = Draw();
+    ASSERT_EQ(Last.Pixels.size(), Plain.Pixels.size());
+    EXPECT_TRUE(Last.Pixels == Plain.Pixels);
+    const FRGB Seen = Average(Plain, 0.4, 0.4, 0.6, 0.6);
+    EXPECT_GT(Seen.R, Seen.G + 20) << "the near red sheet";
+}
+
 // The buffer view's console lines leave it as they found it when a test ends, whatever the test did.
 // Under a cover's warm-up, a frame pays for one new program's first draw at the least and, past its
 // budget, leaves the other new programs' draws to the frames after, saying so; once every program has
@@ -2585,6 +2631,47 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
     const FRGB Yellow = Average(Uncovered, 0.47, 0.46, 0.53, 0.54);
     EXPECT_GT(Yellow.R, 150);
     EXPECT_GT(Yellow.G, 150);
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+}
+
+// However large the share a frame may spend under the warm-up, it makes one first draw of a program never
+// drawn before at the most (where the driver builds its code, up to a few hundred milliseconds), and none
+// in a frame that has already built several programs: frame by frame the boxes come in one at a time.
+TEST_F(FRenderContentTest, UnderTheWarmUpAFrameMakesOneFirstDrawOfANewProgramWhateverItsShare)
+{
+    const char* Colours[3] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0"};
+    for (int32 I = 0; I < 3; ++I)
+    {
+        const std::string Name = "M_TestDear" + std::to_string(I);
+        WriteShader(
+            Name, std::string("// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(") +
+                      Colours[I] + "); }\n");
+        auto* Actor = World->SpawnActor<AStaticMeshActor>(FVector(0, -200.0 + 200.0 * I, 150));
+        Actor->GetStaticMeshComponent()->SetStaticMesh(Cube);
+        Actor->GetStaticMeshComponent()->SetMaterial(
+            0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
+    }
+    TurnOffBloom();
+    auto Shown = [](const FCapturedFrame& Frame)
+    {
+        return (Average(Frame, 0.32, 0.48, 0.35, 0.52).R > 150 ? 1 : 0) +
+               (Average(Frame, 0.49, 0.48, 0.51, 0.52).G > 150 ? 1 : 0) +
+               (Average(Frame, 0.65, 0.48, 0.68, 0.52).B > 150 ? 1 : 0);
+    };
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("1000000", ECVF_SetByConsole);
+    bWarmUp = true;
+    // The floor's program, then the three boxes' in the first frame; their draws one a frame after it.
+    for (int32 Frame = 0; Frame <= 3; ++Frame)
+    {
+        const FCapturedFrame Picture = Draw();
+        EXPECT_EQ(Shown(Picture), Frame) << "frame " << Frame;
+        EXPECT_LE(RenderGL::FrameBuilds().FirstDraws, 1) << "frame " << Frame;
+        EXPECT_EQ(Renderer->GetStats().bDrawsHeldBack, Frame < 3) << "frame " << Frame;
+    }
+    bWarmUp = false;
     Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
@@ -3325,6 +3412,66 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
         EXPECT_EQ(NotInk, 0) << What;
         EXPECT_LT(Barred.Pixels[0].R + Barred.Pixels[0].G + Barred.Pixels[0].B, 3 * 60) << What;
     }
+}
+
+// Under the warm-up, with a widget over every row (a fade held shut), the passes after the scene draw to
+// no pixel, and each one's first draw with targets it has not drawn into waits its turn past the frame's
+// share as a surface's does: a pixel look and a post material brought in under the cover build their code
+// there, one pass a frame, and the frame that opens shows what a frame drawn without the warm-up shows.
+TEST_F(FRenderContentTest, UnderTheWarmUpBehindACoverThePassesAfterTheSceneMakeTheirFirstDrawsOneAFrame)
+{
+    WriteShader("M_TestCoverBlocks", "// blend postprocess\n// blocks\n"
+                                     "void MaterialSurface(inout FSurface S)\n"
+                                     "{\n"
+                                     "    vec3 C = SampleSceneColor(FragCoord / ViewSize).rgb;\n"
+                                     "    S.Emissive = C * vec3(1.0, 0.8, 0.6);\n"
+                                     "}\n");
+    APostProcessVolume* Volume = AddBoxesOnAFloorUnderAVolume();
+    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
+    ASSERT_NE(Budget, nullptr);
+    const float OldBudget = Budget->GetFloat();
+    Budget->Set("0", ECVF_SetByConsole);
+    bWarmUp = true;
+    for (int32 Frame = 0; Frame < 20; ++Frame)
+    {
+        Draw(true);
+        if (!Renderer->GetStats().bDrawsHeldBack)
+        {
+            break;
+        }
+    }
+    ASSERT_FALSE(Renderer->GetStats().bDrawsHeldBack) << "the scene's own first draws, open";
+
+    Volume->Settings.AddBlendable(
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestCoverBlocks"));
+    Volume->Settings.bOverride_ScreenPercentage = true;
+    Volume->Settings.ScreenPercentage = 25.f;
+    FSlateWindowElementList Cover;
+    FSlateBrush White;
+    FSlateDrawElement::MakeBox(Cover, 1, FPaintGeometry({0, 0}, {Width, Height}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(0.02f, 0.01f, 0.03f, 1.f));
+    int32 Frames = 0;
+    do
+    {
+        const FCapturedFrame Covered = Draw(true, &Cover);
+        ++Frames;
+        EXPECT_LE(RenderGL::FrameBuilds().FirstDraws, 1) << "frame " << Frames;
+        EXPECT_EQ(std::count(Covered.Pixels.begin(), Covered.Pixels.end(), Covered.Pixels[0]),
+                  static_cast<std::ptrdiff_t>(Covered.Pixels.size()))
+            << "frame " << Frames;
+    } while (Renderer->GetStats().bDrawsHeldBack && Frames < 20);
+    // The bloom's threshold from the smaller scene, its tone map, the post material and the expansion.
+    EXPECT_GE(Frames, 4);
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+
+    const FCapturedFrame Opened = Draw(true);
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+    bWarmUp = false;
+    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
+    const FCapturedFrame Plain = Draw(true);
+    ASSERT_EQ(Opened.Pixels.size(), Plain.Pixels.size());
+    EXPECT_TRUE(Opened.Pixels == Plain.Pixels);
+    EXPECT_GT(Average(Plain, 0.3, 0.6, 0.7, 0.9).R, 20) << "the floor, lit";
 }
 
 // A face seen from behind is left out, unless its material is two-sided: declared so, or an instance
