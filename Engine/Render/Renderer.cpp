@@ -2624,12 +2624,12 @@ struct FRenderer::FImpl
                     // runs of the section that the view reaches: the rest lies wholly outside it and would
                     // only cost its vertices. Its shadow, when it casts one, takes the whole section on a
                     // draw of its own for the map alone.
-                    // One whose material moves its vertices (a sea's waves) does so too in a scene capture,
-                    // each run grown as its bounds are: a mirror looking along the shore reaches few of the
-                    // sea's runs. The main view keeps such a mesh whole: sent in runs there, the Breakout's
-                    // and the Boss 3D's frames drew slower.
+                    // One whose material moves its vertices (a sea's waves) does so too, each run grown as
+                    // its bounds are, when its bounds scale says how far they go: a mirror looking along the
+                    // shore, or a view that shows the sea as a strip along its bottom, reaches few of the
+                    // sea's runs.
                     Pieces.assign(1, {Part.FirstIndex, Part.IndexCount, Part.bInView, Part.bCastShadow});
-                    const bool bRunsHold = !Program->bMovesVertices || (ActiveCapture && bHeldToBounds);
+                    const bool bRunsHold = !Program->bMovesVertices || bHeldToBounds;
                     if (Part.bInView && (StaticMesh ? !bInstanced : Carried.bIsValid) && !Gpu->Runs.empty() &&
                         bRunsHold && Program->Template != EMaterialTemplate::Translucent &&
                         Program->Template != EMaterialTemplate::Additive)

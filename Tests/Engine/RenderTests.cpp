@@ -2150,11 +2150,11 @@ TEST_F(FRenderContentTest, APartOutOfViewIsLeftOutUnlessItsVertexFunctionMayMove
     EXPECT_EQ(Log.Count("does not build"), 0);
 }
 
-// A sea whose waves lift its vertices is sent to a scene capture as the runs of it the capture reaches,
-// each run grown by its bounds scale as the whole sea is: behind the camera, so the view draws none of
-// it, the capture looking back reaches one strip lying in view, not one far off to its side, and one
-// lying under its picture that the swell lifts into it, which shows.
-TEST_F(FRenderContentTest, AMovingSeaIsSentToACaptureAsTheRunsItsGrownBoundsBringIn)
+// A sea whose waves lift its vertices is sent as the runs of it a view reaches, each run grown by its
+// bounds scale as the whole sea is: a scene capture looking back (the sea behind the camera, so the view
+// draws none of it), or the view itself turned round, reaches one strip lying in view, not one far off
+// to its side, and one lying under its picture that the swell lifts into it, which shows.
+TEST_F(FRenderContentTest, AMovingSeaIsSentAsTheRunsItsGrownBoundsBringIn)
 {
     WriteShader("M_TestSwell",
                 "// blend unlit\n"
@@ -2200,6 +2200,16 @@ TEST_F(FRenderContentTest, AMovingSeaIsSentToACaptureAsTheRunsItsGrownBoundsBrin
     // Grown 520 cm on every side: more than the swell lifts.
     Mesh->SetBoundsScale(static_cast<float>(1.0 + 520.0 / Mesh->GetWorldBounds().GetExtent().Size()));
 
+    FLogRecorder Log;
+    // The view turned round: the lifted strip lies 700 to 800 cm off, 250 cm under the camera, a fifth
+    // of the way up the picture.
+    View.Rotation = FRotator(0, 180, 0);
+    const FCapturedFrame Frame = Draw();
+    EXPECT_EQ(Renderer->GetStats().Triangles, 2 * FGpuMesh::RunTriangles);
+    const FRGB Seen = Average(Frame, 0.48, 0.78, 0.52, 0.82);
+    EXPECT_GT(Seen.G, 128);
+    View.Rotation = FRotator(0, 0, 0);
+
     AActor* Holder = World->SpawnActor<AActor>(View.Location);
     auto* Capture = NewObject<USceneCaptureComponent2D>(Holder);
     Holder->AddInstanceComponent(Capture);
@@ -2209,14 +2219,12 @@ TEST_F(FRenderContentTest, AMovingSeaIsSentToACaptureAsTheRunsItsGrownBoundsBrin
     Holder->SetRootComponent(Capture);
     Capture->RegisterComponent();
     Capture->SetWorldLocationAndRotation(View.Location, FRotator(0, 180, 0));
-    FLogRecorder Log;
     Draw();
     ASSERT_EQ(Capture->GetCaptureCount(), 1);
     EXPECT_EQ(Renderer->GetStats().Triangles, 2 * FGpuMesh::RunTriangles);
     std::vector<FLinearColor> Picture;
     ASSERT_TRUE(Renderer->ReadRenderTarget(*Capture->TextureTarget, Picture));
     ASSERT_EQ(Picture.size(), static_cast<size_t>(Width * Height));
-    // The lifted strip lies 700 to 800 cm off, 250 cm under the capture: a fifth of the way up the picture.
     const FLinearColor& Lifted = Picture[static_cast<size_t>(0.8 * Height) * Width + Width / 2];
     EXPECT_GT(Lifted.G, 0.5f);
     EXPECT_EQ(Log.Count("does not build"), 0);
