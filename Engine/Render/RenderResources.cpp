@@ -397,9 +397,16 @@ const FGpuMesh* FMeshCache::Get(const UStaticMesh* Mesh)
         FIndexRun Run;
         Run.FirstIndex = static_cast<int32>(First);
         Run.IndexCount = static_cast<int32>(std::min(RunIndices, Indices.size() - First));
+        const size_t PartIndices = static_cast<size_t>(FIndexRun::PartTriangles) * 3;
         for (size_t At = First; At < First + static_cast<size_t>(Run.IndexCount); ++At)
         {
-            Run.Bounds += Mesh->GetPositions()[Indices[At]];
+            const FVector& P = Mesh->GetPositions()[Indices[At]];
+            if ((At - First) % PartIndices == 0)
+            {
+                Run.PartBounds.emplace_back();
+            }
+            Run.PartBounds.back() += P;
+            Run.Bounds += P;
         }
         Entry.Gpu.Runs.push_back(Run);
     }

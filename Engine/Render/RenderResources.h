@@ -81,6 +81,11 @@ struct FIndexRun
     int32 FirstIndex = 0;
     int32 IndexCount = 0;
     FBox Bounds;
+    // A static mesh's run: the boxes of its stretches of PartTriangles, in order. A run the view's edge
+    // cuts through sends only the stretches the view reaches: a bush at the picture's top or a sea
+    // seen as a strip along its bottom lies mostly outside it.
+    static constexpr int32 PartTriangles = 64;
+    std::vector<FBox> PartBounds;
     // A skinned mesh's run: for each bone, the box of the reference places of the run's vertices that
     // the bone moves (see USkeletalMesh::GetBoneBounds).
     std::vector<FBox> BoneBounds;

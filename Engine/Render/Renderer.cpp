@@ -485,6 +485,24 @@ struct FViewCone
         }
         return true;
     }
+    // Whether a box along the world's axes lies wholly inside the view: its corner farthest out past each
+    // plane lies inside it.
+    bool HoldsBox(const FVector& Centre, const FVector& Extent) const
+    {
+        const std::array<double, 5> Out = Outside(Centre);
+        const std::array<FVector, 5> Normals = OutwardNormals();
+        for (int32 Plane = 0; Plane < 5; ++Plane)
+        {
+            const FVector& N = Normals[Plane];
+            const double Reach =
+                std::abs(N.X) * Extent.X + std::abs(N.Y) * Extent.Y + std::abs(N.Z) * Extent.Z;
+            if (Out[Plane] + Reach > 0)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
     // Whether a sphere moved along Sweep passes through the view anywhere on its way (as a caster's
     // shadow does, away from its light). Beyond one plane at both ends, it is beyond it all the way.
     bool SeesSwept(const FVector& Centre, double Radius, const FVector& Sweep) const
@@ -2372,14 +2390,27 @@ struct FRenderer::FImpl
     }
 
     // The stretches of a section's indices [First, First + Count) that the view reaches, as runs of the
-    // mesh (see FGpuMesh::Runs), each where BoxOf puts it (an invalid box: kept); neighbouring runs in
-    // view make one stretch, and their order is the mesh's, so what is drawn is drawn as before.
-    template <typename FBoxOf>
+    // mesh (see FGpuMesh::Runs), each where BoxOf puts it (an invalid box: kept); a run the view's edge
+    // cuts through, as the stretches of it whose boxes (FIndexRun::PartBounds, where PartBoxOf puts them)
+    // the view reaches. Neighbouring stretches in view make one, and their order is the mesh's, so what
+    // is drawn is drawn as before.
+    template <typename FBoxOf, typename FPartBoxOf>
     void RunsInView(const FGpuMesh& Gpu, int32 First, int32 Count, const FViewCone& Cone, const FBoxOf& BoxOf,
-                    std::vector<std::pair<int32, int32>>& Out) const
+                    const FPartBoxOf& PartBoxOf, std::vector<std::pair<int32, int32>>& Out) const
     {
         Out.clear();
         const int32 End = First + Count;
+        auto Keep = [&Out](int32 From, int32 To)
+        {
+            if (!Out.empty() && Out.back().first + Out.back().second == From)
+            {
+                Out.back().second += To - From;
+            }
+            else
+            {
+                Out.emplace_back(From, To - From);
+            }
+        };
         for (const FIndexRun& Run : Gpu.Runs)
         {
             const int32 From = std::max(Run.FirstIndex, First);
@@ -2389,17 +2420,35 @@ struct FRenderer::FImpl
                 continue;
             }
             const FBox Box = BoxOf(Run);
-            if (Box.bIsValid && (!Cone.SeesBox(Box.GetCenter(), Box.GetExtent()) || HiddenFromEye(Box, Cone)))
+            if (!Box.bIsValid)
+            {
+                Keep(From, To);
+                continue;
+            }
+            if (!Cone.SeesBox(Box.GetCenter(), Box.GetExtent()) || HiddenFromEye(Box, Cone))
             {
                 continue;
             }
-            if (!Out.empty() && Out.back().first + Out.back().second == From)
+            if (Run.PartBounds.empty() || Cone.HoldsBox(Box.GetCenter(), Box.GetExtent()))
             {
-                Out.back().second += To - From;
+                Keep(From, To);
+                continue;
             }
-            else
+            constexpr int32 PartIndices = FIndexRun::PartTriangles * 3;
+            for (size_t Part = 0; Part < Run.PartBounds.size(); ++Part)
             {
-                Out.emplace_back(From, To - From);
+                const int32 PartStart = Run.FirstIndex + static_cast<int32>(Part) * PartIndices;
+                const int32 PartFrom = std::max(PartStart, From);
+                const int32 PartTo = std::min(PartStart + PartIndices, To);
+                if (PartFrom >= PartTo)
+                {
+                    continue;
+                }
+                const FBox PartBox = PartBoxOf(Run.PartBounds[Part]);
+                if (Cone.SeesBox(PartBox.GetCenter(), PartBox.GetExtent()))
+                {
+                    Keep(PartFrom, PartTo);
+                }
             }
         }
     }
@@ -2408,9 +2457,9 @@ struct FRenderer::FImpl
     void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T, double Moved,
                     const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out) const
     {
+        auto Place = [&](const FBox& Local) { return Local.TransformBy(T).ExpandBy(Moved); };
         RunsInView(
-            Gpu, First, Count, Cone,
-            [&](const FIndexRun& Run) { return Run.Bounds.TransformBy(T).ExpandBy(Moved); }, Out);
+            Gpu, First, Count, Cone, [&](const FIndexRun& Run) { return Place(Run.Bounds); }, Place, Out);
     }
     // A skinned mesh's runs under its pose, FirstBone the palette's first row of it.
     void PosedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const USkinnedMeshComponent& Skinned,
@@ -2418,7 +2467,8 @@ struct FRenderer::FImpl
     {
         RunsInView(
             Gpu, First, Count, Cone,
-            [&](const FIndexRun& Run) { return CarriedBounds(Skinned, FirstBone, Run.BoneBounds); }, Out);
+            [&](const FIndexRun& Run) { return CarriedBounds(Skinned, FirstBone, Run.BoneBounds); },
+            [](const FBox&) { return FBox(); }, Out);
     }
     std::vector<std::pair<int32, int32>> RunRanges;
     // A section's draws: the whole of it, or the runs in view and, for its shadow, the whole of it.
@@ -2754,12 +2804,12 @@ struct FRenderer::FImpl
                     // runs of the section that the view reaches: the rest lies wholly outside it and would
                     // only cost its vertices. Its shadow, when it casts one, takes the whole section on a
                     // draw of its own for the map alone.
-                    // One whose material moves its vertices (a sea's waves) does so too in a scene capture,
-                    // each run grown as its bounds are: a mirror looking along the shore reaches few of the
-                    // sea's runs. The main view keeps such a mesh whole: sent in runs there, the Breakout's
-                    // and the Boss 3D's frames drew slower.
+                    // One whose material moves its vertices (a sea's waves) does so too, each run grown as
+                    // its bounds are, when its bounds scale says how far they go: a mirror looking along the
+                    // shore, or a view that shows the sea as a strip along its bottom, reaches few of the
+                    // sea's runs.
                     Pieces.assign(1, {Part.FirstIndex, Part.IndexCount, Part.bInView, Part.bCastShadow});
-                    const bool bRunsHold = !Program->bMovesVertices || (ActiveCapture && bHeldToBounds);
+                    const bool bRunsHold = !Program->bMovesVertices || bHeldToBounds;
                     if (Part.bInView && (StaticMesh ? !bInstanced : Carried.bIsValid) && !Gpu->Runs.empty() &&
                         bRunsHold && Program->Template != EMaterialTemplate::Translucent &&
                         Program->Template != EMaterialTemplate::Additive)

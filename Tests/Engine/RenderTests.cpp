@@ -2062,6 +2062,59 @@ TEST_F(FRenderContentTest, EachCopyOfAMeshStandsInItsOwnPlaceInItsOwnColourAlone
     EXPECT_EQ(Log.Count("does not build"), 0);
 }
 
+// A run the view's top edge cuts through sends only its stretches that reach into the view: two tall walls
+// side by side before the camera, a run each, whose stretches are bands two rows of quads high. The lower
+// two bands of each reach into the picture, the upper two lie wholly over it; the walls still reach the
+// picture's top edge.
+TEST_F(FRenderTest, ARunTheViewsEdgeCutsThroughSendsOnlyTheStretchesOfItThatReachIn)
+{
+    AddSun();
+    const int32 Cells = 16, Rows = FGpuMesh::RunTriangles / (2 * Cells);
+    ASSERT_EQ(Rows * 2 * Cells / FIndexRun::PartTriangles, 4);
+    std::vector<FVector> Positions, Normals;
+    std::vector<FVector2D> UVs;
+    std::vector<uint32> Indices;
+    // A wall 2400 cm high from Corner along -Y, its quads row by row from the bottom, facing the camera.
+    auto AddWall = [&](const FVector& Corner)
+    {
+        const uint32 First = static_cast<uint32>(Positions.size());
+        for (int32 J = 0; J <= Rows; ++J)
+        {
+            for (int32 I = 0; I <= Cells; ++I)
+            {
+                const double Across = static_cast<double>(I) / Cells, Up = static_cast<double>(J) / Rows;
+                Positions.push_back(Corner + FVector(0, -400 * Across, 2400 * Up));
+                Normals.push_back(FVector(-1, 0, 0));
+                UVs.push_back(FVector2D(Across, Up));
+            }
+        }
+        for (int32 J = 0; J < Rows; ++J)
+        {
+            for (int32 I = 0; I < Cells; ++I)
+            {
+                const uint32 A = First + J * (Cells + 1) + I, B = A + 1, C = A + Cells + 1, D = C + 1;
+                Indices.insert(Indices.end(), {A, B, D, A, D, C});
+            }
+        }
+    };
+    // 1000 cm ahead of the camera at (-600, 0, 150) the picture's top lies at 712 cm: the bands run
+    // -100 to 500, 500 to 1100 (across the edge), 1100 to 1700 and 1700 to 2300.
+    AddWall(FVector(400, 400, -100));
+    AddWall(FVector(400, 0, -100));
+    auto* Walls = NewObject<UStaticMesh>();
+    Walls->SetGeometry(Positions, Normals, UVs, Indices);
+    AStaticMeshActor* Actor = AddBox(FVector::ZeroVector, FVector(100), FLinearColor(0.8f, 0.05f, 0.05f));
+    Actor->GetStaticMeshComponent()->SetStaticMesh(Walls);
+    Actor->GetStaticMeshComponent()->SetCastShadow(false);
+    const FCapturedFrame Frame = Draw();
+    EXPECT_EQ(Renderer->GetStats().Triangles, 2 * 2 * FIndexRun::PartTriangles);
+    for (const double X : {0.4, 0.6})
+    {
+        const FRGB Top = Average(Frame, X - 0.02, 0.0, X + 0.02, 0.03);
+        EXPECT_GT(Top.R, Top.G * 2) << X;
+    }
+}
+
 // A vertex function that leaves the vertex where the mesh puts it (handing on custom data, turning
 // only its normal) keeps the part to its bounds, so the view leaves it out while it is wholly outside;
 // one that writes the vertex's place, or hands the vertex on whole, could bring it in, so it is drawn.
@@ -2098,11 +2151,11 @@ TEST_F(FRenderContentTest, APartOutOfViewIsLeftOutUnlessItsVertexFunctionMayMove
     EXPECT_EQ(Log.Count("does not build"), 0);
 }
 
-// A sea whose waves lift its vertices is sent to a scene capture as the runs of it the capture reaches,
-// each run grown by its bounds scale as the whole sea is: behind the camera, so the view draws none of
-// it, the capture looking back reaches one strip lying in view, not one far off to its side, and one
-// lying under its picture that the swell lifts into it, which shows.
-TEST_F(FRenderContentTest, AMovingSeaIsSentToACaptureAsTheRunsItsGrownBoundsBringIn)
+// A sea whose waves lift its vertices is sent as the runs of it a view reaches, each run grown by its
+// bounds scale as the whole sea is: a scene capture looking back (the sea behind the camera, so the view
+// draws none of it), or the view itself turned round, reaches one strip lying in view, not one far off
+// to its side, and one lying under its picture that the swell lifts into it, which shows.
+TEST_F(FRenderContentTest, AMovingSeaIsSentAsTheRunsItsGrownBoundsBringIn)
 {
     WriteShader("M_TestSwell",
                 "// blend unlit\n"
@@ -2148,6 +2201,16 @@ TEST_F(FRenderContentTest, AMovingSeaIsSentToACaptureAsTheRunsItsGrownBoundsBrin
     // Grown 520 cm on every side: more than the swell lifts.
     Mesh->SetBoundsScale(static_cast<float>(1.0 + 520.0 / Mesh->GetWorldBounds().GetExtent().Size()));
 
+    FLogRecorder Log;
+    // The view turned round: the lifted strip lies 700 to 800 cm off, 250 cm under the camera, a fifth
+    // of the way up the picture.
+    View.Rotation = FRotator(0, 180, 0);
+    const FCapturedFrame Frame = Draw();
+    EXPECT_EQ(Renderer->GetStats().Triangles, 2 * FGpuMesh::RunTriangles);
+    const FRGB Seen = Average(Frame, 0.48, 0.78, 0.52, 0.82);
+    EXPECT_GT(Seen.G, 128);
+    View.Rotation = FRotator(0, 0, 0);
+
     AActor* Holder = World->SpawnActor<AActor>(View.Location);
     auto* Capture = NewObject<USceneCaptureComponent2D>(Holder);
     Holder->AddInstanceComponent(Capture);
@@ -2157,14 +2220,12 @@ TEST_F(FRenderContentTest, AMovingSeaIsSentToACaptureAsTheRunsItsGrownBoundsBrin
     Holder->SetRootComponent(Capture);
     Capture->RegisterComponent();
     Capture->SetWorldLocationAndRotation(View.Location, FRotator(0, 180, 0));
-    FLogRecorder Log;
     Draw();
     ASSERT_EQ(Capture->GetCaptureCount(), 1);
     EXPECT_EQ(Renderer->GetStats().Triangles, 2 * FGpuMesh::RunTriangles);
     std::vector<FLinearColor> Picture;
     ASSERT_TRUE(Renderer->ReadRenderTarget(*Capture->TextureTarget, Picture));
     ASSERT_EQ(Picture.size(), static_cast<size_t>(Width * Height));
-    // The lifted strip lies 700 to 800 cm off, 250 cm under the capture: a fifth of the way up the picture.
     const FLinearColor& Lifted = Picture[static_cast<size_t>(0.8 * Height) * Width + Width / 2];
     EXPECT_GT(Lifted.G, 0.5f);
     EXPECT_EQ(Log.Count("does not build"), 0);
