@@ -52,6 +52,8 @@ constexpr int32 MaxLights = 4096;
 // The automatic exposure measures the frame in this many blocks.
 constexpr int32 MeasureWidth = 32, MeasureHeight = 18;
 constexpr GLint BoneUnit = 11, CellUnit = 13, ItemUnit = 14, ShadowUnit = 15;
+// Image units are a set of their own, and a driver may have as few as eight.
+constexpr GLint CellImageUnit = 0, ItemImageUnit = 1;
 // The cheap bloom stands in for the four-level chain, which sums four ever wider blurs of the threshold
 // image: the threshold image itself is the first, and the wide pass weighs its taps (two threshold
 // texels apart) as the sum of the other three, each a Gaussian of the given spread in taps.
@@ -173,6 +175,12 @@ TAutoConsoleVariable<float> CVarWarmUpFirstDrawMs(
     "r.WarmUpFirstDrawMs", 80.f,
     "Under a cover's warm-up, the milliseconds a frame spends on programs' first draws before it leaves "
     "the rest to the next frames (one a frame at the least)");
+// Images in the fragment stage came with GL 4.2; on an older driver the lamp loop reads its light cells from
+// 2D textures, a little dearer on the software rasteriser, as it did before.
+TAutoConsoleVariable<int32> CVarDataImages(
+    "r.DataImages", 1,
+    "The light cells read as buffers bound as images where the driver has them (GL 4.2); 0: from 2D textures "
+    "(read when the renderer starts)");
 TAutoConsoleVariable<int32>
     CVarPassTiming("r.PassTiming", 0,
                    "1: wait for the GPU after each render pass and log what each pass costs, once a second; "
@@ -1093,7 +1101,11 @@ struct FRenderer::FImpl
     bool bViewWritesIDs = false;
     GLuint EmptyVertexArray = 0;
     GLuint InstanceBuffer = 0;
+    // The light cells and their entries: in buffers read as images, or where the driver has no images in
+    // 2D textures.
+    bool bDataImages = true;
     FDataBuffer CellBuffer, ItemBuffer;
+    FDataTexture CellTexture, ItemTexture;
     FDataTexture BoneBuffer;
     // A light a cell keeps: whether it lies low under the cell, its lighting channels, and the height it
     // lights no upward face above.
@@ -1320,6 +1332,8 @@ struct FRenderer::FImpl
         glDeleteBuffers(1, &InstanceBuffer);
         CellBuffer.Release();
         ItemBuffer.Release();
+        CellTexture.Release();
+        ItemTexture.Release();
         BoneBuffer.Release();
         ReleaseTargets();
     }
@@ -1520,7 +1534,7 @@ struct FRenderer::FImpl
         auto Fragment = [&](const std::string& Body)
         {
             return bPost ? SceneShaders::PostProcessFragment(*Material, Body, bToneMaps)
-                         : SceneShaders::MeshFragment(*Material, Body, bBaseColor, !bFogless);
+                         : SceneShaders::MeshFragment(*Material, Body, bBaseColor, !bFogless, bDataImages);
         };
         Program.Name = RenderGL::CompileProgram(File, Vertex(Code), Fragment(Code));
         Program.SurfaceCode = Code;
@@ -3174,6 +3188,8 @@ void FRenderer::ForgetCaptureView(uint32 Framebuffer)
 bool FRenderer::Initialize()
 {
     FImpl& R = *Impl;
+    R.bDataImages = CVarDataImages.GetValueOnGameThread() != 0 &&
+                    (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_shader_image_load_store"));
     const char* Full = RenderGL::FullScreenVertexShader();
     R.SkyProgram = RenderGL::CompileProgram("Sky", SceneShaders::SkyVertex(), SceneShaders::SkyFragment());
     R.BloomProgram = RenderGL::CompileProgram("Bloom", Full, SceneShaders::BloomDownFragment());
@@ -3438,10 +3454,18 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     std::array<int32, 8> TableStarts{};
     R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells, Items, TableStarts,
                     XOffset, YOffset);
-    R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
     std::vector<float>& Entries = R.CellEntryData;
     CellEntries(Items, Lights.Data, Lights.ShadowPoint, Entries);
-    R.ItemBuffer.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
+    if (R.bDataImages)
+    {
+        R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
+        R.ItemBuffer.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
+    }
+    else
+    {
+        R.CellTexture.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
+        R.ItemTexture.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
+    }
     R.BoneBuffer.Upload(R.Bones.data(), R.Bones.size() * sizeof(float), GL_RGBA32F);
     glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(R.Instances.size() * sizeof(FInstance)),
@@ -3547,8 +3571,18 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
-    glBindImageTexture(CellUnit, R.CellBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32UI);
-    glBindImageTexture(ItemUnit, R.ItemBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32F);
+    if (R.bDataImages)
+    {
+        glBindImageTexture(CellImageUnit, R.CellBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32UI);
+        glBindImageTexture(ItemImageUnit, R.ItemBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32F);
+    }
+    else
+    {
+        glActiveTexture(GL_TEXTURE0 + CellUnit);
+        glBindTexture(GL_TEXTURE_2D, R.CellTexture.Texture);
+        glActiveTexture(GL_TEXTURE0 + ItemUnit);
+        glBindTexture(GL_TEXTURE_2D, R.ItemTexture.Texture);
+    }
     glActiveTexture(GL_TEXTURE0 + BoneUnit);
     glBindTexture(GL_TEXTURE_2D, R.BoneBuffer.Texture);
     const float ViewForward[3] = {static_cast<float>(Basis.Forward.X), static_cast<float>(Basis.Forward.Y),
@@ -3605,8 +3639,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             if (P.Name != Current)
             {
                 UseViewProgram(P);
-                glUniform1i(P.At("ClusterCells"), CellUnit);
-                glUniform1i(P.At("ClusterItems"), ItemUnit);
+                glUniform1i(P.At("ClusterCells"), R.bDataImages ? CellImageUnit : CellUnit);
+                glUniform1i(P.At("ClusterItems"), R.bDataImages ? ItemImageUnit : ItemUnit);
                 glUniform1i(P.At("BonePalette"), BoneUnit);
                 glUniform3i(P.At("ClusterCount"), ClusterX, ClusterY, ClusterZ);
                 glUniform1iv(P.At("ChannelCells"), 8, TableStarts.data());

@@ -95,7 +95,6 @@ void main()
 )";
 
 const char* const CommonHead = R"(#version 330 core
-#extension GL_ARB_shader_image_load_store : require
 struct FSurface
 {
     vec3 BaseColor;
@@ -171,13 +170,39 @@ void main()
 )";
 
 const char* const LightingCode = R"(
-// The light cells and their entries, in buffers read as images (the renderer's data buffers).
-layout(rgba32ui) readonly uniform uimageBuffer ClusterCells;
+// The light cells and their entries: buffers read as images where the driver has them (the renderer's
+// data buffers), else textures 1024 texels wide (its data textures).
 // Three texels a cell's entry, its light's own: where it is and one over its reach squared; its colour,
 // channels and falloff; its cone. The walk past a light reaching no pixel fetches the first, the shading
 // of one that does the other two, with no index to look the light up by. The point light the shadow map
 // is drawn from has a cone bias of 2 where every other point light's is 1.
+#if DATA_IMAGES
+layout(rgba32ui) readonly uniform uimageBuffer ClusterCells;
 layout(rgba32f) readonly uniform imageBuffer ClusterItems;
+uvec4 CellAt(int I)
+{
+    return imageLoad(ClusterCells, I);
+}
+vec4 ItemAt(int I)
+{
+    return imageLoad(ClusterItems, I);
+}
+#else
+uniform usampler2D ClusterCells;
+uniform sampler2D ClusterItems;
+ivec2 LightTexel(int I)
+{
+    return ivec2(I & 1023, I >> 10);
+}
+uvec4 CellAt(int I)
+{
+    return texelFetch(ClusterCells, LightTexel(I), 0);
+}
+vec4 ItemAt(int I)
+{
+    return texelFetch(ClusterItems, LightTexel(I), 0);
+}
+#endif
 uniform ivec3 ClusterCount;
 // Where the cells a surface of each channel mask walks start: a mask some lights lack has its own.
 uniform int ChannelCells[8];
@@ -274,7 +299,7 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
     // The cell's lights, then those lying low under it: an upward face above their bound is turned away
     // from all of them (the cell's fourth value), so its loop stops short of them.
     int Cell = ChannelCells[Channels & 7] + (Slice * ClusterCount.y + Tile.y) * ClusterCount.x + Tile.x;
-    uvec4 Range = imageLoad(ClusterCells, Cell);
+    uvec4 Range = CellAt(Cell);
     uint Count = Range.y + (N.z >= 0.999 && WorldPosition.z >= uintBitsToFloat(Range.w) ? 0u : Range.z);
     // Each pixel steps on by itself to the next light that reaches it: the cheap test (where the light is,
     // its channels) runs in a loop of its own, and the dear body runs once for each light that lights
@@ -294,7 +319,7 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         {
             // A cell with no lights reads the next cell's first entry here and leaves it unused.
             Entry = int(Range.x + I) * 3;
-            T0 = imageLoad(ClusterItems, Entry);
+            T0 = ItemAt(Entry);
             ToLight = T0.xyz - WorldPosition;
             Dist2 = dot(ToLight, ToLight);
             Ratio = Dist2 * T0.w;
@@ -304,8 +329,8 @@ vec3 Shade(FSurface S, int Channels, float ViewDepth)
         {
             // The cone's ramp as a line along the light's axis; a point light's is 1 everywhere. A light
             // is three texels and the cone costs no branch of its own.
-            vec4 T1 = imageLoad(ClusterItems, Entry + 1);
-            vec4 T2 = imageLoad(ClusterItems, Entry + 2);
+            vec4 T1 = ItemAt(Entry + 1);
+            vec4 T2 = ItemAt(Entry + 2);
             vec3 L = ToLight * inversesqrt(max(Dist2, 1e-4));
             float Window = clamp(1.0 - Ratio * Ratio, 0.0, 1.0);
             float Cone = clamp(dot(-L, T2.xyz) + T2.w, 0.0, 1.0);
@@ -585,14 +610,15 @@ std::string SceneShaders::MeshVertex(const UMaterial& Material, const std::strin
 }
 
 std::string SceneShaders::MeshFragment(const UMaterial& Material, const std::string& MaterialCode,
-                                       bool bBaseColor, bool bSceneFog)
+                                       bool bBaseColor, bool bSceneFog, bool bDataImages)
 {
     std::string Head = CommonHead;
     Head.insert(
         Head.find('\n') + 1,
-        Str::Printf("#define MATERIAL_LIT %d\n#define MATERIAL_FOG %d\n#define MATERIAL_BASECOLOR %d\n"
-                    "#define CUSTOM_INTERP %s\n",
-                    Material.Template == EMaterialTemplate::OpaqueLit ? 1 : 0,
+        Str::Printf("%s#define DATA_IMAGES %d\n#define MATERIAL_LIT %d\n#define MATERIAL_FOG %d\n"
+                    "#define MATERIAL_BASECOLOR %d\n#define CUSTOM_INTERP %s\n",
+                    bDataImages ? "#extension GL_ARB_shader_image_load_store : require\n" : "",
+                    bDataImages ? 1 : 0, Material.Template == EMaterialTemplate::OpaqueLit ? 1 : 0,
                     Material.bApplyFog && !bBaseColor && bSceneFog ? 1 : 0, bBaseColor ? 1 : 0,
                     HasVertexFunction(MaterialCode) ? "" : "flat"));
     return Head + ParameterUniforms(Material) + LightingCode + "#line 1\n" + MaterialCode + "\n" +

@@ -18,9 +18,10 @@ const std::string& PlainMeshVertex(bool bSkinned = false);
 // The fragment program of a mesh material: the template's head, the uniforms of the material's
 // parameters, the material's code (which defines MaterialSurface), then the template's main. The
 // base-colour build writes what the surface is, unlit and without fog (see BufferView.h). bSceneFog false
-// builds it for a scene without fog, leaving the fog's code out.
+// builds it for a scene without fog, leaving the fog's code out. bDataImages reads the light cells from
+// buffers bound as images (GL 4.2), else from the renderer's 2D data textures.
 std::string MeshFragment(const UMaterial& Material, const std::string& MaterialCode, bool bBaseColor = false,
-                         bool bSceneFog = true);
+                         bool bSceneFog = true, bool bDataImages = true);
 // Its code reads the texture parameter Texture only by texel (texelFetch, textureSize), never through
 // the sampler: no filter, wrap or bias changes what it reads.
 bool ReadsOnlyTexels(const std::string& MaterialCode, const std::string& Texture);

@@ -1208,7 +1208,8 @@ TEST_F(FRenderTest, ALightTurnedDownToBlackLeavesThePictureAsWithoutIt)
 
 // The lights' table is a buffer of 1024 texels at first that grows by doubling, three texels a light: a
 // light whose texels start past its first size, or fall well past it, lights its foot as brightly as the
-// first light of the table does.
+// first light of the table does. A driver without images reads the table from a texture 1024 texels a
+// row, where those lights start the second row: the same picture.
 TEST_F(FRenderTest, LightsPastTheLightTablesFirstSizeLightAsTheFirstDoes)
 {
     AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
@@ -1248,6 +1249,16 @@ TEST_F(FRenderTest, LightsPastTheLightTablesFirstSizeLightAsTheFirstDoes)
     }
     // Between the feet the floor stays dark: each light lights only its own.
     EXPECT_LT(Average(Frame, 0.335, 0.47, 0.365, 0.53).R, First * 0.5);
+
+    IConsoleVariable* Images = IConsoleManager::Get().FindConsoleVariable("r.DataImages");
+    ASSERT_NE(Images, nullptr);
+    Images->Set("0", ECVF_SetByConsole);
+    Renderer = std::make_unique<FRenderer>();
+    const bool bStarted = Renderer->Initialize();
+    const FCapturedFrame FromTextures = bStarted ? Draw() : FCapturedFrame{};
+    Images->Set("1", ECVF_SetByConsole);
+    ASSERT_TRUE(bStarted);
+    EXPECT_TRUE(FromTextures.Pixels == Frame.Pixels) << "the lights read from textures light as from images";
 }
 
 // Seen from above: small lamps low over the floor, their feet overlapping so that neighbouring pixels of
