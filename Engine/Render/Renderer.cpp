@@ -479,37 +479,30 @@ struct FViewCone
     // sphere reaches far past it across the view's edges.
     bool SeesBox(const FVector& Centre, const FVector& Extent) const
     {
-        const std::array<double, 5> Out = Outside(Centre);
-        const std::array<FVector, 5> Normals = OutwardNormals();
-        for (int32 Plane = 0; Plane < 5; ++Plane)
-        {
-            const FVector& N = Normals[Plane];
-            const double Reach =
-                std::abs(N.X) * Extent.X + std::abs(N.Y) * Extent.Y + std::abs(N.Z) * Extent.Z;
-            if (Out[Plane] > Reach)
-            {
-                return false;
-            }
-        }
-        return true;
+        return !AnyPlane(Centre, Extent, [](double Out, double Reach) { return Out > Reach; });
     }
     // Whether a box along the world's axes lies wholly inside the view: its corner farthest out past each
     // plane lies inside it.
     bool HoldsBox(const FVector& Centre, const FVector& Extent) const
+    {
+        return !AnyPlane(Centre, Extent, [](double Out, double Reach) { return Out + Reach > 0; });
+    }
+    // Whether Test holds for one of the view's planes, given how far the box's centre lies out past it and
+    // how far the box reaches along its normal.
+    template <typename FTest> bool AnyPlane(const FVector& Centre, const FVector& Extent, FTest Test) const
     {
         const std::array<double, 5> Out = Outside(Centre);
         const std::array<FVector, 5> Normals = OutwardNormals();
         for (int32 Plane = 0; Plane < 5; ++Plane)
         {
             const FVector& N = Normals[Plane];
-            const double Reach =
-                std::abs(N.X) * Extent.X + std::abs(N.Y) * Extent.Y + std::abs(N.Z) * Extent.Z;
-            if (Out[Plane] + Reach > 0)
+            if (Test(Out[Plane],
+                     std::abs(N.X) * Extent.X + std::abs(N.Y) * Extent.Y + std::abs(N.Z) * Extent.Z))
             {
-                return false;
+                return true;
             }
         }
-        return true;
+        return false;
     }
     // Whether a sphere moved along Sweep passes through the view anywhere on its way (as a caster's
     // shadow does, away from its light). Beyond one plane at both ends, it is beyond it all the way.

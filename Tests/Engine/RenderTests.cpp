@@ -38,6 +38,32 @@ namespace
 constexpr int32 Width = 160;
 constexpr int32 Height = 90;
 
+// A console variable set for as long as this lives, then given back its old value.
+struct FConsoleSetting
+{
+    IConsoleVariable* Variable;
+    std::string Old;
+    FConsoleSetting(const char* Name, const char* Value)
+        : Variable(IConsoleManager::Get().FindConsoleVariable(Name)),
+          Old(Variable ? Variable->GetString() : "")
+    {
+        EXPECT_NE(Variable, nullptr) << Name;
+        if (Variable)
+        {
+            Variable->Set(Value, ECVF_SetByConsole);
+        }
+    }
+    ~FConsoleSetting()
+    {
+        if (Variable)
+        {
+            Variable->Set(Old.c_str(), ECVF_SetByConsole);
+        }
+    }
+    FConsoleSetting(const FConsoleSetting&) = delete;
+    FConsoleSetting& operator=(const FConsoleSetting&) = delete;
+};
+
 class FRenderTest : public ::testing::Test
 {
 protected:
@@ -1250,15 +1276,10 @@ TEST_F(FRenderTest, LightsPastTheLightTablesFirstSizeLightAsTheFirstDoes)
     // Between the feet the floor stays dark: each light lights only its own.
     EXPECT_LT(Average(Frame, 0.335, 0.47, 0.365, 0.53).R, First * 0.5);
 
-    IConsoleVariable* Images = IConsoleManager::Get().FindConsoleVariable("r.DataImages");
-    ASSERT_NE(Images, nullptr);
-    Images->Set("0", ECVF_SetByConsole);
+    const FConsoleSetting Images("r.DataImages", "0");
     Renderer = std::make_unique<FRenderer>();
-    const bool bStarted = Renderer->Initialize();
-    const FCapturedFrame FromTextures = bStarted ? Draw() : FCapturedFrame{};
-    Images->Set("1", ECVF_SetByConsole);
-    ASSERT_TRUE(bStarted);
-    EXPECT_TRUE(FromTextures.Pixels == Frame.Pixels) << "the lights read from textures light as from images";
+    ASSERT_TRUE(Renderer->Initialize());
+    EXPECT_TRUE(Draw().Pixels == Frame.Pixels) << "the lights read from textures light as from images";
 }
 
 // Seen from above: small lamps low over the floor, their feet overlapping so that neighbouring pixels of
@@ -1575,6 +1596,36 @@ protected:
     void WriteShader(const std::string& Name, const std::string& Text)
     {
         std::ofstream(Project.Path + "/Content/Shaders/" + Name + ".glsl") << Text;
+    }
+    // Unlit materials of one colour each ("r, g, b"), named Prefix0, Prefix1, ...: each its own program.
+    std::vector<UMaterialInterface*> ColourMaterials(const std::string& Prefix,
+                                                     const std::vector<const char*>& Colours)
+    {
+        std::vector<UMaterialInterface*> Materials;
+        for (size_t I = 0; I < Colours.size(); ++I)
+        {
+            const std::string Name = Prefix + std::to_string(I);
+            WriteShader(
+                Name,
+                std::string("// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(") +
+                    Colours[I] + "); }\n");
+            Materials.push_back(LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
+        }
+        return Materials;
+    }
+    // A box of the cube mesh at (X, Y, 150) in Material.
+    void AddColourBox(double X, double Y, UMaterialInterface* Material)
+    {
+        auto* Actor = World->SpawnActor<AStaticMeshActor>(FVector(X, Y, 150));
+        Actor->GetStaticMeshComponent()->SetStaticMesh(Cube);
+        Actor->GetStaticMeshComponent()->SetMaterial(0, Material);
+    }
+    // How many of a red box on the left, a green one in the middle and a blue one on the right show.
+    static int32 RedGreenBlueShown(const FCapturedFrame& Frame)
+    {
+        return (Average(Frame, 0.32, 0.48, 0.35, 0.52).R > 150 ? 1 : 0) +
+               (Average(Frame, 0.49, 0.48, 0.51, 0.52).G > 150 ? 1 : 0) +
+               (Average(Frame, 0.65, 0.48, 0.68, 0.52).B > 150 ? 1 : 0);
     }
     // Two boxes on a wide floor under the sun and the sky, seen a little from above, and an unbound
     // volume to hold the post materials under test.
@@ -2618,10 +2669,7 @@ TEST_F(FRenderContentTest, UnderTheWarmUpTheCoarseSheetsPassWaitsItsTurnForItsFi
         Plane->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Sheet)->SetVectorParameterValue(
             "Color", I == 0 ? FLinearColor(1, 0, 0) : FLinearColor(0, 0, 1));
     }
-    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
-    ASSERT_NE(Budget, nullptr);
-    const float OldBudget = Budget->GetFloat();
-    Budget->Set("0", ECVF_SetByConsole);
+    const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "0");
     bWarmUp = true;
     int32 Frames = 0;
     FCapturedFrame Last;
@@ -2633,7 +2681,6 @@ TEST_F(FRenderContentTest, UnderTheWarmUpTheCoarseSheetsPassWaitsItsTurnForItsFi
     } while (Renderer->GetStats().bDrawsHeldBack && Frames < 20);
     EXPECT_EQ(Frames, 4);
     bWarmUp = false;
-    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
     const FCapturedFrame Plain = Draw();
     ASSERT_EQ(Last.Pixels.size(), Plain.Pixels.size());
     EXPECT_TRUE(Last.Pixels == Plain.Pixels);
@@ -2649,40 +2696,20 @@ TEST_F(FRenderContentTest, UnderTheWarmUpTheCoarseSheetsPassWaitsItsTurnForItsFi
 // frame.
 TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIsWhole)
 {
-    const char* Colours[4] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0", "1.0, 1.0, 0.0"};
-    std::vector<UMaterialInterface*> Materials;
-    for (int32 I = 0; I < 4; ++I)
+    const std::vector<UMaterialInterface*> Materials =
+        ColourMaterials("M_TestWarm", {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0", "1.0, 1.0, 0.0"});
+    for (UMaterialInterface* Material : Materials)
     {
-        const std::string Name = "M_TestWarm" + std::to_string(I);
-        WriteShader(
-            Name, std::string("// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(") +
-                      Colours[I] + "); }\n");
-        Materials.push_back(LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
-        ASSERT_NE(Materials.back(), nullptr);
+        ASSERT_NE(Material, nullptr);
     }
     TurnOffBloom();
     // Three boxes across the middle of the picture, left to right, each with a material of its own.
-    auto Box = [&](double X, double Y, UMaterialInterface* Material)
-    {
-        auto* Actor = World->SpawnActor<AStaticMeshActor>(FVector(X, Y, 150));
-        Actor->GetStaticMeshComponent()->SetStaticMesh(Cube);
-        Actor->GetStaticMeshComponent()->SetMaterial(0, Material);
-    };
     for (int32 I = 0; I < 3; ++I)
     {
-        Box(0, -200.0 + 200.0 * I, Materials[I]);
+        AddColourBox(0, -200.0 + 200.0 * I, Materials[I]);
     }
-    auto Shown = [](const FCapturedFrame& Frame)
-    {
-        const FRGB Left = Average(Frame, 0.32, 0.48, 0.35, 0.52);
-        const FRGB Middle = Average(Frame, 0.49, 0.48, 0.51, 0.52);
-        const FRGB Right = Average(Frame, 0.65, 0.48, 0.68, 0.52);
-        return (Left.R > 150 ? 1 : 0) + (Middle.G > 150 ? 1 : 0) + (Right.B > 150 ? 1 : 0);
-    };
-    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
-    ASSERT_NE(Budget, nullptr);
-    const float OldBudget = Budget->GetFloat();
-    Budget->Set("0", ECVF_SetByConsole);
+    const auto Shown = RedGreenBlueShown;
+    const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "0");
     bWarmUp = true;
     for (int32 Frame = 1; Frame <= 3; ++Frame)
     {
@@ -2697,13 +2724,12 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
 
     // A fourth box in front of the middle one.
     bWarmUp = false;
-    Box(-150, 0, Materials[3]);
+    AddColourBox(-150, 0, Materials[3]);
     const FCapturedFrame Uncovered = Draw();
     EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
     const FRGB Yellow = Average(Uncovered, 0.47, 0.46, 0.53, 0.54);
     EXPECT_GT(Yellow.R, 150);
     EXPECT_GT(Yellow.G, 150);
-    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
 // However large the share a frame may spend under the warm-up, it makes one first draw of a program never
@@ -2711,29 +2737,15 @@ TEST_F(FRenderContentTest, UnderTheWarmUpNewProgramsDrawOneAFrameUntilTheFrameIs
 // in a frame that has already built several programs: frame by frame the boxes come in one at a time.
 TEST_F(FRenderContentTest, UnderTheWarmUpAFrameMakesOneFirstDrawOfANewProgramWhateverItsShare)
 {
-    const char* Colours[3] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0"};
+    const std::vector<UMaterialInterface*> Materials =
+        ColourMaterials("M_TestDear", {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0"});
     for (int32 I = 0; I < 3; ++I)
     {
-        const std::string Name = "M_TestDear" + std::to_string(I);
-        WriteShader(
-            Name, std::string("// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(") +
-                      Colours[I] + "); }\n");
-        auto* Actor = World->SpawnActor<AStaticMeshActor>(FVector(0, -200.0 + 200.0 * I, 150));
-        Actor->GetStaticMeshComponent()->SetStaticMesh(Cube);
-        Actor->GetStaticMeshComponent()->SetMaterial(
-            0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
+        AddColourBox(0, -200.0 + 200.0 * I, Materials[I]);
     }
     TurnOffBloom();
-    auto Shown = [](const FCapturedFrame& Frame)
-    {
-        return (Average(Frame, 0.32, 0.48, 0.35, 0.52).R > 150 ? 1 : 0) +
-               (Average(Frame, 0.49, 0.48, 0.51, 0.52).G > 150 ? 1 : 0) +
-               (Average(Frame, 0.65, 0.48, 0.68, 0.52).B > 150 ? 1 : 0);
-    };
-    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
-    ASSERT_NE(Budget, nullptr);
-    const float OldBudget = Budget->GetFloat();
-    Budget->Set("1000000", ECVF_SetByConsole);
+    const auto Shown = RedGreenBlueShown;
+    const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "1000000");
     bWarmUp = true;
     // The floor's program, then the three boxes' in the first frame; their draws one a frame after it.
     for (int32 Frame = 0; Frame <= 3; ++Frame)
@@ -2744,7 +2756,6 @@ TEST_F(FRenderContentTest, UnderTheWarmUpAFrameMakesOneFirstDrawOfANewProgramWha
         EXPECT_EQ(Renderer->GetStats().bDrawsHeldBack, Frame < 3) << "frame " << Frame;
     }
     bWarmUp = false;
-    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
 // Under the warm-up a caster whose program waits for a later frame is left out of that frame's shadow
@@ -2763,10 +2774,7 @@ TEST_F(FRenderContentTest, UnderTheWarmUpACasterWhoseProgramWaitsStillCastsOnceB
             ->GetStaticMeshComponent()
             ->SetMaterial(0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/" + Name));
     }
-    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
-    ASSERT_NE(Budget, nullptr);
-    const float OldBudget = Budget->GetFloat();
-    Budget->Set("0", ECVF_SetByConsole);
+    const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "0");
     bWarmUp = true;
     int32 Frames = 0;
     do
@@ -2776,7 +2784,6 @@ TEST_F(FRenderContentTest, UnderTheWarmUpACasterWhoseProgramWaitsStillCastsOnceB
     } while (Renderer->GetStats().bDrawsHeldBack && Frames < 20);
     EXPECT_GE(Frames, 3) << "the floor's program, then each box's, one a frame";
     bWarmUp = false;
-    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
     // A metre of the floor is about 0.05 of the picture's width across its middle.
     auto Shade = [](const FCapturedFrame& Frame, double X)
     { return Average(Frame, X - 0.02, 0.48, X + 0.02, 0.52).G; };
@@ -2815,10 +2822,7 @@ TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
     Boxes[3]->GetStaticMeshComponent()->bRenderInMainPass = false;
     Boxes[3]->GetStaticMeshComponent()->CastShadow = true;
     TurnOffBloom();
-    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
-    ASSERT_NE(Budget, nullptr);
-    const float OldBudget = Budget->GetFloat();
-    Budget->Set("0", ECVF_SetByConsole);
+    const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "0");
     bWarmUp = true;
     int64 WarmTriangles = 0;
     for (int32 Frame = 1; Frame <= 4; ++Frame)
@@ -2840,7 +2844,6 @@ TEST_F(FRenderContentTest, UnderTheWarmUpPartsNotSeenAreFirstDrawnToNoPixel)
     // of no triangles would build no code.
     EXPECT_EQ(WarmTriangles, 7 * BoxTriangles);
     bWarmUp = false;
-    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
 // A software driver builds a program's code again for a material that brings it textures of another
@@ -2866,10 +2869,7 @@ TEST_F(FRenderTest, UnderTheWarmUpAnInstanceGivenNewTexturesDrawsAgainAsAFirstDr
         Instances.push_back(Box->GetStaticMeshComponent()->CreateDynamicMaterialInstance(0, Emissive));
         Instances.back()->SetTextureParameterValue("Texture", Picture(FColor(255, 0, 0), TF_Bilinear));
     }
-    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
-    ASSERT_NE(Budget, nullptr);
-    const float OldBudget = Budget->GetFloat();
-    Budget->Set("0", ECVF_SetByConsole);
+    const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "0");
     bWarmUp = true;
     Draw();
     EXPECT_TRUE(Renderer->GetStats().bDrawsHeldBack);
@@ -2884,7 +2884,6 @@ TEST_F(FRenderTest, UnderTheWarmUpAnInstanceGivenNewTexturesDrawsAgainAsAFirstDr
     Draw();
     EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
     bWarmUp = false;
-    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
 }
 
 // A texture read only by texel is read through no sampler state of its own: a name in the head's comments,
@@ -3499,10 +3498,7 @@ TEST_F(FRenderContentTest, UnderTheWarmUpBehindACoverThePassesAfterTheSceneMakeT
                                      "    S.Emissive = C * vec3(1.0, 0.8, 0.6);\n"
                                      "}\n");
     APostProcessVolume* Volume = AddBoxesOnAFloorUnderAVolume();
-    IConsoleVariable* Budget = IConsoleManager::Get().FindConsoleVariable("r.WarmUpFirstDrawMs");
-    ASSERT_NE(Budget, nullptr);
-    const float OldBudget = Budget->GetFloat();
-    Budget->Set("0", ECVF_SetByConsole);
+    const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "0");
     bWarmUp = true;
     for (int32 Frame = 0; Frame < 20; ++Frame)
     {
@@ -3539,7 +3535,6 @@ TEST_F(FRenderContentTest, UnderTheWarmUpBehindACoverThePassesAfterTheSceneMakeT
     const FCapturedFrame Opened = Draw(true);
     EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
     bWarmUp = false;
-    Budget->Set(std::to_string(OldBudget).c_str(), ECVF_SetByConsole);
     const FCapturedFrame Plain = Draw(true);
     ASSERT_EQ(Opened.Pixels.size(), Plain.Pixels.size());
     EXPECT_TRUE(Opened.Pixels == Plain.Pixels);
