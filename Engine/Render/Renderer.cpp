@@ -863,6 +863,12 @@ FTarget MakeTarget(int32 W, int32 H, GLint Format, bool bScene, GLint Filter = G
 // or less came into view).
 constexpr size_t DataTextureMinTexels = 1024;
 
+// The scene data's formats: four 32-bit floats or words, two words, or one word a texel.
+size_t DataTexelBytes(GLenum Format)
+{
+    return Format == GL_RGBA32F || Format == GL_RGBA32UI ? 16 : Format == GL_RG32UI ? 8 : 4;
+}
+
 struct FDataBuffer
 {
     // Two, taken in turn: each view of a frame (a capture, then the player's) fills its own, where
@@ -877,9 +883,7 @@ struct FDataBuffer
     // Data holds whole texels.
     void Upload(const void* Data, size_t Bytes, GLenum Format)
     {
-        const size_t TexelBytes = Format == GL_RGBA32F || Format == GL_RGBA32UI ? 16
-                                  : Format == GL_RG32UI                         ? 8
-                                                                                : 4;
+        const size_t TexelBytes = DataTexelBytes(Format);
         static const size_t Most = []
         {
             GLint MaxTexels = 0;
@@ -963,9 +967,7 @@ struct FDataTexture
     void Upload(const void* Data, size_t Bytes, GLenum Format)
     {
         const bool bFloat = Format == GL_RGBA32F;
-        const size_t TexelBytes = Format == GL_RGBA32F || Format == GL_RGBA32UI ? 16
-                                  : Format == GL_RG32UI                         ? 8
-                                                                                : 4;
+        const size_t TexelBytes = DataTexelBytes(Format);
         const GLenum External = bFloat                   ? GL_RGBA
                                 : Format == GL_RGBA32UI ? GL_RGBA_INTEGER
                                 : Format == GL_RG32UI   ? GL_RG_INTEGER
