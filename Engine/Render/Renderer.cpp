@@ -3253,6 +3253,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.bWarmUp = Input.bWarmUp;
         RenderGL::FrameBuilds() = FBuildTally();
         R.Stats = FRenderStats();
+        R.Shadow.TakeCopiedTexels();
         R.Stats.AntiAliasingMethod = AntiAliasing::GetMethod();
         R.Clock.BeginFrame(CVarPassTiming.GetValueOnGameThread());
         R.Clock.bHeld = true;
@@ -3531,6 +3532,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             FVector::ZeroVector, FBox(), Camera, BoneUnit, {}, [] {}, [] {});
     }
     R.Shadow.BindTexture(ShadowUnit);
+    R.Stats.ShadowTexelsCopied += R.Shadow.TakeCopiedTexels();
 
     R.Clock.Mark("shadow");
 

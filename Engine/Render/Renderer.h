@@ -52,6 +52,9 @@ struct FRenderStats
     // Views (the player's, each scene capture's) whose still casters' depth the shadow map keeps,
     // counted after the frame's captures.
     int32 ShadowKeptViews = 0;
+    // Texels of kept still-caster depth copied back into the views' shadow maps this frame, captures
+    // included.
+    int64 ShadowTexelsCopied = 0;
     int32 Primitives = 0;
     int32 Instances = 0;
     int32 Lights = 0;

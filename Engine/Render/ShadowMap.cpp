@@ -61,53 +61,70 @@ int32 FShadowMap::ResolutionSetting()
     return std::clamp(CVarShadowMapResolution.GetValueOnGameThread(), 0, 8192);
 }
 
+void FShadowMap::ReleaseKept(FKept& View)
+{
+    glDeleteTextures(1, &View.Depth);
+    glDeleteTextures(1, &View.Map);
+    glDeleteFramebuffers(1, &View.MapFramebuffer);
+    View = FKept();
+}
+
 void FShadowMap::Release()
 {
     glDeleteFramebuffers(1, &Framebuffer);
     glDeleteTextures(1, &Depth);
     for (auto& [Keeper, View] : Kept)
     {
-        glDeleteTextures(1, &View.Depth);
+        ReleaseKept(View);
     }
     Kept.clear();
-    Framebuffer = Depth = 0;
+    Framebuffer = Depth = DrawnFramebuffer = DrawnDepth = 0;
     Size = 0;
-    bHoldsKept = false;
 }
 
 void FShadowMap::Forget(uint32 Keeper)
 {
-    bHoldsKept = bHoldsKept && HeldKeeper != Keeper;
     if (const auto It = Kept.find(Keeper); It != Kept.end())
     {
-        glDeleteTextures(1, &It->second.Depth);
+        if (DrawnDepth == It->second.Map)
+        {
+            DrawnFramebuffer = Framebuffer;
+            DrawnDepth = Depth;
+        }
+        ReleaseKept(It->second);
         Kept.erase(It);
     }
+}
+
+bool FShadowMap::MakeMap(GLuint& OutDepth, GLuint& OutFramebuffer) const
+{
+    RenderGL::FKeepTextureBinding Keep;
+    glGenTextures(1, &OutDepth);
+    glBindTexture(GL_TEXTURE_2D, OutDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Size, Size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    // Linear filtering of a compared depth gives each lookup four taps, softening the edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &OutFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, OutFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, OutDepth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 bool FShadowMap::EnsureTarget(int32 Wanted)
 {
     if (Wanted != Size)
     {
-        RenderGL::FKeepTextureBinding Keep;
         Release();
-        glGenTextures(1, &Depth);
-        glBindTexture(GL_TEXTURE_2D, Depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Wanted, Wanted, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
-        // Linear filtering of a compared depth gives each lookup four taps, softening the edge.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &Framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, Depth, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Size = Wanted;
+        if (!MakeMap(Depth, Framebuffer))
         {
             UE_LOG(LogRender, Warning,
                    "Shadow map: its depth target cannot be drawn; shading without shadows");
@@ -117,7 +134,8 @@ bool FShadowMap::EnsureTarget(int32 Wanted)
             Program = SkinnedProgram = 0;
             return false;
         }
-        Size = Wanted;
+        DrawnFramebuffer = Framebuffer;
+        DrawnDepth = Depth;
     }
     return true;
 }
@@ -127,8 +145,6 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
                         const std::function<void()>& DrawMoving, uint32 Keeper, const FBox* Moving)
 {
     bOn = false;
-    const bool bHeld = bHoldsKept && HeldKeeper == Keeper;
-    bHoldsKept = false;
     const int32 Wanted = ResolutionSetting();
     if (!Program || Wanted <= 0 || !Casters.bIsValid || ToLight.SizeSquared() < 1e-6)
     {
@@ -229,22 +245,38 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
         // A copy needs a complete texture: one level, filtered without mips.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        if (!MakeMap(View->Map, View->MapFramebuffer))
+        {
+            ReleaseKept(*View);
+            Kept.erase(Keeper);
+            View = nullptr;
+        }
     }
+    const bool bHeld = View && View->bHolds;
+    if (View)
+    {
+        View->bHolds = false;
+    }
+    DrawnFramebuffer = View ? View->MapFramebuffer : Framebuffer;
+    DrawnDepth = View ? View->Map : Depth;
     const bool bKeptStill = View && Key == View->Key;
 
     if (bKeptStill && bHeld)
     {
         // Only where last frame's moving casters were does the map differ from the kept depth.
+        const int32* Dirty = View->Dirty;
         if (Dirty[2] > Dirty[0] && Dirty[3] > Dirty[1])
         {
-            glCopyImageSubData(View->Depth, GL_TEXTURE_2D, 0, Dirty[0], Dirty[1], 0, Depth, GL_TEXTURE_2D, 0,
-                               Dirty[0], Dirty[1], 0, Dirty[2] - Dirty[0], Dirty[3] - Dirty[1], 1);
+            glCopyImageSubData(View->Depth, GL_TEXTURE_2D, 0, Dirty[0], Dirty[1], 0, View->Map, GL_TEXTURE_2D,
+                               0, Dirty[0], Dirty[1], 0, Dirty[2] - Dirty[0], Dirty[3] - Dirty[1], 1);
+            CopiedTexels += static_cast<int64>(Dirty[2] - Dirty[0]) * (Dirty[3] - Dirty[1]);
         }
     }
     else if (bKeptStill)
     {
-        glCopyImageSubData(View->Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
+        glCopyImageSubData(View->Depth, GL_TEXTURE_2D, 0, 0, 0, 0, View->Map, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
                            Size, 1);
+        CopiedTexels += static_cast<int64>(Size) * Size;
     }
     BeginDepthPass(BoneUnit);
     if (!bKeptStill)
@@ -254,8 +286,8 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
         // A map drawn without keeping leaves the kept depth as it was, for the view's next frame.
         if (View)
         {
-            glCopyImageSubData(Depth, GL_TEXTURE_2D, 0, 0, 0, 0, View->Depth, GL_TEXTURE_2D, 0, 0, 0, 0, Size,
-                               Size, 1);
+            glCopyImageSubData(View->Map, GL_TEXTURE_2D, 0, 0, 0, 0, View->Depth, GL_TEXTURE_2D, 0, 0, 0, 0,
+                               Size, Size, 1);
             View->Key = std::move(Key);
         }
     }
@@ -270,9 +302,8 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
     if (bHold)
     {
         glDisable(GL_SCISSOR_TEST);
-        bHoldsKept = true;
-        HeldKeeper = Keeper;
-        std::copy(std::begin(Rect), std::end(Rect), Dirty);
+        View->bHolds = true;
+        std::copy(std::begin(Rect), std::end(Rect), View->Dirty);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     bOn = true;
@@ -281,7 +312,7 @@ bool FShadowMap::Render(const FVector& ToLight, const FBox& Casters, const FVect
 
 void FShadowMap::BeginDepthPass(GLint BoneUnit)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawnFramebuffer);
     glViewport(0, 0, Size, Size);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -302,7 +333,6 @@ bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, con
                                  const std::function<void()>& DrawCasters)
 {
     bOn = false;
-    bHoldsKept = false;
     const int32 Wanted = ResolutionSetting();
     if (!Program || Wanted <= 0 || !Casters.bIsValid || Radius <= 1.f || !EnsureTarget(Wanted))
     {
@@ -335,6 +365,8 @@ bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, con
     {
         View.Key.clear();
     }
+    DrawnFramebuffer = Framebuffer;
+    DrawnDepth = Depth;
 
     BeginDepthPass(BoneUnit);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -347,7 +379,7 @@ bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, con
 void FShadowMap::BindTexture(GLint Unit) const
 {
     glActiveTexture(GL_TEXTURE0 + Unit);
-    glBindTexture(GL_TEXTURE_2D, Depth);
+    glBindTexture(GL_TEXTURE_2D, DrawnDepth);
 }
 
 void FShadowMap::Apply(GLuint Target, int32 LightIndex, GLint Unit) const

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class FShadowMap
@@ -57,26 +58,37 @@ public:
     // Drops what Keeper's view kept (see Render), when that view is gone.
     void Forget(uint32 Keeper);
     size_t KeptViews() const { return Kept.size(); }
+    // Texels of kept depth copied back into a map since the last call.
+    int64 TakeCopiedTexels() { return std::exchange(CopiedTexels, 0); }
 
 private:
     void Release();
     bool EnsureTarget(int32 Wanted);
-    // Binds the map for drawing depth with Matrix: both faces, offset off the lit faces.
+    // Binds the drawn map for drawing depth with Matrix: both faces, offset off the lit faces.
     void BeginDepthPass(GLint BoneUnit);
+    // A map of the current Size that lit surfaces can read (compared, filtered), with its framebuffer.
+    bool MakeMap(GLuint& OutDepth, GLuint& OutFramebuffer) const;
+    // The map that views keeping nothing draw (and a point light's).
     GLuint Framebuffer = 0, Depth = 0, Program = 0, SkinnedProgram = 0;
+    // The map the last Render drew, which BindTexture hands on.
+    GLuint DrawnFramebuffer = 0, DrawnDepth = 0;
     // Each view's still casters' depth alone, and what it was drawn for: the light, the map's side and
-    // its frame in the world, then the still casters' own numbers.
+    // its frame in the world, then the still casters' own numbers. A view that keeps also draws a map
+    // of its own (Map): a mirror drawn before the view every frame would otherwise leave the shared map
+    // holding its casters, and each would copy the whole kept depth back every frame, waiting first for
+    // the other's scene to finish reading the map.
     struct FKept
     {
         GLuint Depth = 0;
         std::vector<double> Key;
+        GLuint Map = 0, MapFramebuffer = 0;
+        // Map holds the kept depth with the moving casters drawn only inside Dirty (texels x0, y0, x1,
+        // y1, ends excluded), while bHolds.
+        bool bHolds = false;
+        int32 Dirty[4] = {0, 0, 0, 0};
     };
     std::map<uint32, FKept> Kept;
-    // The map holds the kept depth of HeldKeeper's view with its moving casters drawn only inside
-    // Dirty (texels x0, y0, x1, y1, ends excluded), while bHoldsKept.
-    bool bHoldsKept = false;
-    uint32 HeldKeeper = 0;
-    int32 Dirty[4] = {0, 0, 0, 0};
+    void ReleaseKept(FKept& View);
     int32 Size = 0;
     bool bOn = false;
     float Matrix[16] = {};
@@ -84,4 +96,5 @@ private:
     float TexelWorld = 0.f;
     bool bFromPoint = false;
     FVector PointPosition = FVector::ZeroVector;
+    int64 CopiedTexels = 0;
 };

@@ -13,6 +13,7 @@
 #include "Framework/TextRenderComponent.h"
 #include "Framework/World.h"
 #include "Render/Renderer.h"
+#include "Render/ShadowMap.h"
 #include "Render/Window.h"
 #include "Slate/Fonts.h"
 
@@ -193,6 +194,43 @@ TEST_F(FSceneCaptureTest, ACaptureKeepsItsStillShadowCastersApartFromTheView)
     Draw();
     Draw();
     EXPECT_EQ(Renderer->GetStats().ShadowKeptViews, 1);
+}
+
+// With a capture drawn before the view every frame and a caster moving under both, each puts back only
+// the texels its moving caster covered, not the whole kept depth, and neither finds the other's
+// casters in its map: back where it stood two frames before, the box gives both the pictures they had.
+TEST_F(FSceneCaptureTest, ACaptureAndTheViewEachPutBackOnlyWhereTheirMovingCasterWas)
+{
+    AddBox(FVector(0, 0, -10), FVector(3000, 3000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+    AddBox(FVector(300, -300, 200), FVector(150, 150, 400), FLinearColor(0.1f, 0.8f, 0.1f));
+    AStaticMeshActor* Moving = AddBox(FVector(0, 0, 300), FVector(200, 200, 200), FLinearColor(0.8f, 0.1f, 0.1f));
+    View.Location = FVector(-700, 400, 700);
+    View.Rotation = FRotator(-40, -30, 0);
+    USceneCaptureComponent2D* Capture = AddCapture();
+    View.Location = FVector(-800, 0, 800);
+    View.Rotation = FRotator(-45, 0, 0);
+    const FVector Places[2] = {FVector(0, 0, 300), FVector(0, 120, 300)};
+    std::vector<FLinearColor> Captured[2];
+    FCapturedFrame Viewed[2];
+    const int64 WholeMap = static_cast<int64>(FShadowMap::ResolutionSetting()) * FShadowMap::ResolutionSetting();
+    for (int32 Frame = 0; Frame < 6; ++Frame)
+    {
+        Moving->SetActorLocation(Places[Frame % 2]);
+        const FCapturedFrame Now = Draw();
+        const std::vector<FLinearColor> CapturedNow = Read(*Capture->TextureTarget);
+        if (Frame < 2)
+        {
+            Viewed[Frame] = Now;
+            Captured[Frame] = CapturedNow;
+            continue;
+        }
+        EXPECT_EQ(Now.Pixels, Viewed[Frame % 2].Pixels) << Frame;
+        EXPECT_EQ(CapturedNow, Captured[Frame % 2]) << Frame;
+        EXPECT_GT(Renderer->GetStats().ShadowTexelsCopied, 0) << Frame;
+        EXPECT_LT(Renderer->GetStats().ShadowTexelsCopied, WholeMap / 2) << Frame;
+    }
+    EXPECT_NE(Viewed[0].Pixels, Viewed[1].Pixels) << "the box's shadow moved in the view";
+    EXPECT_NE(Captured[0], Captured[1]) << "and in the capture";
 }
 
 TEST_F(FSceneCaptureTest, HiddenComponentsStayOutAndCaptureOnlyPrimitivesShowOnlyThere)
