@@ -107,6 +107,16 @@ void BenchSupport::RunGameFrames(benchmark::State& State, const std::string& Map
     // The CPU all threads spent a frame, llvmpipe's included: steadier than wall time on a busy machine.
     State.counters["cpu_ms"] =
         (ProcessCpuSeconds() - CpuStart) * 1000.0 / std::max<size_t>(Milliseconds.size(), 1);
+    // SCENES_FRAMES_OUT=FILE keeps every timed frame's milliseconds, one a line, for a look at where in a
+    // long stretch the dear frames fall.
+    if (const char* Out = std::getenv("SCENES_FRAMES_OUT"); Out && *Out)
+    {
+        std::ofstream File(Out);
+        for (const double Ms : Milliseconds)
+        {
+            File << Ms << "\n";
+        }
+    }
     State.counters["p50_ms"] = BenchSupport::Percentile(Milliseconds, 0.5);
     State.counters["p95_ms"] = BenchSupport::Percentile(Milliseconds, 0.95);
     // The driver's own choice (one thread a core) shows as 0.

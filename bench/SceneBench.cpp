@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -138,7 +139,21 @@ const int Registered = []
         // The turn through the mirror done, facing the set.
         {"Tutorial3D", "Tutorial", 240, 300, [] { ToFirstPerson(false, false); }},
     };
-    for (const FSceneMoment& Moment : Moments)
+    // SCENES_WARM_FRAMES=N and SCENES_TIMED_FRAMES=M move every row's timing to another stretch of its
+    // scene (a later beat of a sequence), for a look at that stretch alone.
+    static std::vector<FSceneMoment> Rows(std::begin(Moments), std::end(Moments));
+    for (FSceneMoment& Row : Rows)
+    {
+        if (const char* Warm = std::getenv("SCENES_WARM_FRAMES"); Warm && *Warm)
+        {
+            Row.WarmFrames = std::atoi(Warm);
+        }
+        if (const char* Timed = std::getenv("SCENES_TIMED_FRAMES"); Timed && *Timed)
+        {
+            Row.TimedFrames = std::atoi(Timed);
+        }
+    }
+    for (const FSceneMoment& Moment : Rows)
     {
         benchmark::RegisterBenchmark((std::string("BM_RenderScene/") + Moment.Name).c_str(),
                                      [&Moment](benchmark::State& State) { RunScene(State, Moment); })

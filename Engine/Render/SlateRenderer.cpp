@@ -76,6 +76,35 @@ bool SameRGB(const FLinearColor& A, const FLinearColor& B)
 {
     return A.R == B.R && A.G == B.G && A.B == B.B;
 }
+
+bool SameRGB(const FColor& A, const FColor& B)
+{
+    return A.R == B.R && A.G == B.G && A.B == B.B;
+}
+
+// Every triangle's three corners share one colour, so every pixel of it has that colour to the bit and
+// the sRGB curve can be taken once a vertex: the story overlays' shards give each piece's rim, band and
+// glow a colour of its own, and each such draw covers much of the screen.
+bool IsFlatPerTriangle(const std::vector<FSlateVertex>& Verts, const std::vector<uint32>& Indices)
+{
+    if (Indices.size() % 3 != 0)
+    {
+        return false;
+    }
+    for (size_t I = 0; I < Indices.size(); I += 3)
+    {
+        if (Indices[I] >= Verts.size() || Indices[I + 1] >= Verts.size() || Indices[I + 2] >= Verts.size())
+        {
+            return false;
+        }
+        const FColor& A = Verts[Indices[I]].Color;
+        if (!SameRGB(A, Verts[Indices[I + 1]].Color) || !SameRGB(A, Verts[Indices[I + 2]].Color))
+        {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 FSlateRenderer::~FSlateRenderer()
@@ -404,13 +433,9 @@ void FSlateRenderer::AddElement(const FSlateDrawElement& Element, FTextureCache&
     {
         const GLuint Texture = Textures.Get(static_cast<const UTexture*>(Element.Brush.ResourceObject));
         const auto& Verts = Element.Vertices;
-        const bool bOneColour = std::all_of(Verts.begin(), Verts.end(), [&Verts](const FSlateVertex& V)
-                                            { return V.Color.R == Verts.front().Color.R &&
-                                                     V.Color.G == Verts.front().Color.G &&
-                                                     V.Color.B == Verts.front().Color.B; });
         BeginBatch(Texture ? Texture : Textures.White(), Texture ? ETextureMode::Colour : ETextureMode::Plain,
                    Element.Brush.Filter == ESlateBrushFilter::Nearest, Element.DrawEffects, Element.ClipRect,
-                   bOneColour);
+                   IsFlatPerTriangle(Verts, Element.Indices));
         const uint32 Base = static_cast<uint32>(Vertices.size());
         for (const FSlateVertex& V : Verts)
         {

@@ -3202,6 +3202,48 @@ TEST_F(FRenderTest, WidgetColoursLandOnTheSRGBCurveOnceWhetherOneColourOrAGradie
     }
 }
 
+// A shape of custom vertices whose triangles each have one colour, several over the shape (the story
+// overlays' shard rims), lands each on its own colour; one whose colour runs across a triangle still
+// blends in linear light and takes the curve at each pixel.
+TEST_F(FRenderTest, CustomTrianglesOfOneColourEachLandOnTheirColoursAndAGradientAcrossOneOnTheCurve)
+{
+    const auto Quad = [](std::vector<FSlateVertex>& Verts, std::vector<uint32>& Indices, double X0, double X1,
+                         FColor Left, FColor Right)
+    {
+        const uint32 Base = static_cast<uint32>(Verts.size());
+        Verts.push_back({FVector2D(X0, 0), FVector2D(), Left});
+        Verts.push_back({FVector2D(X1, 0), FVector2D(), Right});
+        Verts.push_back({FVector2D(X1, 90), FVector2D(), Right});
+        Verts.push_back({FVector2D(X0, 90), FVector2D(), Left});
+        Indices.insert(Indices.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
+    };
+    const FColor Rose(200, 40, 90), Sky(30, 160, 220);
+    FSlateWindowElementList Elements;
+    std::vector<FSlateVertex> Flat, Ramp;
+    std::vector<uint32> FlatIndices, RampIndices;
+    Quad(Flat, FlatIndices, 0, 40, Rose, Rose);
+    Quad(Flat, FlatIndices, 40, 80, Sky, Sky);
+    Quad(Ramp, RampIndices, 80, 160, FColor(0, 0, 0), FColor(255, 255, 255));
+    FSlateDrawElement::MakeCustomVerts(Elements, 1, nullptr, Flat, FlatIndices);
+    FSlateDrawElement::MakeCustomVerts(Elements, 1, nullptr, Ramp, RampIndices);
+    const FCapturedFrame Frame = Draw(true, &Elements);
+    ASSERT_EQ(Frame.Pixels.size(), static_cast<size_t>(Width) * Height);
+    const double Mid = 255.0 * (1.055 * std::pow(40.5 / 80.0, 1.0 / 2.4) - 0.055);
+    struct FCase
+    {
+        int32 X;
+        double R, G, B;
+    };
+    const FCase Cases[] = {{20, 200, 40, 90}, {60, 30, 160, 220}, {120, Mid, Mid, Mid}};
+    for (const FCase& Case : Cases)
+    {
+        const FColor& P = Frame.Pixels[static_cast<size_t>(45) * Width + Case.X];
+        EXPECT_NEAR(P.R, Case.R, 1.5) << "at x " << Case.X;
+        EXPECT_NEAR(P.G, Case.G, 1.5) << "at x " << Case.X;
+        EXPECT_NEAR(P.B, Case.B, 1.5) << "at x " << Case.X;
+    }
+}
+
 // Nothing reads the finished frame, so it is drawn straight into the back buffer; a screenshot request
 // on the next frame is answered with the same picture, widgets included.
 TEST_F(FRenderTest, AFrameNobodyReadsGoesStraightToTheBackBufferYetAScreenshotGetsItAll)

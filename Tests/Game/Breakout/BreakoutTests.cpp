@@ -1,5 +1,7 @@
 #include "Audio/VordelAudio.h"
 #include "Boss/VordelBoss.h"
+#include "Effects/VordelDissolve.h"
+#include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Assets.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/ScreenProjection.h"
@@ -278,6 +280,53 @@ TEST(BreakoutEntryTest, TheOptionStagesTheEntryAndItHandsTheFightBack)
     }
     // The finished beat removes itself a couple of seconds later.
     EXPECT_TRUE(Run.RunUntil([&] { return !TActorIterator<AVordelBreakoutEntry>(Run.World()); }, 180));
+}
+
+// Coming from the breakout the load holds the flow's fade shut over the boss scene for as long as it
+// takes. Her swing waits for the fade to leave the screen, with the player held under the entry's own
+// black, so the cut and the ring are never spent behind the fade however long the hold.
+TEST(BreakoutEntryTest, HerSwingWaitsUnderItsOwnBlackUntilTheFlowsFadeHasOpened)
+{
+    FTempFolder Saved;
+    FLogRecorder Log;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({"/Game/VordelDemo/Maps/M_Graybox?Scene=Dream"});
+    UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::GetFromGameInstance(Run.GameInstance());
+    ASSERT_NE(Flow, nullptr);
+    ASSERT_TRUE(Run.RunUntil([&] { return !Flow->IsFadeCovering(); }));
+    UVordelBreakoutSubsystem::Get(Run.World())->bEntryPending = true;
+    // A hold that only its longest wait opens, lifted by the test below.
+    Flow->HoldSteadyFrames = 1000000;
+    Flow->MostHoldSeconds = 1e6f;
+    Flow->StartScene("Boss");
+    ASSERT_TRUE(Run.RunUntil([&] { return Log.Has("VORDEL_BREAKOUT entry begins"); }, 600));
+    AVordelBreakoutEntry* Entry = *TActorIterator<AVordelBreakoutEntry>(Run.World());
+    ASSERT_NE(Entry, nullptr);
+    // Longer than her whole blow takes from its start.
+    Run.Frames(3 * 60);
+    ASSERT_TRUE(Flow->IsHoldingFade());
+    EXPECT_EQ(Entry->Phase, EVordelBreakoutEntryPhase::Waiting);
+    EXPECT_EQ(Entry->ElapsedSeconds, 0.f) << "the entry's clock waits with her";
+    ASSERT_NE(Entry->Boss.Get(), nullptr);
+    EXPECT_EQ(Entry->Boss->GetAttackCount(), 0) << "she starts nothing of her own under the black";
+    const UVordelDissolve* Dissolve = UVordelDissolve::Get(Run.World());
+    ASSERT_NE(Dissolve, nullptr);
+    EXPECT_TRUE(Dissolve->bHolding && !Dissolve->bActive) << "the entry's black lies under the fade";
+    ASSERT_NE(Entry->Player.Get(), nullptr);
+    EXPECT_EQ(Entry->Player->GetHeldBy(), Entry) << "nothing pressed under the black counts";
+    EXPECT_FALSE(Log.Has("VORDEL_BREAKOUT entry staged"));
+    Flow->MostHoldSeconds = 0.f;
+    bool bBlackLifted = false;
+    ASSERT_TRUE(Run.RunUntil(
+        [&]
+        {
+            bBlackLifted |= Entry->Phase == EVordelBreakoutEntryPhase::Windup && !Dissolve->bHolding;
+            return Entry->Phase >= EVordelBreakoutEntryPhase::Check;
+        },
+        600));
+    EXPECT_FALSE(Flow->IsFadeCovering()) << "the player sees the cut";
+    EXPECT_FALSE(bBlackLifted) << "black until the cut";
+    EXPECT_TRUE(Log.Has("VORDEL_BREAKOUT entry cut: her blow lands in 0.3"));
 }
 
 // The PARRY words take the side of the ring away from her, and the other side only when they would run

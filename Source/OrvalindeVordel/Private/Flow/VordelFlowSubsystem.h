@@ -75,6 +75,12 @@ public:
     FName GetCurrentScene() const { return CurrentScene; }
     int32 GetTakeNumber() const { return TakeNumber; }
     bool IsTransitioning() const { return bTransitioning; }
+    // The fade still lies over some of the screen: a scene change, the hold over a new scene's first
+    // frames, or the fade in after it. Without its widget (the automated run) it covers nothing.
+    bool IsFadeCovering() const
+    {
+        return bTransitioning || bHoldingFade || (FadeWidget && !bPictureCover && FadeAlpha > 0.002f);
+    }
     // Another effect's picture covers the whole screen (the story's fog over a change of scene): the fade
     // paints nothing and moves at once, so no black comes between that picture and the next scene.
     void SetPictureCover(bool bCovered) { bPictureCover = bCovered; }

@@ -49,6 +49,20 @@ const char* OutcomeName(EDefenseOutcome Outcome)
     return *Name ? Name : "NONE";
 }
 
+void HideHud(const UObject* Context)
+{
+    if (AVordelUIDirector* Director = AVordelUIDirector::Get(Context))
+    {
+        Director->SetHudHidden(true);
+    }
+}
+
+bool FlowFadeCovers(const UObject* Context)
+{
+    const UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::Get(Context);
+    return Flow && Flow->IsFadeCovering();
+}
+
 void SetBossMusic(const UObject* Context, float Level, float Seconds)
 {
     if (UVordelAudio* Audio = UVordelAudio::Get(Context))
@@ -187,16 +201,17 @@ void AVordelBreakoutEntry::Tick(float DeltaSeconds)
     }
     // The entry's own clock runs in real seconds, whatever dilation it sets.
     const float Dilation = UGameplayStatics::GetGlobalTimeDilation(this) * CustomTimeDilation;
-    const float Dt = std::min(DeltaSeconds / std::max(Dilation, 0.0001f), 0.1f);
+    // Her blow is timed from the moment the flow's fade has left the screen, however long the load holds
+    // it, so the player sees the cut and the whole ring; till then the scene waits under the entry's own
+    // black and the entry's clock stands still.
+    const bool bFadeHolds = Phase == EVordelBreakoutEntryPhase::Waiting && FlowFadeCovers(this);
+    const float Dt = bFadeHolds ? 0.f : std::min(DeltaSeconds / std::max(Dilation, 0.0001f), 0.1f);
     ++FrameCount;
     ElapsedSeconds += Dt;
     PhaseSeconds += Dt;
     SinceCutSeconds += SinceCutSeconds >= 0.f ? Dt : 0.f;
     SinceOutcomeSeconds += SinceOutcomeSeconds >= 0.f ? Dt : 0.f;
-    if (AVordelUIDirector* Director = AVordelUIDirector::Get(this))
-    {
-        Director->SetHudHidden(true);
-    }
+    HideHud(this);
     if (!Player.Get())
     {
         Player = Cast<AVordelPlayerCharacter>(UGameplayStatics::GetPlayerPawn(this, 0));
@@ -230,6 +245,14 @@ void AVordelBreakoutEntry::Tick(float DeltaSeconds)
     {
         const UVordelBossFightSubsystem* Fight = UVordelBossFightSubsystem::Get(this);
         if ((Fight && Fight->Boss.Get() != Her && ElapsedSeconds <= 1.f) || FrameCount < 3)
+        {
+            return;
+        }
+        if (!bStaged)
+        {
+            StageScene();
+        }
+        if (bFadeHolds)
         {
             return;
         }
@@ -339,49 +362,51 @@ void AVordelBreakoutEntry::Tick(float DeltaSeconds)
     }
 }
 
-bool AVordelBreakoutEntry::StageAttack()
+void AVordelBreakoutEntry::StageScene()
 {
     AVordelPlayerCharacter* Hero = Player.Get();
     AVordelBoss* Her = Boss.Get();
-    if (!bStaged)
+    bStaged = true;
+    // Nothing pressed during the black counts: the player is held until the cut.
+    Hero->SetMoveInput(FVector2D(0, 0));
+    Hero->InputParryReleased();
+    Hero->SetHeldBy(this);
+    bSavedManualCut = Hero->bManualCutEnabled;
+    Hero->bManualCutEnabled = false;
+    const FVector BossAt = Her->GetActorLocation();
+    Hero->PlaceAt(FVector(BossAt.X - StandDistance, BossAt.Y, Hero->GetActorLocation().Z), 1.f);
+    if (URealityComponent* Reality = Hero->Reality.Get())
     {
-        bStaged = true;
-        // Nothing pressed during the black counts: the player is held until the cut.
-        Hero->SetMoveInput(FVector2D(0, 0));
-        Hero->InputParryReleased();
-        Hero->SetHeldBy(this);
-        bSavedManualCut = Hero->bManualCutEnabled;
-        Hero->bManualCutEnabled = false;
-        const FVector BossAt = Her->GetActorLocation();
-        Hero->PlaceAt(FVector(BossAt.X - StandDistance, BossAt.Y, Hero->GetActorLocation().Z), 1.f);
-        if (URealityComponent* Reality = Hero->Reality.Get())
-        {
-            bSavedThirdPerson = Reality->bThirdPerson;
-            Reality->bThirdPerson = true;
-            Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
-        }
-        AimPlayerAtBoss();
-        if (URealityComponent* Reality = Hero->Reality.Get())
-        {
-            Reality->ViewOverride = FVordelEntryShotHook{TWeakObjectPtr<AVordelBreakoutEntry>(this)};
-            bShotBound = true;
-        }
-        ShotWeight = 1.f;
-        bSavedAutoAttack = Her->bAutoAttack;
-        bSavedChasePlayer = Her->bChasePlayer;
-        bSavedHopAround = Her->bHopAround;
-        bSavedForceReality = Her->bForceReality;
-        Her->bAutoAttack = false;
-        Her->bChasePlayer = false;
-        Her->bHopAround = false;
-        Her->bForceReality = false;
-        DashTo = BossAt;
-        FVector Away = BossAt - Hero->GetActorLocation();
-        Away.Z = 0;
-        Away = Away.Size() < 0.0001 ? FVector::ZeroVector : Away / Away.Size();
-        DashFrom = DashTo + Away * DashLength;
-        SetBossMusic(this, 0.f, 0.f);
+        bSavedThirdPerson = Reality->bThirdPerson;
+        Reality->bThirdPerson = true;
+        Reality->SetModeImmediate(ERealityMode::FirstPerson3D);
     }
+    AimPlayerAtBoss();
+    if (URealityComponent* Reality = Hero->Reality.Get())
+    {
+        Reality->ViewOverride = FVordelEntryShotHook{TWeakObjectPtr<AVordelBreakoutEntry>(this)};
+        bShotBound = true;
+    }
+    ShotWeight = 1.f;
+    bSavedAutoAttack = Her->bAutoAttack;
+    bSavedChasePlayer = Her->bChasePlayer;
+    bSavedHopAround = Her->bHopAround;
+    bSavedForceReality = Her->bForceReality;
+    Her->bAutoAttack = false;
+    Her->bChasePlayer = false;
+    Her->bHopAround = false;
+    Her->bForceReality = false;
+    DashTo = BossAt;
+    FVector Away = BossAt - Hero->GetActorLocation();
+    Away.Z = 0;
+    Away = Away.Size() < 0.0001 ? FVector::ZeroVector : Away / Away.Size();
+    DashFrom = DashTo + Away * DashLength;
+    SetBossMusic(this, 0.f, 0.f);
+}
+
+bool AVordelBreakoutEntry::StageAttack()
+{
+    AVordelBoss* Her = Boss.Get();
     bool bStarted = Her->StartAttackById(EntryAttackID);
     for (size_t I = 0; !bStarted && I < FallbackAttackIDs.size(); ++I)
     {

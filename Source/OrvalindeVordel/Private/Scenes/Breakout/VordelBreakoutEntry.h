@@ -113,6 +113,8 @@ public:
     bool bEnding = false;
 
 private:
+    // Holds the player, stills the boss and sets the shot, once; her blow is started apart from it.
+    void StageScene();
     bool StageAttack();
     void PlaceBossOnDash();
     void AimPlayerAtBoss();
