@@ -72,12 +72,8 @@ FLinearColor FromFColor(const FColor& C)
     return FLinearColor::FromSRGBColor(C);
 }
 
-bool SameRGB(const FLinearColor& A, const FLinearColor& B)
-{
-    return A.R == B.R && A.G == B.G && A.B == B.B;
-}
-
-bool SameRGB(const FColor& A, const FColor& B)
+// Linear colours or 8-bit ones alike.
+template <typename FAnyColor> bool SameRGB(const FAnyColor& A, const FAnyColor& B)
 {
     return A.R == B.R && A.G == B.G && A.B == B.B;
 }
