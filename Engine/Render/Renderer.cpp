@@ -434,13 +434,14 @@ int32 ChannelMask(const FLightingChannels& C)
 // fetches one texel and the shading of one that reaches two more, with no index to look its light up
 // by. The point light the shadow map is drawn from (ShadowPoint, -1 for none) is told by its cone's
 // bias of 2 where every other point light's is 1: its axis is nothing, so the cone clamps both to 1.
-// Entries is the last frame's, every value of it written again: a Boss frame's are about 4 MB, which
+// The first Floats values go to Entries: the memory of the buffer they are sent in, or (the vector's
+// form) the last frame's vector, every value of it written again: a Boss frame's are about 4 MB, which
 // a fresh vector would have the system zero page by page first.
 void CellEntries(const std::vector<uint32>& Items, const std::vector<float>& LightData, int32 ShadowPoint,
-                 std::vector<float>& Entries)
+                 float* Entries, size_t Floats)
 {
-    Entries.resize(Items.size() * 12);
-    for (size_t I = 0; I < Items.size(); ++I)
+    const size_t Whole = std::min(Items.size(), Floats / 12);
+    for (size_t I = 0; I < Whole; ++I)
     {
         std::memcpy(&Entries[I * 12], &LightData[Items[I] * 12], 12 * sizeof(float));
         if (static_cast<int32>(Items[I]) == ShadowPoint)
@@ -448,6 +449,18 @@ void CellEntries(const std::vector<uint32>& Items, const std::vector<float>& Lig
             Entries[I * 12 + 11] = 2.f;
         }
     }
+    if (Whole < Items.size() && Floats > Whole * 12)
+    {
+        float Last[12];
+        CellEntries({Items[Whole]}, LightData, ShadowPoint, Last, 12);
+        std::memcpy(&Entries[Whole * 12], Last, (Floats - Whole * 12) * sizeof(float));
+    }
+}
+void CellEntries(const std::vector<uint32>& Items, const std::vector<float>& LightData, int32 ShadowPoint,
+                 std::vector<float>& Entries)
+{
+    Entries.resize(Items.size() * 12);
+    CellEntries(Items, LightData, ShadowPoint, Entries.data(), Entries.size());
 }
 
 // The view's four sides and near plane, to leave out what lies wholly outside. A scene capture's
@@ -883,6 +896,13 @@ struct FDataBuffer
     // Data holds whole texels.
     void Upload(const void* Data, size_t Bytes, GLenum Format)
     {
+        Fill(Bytes, Format, [Data](void* To, size_t Sent) { std::memcpy(To, Data, Sent); });
+    }
+    // The same for data made only to be sent: Write(To, Sent) writes its first Sent bytes (whole texels)
+    // straight into the buffer's memory, where data made first and then sent is moved once more (a Boss
+    // frame's light cells are about 4 MB).
+    template <typename FWrite> void Fill(size_t Bytes, GLenum Format, const FWrite& Write)
+    {
         const size_t TexelBytes = DataTexelBytes(Format);
         static const size_t Most = []
         {
@@ -925,7 +945,14 @@ struct FDataBuffer
         }
         if (Texels > 0)
         {
-            glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(Texels * TexelBytes), Data);
+            // Mapped as glBufferSubData would write it: waiting for draws that still read the buffer, if any.
+            void* To = glMapBufferRange(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(Texels * TexelBytes),
+                                        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+            if (To)
+            {
+                Write(To, Texels * TexelBytes);
+                glUnmapBuffer(GL_TEXTURE_BUFFER);
+            }
         }
         glBindBuffer(GL_TEXTURE_BUFFER, 0);
         if (bGrows)
@@ -3450,15 +3477,20 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     std::array<int32, 8> TableStarts{};
     R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells, Items, TableStarts,
                     XOffset, YOffset);
-    std::vector<float>& Entries = R.CellEntryData;
-    CellEntries(Items, Lights.Data, Lights.ShadowPoint, Entries);
     if (R.bDataImages)
     {
         R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
-        R.ItemBuffer.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
+        R.ItemBuffer.Fill(Items.size() * 12 * sizeof(float), GL_RGBA32F,
+                          [&](void* To, size_t Sent)
+                          {
+                              CellEntries(Items, Lights.Data, Lights.ShadowPoint, static_cast<float*>(To),
+                                          Sent / sizeof(float));
+                          });
     }
     else
     {
+        std::vector<float>& Entries = R.CellEntryData;
+        CellEntries(Items, Lights.Data, Lights.ShadowPoint, Entries);
         R.CellTexture.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
         R.ItemTexture.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
     }
