@@ -1097,6 +1097,24 @@ struct FFrameLights
     int32 DarkDirCount = 0, DarkCount = 0;
     bool bShadowClaimed = false, bPointShadowClaimed = false;
 };
+
+// Everything a view's light cells and their entries are worked out from, as numbers: the point and spot
+// lights (and which casts the point shadow), then the view's own (its place, axes and projection, the
+// channels its surfaces use, which way the cells are sent). Equal numbers make equal cells.
+void CellInputs(const FFrameLights& Lights, std::initializer_list<double> View, std::vector<double>& Out)
+{
+    Out.assign(Lights.Data.begin(), Lights.Data.end());
+    for (size_t L = 0; L < Lights.Radii.size(); ++L)
+    {
+        const FVector& C = Lights.Centres[L];
+        const FLightCone& Cone = Lights.Cones[L];
+        Out.insert(Out.end(), {C.X, C.Y, C.Z, static_cast<double>(Lights.Radii[L]), Cone.Apex.X, Cone.Apex.Y,
+                               Cone.Apex.Z, Cone.Axis.X, Cone.Axis.Y, Cone.Axis.Z, static_cast<double>(Cone.Sin),
+                               static_cast<double>(Cone.Cos)});
+    }
+    Out.push_back(static_cast<double>(Lights.ShadowPoint));
+    Out.insert(Out.end(), View);
+}
 } // namespace
 
 struct FRenderer::FImpl
@@ -1142,6 +1160,9 @@ struct FRenderer::FImpl
     // the memory the last frame's took, they cost no allocation and no fresh pages each frame.
     std::vector<FCellLight> CellLights;
     std::vector<uint32> CellData, CellItems;
+    // What the last light cells sent were worked out from (see CellInputs), and their tables' starts.
+    std::vector<double> CellsSentFrom, CellInputsNow;
+    std::array<int32, 8> CellTableStarts{};
     std::vector<float> CellEntryData;
     FTarget Scene;
     // The scene drawn smaller for a post material that reads it in blocks, its tone-mapped frame and the
@@ -3474,26 +3495,39 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         SurfaceMasks |= 1u << (static_cast<uint32>(Instance.Misc[1]) & 7u);
     }
-    std::array<int32, 8> TableStarts{};
-    R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells, Items, TableStarts,
-                    XOffset, YOffset);
-    if (R.bDataImages)
+    // A still view over still lights (the Tutorial's stage while its lamps hold) would work out the very
+    // cells the last view sent: those stay in the buffers that hold them, whichever view sent them.
+    CellInputs(Lights,
+               {Camera.X, Camera.Y, Camera.Z, Basis.Forward.X, Basis.Forward.Y, Basis.Forward.Z, Basis.Right.X,
+                Basis.Right.Y, Basis.Right.Z, Basis.Up.X, Basis.Up.Y, Basis.Up.Z, XScale, YScale, Near, XOffset,
+                YOffset, static_cast<double>(SurfaceMasks), R.bDataImages ? 1.0 : 0.0},
+               R.CellInputsNow);
+    const bool bCellsSent = R.bDataImages ? R.CellBuffer.Texture && R.ItemBuffer.Texture
+                                          : R.CellTexture.Texture && R.ItemTexture.Texture;
+    if (!bCellsSent || R.CellInputsNow != R.CellsSentFrom)
     {
-        R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
-        R.ItemBuffer.Fill(Items.size() * 12 * sizeof(float), GL_RGBA32F,
-                          [&](void* To, size_t Sent)
-                          {
-                              CellEntries(Items, Lights.Data, Lights.ShadowPoint, static_cast<float*>(To),
-                                          Sent / sizeof(float));
-                          });
+        R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells, Items,
+                        R.CellTableStarts, XOffset, YOffset);
+        if (R.bDataImages)
+        {
+            R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
+            R.ItemBuffer.Fill(Items.size() * 12 * sizeof(float), GL_RGBA32F,
+                              [&](void* To, size_t Sent)
+                              {
+                                  CellEntries(Items, Lights.Data, Lights.ShadowPoint, static_cast<float*>(To),
+                                              Sent / sizeof(float));
+                              });
+        }
+        else
+        {
+            std::vector<float>& Entries = R.CellEntryData;
+            CellEntries(Items, Lights.Data, Lights.ShadowPoint, Entries);
+            R.CellTexture.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
+            R.ItemTexture.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
+        }
+        R.CellsSentFrom.swap(R.CellInputsNow);
     }
-    else
-    {
-        std::vector<float>& Entries = R.CellEntryData;
-        CellEntries(Items, Lights.Data, Lights.ShadowPoint, Entries);
-        R.CellTexture.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
-        R.ItemTexture.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
-    }
+    const std::array<int32, 8>& TableStarts = R.CellTableStarts;
     R.BoneBuffer.Upload(R.Bones.data(), R.Bones.size() * sizeof(float), GL_RGBA32F);
     glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(R.Instances.size() * sizeof(FInstance)),

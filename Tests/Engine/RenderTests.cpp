@@ -1282,6 +1282,83 @@ TEST_F(FRenderTest, LightsPastTheLightTablesFirstSizeLightAsTheFirstDoes)
     EXPECT_TRUE(Draw().Pixels == Frame.Pixels) << "the lights read from textures light as from images";
 }
 
+// A still view over still lights keeps the light cells it sent last frame. Whatever of the lights, the
+// surfaces' channels or the view changes between two frames, the second draws as a renderer drawing that
+// world for the first time, with the cells sent from either kind of data store.
+TEST_F(FRenderTest, AStillViewDrawsWhateverChangedInItsLightsAsAFirstFrameWould)
+{
+    AddBox(FVector(0, 0, 0), FVector(4000, 4000, 10), FLinearColor::White);
+    AStaticMeshActor* Box = AddBox(FVector(0, 0, 60), FVector(150, 150, 100), FLinearColor(0.2f, 0.6f, 0.9f));
+    Box->GetStaticMeshComponent()->SetLightingChannels(true, true, false);
+    View.Location = FVector(0, 0, 1500);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    auto* Lamp = World->SpawnActor<APointLight>(FVector(-300, -200, 300));
+    Lamp->GetComponent()->SetIntensity(300.f);
+    Lamp->GetComponent()->SetAttenuationRadius(600.f);
+    Lamp->GetComponent()->SetCastShadows(false);
+    auto* Spot = World->SpawnActor<ASpotLight>(FVector(300, 300, 500), FRotator(-90, 0, 0));
+    USpotLightComponent* Cone = Cast<USpotLightComponent>(Spot->GetComponent());
+    ASSERT_NE(Cone, nullptr);
+    Cone->SetIntensity(600.f);
+    Cone->SetAttenuationRadius(1200.f);
+    Cone->SetOuterConeAngle(30.f);
+    Cone->SetCastShadows(false);
+    Cone->SetLightingChannels(false, true, false);
+    APointLight* More = nullptr;
+    // Each change is made twice, once a round, to a value other than the one it had.
+    int32 Round = 0;
+    const struct
+    {
+        const char* Which;
+        std::function<void()> Change;
+    } Cases[] = {
+        {"the lamp moved",
+         [&] { Lamp->SetActorLocation(Round == 0 ? FVector(-200, -100, 300) : FVector(-250, -50, 300)); }},
+        {"the lamp's colour",
+         [&]
+         {
+             Lamp->GetComponent()->SetLightColor(Round == 0 ? FLinearColor(1.f, 0.3f, 0.1f)
+                                                            : FLinearColor(0.2f, 1.f, 0.4f));
+         }},
+        {"the lamp's reach", [&] { Lamp->GetComponent()->SetAttenuationRadius(Round == 0 ? 420.f : 520.f); }},
+        {"the spot turned",
+         [&] { Spot->SetActorRotation(Round == 0 ? FRotator(-70, 200, 0) : FRotator(-80, 160, 0)); }},
+        {"the spot's cone", [&] { Cone->SetOuterConeAngle(Round == 0 ? 18.f : 24.f); }},
+        {"the spot's channels", [&] { Cone->SetLightingChannels(Round == 0, Round == 1, false); }},
+        {"the box's channels",
+         [&] { Box->GetStaticMeshComponent()->SetLightingChannels(Round == 1, true, false); }},
+        {"a lamp more",
+         [&]
+         {
+             More = World->SpawnActor<APointLight>(FVector(300, -300, 80));
+             More->GetComponent()->SetIntensity(200.f);
+             More->GetComponent()->SetAttenuationRadius(500.f);
+         }},
+        {"that lamp gone", [&] { More->Destroy(); }},
+        {"the view moved a little", [&] { View.Location.X += 40; }},
+        {"the view narrowed", [&] { View.FOV = Round == 0 ? 75.f : 60.f; }},
+    };
+    for (const char* Images : {"1", "0"})
+    {
+        const FConsoleSetting Setting("r.DataImages", Images);
+        Renderer = std::make_unique<FRenderer>();
+        ASSERT_TRUE(Renderer->Initialize());
+        Draw();
+        for (const auto& Case : Cases)
+        {
+            const FCapturedFrame Before = Draw();
+            Case.Change();
+            const FCapturedFrame After = Draw();
+            EXPECT_NE(After.Pixels, Before.Pixels) << Case.Which << " changes the picture";
+            Renderer = std::make_unique<FRenderer>();
+            ASSERT_TRUE(Renderer->Initialize());
+            EXPECT_TRUE(Draw().Pixels == After.Pixels) << Case.Which << ", data images " << Images;
+        }
+        ++Round;
+    }
+}
+
 // Seen from above: small lamps low over the floor, their feet overlapping so that neighbouring pixels of
 // one cell are lit by different few of them, and lamps hovering in the same cells whose reach ends short
 // of the floor. Each pixel adds up the lamps that reach it in the lights' order whatever else its cell
