@@ -1144,8 +1144,17 @@ struct FRenderer::FImpl
     // The light cells and their entries: in buffers read as images, or where the driver has no images in
     // 2D textures.
     bool bDataImages = true;
-    FDataBuffer CellBuffer, ItemBuffer;
-    FDataTexture CellTexture, ItemTexture;
+    // Each view's light cells (a capture's by its framebuffer, the player's view 0), in buffers of its
+    // own, so each view keeps its last cells while they hold (see CellInputs) though others draw between.
+    struct FViewCells
+    {
+        FDataBuffer CellBuffer, ItemBuffer;
+        FDataTexture CellTexture, ItemTexture;
+        // What the cells sent last were worked out from, and their tables' starts.
+        std::vector<double> SentFrom;
+        std::array<int32, 8> TableStarts{};
+    };
+    std::map<uint32, FViewCells> CellsOf;
     FDataTexture BoneBuffer;
     // A light a cell keeps: whether it lies low under the cell, its lighting channels, and the height it
     // lights no upward face above.
@@ -1160,9 +1169,7 @@ struct FRenderer::FImpl
     // the memory the last frame's took, they cost no allocation and no fresh pages each frame.
     std::vector<FCellLight> CellLights;
     std::vector<uint32> CellData, CellItems;
-    // What the last light cells sent were worked out from (see CellInputs), and their tables' starts.
-    std::vector<double> CellsSentFrom, CellInputsNow;
-    std::array<int32, 8> CellTableStarts{};
+    std::vector<double> CellInputsNow;
     std::vector<float> CellEntryData;
     FTarget Scene;
     // The scene drawn smaller for a post material that reads it in blocks, its tone-mapped frame and the
@@ -1373,10 +1380,14 @@ struct FRenderer::FImpl
         glDeleteVertexArrays(1, &EmptyVertexArray);
         glDeleteSamplers(1, &TexelSampler);
         glDeleteBuffers(1, &InstanceBuffer);
-        CellBuffer.Release();
-        ItemBuffer.Release();
-        CellTexture.Release();
-        ItemTexture.Release();
+        for (auto& [Keeper, View] : CellsOf)
+        {
+            View.CellBuffer.Release();
+            View.ItemBuffer.Release();
+            View.CellTexture.Release();
+            View.ItemTexture.Release();
+        }
+        CellsOf.clear();
         BoneBuffer.Release();
         ReleaseTargets();
     }
@@ -3496,22 +3507,23 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         SurfaceMasks |= 1u << (static_cast<uint32>(Instance.Misc[1]) & 7u);
     }
     // A still view over still lights (the Tutorial's stage while its lamps hold) would work out the very
-    // cells the last view sent: those stay in the buffers that hold them, whichever view sent them.
+    // cells it sent last: those stay in the buffers that hold them.
+    FImpl::FViewCells& ViewCells = R.CellsOf[Keeper];
     CellInputs(Lights,
                {Camera.X, Camera.Y, Camera.Z, Basis.Forward.X, Basis.Forward.Y, Basis.Forward.Z, Basis.Right.X,
                 Basis.Right.Y, Basis.Right.Z, Basis.Up.X, Basis.Up.Y, Basis.Up.Z, XScale, YScale, Near, XOffset,
                 YOffset, static_cast<double>(SurfaceMasks), R.bDataImages ? 1.0 : 0.0},
                R.CellInputsNow);
-    const bool bCellsSent = R.bDataImages ? R.CellBuffer.Texture && R.ItemBuffer.Texture
-                                          : R.CellTexture.Texture && R.ItemTexture.Texture;
-    if (!bCellsSent || R.CellInputsNow != R.CellsSentFrom)
+    const bool bCellsSent = R.bDataImages ? ViewCells.CellBuffer.Texture && ViewCells.ItemBuffer.Texture
+                                          : ViewCells.CellTexture.Texture && ViewCells.ItemTexture.Texture;
+    if (!bCellsSent || R.CellInputsNow != ViewCells.SentFrom)
     {
         R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells, Items,
-                        R.CellTableStarts, XOffset, YOffset);
+                        ViewCells.TableStarts, XOffset, YOffset);
         if (R.bDataImages)
         {
-            R.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
-            R.ItemBuffer.Fill(Items.size() * 12 * sizeof(float), GL_RGBA32F,
+            ViewCells.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
+            ViewCells.ItemBuffer.Fill(Items.size() * 12 * sizeof(float), GL_RGBA32F,
                               [&](void* To, size_t Sent)
                               {
                                   CellEntries(Items, Lights.Data, Lights.ShadowPoint, static_cast<float*>(To),
@@ -3522,12 +3534,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             std::vector<float>& Entries = R.CellEntryData;
             CellEntries(Items, Lights.Data, Lights.ShadowPoint, Entries);
-            R.CellTexture.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
-            R.ItemTexture.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
+            ViewCells.CellTexture.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
+            ViewCells.ItemTexture.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
         }
-        R.CellsSentFrom.swap(R.CellInputsNow);
+        ViewCells.SentFrom.swap(R.CellInputsNow);
     }
-    const std::array<int32, 8>& TableStarts = R.CellTableStarts;
+    const std::array<int32, 8>& TableStarts = ViewCells.TableStarts;
     R.BoneBuffer.Upload(R.Bones.data(), R.Bones.size() * sizeof(float), GL_RGBA32F);
     glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(R.Instances.size() * sizeof(FInstance)),
@@ -3636,15 +3648,17 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glEnable(GL_CULL_FACE);
     if (R.bDataImages)
     {
-        glBindImageTexture(CellImageUnit, R.CellBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32UI);
-        glBindImageTexture(ItemImageUnit, R.ItemBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY, GL_RGBA32F);
+        glBindImageTexture(CellImageUnit, ViewCells.CellBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY,
+                           GL_RGBA32UI);
+        glBindImageTexture(ItemImageUnit, ViewCells.ItemBuffer.Texture, 0, GL_FALSE, 0, GL_READ_ONLY,
+                           GL_RGBA32F);
     }
     else
     {
         glActiveTexture(GL_TEXTURE0 + CellUnit);
-        glBindTexture(GL_TEXTURE_2D, R.CellTexture.Texture);
+        glBindTexture(GL_TEXTURE_2D, ViewCells.CellTexture.Texture);
         glActiveTexture(GL_TEXTURE0 + ItemUnit);
-        glBindTexture(GL_TEXTURE_2D, R.ItemTexture.Texture);
+        glBindTexture(GL_TEXTURE_2D, ViewCells.ItemTexture.Texture);
     }
     glActiveTexture(GL_TEXTURE0 + BoneUnit);
     glBindTexture(GL_TEXTURE_2D, R.BoneBuffer.Texture);
