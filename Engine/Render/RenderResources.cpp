@@ -320,6 +320,8 @@ namespace
 void UploadMesh(FGpuMesh& Gpu, const void* Data, size_t Bytes, const std::vector<uint32>& Indices,
                 GLsizei Stride)
 {
+    static uint32 Uploads = 0;
+    Gpu.Serial = ++Uploads;
     glGenVertexArrays(1, &Gpu.VertexArray);
     glBindVertexArray(Gpu.VertexArray);
     glGenBuffers(2, Gpu.Buffers);

@@ -104,6 +104,9 @@ struct FGpuMesh
     // on) draws only the runs the view reaches, and a figure only the runs its pose leaves in view.
     static constexpr int32 RunTriangles = 256;
     std::vector<FIndexRun> Runs;
+    // Which upload of a mesh this is, new with each: an entry's buffers and runs are made again in place
+    // when its mesh changes, where what was worked out from the last ones must be too.
+    uint32 Serial = 0;
 };
 
 class FMeshCache

@@ -1108,9 +1108,9 @@ void CellInputs(const FFrameLights& Lights, std::initializer_list<double> View, 
     {
         const FVector& C = Lights.Centres[L];
         const FLightCone& Cone = Lights.Cones[L];
-        Out.insert(Out.end(), {C.X, C.Y, C.Z, static_cast<double>(Lights.Radii[L]), Cone.Apex.X, Cone.Apex.Y,
-                               Cone.Apex.Z, Cone.Axis.X, Cone.Axis.Y, Cone.Axis.Z, static_cast<double>(Cone.Sin),
-                               static_cast<double>(Cone.Cos)});
+        Out.insert(Out.end(), {C.X, C.Y, C.Z, static_cast<double>(Lights.Radii[L]), Cone.Apex.X,
+                               Cone.Apex.Y, Cone.Apex.Z, Cone.Axis.X, Cone.Axis.Y, Cone.Axis.Z,
+                               static_cast<double>(Cone.Sin), static_cast<double>(Cone.Cos)});
     }
     Out.push_back(static_cast<double>(Lights.ShadowPoint));
     Out.insert(Out.end(), View);
@@ -2522,13 +2522,46 @@ struct FRenderer::FImpl
     }
     // A static mesh's runs placed by T, each grown by Moved on every side: how far its material may move
     // a vertex from where the mesh holds it.
-    void ViewedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const FTransform& T, double Moved,
-                    const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out) const
+    // Part: the component, whose runs' places are kept while its mesh and transform stay (a forest's trees
+    // stand still, and each frame would move every run's box by the transform again, for each view).
+    void ViewedRuns(const UPrimitiveComponent* Part, const FGpuMesh& Gpu, int32 First, int32 Count,
+                    const FTransform& T, double Moved, const FViewCone& Cone,
+                    std::vector<std::pair<int32, int32>>& Out)
     {
         auto Place = [&](const FBox& Local) { return Local.TransformBy(T).ExpandBy(Moved); };
+        const FQuat& Q = T.Rotation;
+        const std::array<double, 11> Where = {T.Translation.X, T.Translation.Y, T.Translation.Z,
+                                              Q.X,           Q.Y,           Q.Z,
+                                              Q.W,           T.Scale3D.X,   T.Scale3D.Y,
+                                              T.Scale3D.Z,   Moved};
+        FPlacedRuns& Placed = PlacedRuns[Part];
+        if (Placed.Mesh != &Gpu || Placed.Serial != Gpu.Serial || Placed.Where != Where ||
+            Placed.Boxes.size() != Gpu.Runs.size())
+        {
+            Placed.Mesh = &Gpu;
+            Placed.Serial = Gpu.Serial;
+            Placed.Where = Where;
+            Placed.Boxes.clear();
+            for (const FIndexRun& Run : Gpu.Runs)
+            {
+                Placed.Boxes.push_back(Place(Run.Bounds));
+            }
+        }
+        Placed.LastFrame = Frame;
+        const FIndexRun* Runs = Gpu.Runs.data();
         RunsInView(
-            Gpu, First, Count, Cone, [&](const FIndexRun& Run) { return Place(Run.Bounds); }, Place, Out);
+            Gpu, First, Count, Cone, [&](const FIndexRun& Run) { return Placed.Boxes[&Run - Runs]; }, Place,
+            Out);
     }
+    struct FPlacedRuns
+    {
+        const FGpuMesh* Mesh = nullptr;
+        uint32 Serial = 0;
+        std::array<double, 11> Where{};
+        std::vector<FBox> Boxes;
+        int64 LastFrame = 0;
+    };
+    std::unordered_map<const UPrimitiveComponent*, FPlacedRuns> PlacedRuns;
     // A skinned mesh's runs under its pose, FirstBone the palette's first row of it.
     void PosedRuns(const FGpuMesh& Gpu, int32 First, int32 Count, const USkinnedMeshComponent& Skinned,
                    int32 FirstBone, const FViewCone& Cone, std::vector<std::pair<int32, int32>>& Out) const
@@ -2884,7 +2917,7 @@ struct FRenderer::FImpl
                     {
                         if (StaticMesh)
                         {
-                            ViewedRuns(*Gpu, Section.FirstIndex, Section.NumIndices, T,
+                            ViewedRuns(Mesh, *Gpu, Section.FirstIndex, Section.NumIndices, T,
                                        Program->bMovesVertices ? Grow : 0.0, Cone, RunRanges);
                         }
                         else
@@ -3328,6 +3361,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             R.Textures.DropDead();
             R.Meshes.DropDead();
+            // Parts not drawn for as long may be gone, their addresses free for others.
+            for (auto It = R.PlacedRuns.begin(); It != R.PlacedRuns.end();)
+            {
+                It = R.Frame - It->second.LastFrame >= 300 ? R.PlacedRuns.erase(It) : std::next(It);
+            }
         }
     }
     R.ActiveCapture = Capture;
@@ -3510,9 +3548,9 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // cells it sent last: those stay in the buffers that hold them.
     FImpl::FViewCells& ViewCells = R.CellsOf[Keeper];
     CellInputs(Lights,
-               {Camera.X, Camera.Y, Camera.Z, Basis.Forward.X, Basis.Forward.Y, Basis.Forward.Z, Basis.Right.X,
-                Basis.Right.Y, Basis.Right.Z, Basis.Up.X, Basis.Up.Y, Basis.Up.Z, XScale, YScale, Near, XOffset,
-                YOffset, static_cast<double>(SurfaceMasks), R.bDataImages ? 1.0 : 0.0},
+               {Camera.X, Camera.Y, Camera.Z, Basis.Forward.X, Basis.Forward.Y, Basis.Forward.Z,
+                Basis.Right.X, Basis.Right.Y, Basis.Right.Z, Basis.Up.X, Basis.Up.Y, Basis.Up.Z, XScale,
+                YScale, Near, XOffset, YOffset, static_cast<double>(SurfaceMasks), R.bDataImages ? 1.0 : 0.0},
                R.CellInputsNow);
     const bool bCellsSent = R.bDataImages ? ViewCells.CellBuffer.Texture && ViewCells.ItemBuffer.Texture
                                           : ViewCells.CellTexture.Texture && ViewCells.ItemTexture.Texture;

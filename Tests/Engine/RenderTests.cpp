@@ -924,6 +924,46 @@ TEST_F(FRenderTest, AMeshRoundTheViewSendsOnlyTheRunsOfTrianglesTheViewReaches)
     const FRGB Right = Average(Screened, 0.58, 0.45, 0.62, 0.55);
     EXPECT_GT(Right.R, Right.G * 3);
     Screen->Destroy();
+
+    // The runs' places are kept from frame to frame while the set stands still: moved, turned or given
+    // another mesh, it sends the runs its new place and mesh bring into view.
+    // The other mesh holds the same walls with their runs in another order: the same bounds.
+    auto* Other = NewObject<UStaticMesh>();
+    const size_t RunIndices = static_cast<size_t>(FGpuMesh::RunTriangles) * 3;
+    std::vector<uint32> Reordered(Indices.begin() + RunIndices, Indices.end());
+    Reordered.insert(Reordered.end(), Indices.begin(), Indices.begin() + RunIndices);
+    Other->SetGeometry(Positions, Normals, UVs, Reordered);
+    const struct
+    {
+        const char* Which;
+        std::function<void()> Change;
+        int32 Triangles;
+    } Moves[] = {
+        {"the set as it stood", [] {}, 2 * FGpuMesh::RunTriangles},
+        {"moved aside", [&] { Actor->SetActorLocation(FVector(0, -3000, 0)); }, FGpuMesh::RunTriangles},
+        {"moved back", [&] { Actor->SetActorLocation(FVector::ZeroVector); }, 2 * FGpuMesh::RunTriangles},
+        // The wall behind the camera now stands ahead of it, and the front walls 200 cm before it, all of
+        // one's run and a stretch of the other's in view.
+        {"turned to face the other way", [&] { Actor->SetActorRotation(FRotator(0, 180, 0)); },
+         2 * FGpuMesh::RunTriangles + FIndexRun::PartTriangles},
+        {"turned back", [&] { Actor->SetActorRotation(FRotator(0, 0, 0)); }, 2 * FGpuMesh::RunTriangles},
+        {"given the walls in another order", [&] { Mesh->SetStaticMesh(Other); },
+         2 * FGpuMesh::RunTriangles},
+        {"given its own again", [&] { Mesh->SetStaticMesh(Set); }, 2 * FGpuMesh::RunTriangles},
+    };
+    for (const auto& Move : Moves)
+    {
+        Move.Change();
+        const FCapturedFrame Frame = Draw();
+        EXPECT_EQ(Renderer->GetStats().Triangles, Move.Triangles) << Move.Which;
+        // Standing where it stood, it shows both halves of the front wall.
+        for (const double X : {0.4, 0.6})
+        {
+            const FRGB Wall = Average(Frame, X - 0.02, 0.45, X + 0.02, 0.55);
+            EXPECT_TRUE(Move.Triangles != 2 * FGpuMesh::RunTriangles || Wall.R > Wall.G * 3)
+                << Move.Which << " " << X;
+        }
+    }
 }
 
 // A part wholly behind a solid box (a wall, a slab) from the eye is left out of the view: it would
