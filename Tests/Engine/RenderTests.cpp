@@ -3429,6 +3429,49 @@ TEST(FSlateRendererTest, CoveredRowsAreTheWholeRowsFullWidthOpaqueBoxesPaintAtTh
     EXPECT_EQ(FSlateRenderer::CoveredRows(nullptr, 160, 90).Top, 0);
 }
 
+// Widgets drawn before a film's bars keep to the rows the bars leave open, and only those: what is drawn
+// over the bars still shows on them, and each bar still paints its own rows. The same widgets under bars
+// a hair short of solid, which cover no row, are the picture to match.
+TEST_F(FRenderContentTest, WidgetsUnderAFilmsBarsShowTheSamePictureAndThoseOverThemStillShow)
+{
+    AddBoxesOnAFloorUnderAVolume();
+    const int32 Top = 13, Bottom = 9;
+    const auto Widgets = [&](float BarAlpha)
+    {
+        FSlateWindowElementList Elements;
+        FSlateBrush White;
+        const auto Box = [&](int32 Layer, FVector2D At, FVector2D Size, const FLinearColor& Colour)
+        {
+            FSlateDrawElement::MakeBox(Elements, Layer, FPaintGeometry(At, Size, 1), &White,
+                                       ESlateDrawEffect::None, Colour);
+        };
+        Box(1, {0, 0}, {static_cast<double>(Width), static_cast<double>(Height)},
+            FLinearColor(0.6f, 0.1f, 0.1f, 0.7f));
+        Box(2, {5, 2}, {30, static_cast<double>(Height - 4)}, FLinearColor(0.1f, 0.1f, 0.7f, 1.f));
+        Box(3, {0, 0}, {static_cast<double>(Width), Top}, FLinearColor(0.02f, 0.01f, 0.03f, BarAlpha));
+        Box(4, {10, 4}, {30, 20}, FLinearColor(0.1f, 0.7f, 0.1f, 1.f));
+        Box(5, {0, static_cast<double>(Height - Bottom)}, {static_cast<double>(Width), Bottom},
+            FLinearColor(0.02f, 0.01f, 0.03f, BarAlpha));
+        return Elements;
+    };
+    const FSlateWindowElementList Solid = Widgets(1.f), Short = Widgets(0.999f);
+    ASSERT_EQ(FSlateRenderer::CoveredRows(&Solid, Width, Height).Top, Top);
+    ASSERT_EQ(FSlateRenderer::CoveredRows(&Short, Width, Height).Top, 0);
+    const FCapturedFrame Barred = Draw(true, &Solid);
+    const FCapturedFrame Reference = Draw(true, &Short);
+    ASSERT_EQ(Barred.Pixels.size(), Reference.Pixels.size());
+    int32 Apart = 0;
+    for (size_t I = 0; I < Barred.Pixels.size(); ++I)
+    {
+        const FColor& A = Barred.Pixels[I];
+        const FColor& B = Reference.Pixels[I];
+        Apart = std::max({Apart, std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
+    }
+    EXPECT_LE(Apart, 1);
+    // The green box drawn after the top bar shows on it.
+    EXPECT_GT(Barred.Pixels[static_cast<size_t>(6) * Width + 20].G, 150);
+}
+
 // Under a film's bars the passes after the scene skip the covered rows, and every open row shows what it
 // showed without the bars: straight from the tone map, through post materials that read their own pixel
 // or round it, and drawn a block a pixel then expanded, on grids shifted by fractions of a pixel. A
