@@ -476,9 +476,9 @@ bool ParseNumbers(const std::vector<std::string>& Words, size_t First, std::vect
     return true;
 }
 
-// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks", "// resolution 1/N" or
-// "// two-sided" line; false when the line is a declaration that does not parse. Other comments describe
-// the program and are skipped.
+// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks", "// reach NAME",
+// "// resolution 1/N" or "// two-sided" line; false when the line is a declaration that does not parse.
+// Other comments describe the program and are skipped.
 bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, const std::string& File)
 {
     const std::vector<std::string> Words = Str::Split(Str::Replace(Comment, "\t", " "), " ");
@@ -505,6 +505,11 @@ bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, c
     if (Str::EqualsIgnoreCase(Words[0], "blocks") && Words.size() == 1)
     {
         Material->bDrawnInBlocks = true;
+        return true;
+    }
+    if (Str::EqualsIgnoreCase(Words[0], "reach") && Words.size() == 2)
+    {
+        Material->ReachParameter = FName(Words[1]);
         return true;
     }
     if (Str::EqualsIgnoreCase(Words[0], "resolution"))

@@ -200,6 +200,11 @@ public:
     // A post material whose result is one colour a block of a smaller scene ("// blocks"): while the
     // scene is drawn smaller it runs once a scene pixel and the renderer expands its picture.
     bool bDrawnInBlocks = false;
+    // A post material that, with none of its switches on, reads the frame before it no farther from the
+    // pixel it draws than this scalar parameter's value in view pixels ("// reach NAME"; in blocks, from
+    // the block's sample point). The passes before it then need only the rows that far round the rows
+    // it draws. None: it may read anywhere.
+    FName ReachParameter;
     // A translucent material drawn into a target this many times smaller each way and blended over the
     // scene with one filtered pass ("// resolution 1/N"): for broad, soft surfaces such as fog sheets,
     // whose shading would otherwise be paid on every pixel of every sheet.

@@ -3474,7 +3474,8 @@ TEST_F(FRenderContentTest, WidgetsUnderAFilmsBarsShowTheSamePictureAndThoseOverT
 
 // Under a film's bars the passes after the scene skip the covered rows, and every open row shows what it
 // showed without the bars: straight from the tone map, through post materials that read their own pixel
-// or round it, and drawn a block a pixel then expanded, on grids shifted by fractions of a pixel. A
+// or round it (as far as they like, or as far as they say), and drawn a block a pixel then expanded, on
+// grids shifted by fractions of a pixel. A
 // read-back without the widgets still has every row.
 TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSamePicture)
 {
@@ -3486,6 +3487,20 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
                                    "    vec2 UV = (FragCoord + vec2(0.0, 6.0)) / ViewSize;\n"
                                    "    S.Emissive = SampleSceneColor(UV).rgb;\n"
                                    "}\n");
+    // Reads as far as M_TestReachBars, and says so.
+    WriteShader("M_TestNearBars", "// blend postprocess\n// reach Far\n// param scalar Far 6\n"
+                                  "void MaterialSurface(inout FSurface S)\n"
+                                  "{\n"
+                                  "    vec2 UV = (FragCoord + vec2(0.0, 6.0)) / ViewSize;\n"
+                                  "    S.Emissive = SampleSceneColor(UV).rgb;\n"
+                                  "}\n");
+    WriteShader("M_TestBlocksNearBars",
+                "// blend postprocess\n// blocks\n// reach Far\n// param scalar Far 9\n"
+                "void MaterialSurface(inout FSurface S)\n"
+                "{\n"
+                "    vec2 UV = (FragCoord + vec2(0.0, 9.0)) / ViewSize;\n"
+                "    S.Emissive = SampleSceneColor(UV).rgb * vec3(0.6, 0.8, 1.0);\n"
+                "}\n");
     WriteShader("M_TestBlocksBars", "// blend postprocess\n// blocks\n"
                                     "void MaterialSurface(inout FSurface S)\n"
                                     "{\n"
@@ -3514,7 +3529,9 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
                            {{"M_TestHalfBars", "M_TestReachBars"}, 0.f, 0, 0},
                            {{"M_TestBlocksBars"}, 4.f, 1.3, 2.7},
                            {{"M_TestBlocksBars"}, 3.f, 1.6, 0.4},
-                           {{"M_TestBlocksBars", "M_TestHalfBars"}, 5.f, 4.9, 3.1}};
+                           {{"M_TestBlocksBars", "M_TestHalfBars"}, 5.f, 4.9, 3.1},
+                           {{"M_TestHalfBars", "M_TestNearBars"}, 0.f, 0, 0},
+                           {{"M_TestBlocksNearBars"}, 3.f, 1.6, 0.4}};
     for (const FCase& Case : Cases)
     {
         Volume->Settings.WeightedBlendables.Array.clear();
