@@ -3501,6 +3501,18 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
                 "    vec2 UV = (FragCoord + vec2(0.0, 9.0)) / ViewSize;\n"
                 "    S.Emissive = SampleSceneColor(UV).rgb * vec3(0.6, 0.8, 1.0);\n"
                 "}\n");
+    // Says it reads its own pixel, which holds only while its switch is off.
+    WriteShader("M_TestWideBars",
+                "// blend postprocess\n// switch Wide\n// reach Near\n"
+                "// param scalar Near 1\n// param scalar Wide 0\n"
+                "void MaterialSurface(inout FSurface S)\n"
+                "{\n"
+                "    float Off = 0.0;\n"
+                "#if SWITCH_Wide\n"
+                "    Off = 8.0 * Wide;\n"
+                "#endif\n"
+                "    S.Emissive = SampleSceneColor((FragCoord + vec2(0.0, Off)) / ViewSize).rgb;\n"
+                "}\n");
     WriteShader("M_TestBlocksBars", "// blend postprocess\n// blocks\n"
                                     "void MaterialSurface(inout FSurface S)\n"
                                     "{\n"
@@ -3522,6 +3534,8 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
         std::vector<const char*> Materials;
         float BlockSize; // 0: the scene at the view's size
         double OffsetX, OffsetY;
+        // A switch of the last material turned on.
+        const char* SwitchOn = nullptr;
     };
     const FCase Cases[] = {{{}, 0.f, 0, 0},
                            {{"M_TestHalfBars"}, 0.f, 0, 0},
@@ -3531,14 +3545,22 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
                            {{"M_TestBlocksBars"}, 3.f, 1.6, 0.4},
                            {{"M_TestBlocksBars", "M_TestHalfBars"}, 5.f, 4.9, 3.1},
                            {{"M_TestHalfBars", "M_TestNearBars"}, 0.f, 0, 0},
-                           {{"M_TestBlocksNearBars"}, 3.f, 1.6, 0.4}};
+                           {{"M_TestBlocksNearBars"}, 3.f, 1.6, 0.4},
+                           {{"M_TestHalfBars", "M_TestWideBars"}, 0.f, 0, 0, "Wide"}};
     for (const FCase& Case : Cases)
     {
         Volume->Settings.WeightedBlendables.Array.clear();
         for (const char* Name : Case.Materials)
         {
-            Volume->Settings.AddBlendable(
-                LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Name));
+            UMaterialInterface* Material =
+                LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Name);
+            if (Case.SwitchOn && Name == Case.Materials.back())
+            {
+                UMaterialInstanceDynamic* On = UMaterialInstanceDynamic::Create(Material, World);
+                On->SetScalarParameterValue(Case.SwitchOn, 1.f);
+                Material = On;
+            }
+            Volume->Settings.AddBlendable(Material);
         }
         Volume->Settings.bOverride_ScreenPercentage = Case.BlockSize > 0.f;
         Volume->Settings.ScreenPercentage = Case.BlockSize > 0.f ? 100.f / Case.BlockSize : 100.f;
