@@ -476,7 +476,8 @@ bool ParseNumbers(const std::vector<std::string>& Words, size_t First, std::vect
     return true;
 }
 
-// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks", "// reach NAME",
+// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks", "// reach NAME
+// [height]",
 // "// resolution 1/N" or "// two-sided" line; false when the line is a declaration that does not parse.
 // Other comments describe the program and are skipped.
 bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, const std::string& File)
@@ -507,10 +508,15 @@ bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, c
         Material->bDrawnInBlocks = true;
         return true;
     }
-    if (Str::EqualsIgnoreCase(Words[0], "reach") && Words.size() == 2)
+    if (Str::EqualsIgnoreCase(Words[0], "reach"))
     {
-        Material->ReachParameter = FName(Words[1]);
-        return true;
+        const bool bOk =
+            Words.size() == 2 || (Words.size() == 3 && Str::EqualsIgnoreCase(Words[2], "height"));
+        if (bOk)
+        {
+            Material->Reach.push_back({FName(Words[1]), Words.size() == 3});
+        }
+        return bOk;
     }
     if (Str::EqualsIgnoreCase(Words[0], "resolution"))
     {

@@ -1440,6 +1440,43 @@ struct FRenderer::FImpl
         return On;
     }
 
+    // How far up or down a post material reads the frame before it, in view pixels (at least one), or -1
+    // for anywhere: a switch on builds in effects that may read anywhere unless it says how far.
+    static double ReachOf(UMaterialInterface& Material, const UMaterial& Base, int32 ViewHeight)
+    {
+        if (Base.Reach.empty())
+        {
+            return -1.0;
+        }
+        const uint32 On = SwitchesOf(Material, Base);
+        double Reach = 0.0;
+        for (size_t I = 0; I < Base.Switches.size(); ++I)
+        {
+            const bool bSaid =
+                std::any_of(Base.Reach.begin(), Base.Reach.end(),
+                            [&](const UMaterial::FReachTerm& T) { return T.Parameter == Base.Switches[I]; });
+            if ((On & (1u << I)) && !bSaid)
+            {
+                return -1.0;
+            }
+        }
+        for (const UMaterial::FReachTerm& Term : Base.Reach)
+        {
+            const auto Switch = std::find(Base.Switches.begin(), Base.Switches.end(), Term.Parameter);
+            if (Switch != Base.Switches.end() && !(On & (1u << (Switch - Base.Switches.begin()))))
+            {
+                continue;
+            }
+            float Value = 0.f;
+            if (!Material.GetScalarParameterValue(Term.Parameter, Value))
+            {
+                return -1.0;
+            }
+            Reach += std::abs(Value) * (Term.bViewHeights ? ViewHeight : 1.0);
+        }
+        return std::ceil(std::max(Reach, 1.0));
+    }
+
     // A section that takes up the indices where the one before it ends, with the same material, is
     // drawn with it: the same triangles in the same order draw the same picture, and a software driver
     // pays its setup and the material's uniforms once a draw on the calling thread.
@@ -4079,15 +4116,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         UMaterialInterface& Material = *PostPasses[Pass].first;
         const UMaterial& Base = *Material.GetBaseMaterial();
         bStillSmall = bStillSmall && Base.bDrawnInBlocks;
-        // A switch on builds in effects that may read anywhere.
-        float Reach = -1.f;
-        if (Base.ReachParameter.IsNone() || FImpl::SwitchesOf(Material, Base) != 0 ||
-            !Material.GetScalarParameterValue(Base.ReachParameter, Reach))
-        {
-            Reach = -1.f;
-        }
         Stages[FirstPostStage + Pass] = {true, bStillSmall, PostPasses[Pass].second->bReadsOwnPixel,
-                                         Reach >= 0.f ? std::ceil(std::max(Reach, 1.f)) : -1.0};
+                                         FImpl::ReachOf(Material, Base, H)};
     }
     // The expansion reads each view pixel's block.
     Stages.back() = {bStillSmall, false, true};

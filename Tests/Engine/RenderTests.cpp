@@ -3513,6 +3513,18 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
                 "#endif\n"
                 "    S.Emissive = SampleSceneColor((FragCoord + vec2(0.0, Off)) / ViewSize).rgb;\n"
                 "}\n");
+    // Its switch reads farther, by a share of the view's height it says.
+    WriteShader("M_TestFarBars",
+                "// blend postprocess\n// switch Far\n// reach Near\n// reach Far height\n"
+                "// param scalar Near 1\n// param scalar Far 0\n"
+                "void MaterialSurface(inout FSurface S)\n"
+                "{\n"
+                "    float Off = 0.0;\n"
+                "#if SWITCH_Far\n"
+                "    Off = Far * ViewSize.y;\n"
+                "#endif\n"
+                "    S.Emissive = SampleSceneColor((FragCoord + vec2(0.0, Off)) / ViewSize).rgb;\n"
+                "}\n");
     WriteShader("M_TestBlocksBars", "// blend postprocess\n// blocks\n"
                                     "void MaterialSurface(inout FSurface S)\n"
                                     "{\n"
@@ -3534,8 +3546,9 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
         std::vector<const char*> Materials;
         float BlockSize; // 0: the scene at the view's size
         double OffsetX, OffsetY;
-        // A switch of the last material turned on.
+        // A switch of the last material turned on, to that value.
         const char* SwitchOn = nullptr;
+        float SwitchValue = 1.f;
     };
     const FCase Cases[] = {{{}, 0.f, 0, 0},
                            {{"M_TestHalfBars"}, 0.f, 0, 0},
@@ -3546,7 +3559,8 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
                            {{"M_TestBlocksBars", "M_TestHalfBars"}, 5.f, 4.9, 3.1},
                            {{"M_TestHalfBars", "M_TestNearBars"}, 0.f, 0, 0},
                            {{"M_TestBlocksNearBars"}, 3.f, 1.6, 0.4},
-                           {{"M_TestHalfBars", "M_TestWideBars"}, 0.f, 0, 0, "Wide"}};
+                           {{"M_TestHalfBars", "M_TestWideBars"}, 0.f, 0, 0, "Wide"},
+                           {{"M_TestHalfBars", "M_TestFarBars"}, 0.f, 0, 0, "Far", 0.1f}};
     for (const FCase& Case : Cases)
     {
         Volume->Settings.WeightedBlendables.Array.clear();
@@ -3557,7 +3571,7 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
             if (Case.SwitchOn && Name == Case.Materials.back())
             {
                 UMaterialInstanceDynamic* On = UMaterialInstanceDynamic::Create(Material, World);
-                On->SetScalarParameterValue(Case.SwitchOn, 1.f);
+                On->SetScalarParameterValue(Case.SwitchOn, Case.SwitchValue);
                 Material = On;
             }
             Volume->Settings.AddBlendable(Material);
