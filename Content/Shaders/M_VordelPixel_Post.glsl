@@ -7,6 +7,12 @@
 // the radial blur and the splice seam of a cut. Everything it draws is one colour a block, so while the
 // scene is drawn a block a pixel it runs once a block too.
 // switch Chroma RadialBlur Style
+// A block reads the picture inside its own look pixel, and the fringe and the blur as far toward the
+// focus as their share of the view: under a film's bars the passes before it need only the rows that far
+// round the open ones. The tape glitch says no reach, so it may read anywhere.
+// reach PixelSize
+// reach Chroma height
+// reach RadialBlur height
 // param scalar PixelSize 1
 // param scalar Look 0
 // param scalar LumaLevels 12

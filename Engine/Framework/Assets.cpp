@@ -476,9 +476,10 @@ bool ParseNumbers(const std::vector<std::string>& Words, size_t First, std::vect
     return true;
 }
 
-// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks", "// resolution 1/N" or
-// "// two-sided" line; false when the line is a declaration that does not parse. Other comments describe
-// the program and are skipped.
+// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks", "// reach NAME
+// [height]",
+// "// resolution 1/N" or "// two-sided" line; false when the line is a declaration that does not parse.
+// Other comments describe the program and are skipped.
 bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, const std::string& File)
 {
     const std::vector<std::string> Words = Str::Split(Str::Replace(Comment, "\t", " "), " ");
@@ -506,6 +507,16 @@ bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, c
     {
         Material->bDrawnInBlocks = true;
         return true;
+    }
+    if (Str::EqualsIgnoreCase(Words[0], "reach"))
+    {
+        const bool bOk =
+            Words.size() == 2 || (Words.size() == 3 && Str::EqualsIgnoreCase(Words[2], "height"));
+        if (bOk)
+        {
+            Material->Reach.push_back({FName(Words[1]), Words.size() == 3});
+        }
+        return bOk;
     }
     if (Str::EqualsIgnoreCase(Words[0], "resolution"))
     {

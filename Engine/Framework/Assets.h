@@ -200,6 +200,17 @@ public:
     // A post material whose result is one colour a block of a smaller scene ("// blocks"): while the
     // scene is drawn smaller it runs once a scene pixel and the renderer expands its picture.
     bool bDrawnInBlocks = false;
+    // How far up or down from the pixel it draws a post material reads the frame before it (in blocks,
+    // from the block's sample point): the sum of these scalar parameters' values, each in view pixels or,
+    // for "// reach NAME height", in view heights; a switch's term counts while it is on. The passes
+    // before it then need only the rows that far round the rows it draws. None, or a switch on that has
+    // no term: it may read anywhere.
+    struct FReachTerm
+    {
+        FName Parameter;
+        bool bViewHeights = false;
+    };
+    std::vector<FReachTerm> Reach;
     // A translucent material drawn into a target this many times smaller each way and blended over the
     // scene with one filtered pass ("// resolution 1/N"): for broad, soft surfaces such as fog sheets,
     // whose shading would otherwise be paid on every pixel of every sheet.

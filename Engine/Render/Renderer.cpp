@@ -680,12 +680,14 @@ struct FSceneGrid
 };
 
 // One of the passes that make the shown picture from the scene: whether this frame draws it, whether it
-// draws into the smaller scene's grid, and whether it reads the pass before only at its own pixel.
+// draws into the smaller scene's grid, and whether it reads the pass before only at its own pixel; if
+// not, how far from it at most in view pixels (Reach), or anywhere (-1).
 struct FPassStage
 {
     bool bDrawn = false;
     bool bSmall = false;
     bool bReadsOwnPixel = true;
+    double Reach = -1.0;
 };
 // The rows a pass draws, from the bottom as GL counts them, in its own target; bCut false for all rows.
 struct FRowCut
@@ -694,8 +696,9 @@ struct FRowCut
     int32 First = 0, End = 0;
 };
 // Rows the widgets cover need no picture under them: the last pass draws only the open rows, and a pass
-// before it only the rows the pass after reads, as long as that one reads each pixel at its own place.
-// A smaller target's rows are its blocks', with two to spare each side for the grid's offset.
+// before it only the rows the pass after reads: the same rows where that one reads each pixel at its own
+// place, as many more round them as it reaches where its reach is bounded. A smaller target's rows are
+// its blocks', with two to spare each side for the grid's offset.
 std::vector<FRowCut> CutCoveredRows(const std::vector<FPassStage>& Stages,
                                     const FSlateRenderer::FCoveredRows& Covered, int32 ViewHeight,
                                     const FSceneGrid& Grid)
@@ -705,8 +708,9 @@ std::vector<FRowCut> CutCoveredRows(const std::vector<FPassStage>& Stages,
     {
         return Cuts;
     }
-    const int32 OpenFirst = std::min(Covered.Bottom, ViewHeight);
-    const int32 OpenEnd = std::max(ViewHeight - Covered.Top, OpenFirst);
+    // The view's rows the passes after this one read.
+    double NeedFirst = std::min(Covered.Bottom, ViewHeight);
+    double NeedEnd = std::max(ViewHeight - Covered.Top, static_cast<int32>(NeedFirst));
     for (size_t Stage = Stages.size(); Stage-- > 0;)
     {
         if (!Stages[Stage].bDrawn)
@@ -715,17 +719,24 @@ std::vector<FRowCut> CutCoveredRows(const std::vector<FPassStage>& Stages,
         }
         FRowCut& Cut = Cuts[Stage];
         Cut.bCut = true;
-        Cut.First = OpenFirst;
-        Cut.End = OpenEnd;
+        Cut.First = std::clamp(static_cast<int32>(std::floor(NeedFirst)), 0, ViewHeight);
+        Cut.End = std::clamp(static_cast<int32>(std::ceil(NeedEnd)), Cut.First, ViewHeight);
+        const double D = Grid.Divisor;
         if (Stages[Stage].bSmall)
         {
-            const double D = Grid.Divisor;
-            Cut.First = std::clamp(static_cast<int32>(std::floor(OpenFirst / D)) - 2, 0, Grid.Height);
-            Cut.End = std::clamp(static_cast<int32>(std::ceil(OpenEnd / D)) + 2, Cut.First, Grid.Height);
+            Cut.First = std::clamp(static_cast<int32>(std::floor(NeedFirst / D)) - 2, 0, Grid.Height);
+            Cut.End = std::clamp(static_cast<int32>(std::ceil(NeedEnd / D)) + 2, Cut.First, Grid.Height);
         }
         if (!Stages[Stage].bReadsOwnPixel)
         {
-            break;
+            if (Stages[Stage].Reach < 0.0)
+            {
+                break;
+            }
+            // A block's sample point lies up to a block from the rows it stands for.
+            const double Spare = Stages[Stage].Reach + (Stages[Stage].bSmall ? D : 0.0);
+            NeedFirst -= Spare;
+            NeedEnd += Spare;
         }
     }
     return Cuts;
@@ -1486,6 +1497,43 @@ struct FRenderer::FImpl
             On |= Material.GetScalarParameterValue(Base.Switches[I]) != 0.f ? 1u << I : 0u;
         }
         return On;
+    }
+
+    // How far up or down a post material reads the frame before it, in view pixels (at least one), or -1
+    // for anywhere: a switch on builds in effects that may read anywhere unless it says how far.
+    static double ReachOf(UMaterialInterface& Material, const UMaterial& Base, int32 ViewHeight)
+    {
+        if (Base.Reach.empty())
+        {
+            return -1.0;
+        }
+        const uint32 On = SwitchesOf(Material, Base);
+        double Reach = 0.0;
+        for (size_t I = 0; I < Base.Switches.size(); ++I)
+        {
+            const bool bSaid =
+                std::any_of(Base.Reach.begin(), Base.Reach.end(),
+                            [&](const UMaterial::FReachTerm& T) { return T.Parameter == Base.Switches[I]; });
+            if ((On & (1u << I)) && !bSaid)
+            {
+                return -1.0;
+            }
+        }
+        for (const UMaterial::FReachTerm& Term : Base.Reach)
+        {
+            const auto Switch = std::find(Base.Switches.begin(), Base.Switches.end(), Term.Parameter);
+            if (Switch != Base.Switches.end() && !(On & (1u << (Switch - Base.Switches.begin()))))
+            {
+                continue;
+            }
+            float Value = 0.f;
+            if (!Material.GetScalarParameterValue(Term.Parameter, Value))
+            {
+                return -1.0;
+            }
+            Reach += std::abs(Value) * (Term.bViewHeights ? ViewHeight : 1.0);
+        }
+        return std::ceil(std::max(Reach, 1.0));
     }
 
     // A section that takes up the indices where the one before it ends, with the same material, is
@@ -4183,8 +4231,11 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     bool bStillSmall = bSmall;
     for (size_t Pass = 0; Pass < PostPasses.size(); ++Pass)
     {
-        bStillSmall = bStillSmall && PostPasses[Pass].first->GetBaseMaterial()->bDrawnInBlocks;
-        Stages[FirstPostStage + Pass] = {true, bStillSmall, PostPasses[Pass].second->bReadsOwnPixel};
+        UMaterialInterface& Material = *PostPasses[Pass].first;
+        const UMaterial& Base = *Material.GetBaseMaterial();
+        bStillSmall = bStillSmall && Base.bDrawnInBlocks;
+        Stages[FirstPostStage + Pass] = {true, bStillSmall, PostPasses[Pass].second->bReadsOwnPixel,
+                                         FImpl::ReachOf(Material, Base, H)};
     }
     // The expansion reads each view pixel's block.
     Stages.back() = {bStillSmall, false, true};

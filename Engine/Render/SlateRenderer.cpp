@@ -101,6 +101,55 @@ bool IsFlatPerTriangle(const std::vector<FSlateVertex>& Verts, const std::vector
     }
     return true;
 }
+// The rows a box paints over entirely when it is a solid, opaque box spanning the window's width: a pixel
+// whose row lies wholly inside the box has its centre inside it too, whatever the rasteriser's rule at
+// the edges. First equals End for any other element.
+std::pair<int32, int32> CoveringRun(const FSlateDrawElement& Element, int32 Width, int32 Height)
+{
+    const bool bStraight = Element.Type == ESlateDrawElementType::Box ||
+                           (Element.Type == ESlateDrawElementType::RotatedBox && Element.Angle == 0.f);
+    const FSlateBrush& Brush = Element.Brush;
+    if (!bStraight || Brush.DrawAs == ESlateBrushDrawType::NoDrawType || Brush.ResourceObject ||
+        Element.Tint.A < 1.f || EnumHasAnyFlags(Element.DrawEffects, ESlateDrawEffect::Additive))
+    {
+        return {0, 0};
+    }
+    const FSlateRect Box(Element.Position, Element.Position + Element.Size);
+    const FSlateRect C = Box.IntersectionWith(Element.ClipRect);
+    if (C.Left > 0.0 || C.Right < Width)
+    {
+        return {0, 0};
+    }
+    const int32 First = static_cast<int32>(std::ceil(std::max(C.Top, 0.0)));
+    const int32 End = static_cast<int32>(std::floor(std::min(C.Bottom, static_cast<double>(Height))));
+    return {First, std::max(First, End)};
+}
+
+// The band at the top and the one at the bottom that runs of rows cover: from each edge inward, a run
+// that starts within the band so far extends it.
+FSlateRenderer::FCoveredRows JoinRuns(std::vector<std::pair<int32, int32>> Runs, int32 Height)
+{
+    FSlateRenderer::FCoveredRows Covered;
+    std::sort(Runs.begin(), Runs.end());
+    for (const auto& [First, End] : Runs)
+    {
+        if (First <= Covered.Top)
+        {
+            Covered.Top = std::max(Covered.Top, End);
+        }
+    }
+    std::sort(Runs.begin(), Runs.end(), [](const auto& A, const auto& B) { return A.second > B.second; });
+    int32 Open = Height;
+    for (const auto& [First, End] : Runs)
+    {
+        if (End >= Open)
+        {
+            Open = std::min(Open, First);
+        }
+    }
+    Covered.Bottom = Height - Open;
+    return Covered;
+}
 } // namespace
 
 FSlateRenderer::~FSlateRenderer()
@@ -194,8 +243,7 @@ GLuint FSlateRenderer::FontTexture()
 void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest, ESlateDrawEffect Effects,
                                 const FSlateRect& Clip, bool bOneColour)
 {
-    const FSlateRect Window(0, 0, ViewWidth, ViewHeight);
-    const FSlateRect C = Clip.IntersectionWith(Window);
+    const FSlateRect C = Clip.IntersectionWith(OpenRows);
     FBatch Batch;
     Batch.Texture = Texture;
     Batch.Mode = Mode;
@@ -454,57 +502,20 @@ void FSlateRenderer::AddElement(const FSlateDrawElement& Element, FTextureCache&
 FSlateRenderer::FCoveredRows FSlateRenderer::CoveredRows(const FSlateWindowElementList* Elements, int32 Width,
                                                         int32 Height)
 {
-    FCoveredRows Covered;
     if (!Elements)
     {
-        return Covered;
+        return {};
     }
-    // The runs of rows each full-width box paints over entirely: a pixel whose row lies wholly inside
-    // the box has its centre inside it too, whatever the rasteriser's rule at the edges.
     std::vector<std::pair<int32, int32>> Runs;
     for (const FSlateDrawElement& Element : Elements->GetElements())
     {
-        const bool bStraight = Element.Type == ESlateDrawElementType::Box ||
-                               (Element.Type == ESlateDrawElementType::RotatedBox && Element.Angle == 0.f);
-        const FSlateBrush& Brush = Element.Brush;
-        if (!bStraight || Brush.DrawAs == ESlateBrushDrawType::NoDrawType || Brush.ResourceObject ||
-            Element.Tint.A < 1.f || EnumHasAnyFlags(Element.DrawEffects, ESlateDrawEffect::Additive))
+        const std::pair<int32, int32> Run = CoveringRun(Element, Width, Height);
+        if (Run.second > Run.first)
         {
-            continue;
-        }
-        const FSlateRect Box(Element.Position, Element.Position + Element.Size);
-        const FSlateRect C = Box.IntersectionWith(Element.ClipRect);
-        if (C.Left > 0.0 || C.Right < Width)
-        {
-            continue;
-        }
-        const int32 First = static_cast<int32>(std::ceil(std::max(C.Top, 0.0)));
-        const int32 End = static_cast<int32>(std::floor(std::min(C.Bottom, static_cast<double>(Height))));
-        if (End > First)
-        {
-            Runs.emplace_back(First, End);
+            Runs.push_back(Run);
         }
     }
-    // From each edge inward, a run that starts within the band so far extends it.
-    std::sort(Runs.begin(), Runs.end());
-    for (const auto& [First, End] : Runs)
-    {
-        if (First <= Covered.Top)
-        {
-            Covered.Top = std::max(Covered.Top, End);
-        }
-    }
-    std::sort(Runs.begin(), Runs.end(), [](const auto& A, const auto& B) { return A.second > B.second; });
-    int32 Open = Height;
-    for (const auto& [First, End] : Runs)
-    {
-        if (End >= Open)
-        {
-            Open = std::min(Open, First);
-        }
-    }
-    Covered.Bottom = Height - Open;
-    return Covered;
+    return JoinRuns(std::move(Runs), Height);
 }
 
 int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanvasDrawList* Canvas,
@@ -516,6 +527,41 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
     Indices.clear();
     Batches.clear();
     int32 Count = 0;
+    const FSlateRect Window(0, 0, Width, Height);
+    std::vector<size_t> Order;
+    if (Elements)
+    {
+        const auto& List = Elements->GetElements();
+        Order.resize(List.size());
+        std::iota(Order.begin(), Order.end(), 0);
+        std::stable_sort(Order.begin(), Order.end(),
+                         [&List](size_t A, size_t B) { return List[A].Layer < List[B].Layer; });
+    }
+    // A film's bars are solid boxes over the picture's edge rows: whatever is drawn before them in those
+    // rows is painted over whole, so it keeps to the rows they leave open. OpenAfter[J] is the band the
+    // bars from the J-th on leave; Starts[J] where in the order the J-th bar is drawn.
+    std::vector<size_t> Starts;
+    std::vector<FSlateRect> OpenAfter;
+    {
+        std::vector<std::pair<int32, int32>> Runs;
+        for (size_t K = 0; K < Order.size(); ++K)
+        {
+            const std::pair<int32, int32> Run = CoveringRun(Elements->GetElements()[Order[K]], Width, Height);
+            if (Run.second > Run.first)
+            {
+                Starts.push_back(K);
+                Runs.push_back(Run);
+            }
+        }
+        OpenAfter.resize(Runs.size() + 1, Window);
+        for (size_t J = Runs.size(); J-- > 0;)
+        {
+            const FCoveredRows Covered =
+                JoinRuns(std::vector<std::pair<int32, int32>>(Runs.begin() + J, Runs.end()), Height);
+            OpenAfter[J] = FSlateRect(0, Covered.Top, Width, std::max(Covered.Top, Height - Covered.Bottom));
+        }
+    }
+    OpenRows = OpenAfter.front();
     if (Canvas && Canvas->SizeX > 0 && Canvas->SizeY > 0)
     {
         // The HUD canvas lies under the widgets, scaled from its own size to the window.
@@ -544,19 +590,20 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
             ++Count;
         }
     }
-    if (Elements)
+    size_t NextBar = 0;
+    for (size_t K = 0; K < Order.size(); ++K)
     {
-        const auto& List = Elements->GetElements();
-        std::vector<size_t> Order(List.size());
-        std::iota(Order.begin(), Order.end(), 0);
-        std::stable_sort(Order.begin(), Order.end(),
-                         [&List](size_t A, size_t B) { return List[A].Layer < List[B].Layer; });
-        for (size_t I : Order)
+        while (NextBar < Starts.size() && Starts[NextBar] < K)
         {
-            AddElement(List[I], Textures);
-            ++Count;
+            ++NextBar;
         }
+        // A bar itself keeps to the rows the bars drawn after it leave open.
+        OpenRows =
+            NextBar < Starts.size() && Starts[NextBar] == K ? OpenAfter[NextBar + 1] : OpenAfter[NextBar];
+        AddElement(Elements->GetElements()[Order[K]], Textures);
+        ++Count;
     }
+    OpenRows = Window;
     if (Indices.empty())
     {
         return Count;

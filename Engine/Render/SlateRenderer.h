@@ -80,4 +80,7 @@ private:
     std::vector<FVertex> Vertices;
     std::vector<uint32> Indices;
     std::vector<FBatch> Batches;
+    // The rows left open by the solid bars drawn after what is being added: what those bars paint over
+    // is never seen, so every batch's scissor keeps to this band.
+    FSlateRect OpenRows;
 };

@@ -3546,9 +3546,53 @@ TEST(FSlateRendererTest, CoveredRowsAreTheWholeRowsFullWidthOpaqueBoxesPaintAtTh
     EXPECT_EQ(FSlateRenderer::CoveredRows(nullptr, 160, 90).Top, 0);
 }
 
+// Widgets drawn before a film's bars keep to the rows the bars leave open, and only those: what is drawn
+// over the bars still shows on them, and each bar still paints its own rows. The same widgets under bars
+// a hair short of solid, which cover no row, are the picture to match.
+TEST_F(FRenderContentTest, WidgetsUnderAFilmsBarsShowTheSamePictureAndThoseOverThemStillShow)
+{
+    AddBoxesOnAFloorUnderAVolume();
+    const int32 Top = 13, Bottom = 9;
+    const auto Widgets = [&](float BarAlpha)
+    {
+        FSlateWindowElementList Elements;
+        FSlateBrush White;
+        const auto Box = [&](int32 Layer, FVector2D At, FVector2D Size, const FLinearColor& Colour)
+        {
+            FSlateDrawElement::MakeBox(Elements, Layer, FPaintGeometry(At, Size, 1), &White,
+                                       ESlateDrawEffect::None, Colour);
+        };
+        Box(1, {0, 0}, {static_cast<double>(Width), static_cast<double>(Height)},
+            FLinearColor(0.6f, 0.1f, 0.1f, 0.7f));
+        Box(2, {5, 2}, {30, static_cast<double>(Height - 4)}, FLinearColor(0.1f, 0.1f, 0.7f, 1.f));
+        Box(3, {0, 0}, {static_cast<double>(Width), Top}, FLinearColor(0.02f, 0.01f, 0.03f, BarAlpha));
+        Box(4, {10, 4}, {30, 20}, FLinearColor(0.1f, 0.7f, 0.1f, 1.f));
+        Box(5, {0, static_cast<double>(Height - Bottom)}, {static_cast<double>(Width), Bottom},
+            FLinearColor(0.02f, 0.01f, 0.03f, BarAlpha));
+        return Elements;
+    };
+    const FSlateWindowElementList Solid = Widgets(1.f), Short = Widgets(0.999f);
+    ASSERT_EQ(FSlateRenderer::CoveredRows(&Solid, Width, Height).Top, Top);
+    ASSERT_EQ(FSlateRenderer::CoveredRows(&Short, Width, Height).Top, 0);
+    const FCapturedFrame Barred = Draw(true, &Solid);
+    const FCapturedFrame Reference = Draw(true, &Short);
+    ASSERT_EQ(Barred.Pixels.size(), Reference.Pixels.size());
+    int32 Apart = 0;
+    for (size_t I = 0; I < Barred.Pixels.size(); ++I)
+    {
+        const FColor& A = Barred.Pixels[I];
+        const FColor& B = Reference.Pixels[I];
+        Apart = std::max({Apart, std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
+    }
+    EXPECT_LE(Apart, 1);
+    // The green box drawn after the top bar shows on it.
+    EXPECT_GT(Barred.Pixels[static_cast<size_t>(6) * Width + 20].G, 150);
+}
+
 // Under a film's bars the passes after the scene skip the covered rows, and every open row shows what it
 // showed without the bars: straight from the tone map, through post materials that read their own pixel
-// or round it, and drawn a block a pixel then expanded, on grids shifted by fractions of a pixel. A
+// or round it (as far as they like, or as far as they say), and drawn a block a pixel then expanded, on
+// grids shifted by fractions of a pixel. A
 // read-back without the widgets still has every row.
 TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSamePicture)
 {
@@ -3560,6 +3604,44 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
                                    "    vec2 UV = (FragCoord + vec2(0.0, 6.0)) / ViewSize;\n"
                                    "    S.Emissive = SampleSceneColor(UV).rgb;\n"
                                    "}\n");
+    // Reads as far as M_TestReachBars, and says so.
+    WriteShader("M_TestNearBars", "// blend postprocess\n// reach Far\n// param scalar Far 6\n"
+                                  "void MaterialSurface(inout FSurface S)\n"
+                                  "{\n"
+                                  "    vec2 UV = (FragCoord + vec2(0.0, 6.0)) / ViewSize;\n"
+                                  "    S.Emissive = SampleSceneColor(UV).rgb;\n"
+                                  "}\n");
+    WriteShader("M_TestBlocksNearBars",
+                "// blend postprocess\n// blocks\n// reach Far\n// param scalar Far 9\n"
+                "void MaterialSurface(inout FSurface S)\n"
+                "{\n"
+                "    vec2 UV = (FragCoord + vec2(0.0, 9.0)) / ViewSize;\n"
+                "    S.Emissive = SampleSceneColor(UV).rgb * vec3(0.6, 0.8, 1.0);\n"
+                "}\n");
+    // Says it reads its own pixel, which holds only while its switch is off.
+    WriteShader("M_TestWideBars",
+                "// blend postprocess\n// switch Wide\n// reach Near\n"
+                "// param scalar Near 1\n// param scalar Wide 0\n"
+                "void MaterialSurface(inout FSurface S)\n"
+                "{\n"
+                "    float Off = 0.0;\n"
+                "#if SWITCH_Wide\n"
+                "    Off = 8.0 * Wide;\n"
+                "#endif\n"
+                "    S.Emissive = SampleSceneColor((FragCoord + vec2(0.0, Off)) / ViewSize).rgb;\n"
+                "}\n");
+    // Its switch reads farther, by a share of the view's height it says.
+    WriteShader("M_TestFarBars",
+                "// blend postprocess\n// switch Far\n// reach Near\n// reach Far height\n"
+                "// param scalar Near 1\n// param scalar Far 0\n"
+                "void MaterialSurface(inout FSurface S)\n"
+                "{\n"
+                "    float Off = 0.0;\n"
+                "#if SWITCH_Far\n"
+                "    Off = Far * ViewSize.y;\n"
+                "#endif\n"
+                "    S.Emissive = SampleSceneColor((FragCoord + vec2(0.0, Off)) / ViewSize).rgb;\n"
+                "}\n");
     WriteShader("M_TestBlocksBars", "// blend postprocess\n// blocks\n"
                                     "void MaterialSurface(inout FSurface S)\n"
                                     "{\n"
@@ -3581,6 +3663,9 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
         std::vector<const char*> Materials;
         float BlockSize; // 0: the scene at the view's size
         double OffsetX, OffsetY;
+        // A switch of the last material turned on, to that value.
+        const char* SwitchOn = nullptr;
+        float SwitchValue = 1.f;
     };
     const FCase Cases[] = {{{}, 0.f, 0, 0},
                            {{"M_TestHalfBars"}, 0.f, 0, 0},
@@ -3588,14 +3673,25 @@ TEST_F(FRenderContentTest, RowsUnderAFilmsBarsAreSkippedAndTheOpenRowsShowTheSam
                            {{"M_TestHalfBars", "M_TestReachBars"}, 0.f, 0, 0},
                            {{"M_TestBlocksBars"}, 4.f, 1.3, 2.7},
                            {{"M_TestBlocksBars"}, 3.f, 1.6, 0.4},
-                           {{"M_TestBlocksBars", "M_TestHalfBars"}, 5.f, 4.9, 3.1}};
+                           {{"M_TestBlocksBars", "M_TestHalfBars"}, 5.f, 4.9, 3.1},
+                           {{"M_TestHalfBars", "M_TestNearBars"}, 0.f, 0, 0},
+                           {{"M_TestBlocksNearBars"}, 3.f, 1.6, 0.4},
+                           {{"M_TestHalfBars", "M_TestWideBars"}, 0.f, 0, 0, "Wide"},
+                           {{"M_TestHalfBars", "M_TestFarBars"}, 0.f, 0, 0, "Far", 0.1f}};
     for (const FCase& Case : Cases)
     {
         Volume->Settings.WeightedBlendables.Array.clear();
         for (const char* Name : Case.Materials)
         {
-            Volume->Settings.AddBlendable(
-                LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Name));
+            UMaterialInterface* Material =
+                LoadObject<UMaterialInterface>(nullptr, std::string("/Game/Materials/") + Name);
+            if (Case.SwitchOn && Name == Case.Materials.back())
+            {
+                UMaterialInstanceDynamic* On = UMaterialInstanceDynamic::Create(Material, World);
+                On->SetScalarParameterValue(Case.SwitchOn, Case.SwitchValue);
+                Material = On;
+            }
+            Volume->Settings.AddBlendable(Material);
         }
         Volume->Settings.bOverride_ScreenPercentage = Case.BlockSize > 0.f;
         Volume->Settings.ScreenPercentage = Case.BlockSize > 0.f ? 100.f / Case.BlockSize : 100.f;
