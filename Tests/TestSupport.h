@@ -176,6 +176,19 @@ inline FRGB Average(const FCapturedFrame& Frame, double X0, double Y0, double X1
     return {static_cast<int32>(R / N), static_cast<int32>(G / N), static_cast<int32>(B / N)};
 }
 
+// The largest difference in any colour channel between two grabbed frames of one size.
+inline int32 LargestDifference(const FCapturedFrame& A, const FCapturedFrame& B)
+{
+    int32 Largest = 0;
+    for (size_t I = 0; I < std::min(A.Pixels.size(), B.Pixels.size()); ++I)
+    {
+        const FColor& P = A.Pixels[I];
+        const FColor& Q = B.Pixels[I];
+        Largest = std::max({Largest, std::abs(P.R - Q.R), std::abs(P.G - Q.G), std::abs(P.B - Q.B)});
+    }
+    return Largest;
+}
+
 // A whole game run in this process: -nullrhi at a fixed 60 frames a second, saves in a fresh folder.
 class FHeadlessRun
 {

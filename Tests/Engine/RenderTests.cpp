@@ -1882,15 +1882,8 @@ TEST_F(FRenderContentTest, APostMaterialThatToneMapsItsOwnPixelDrawsWhatTheToneM
         const FCapturedFrame Pass = Picture("M_TestReadsFrame");
         ASSERT_EQ(Own.Pixels.size(), Pass.Pixels.size());
         ASSERT_FALSE(Own.Pixels.empty());
-        int32 Largest = 0;
-        for (size_t I = 0; I < Own.Pixels.size(); ++I)
-        {
-            const FColor& A = Own.Pixels[I];
-            const FColor& B = Pass.Pixels[I];
-            Largest = std::max({Largest, std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
-        }
         // A level of 255 at most, where the two programs round one step of the curve differently.
-        EXPECT_LE(Largest, 1);
+        EXPECT_LE(LargestDifference(Own, Pass), 1);
         // The picture is drawn, not a flat fill: the sunlit box and the floor differ.
         const FRGB Box = Average(Own, 0.45, 0.45, 0.55, 0.55);
         const FRGB Corner = Average(Own, 0.02, 0.02, 0.08, 0.08);
@@ -3577,14 +3570,7 @@ TEST_F(FRenderContentTest, WidgetsUnderAFilmsBarsShowTheSamePictureAndThoseOverT
     const FCapturedFrame Barred = Draw(true, &Solid);
     const FCapturedFrame Reference = Draw(true, &Short);
     ASSERT_EQ(Barred.Pixels.size(), Reference.Pixels.size());
-    int32 Apart = 0;
-    for (size_t I = 0; I < Barred.Pixels.size(); ++I)
-    {
-        const FColor& A = Barred.Pixels[I];
-        const FColor& B = Reference.Pixels[I];
-        Apart = std::max({Apart, std::abs(A.R - B.R), std::abs(A.G - B.G), std::abs(A.B - B.B)});
-    }
-    EXPECT_LE(Apart, 1);
+    EXPECT_LE(LargestDifference(Barred, Reference), 1);
     // The green box drawn after the top bar shows on it.
     EXPECT_GT(Barred.Pixels[static_cast<size_t>(6) * Width + 20].G, 150);
 }
