@@ -1089,12 +1089,13 @@ struct FRenderer::FImpl
     // Both, for a frame where no pixel glows; the query counts the texels over the bloom's threshold, and
     // the driver draws the tone map that fits by its count, without the calling thread reading it. The
     // driver's calling thread waits there for the frame so far, so after a run of frames that all glowed the
-    // glows are drawn without asking: a scene that always glows pays no wait, and one where a glow comes
-    // and goes (twinkling stars) still has its dark frames found.
+    // glows are drawn without asking, and counted only one frame in a run's length: a scene that always
+    // glows pays no wait, and one where a glow comes and goes (twinkling stars) still has its dark frames
+    // found.
     GLuint TonemapDarkProgram = 0, TonemapPlainDarkProgram = 0;
     GLuint GlowQuery = 0;
     bool bGlowQuery = false, bGlowCounted = false;
-    int32 GlowedInARow = 0;
+    int32 GlowedInARow = 0, FramesNotCounted = 0;
     GLuint MeasureProgram = 0, CoarseProgram = 0;
     // The coarse composite over a scene where nothing was drawn behind the coarse surfaces.
     GLuint CoarseBareProgram = 0;
@@ -3989,9 +3990,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     float NearWeight = 1.f, WideWeight = 0.f;
     // The chain adds each level into the one above it, which only a 16-bit target rounds as it did.
     FTarget* const Glows = BloomQuality == 1 ? R.Glow : R.Bloom;
-    // Counted while the threshold is drawn: it leaves the texels under it as the clear left them.
-    const bool bCountsGlow = BloomIntensity > 0.f && R.bGlowQuery;
-    if (bCountsGlow && R.bGlowCounted)
+    if (BloomIntensity > 0.f && R.bGlowCounted)
     {
         // The last count is long done by now; a count not yet in is taken for a glow.
         GLuint Available = 0, Any = 1;
@@ -4001,16 +4000,27 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             glGetQueryObjectuiv(R.GlowQuery, GL_QUERY_RESULT, &Any);
         }
         R.GlowedInARow = Any != 0 ? std::min(R.GlowedInARow + 1, GlowRunNotAsked) : 0;
+        R.bGlowCounted = false;
     }
-    const bool bMayBeDark = bCountsGlow && R.GlowedInARow < GlowRunNotAsked;
+    const bool bMayBeDark = BloomIntensity > 0.f && R.bGlowQuery && R.GlowedInARow < GlowRunNotAsked;
+    // Counted while the threshold is drawn: it then leaves the texels under it as the clear left them.
+    const bool bCountsGlow =
+        BloomIntensity > 0.f && R.bGlowQuery && (bMayBeDark || ++R.FramesNotCounted >= GlowRunNotAsked);
+    if (bCountsGlow)
+    {
+        R.FramesNotCounted = 0;
+    }
     if (BloomIntensity > 0.f)
     {
         // The threshold, shrinking the frame by four.
         FTarget& Top = Glows[0];
         glBindFramebuffer(GL_FRAMEBUFFER, Top.Framebuffer);
         glViewport(0, 0, Top.Width, Top.Height);
-        const GLfloat NoGlow[4] = {0.f, 0.f, 0.f, 1.f};
-        glClearBufferfv(GL_COLOR, 0, NoGlow);
+        if (bCountsGlow)
+        {
+            const GLfloat NoGlow[4] = {0.f, 0.f, 0.f, 1.f};
+            glClearBufferfv(GL_COLOR, 0, NoGlow);
+        }
         glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
         // Its four taps filter a view pixel's neighbours however large the scene's pixels are.
         glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"),
@@ -4018,6 +4028,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                     static_cast<float>(1.0 / (SH * Grid.Divisor)));
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), Post.BloomThreshold);
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), Exposure);
+        glUniform1i(RenderGL::Uniform(R.BloomProgram, "CountsGlow"), bCountsGlow ? 1 : 0);
         if (bCountsGlow)
         {
             glBeginQuery(GL_ANY_SAMPLES_PASSED, R.GlowQuery);
@@ -4028,6 +4039,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             glEndQuery(GL_ANY_SAMPLES_PASSED);
             R.bGlowCounted = true;
         }
+        glUniform1i(RenderGL::Uniform(R.BloomProgram, "CountsGlow"), 0);
         if (BloomQuality == 1)
         {
             // One wide blur at an eighth of the frame stands in for the chain's three blurrier levels:

@@ -772,6 +772,8 @@ uniform sampler2D Source;
 uniform vec2 TexelSize;
 uniform float Threshold;
 uniform float Scale;
+// Set while the texels that glow are counted.
+uniform int CountsGlow;
 out vec4 OutColor;
 )") + StoredAsHalfCode + R"(
 void main()
@@ -785,9 +787,10 @@ void main()
     {
         float Bright = max(C.r, max(C.g, C.b));
         C *= max(Bright - Threshold, 0.0) / max(Bright, 1e-4);
-        // The threshold's target is cleared to black first, so a texel with no glow is left as it is and
-        // the texels that glow are counted: a frame with none tone maps without reading the glows.
-        if (Bright <= Threshold)
+        // While counted, the threshold's target is cleared to black first, so a texel with no glow is
+        // left as it is and the texels that glow are counted: a frame with none tone maps without reading
+        // the glows.
+        if (CountsGlow != 0 && Bright <= Threshold)
         {
             discard;
         }

@@ -1941,6 +1941,14 @@ TEST_F(FRenderContentTest, AGlowShowsOnlyWhereSomethingBrightIsInThisFrame)
     Lamp->SetActorLocation(FVector(0, 250, 150));
     const FCapturedFrame Back = Draw();
     EXPECT_EQ(Differing(Back, Right), 0) << "the glow that was on the left is gone";
+    // After a long run of frames that glow, most frames are not counted and draw every texel.
+    Lamp->SetActorLocation(FVector(0, -250, 150));
+    for (int32 Frame = 0; Frame < 12; ++Frame)
+    {
+        Draw();
+    }
+    Lamp->SetActorLocation(FVector(0, 250, 150));
+    EXPECT_EQ(Differing(Draw(), Right), 0) << "after a run of frames that glowed";
     Quality->Set(0, ECVF_SetByConsole);
     EXPECT_GT(Differing(Right, Draw()), 200) << "the lamp glows";
     HiddenActors = {Lamp};
