@@ -887,6 +887,9 @@ FTarget MakeTarget(int32 W, int32 H, GLint Format, bool bScene, GLint Filter = G
 // or less came into view).
 constexpr size_t DataTextureMinTexels = 1024;
 
+// After this many frames in a row with a glow, the tone map stops asking whether the next has one.
+constexpr int32 GlowRunNotAsked = 8;
+
 // The scene data's formats: four 32-bit floats or words, two words, or one word a texel.
 size_t DataTexelBytes(GLenum Format)
 {
@@ -1139,6 +1142,16 @@ struct FRenderer::FImpl
     GLuint SkyProgram = 0, BloomProgram = 0, BloomWideProgram = 0, TonemapProgram = 0, ExpandProgram = 0;
     // The tone map for a frame with no colour grading.
     GLuint TonemapPlainProgram = 0;
+    // Both, for a frame where no pixel glows; the query counts the texels over the bloom's threshold, and
+    // the driver draws the tone map that fits by its count, without the calling thread reading it. The
+    // driver's calling thread waits there for the frame so far, so after a run of frames that all glowed the
+    // glows are drawn without asking, and counted only one frame in a run's length: a scene that always
+    // glows pays no wait, and one where a glow comes and goes (twinkling stars) still has its dark frames
+    // found.
+    GLuint TonemapDarkProgram = 0, TonemapPlainDarkProgram = 0;
+    GLuint GlowQuery = 0;
+    bool bGlowQuery = false, bGlowCounted = false;
+    int32 GlowedInARow = 0, FramesNotCounted = 0;
     GLuint MeasureProgram = 0, CoarseProgram = 0;
     // The coarse composite over a scene where nothing was drawn behind the coarse surfaces.
     GLuint CoarseBareProgram = 0;
@@ -1383,8 +1396,10 @@ struct FRenderer::FImpl
             glDeleteProgram(Program.Name);
             glDeleteProgram(Program.Depth ? Program.Depth->Name : 0);
         }
+        glDeleteQueries(1, &GlowQuery);
         for (GLuint P : {SkyProgram, BloomProgram, BloomWideProgram, TonemapProgram, TonemapPlainProgram,
-                         ExpandProgram, BaseColorProgram, MeasureProgram, CoarseProgram, CoarseBareProgram})
+                         TonemapDarkProgram, TonemapPlainDarkProgram, ExpandProgram, BaseColorProgram,
+                         MeasureProgram, CoarseProgram, CoarseBareProgram})
         {
             glDeleteProgram(P);
         }
@@ -3332,6 +3347,16 @@ bool FRenderer::Initialize()
     R.TonemapProgram = RenderGL::CompileProgram("Tonemap", Full, SceneShaders::TonemapFragment());
     R.TonemapPlainProgram =
         RenderGL::CompileProgram("Tonemap, ungraded", Full, SceneShaders::TonemapFragment(false));
+    R.TonemapDarkProgram =
+        RenderGL::CompileProgram("Tonemap, no glow", Full, SceneShaders::TonemapFragment(true, false));
+    R.TonemapPlainDarkProgram = RenderGL::CompileProgram("Tonemap, ungraded, no glow", Full,
+                                                         SceneShaders::TonemapFragment(false, false));
+    // Drawing by a query's count inverted came with GL 4.5.
+    R.bGlowQuery = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_conditional_render_inverted");
+    if (R.bGlowQuery)
+    {
+        glGenQueries(1, &R.GlowQuery);
+    }
     R.ExpandProgram = RenderGL::CompileProgram("Expand", Full, SceneShaders::ExpandFragment());
     R.MeasureProgram = RenderGL::CompileProgram("Exposure measure", Full, SceneShaders::MeasureFragment());
     R.CoarseProgram =
@@ -3340,8 +3365,8 @@ bool FRenderer::Initialize()
                                                    SceneShaders::CoarseCompositeFragment(true));
     R.BaseColorProgram = RenderGL::CompileProgram("Base colour view", Full, BufferView::BaseColorFragment());
     if (!R.SkyProgram || !R.BloomProgram || !R.BloomWideProgram || !R.TonemapProgram ||
-        !R.TonemapPlainProgram || !R.ExpandProgram || !R.MeasureProgram || !R.CoarseProgram ||
-        !R.CoarseBareProgram || !R.Slate.Initialize())
+        !R.TonemapPlainProgram || !R.TonemapDarkProgram || !R.TonemapPlainDarkProgram || !R.ExpandProgram ||
+        !R.MeasureProgram || !R.CoarseProgram || !R.CoarseBareProgram || !R.Slate.Initialize())
     {
         return false;
     }
@@ -4131,12 +4156,37 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     float NearWeight = 1.f, WideWeight = 0.f;
     // The chain adds each level into the one above it, which only a 16-bit target rounds as it did.
     FTarget* const Glows = BloomQuality == 1 ? R.Glow : R.Bloom;
+    if (BloomIntensity > 0.f && R.bGlowCounted)
+    {
+        // The last count is long done by now; a count not yet in is taken for a glow.
+        GLuint Available = 0, Any = 1;
+        glGetQueryObjectuiv(R.GlowQuery, GL_QUERY_RESULT_AVAILABLE, &Available);
+        if (Available)
+        {
+            glGetQueryObjectuiv(R.GlowQuery, GL_QUERY_RESULT, &Any);
+        }
+        R.GlowedInARow = Any != 0 ? std::min(R.GlowedInARow + 1, GlowRunNotAsked) : 0;
+        R.bGlowCounted = false;
+    }
+    const bool bMayBeDark = BloomIntensity > 0.f && R.bGlowQuery && R.GlowedInARow < GlowRunNotAsked;
+    // Counted while the threshold is drawn: it then leaves the texels under it as the clear left them.
+    const bool bCountsGlow =
+        BloomIntensity > 0.f && R.bGlowQuery && (bMayBeDark || ++R.FramesNotCounted >= GlowRunNotAsked);
+    if (bCountsGlow)
+    {
+        R.FramesNotCounted = 0;
+    }
     if (BloomIntensity > 0.f)
     {
         // The threshold, shrinking the frame by four.
         FTarget& Top = Glows[0];
         glBindFramebuffer(GL_FRAMEBUFFER, Top.Framebuffer);
         glViewport(0, 0, Top.Width, Top.Height);
+        if (bCountsGlow)
+        {
+            const GLfloat NoGlow[4] = {0.f, 0.f, 0.f, 1.f};
+            glClearBufferfv(GL_COLOR, 0, NoGlow);
+        }
         glBindTexture(GL_TEXTURE_2D, SceneTarget.Color);
         // Its four taps filter a view pixel's neighbours however large the scene's pixels are.
         glUniform2f(RenderGL::Uniform(R.BloomProgram, "TexelSize"),
@@ -4144,7 +4194,18 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                     static_cast<float>(1.0 / (SH * Grid.Divisor)));
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Threshold"), Post.BloomThreshold);
         glUniform1f(RenderGL::Uniform(R.BloomProgram, "Scale"), Exposure);
+        glUniform1i(RenderGL::Uniform(R.BloomProgram, "CountsGlow"), bCountsGlow ? 1 : 0);
+        if (bCountsGlow)
+        {
+            glBeginQuery(GL_ANY_SAMPLES_PASSED, R.GlowQuery);
+        }
         R.DrawChainPass("bloom", R.BloomProgram, Top.Framebuffer, SceneTarget.Color, Top.Width, Top.Height);
+        if (bCountsGlow)
+        {
+            glEndQuery(GL_ANY_SAMPLES_PASSED);
+            R.bGlowCounted = true;
+        }
+        glUniform1i(RenderGL::Uniform(R.BloomProgram, "CountsGlow"), 0);
         if (BloomQuality == 1)
         {
             // One wide blur at an eighth of the frame stands in for the chain's three blurrier levels:
@@ -4213,13 +4274,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     // tone map's whole pass (the Dream's frame by about a millisecond on two raster threads).
     const auto IsOne = [](const FVector4& V)
     { return V.X * V.W == 1.0 && V.Y * V.W == 1.0 && V.Z * V.W == 1.0; };
-    const GLuint ToneProgram =
-        IsOne(Post.ColorSaturation) && IsOne(Post.ColorContrast) && IsOne(Post.ColorGain)
-            ? R.TonemapPlainProgram
-            : R.TonemapProgram;
+    const bool bGraded = !(IsOne(Post.ColorSaturation) && IsOne(Post.ColorContrast) && IsOne(Post.ColorGain));
+    const GLuint ToneProgram = bGraded ? R.TonemapProgram : R.TonemapPlainProgram;
+    // With no glow (the bloom off, or no texel over its threshold) the tone map reads no glow.
+    const GLuint DarkToneProgram = bGraded ? R.TonemapDarkProgram : R.TonemapPlainDarkProgram;
     FProgram* ToneMapsFirst = nullptr;
-    if (!PostPasses.empty() && !R.bBaseColorView && BloomIntensity <= 0.f &&
-        ToneProgram == R.TonemapProgram &&
+    if (!PostPasses.empty() && !R.bBaseColorView && BloomIntensity <= 0.f && bGraded &&
         (PostPasses[0].second->bReadsOwnPixel ||
          (FirstPostSwitches == 0 && PostPasses[0].first->GetBaseMaterial()->bDrawnInBlocks)))
     {
@@ -4316,10 +4376,41 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glActiveTexture(GL_TEXTURE12);
         glBindTexture(GL_TEXTURE_2D, Glows[1].Color);
     }
+    else if (R.bBaseColorView)
+    {
+        R.DrawChainPass("tone map", R.BaseColorProgram, ToneTarget, SceneTarget.Color, SW, SH);
+    }
+    else if (BloomIntensity > 0.f && !bMayBeDark && !R.bWarmUp)
+    {
+        R.DrawChainPass("tone map", ToneProgram, ToneTarget, SceneTarget.Color, SW, SH);
+    }
     else
     {
-        R.DrawChainPass("tone map", R.bBaseColorView ? R.BaseColorProgram : ToneProgram, ToneTarget,
-                        SceneTarget.Color, SW, SH);
+        glUseProgram(DarkToneProgram);
+        glUniform1i(RenderGL::Uniform(DarkToneProgram, "SceneColor"), 0);
+        SetToneValues(DarkToneProgram, "");
+        if (BloomIntensity <= 0.f)
+        {
+            R.DrawChainPass("tone map", DarkToneProgram, ToneTarget, SceneTarget.Color, SW, SH);
+        }
+        else if (R.bWarmUp)
+        {
+            // Under the fade both are drawn, the one with the glows last, so that both have built their
+            // code before the first frame shown that needs one of them.
+            R.DrawChainPass("tone map", DarkToneProgram, ToneTarget, SceneTarget.Color, SW, SH);
+            glUseProgram(ToneProgram);
+            R.DrawChainPass("tone map", ToneProgram, ToneTarget, SceneTarget.Color, SW, SH);
+        }
+        else
+        {
+            glBeginConditionalRender(R.GlowQuery, GL_QUERY_WAIT_INVERTED);
+            R.DrawChainPass("tone map", DarkToneProgram, ToneTarget, SceneTarget.Color, SW, SH);
+            glEndConditionalRender();
+            glUseProgram(ToneProgram);
+            glBeginConditionalRender(R.GlowQuery, GL_QUERY_WAIT);
+            R.DrawChainPass("tone map", ToneProgram, ToneTarget, SceneTarget.Color, SW, SH);
+            glEndConditionalRender();
+        }
     }
     R.Clock.Mark("tonemap");
 

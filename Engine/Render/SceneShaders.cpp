@@ -460,11 +460,15 @@ vec3 ToneMapped(vec3 Light, sampler2D Bloom, sampler2D BloomWide, vec2 UV, float
                 float BloomWideIntensity, float Vignette, vec4 ViewTransform, vec3 Saturation, vec3 Contrast,
                 vec3 Gain, vec4 Fade)
 {
+#ifdef TONE_NO_GLOW
+    vec3 C = Light * Exposure;
+#else
     vec3 C = Light * Exposure + texture(Bloom, UV).rgb * BloomIntensity;
     if (BloomWideIntensity > 0.0)
     {
         C += texture(BloomWide, UV).rgb * BloomWideIntensity;
     }
+#endif
 #ifndef TONE_UNGRADED
     C = max(mix(vec3(dot(C, vec3(0.2126, 0.7152, 0.0722))), C, Saturation), 0.0);
     C = pow(C / 0.18, max(Contrast, vec3(0.01))) * 0.18 * Gain;
@@ -768,6 +772,8 @@ uniform sampler2D Source;
 uniform vec2 TexelSize;
 uniform float Threshold;
 uniform float Scale;
+// Set while the texels that glow are counted.
+uniform int CountsGlow;
 out vec4 OutColor;
 )") + StoredAsHalfCode + R"(
 void main()
@@ -781,6 +787,13 @@ void main()
     {
         float Bright = max(C.r, max(C.g, C.b));
         C *= max(Bright - Threshold, 0.0) / max(Bright, 1e-4);
+        // While counted, the threshold's target is cleared to black first, so a texel with no glow is
+        // left as it is and the texels that glow are counted: a frame with none tone maps without reading
+        // the glows.
+        if (CountsGlow != 0 && Bright <= Threshold)
+        {
+            discard;
+        }
     }
     OutColor = vec4(StoredAsHalf(C), 1.0);
 }
@@ -919,13 +932,15 @@ void main()
 )";
 }
 
-const char* SceneShaders::TonemapFragment(bool bGraded)
+const char* SceneShaders::TonemapFragment(bool bGraded, bool bGlow)
 {
     // Ungraded (saturation, contrast and gain all 1) the grading leaves the light as it is but for the
     // rounding of its power: the software rasteriser pays three logs and three powers a pixel for it.
-    static const auto Build = [](bool bWithGrading)
+    // Without a glow the two glow reads would add nothing; they are two filtered reads a pixel.
+    static const auto Build = [](bool bWithGrading, bool bWithGlow)
     {
-        return std::string("#version 330 core\n") + (bWithGrading ? "" : "#define TONE_UNGRADED 1\n") + R"(
+        return std::string("#version 330 core\n") + (bWithGrading ? "" : "#define TONE_UNGRADED 1\n") +
+               (bWithGlow ? "" : "#define TONE_NO_GLOW 1\n") + R"(
 in vec2 vUV;
 uniform sampler2D SceneColor;
 uniform sampler2D Bloom;
@@ -952,6 +967,7 @@ void main()
 }
 )";
     };
-    static const std::string Graded = Build(true), Plain = Build(false);
-    return bGraded ? Graded.c_str() : Plain.c_str();
+    static const std::string Graded = Build(true, true), Plain = Build(false, true),
+                             GradedDark = Build(true, false), PlainDark = Build(false, false);
+    return bGraded ? (bGlow ? Graded : GradedDark).c_str() : (bGlow ? Plain : PlainDark).c_str();
 }

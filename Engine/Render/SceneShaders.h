@@ -46,7 +46,8 @@ const char* StoredAsHalf();
 // A wide blur of the bloom's threshold image, drawn at half its size.
 const char* BloomWideFragment();
 // bGraded: with the saturation, contrast and gain of the colour grading; without, for a frame that has none.
-const char* TonemapFragment(bool bGraded = true);
+// bGlow: with the bloom's two glows added; without, for a frame where no pixel glows.
+const char* TonemapFragment(bool bGraded = true, bool bGlow = true);
 // Each texel of the small measuring target: the mean log2 luminance of 4 x 4 taps over its block of
 // the scene, for the automatic exposure.
 const char* MeasureFragment();

@@ -2018,6 +2018,61 @@ TEST_F(FRenderContentTest, TheBloomHaloAroundABrightLightStaysCloseToTheFullChai
     }
 }
 
+// The tone map adds the glows only in a frame where some texel is over the bloom's threshold, counted
+// as the threshold is drawn, so the texels under it must still be black in that frame: a glow that moves
+// leaves nothing where it was. A frame with nothing bright is the picture with the bloom off.
+TEST_F(FRenderContentTest, AGlowShowsOnlyWhereSomethingBrightIsInThisFrame)
+{
+    WriteShader("M_TestGlow", "// blend unlit\n"
+                              "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(40.0); }\n");
+    AddBox(FVector(0, 0, 150), FVector(100, 100, 100), FLinearColor(0.5f, 0.5f, 0.5f));
+    AddSun(1.f);
+    auto* Lamp = World->SpawnActor<AStaticMeshActor>(FVector(0, 250, 150));
+    Lamp->GetStaticMeshComponent()->SetStaticMesh(Cube);
+    Lamp->GetStaticMeshComponent()->SetMaterial(
+        0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestGlow"));
+    Lamp->SetActorScale3D(FVector(0.3));
+    IConsoleVariable* Quality = IConsoleManager::Get().FindConsoleVariable("r.BloomQuality");
+    ASSERT_NE(Quality, nullptr);
+    const int32 Default = Quality->GetInt();
+    const auto Differing = [](const FCapturedFrame& A, const FCapturedFrame& B)
+    {
+        EXPECT_EQ(A.Pixels.size(), B.Pixels.size());
+        int32 Count = 0;
+        for (size_t I = 0; I < std::min(A.Pixels.size(), B.Pixels.size()); ++I)
+        {
+            Count += A.Pixels[I] == B.Pixels[I] ? 0 : 1;
+        }
+        return Count;
+    };
+    const FCapturedFrame Right = Draw();
+    Lamp->SetActorLocation(FVector(0, -250, 150));
+    Draw();
+    Lamp->SetActorLocation(FVector(0, 250, 150));
+    const FCapturedFrame Back = Draw();
+    EXPECT_EQ(Differing(Back, Right), 0) << "the glow that was on the left is gone";
+    // After a long run of frames that glow, most frames are not counted and draw every texel.
+    Lamp->SetActorLocation(FVector(0, -250, 150));
+    for (int32 Frame = 0; Frame < 12; ++Frame)
+    {
+        Draw();
+    }
+    Lamp->SetActorLocation(FVector(0, 250, 150));
+    EXPECT_EQ(Differing(Draw(), Right), 0) << "after a run of frames that glowed";
+    Quality->Set(0, ECVF_SetByConsole);
+    EXPECT_GT(Differing(Right, Draw()), 200) << "the lamp glows";
+    HiddenActors = {Lamp};
+    const FCapturedFrame Off = Draw();
+    Quality->Set(Default, ECVF_SetByConsole);
+    // The second dark frame in a row is the one drawn by the count.
+    EXPECT_EQ(Differing(Draw(), Off), 0);
+    const FCapturedFrame Dark = Draw();
+    EXPECT_EQ(Differing(Dark, Off), 0);
+    EXPECT_GT(Average(Dark, 0.45, 0.45, 0.55, 0.55).R, 20) << "the box is lit and exposed";
+    HiddenActors.clear();
+    EXPECT_EQ(Differing(Draw(), Right), 0) << "a glow after frames with none";
+}
+
 TEST_F(FRenderContentTest, AMaterialThatDoesNotBuildIsDrawnPlainAndSaysSoOnce)
 {
     WriteShader("M_TestBroken",
