@@ -1737,6 +1737,18 @@ protected:
         Actor->GetStaticMeshComponent()->SetStaticMesh(Cube);
         Actor->GetStaticMeshComponent()->SetMaterial(0, Material);
     }
+    // A small cube glowing far over the bloom's threshold, at At.
+    AStaticMeshActor* AddGlowingCube(const FVector& At)
+    {
+        WriteShader("M_TestGlow", "// blend unlit\n"
+                                  "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(40.0); }\n");
+        auto* Lamp = World->SpawnActor<AStaticMeshActor>(At);
+        Lamp->GetStaticMeshComponent()->SetStaticMesh(Cube);
+        Lamp->GetStaticMeshComponent()->SetMaterial(
+            0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestGlow"));
+        Lamp->SetActorScale3D(FVector(0.3));
+        return Lamp;
+    }
     // How many of a red box on the left, a green one in the middle and a blue one on the right show.
     static int32 RedGreenBlueShown(const FCapturedFrame& Frame)
     {
@@ -1982,13 +1994,7 @@ TEST_F(FRenderTest, AGlowKeptInThirtyTwoBitsHoldsWhatASixteenBitTargetWould)
 // light stays close to that one's at every distance, and with bloom off there is none.
 TEST_F(FRenderContentTest, TheBloomHaloAroundABrightLightStaysCloseToTheFullChain)
 {
-    WriteShader("M_TestGlow", "// blend unlit\n"
-                              "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(40.0); }\n");
-    auto* Lamp = World->SpawnActor<AStaticMeshActor>(FVector(0, 0, 150));
-    Lamp->GetStaticMeshComponent()->SetStaticMesh(Cube);
-    Lamp->GetStaticMeshComponent()->SetMaterial(
-        0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestGlow"));
-    Lamp->SetActorScale3D(FVector(0.3));
+    AddGlowingCube(FVector(0, 0, 150));
     IConsoleVariable* Quality = IConsoleManager::Get().FindConsoleVariable("r.BloomQuality");
     ASSERT_NE(Quality, nullptr);
     const int32 Default = Quality->GetInt();
@@ -2023,15 +2029,9 @@ TEST_F(FRenderContentTest, TheBloomHaloAroundABrightLightStaysCloseToTheFullChai
 // leaves nothing where it was. A frame with nothing bright is the picture with the bloom off.
 TEST_F(FRenderContentTest, AGlowShowsOnlyWhereSomethingBrightIsInThisFrame)
 {
-    WriteShader("M_TestGlow", "// blend unlit\n"
-                              "void MaterialSurface(inout FSurface S) { S.Emissive = vec3(40.0); }\n");
     AddBox(FVector(0, 0, 150), FVector(100, 100, 100), FLinearColor(0.5f, 0.5f, 0.5f));
     AddSun(1.f);
-    auto* Lamp = World->SpawnActor<AStaticMeshActor>(FVector(0, 250, 150));
-    Lamp->GetStaticMeshComponent()->SetStaticMesh(Cube);
-    Lamp->GetStaticMeshComponent()->SetMaterial(
-        0, LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestGlow"));
-    Lamp->SetActorScale3D(FVector(0.3));
+    AStaticMeshActor* Lamp = AddGlowingCube(FVector(0, 250, 150));
     IConsoleVariable* Quality = IConsoleManager::Get().FindConsoleVariable("r.BloomQuality");
     ASSERT_NE(Quality, nullptr);
     const int32 Default = Quality->GetInt();
