@@ -476,10 +476,9 @@ bool ParseNumbers(const std::vector<std::string>& Words, size_t First, std::vect
     return true;
 }
 
-// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks", "// reach NAME
-// [height]",
-// "// resolution 1/N" or "// two-sided" line; false when the line is a declaration that does not parse.
-// Other comments describe the program and are skipped.
+// One "// param ...", "// blend ...", "// switch ...", "// fog on|off", "// blocks",
+// "// reach NAME [height]", "// resolution 1/N" or "// two-sided" line; false when the line is a
+// declaration that does not parse. Other comments describe the program and are skipped.
 bool ParseMaterialDeclaration(UMaterial* Material, const std::string& Comment, const std::string& File)
 {
     const std::vector<std::string> Words = Str::Split(Str::Replace(Comment, "\t", " "), " ");

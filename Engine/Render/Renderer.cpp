@@ -2598,10 +2598,8 @@ struct FRenderer::FImpl
                                               Q.W,           T.Scale3D.X,   T.Scale3D.Y,
                                               T.Scale3D.Z,   Moved};
         FPlacedRuns& Placed = PlacedRuns[Part];
-        if (Placed.Mesh != &Gpu || Placed.Serial != Gpu.Serial || Placed.Where != Where ||
-            Placed.Boxes.size() != Gpu.Runs.size())
+        if (Placed.Serial != Gpu.Serial || Placed.Where != Where || Placed.Boxes.size() != Gpu.Runs.size())
         {
-            Placed.Mesh = &Gpu;
             Placed.Serial = Gpu.Serial;
             Placed.Where = Where;
             Placed.Boxes.clear();
@@ -2616,9 +2614,9 @@ struct FRenderer::FImpl
             Gpu, First, Count, Cone, [&](const FIndexRun& Run) { return Placed.Boxes[&Run - Runs]; }, Place,
             Out);
     }
+    // Serial tells every upload of every mesh apart.
     struct FPlacedRuns
     {
-        const FGpuMesh* Mesh = nullptr;
         uint32 Serial = 0;
         std::array<double, 11> Where{};
         std::vector<FBox> Boxes;
