@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/Str.h"
+#include "Framework/Assets.h"
 #include "Framework/GameFramework.h"
 #include "Framework/SkeletalMeshComponent.h"
 #include "Framework/Subsystems.h"
@@ -260,6 +261,16 @@ bool UWorld::DestroyActor(AActor* Actor)
     Actor->RouteEndPlay(EEndPlayReason::Destroyed);
     Actor->MarkAsGarbage();
     return true;
+}
+
+void UWorld::AddMaterialToWarm(UMaterialInterface* Material)
+{
+    if (Material &&
+        std::none_of(MaterialsToWarm.begin(), MaterialsToWarm.end(),
+                     [Material](const TObjectPtr<UMaterialInterface>& Had) { return Had == Material; }))
+    {
+        MaterialsToWarm.emplace_back(Material);
+    }
 }
 
 std::vector<AActor*> UWorld::GetActors() const

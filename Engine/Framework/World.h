@@ -13,6 +13,7 @@
 #include <vector>
 
 class UGameInstance;
+class UMaterialInterface;
 class AGameModeBase;
 class APlayerController;
 class UWorldSubsystem;
@@ -190,6 +191,12 @@ public:
 
     FTimerManager& GetTimerManager() const { return *TimerManager; }
 
+    // Materials the game puts on parts later, for a moment (a fade over a figure, an afterimage): under
+    // a new scene's cover the renderer draws each once with a part of each kind it has, so the frame
+    // that first shows one builds nothing.
+    void AddMaterialToWarm(UMaterialInterface* Material);
+    const std::vector<TObjectPtr<UMaterialInterface>>& GetMaterialsToWarm() const { return MaterialsToWarm; }
+
     // World time: paused with the world, scaled by global dilation.
     double GetTimeSeconds() const { return TimeSeconds; }
     double GetRealTimeSeconds() const { return RealTimeSeconds; }
@@ -260,6 +267,7 @@ private:
     TObjectPtr<AGameModeBase> GameMode;
     std::vector<TObjectPtr<APlayerController>> PlayerControllers;
     std::unique_ptr<FTimerManager> TimerManager;
+    std::vector<TObjectPtr<UMaterialInterface>> MaterialsToWarm;
     mutable std::shared_ptr<FPhysicsScene> PhysicsScene;
     std::vector<FRegisteredTick> Ticks;
     std::vector<FRegisteredTick> PendingTicks;

@@ -1341,29 +1341,35 @@ struct FRenderer::FImpl
 
     // One full-screen pass of the chain, drawn as its program, target (bound, with its viewport) and
     // source (bound to its unit) are set; bBlends when it adds to what the target holds.
-    void DrawChainPass(const char* Pass, GLuint Program, GLuint Framebuffer, GLuint Source, int32 Width,
+    bool DrawChainPass(const char* Pass, GLuint Program, GLuint Framebuffer, GLuint Source, int32 Width,
                        int32 Height, bool bBlends = false)
     {
-        DrawFullScreen(Pass, Program, Framebuffer, Source, Width, Height, bBlends, bChainHidden,
-                       bChainHidden);
+        return DrawFullScreen(Pass, Program, Framebuffer, Source, Width, Height, bBlends, bChainHidden,
+                              bChainHidden);
     }
     // A full-screen pass, whose first draw with its program, target and source may wait for a later frame
     // under the warm-up (bMayWait) as a surface's does, and which is drawn to no pixel (bToNoPixel) where
-    // nothing would show it.
-    void DrawFullScreen(const char* Pass, GLuint Program, GLuint Framebuffer, GLuint Source, int32 Width,
+    // nothing would show it. False where it waits.
+    bool DrawFullScreen(const char* Pass, GLuint Program, GLuint Framebuffer, GLuint Source, int32 Width,
                         int32 Height, bool bBlends, bool bMayWait, bool bToNoPixel)
     {
         const auto Key = std::make_tuple(Program, Framebuffer, Source, Width, Height, bBlends);
         const bool bFirst = ChainDrawn.insert(Key).second;
         if (!bMayWait)
         {
+            const double Start = WallSeconds();
             glDrawArrays(GL_TRIANGLES, 0, 3);
-            return;
+            // Outside a cover a pass with targets or a build it has not drawn with stalls its frame.
+            if (const double Took = WallSeconds() - Start; Took > SlowFirstDrawSeconds)
+            {
+                UE_LOG(LogRender, Log, "Render: a draw of the %s pass took %.0f ms", Pass, Took * 1000.0);
+            }
+            return true;
         }
         if (HoldsBack(bFirst, true))
         {
             ChainDrawn.erase(Key);
-            return;
+            return false;
         }
         if (bToNoPixel)
         {
@@ -1387,6 +1393,31 @@ struct FRenderer::FImpl
                        Took * 1000.0);
             }
         }
+        return true;
+    }
+
+    // A post material's switches are turned on in play (a cut's colour fringe, an art style), and each
+    // set of them is a build of its own, whose first draw stalls a software driver's frame for a few
+    // hundred milliseconds. So under a cover hiding the whole chain, each frame draws a post material
+    // with one set not drawn yet since the cover came, its own first, until it has drawn them all
+    // (of its first MaxWarmedSwitches switches; its others as it has them).
+    static constexpr size_t MaxWarmedSwitches = 4;
+    std::set<std::pair<const UMaterial*, uint32>> PostSwitchesDrawn;
+    uint32 PostSwitchesToDraw(const UMaterial& Base, uint32 Own) const
+    {
+        if (!PostSwitchesDrawn.count({&Base, Own}))
+        {
+            return Own;
+        }
+        const uint32 Kept = Own & ~((1u << std::min(Base.Switches.size(), MaxWarmedSwitches)) - 1u);
+        for (uint32 Set = 0; Set < (1u << std::min(Base.Switches.size(), MaxWarmedSwitches)); ++Set)
+        {
+            if (!PostSwitchesDrawn.count({&Base, Set | Kept}))
+            {
+                return Set | Kept;
+            }
+        }
+        return Own;
     }
 
     ~FImpl()
@@ -2224,6 +2255,28 @@ struct FRenderer::FImpl
         }
         WarmDraws.emplace_back(Part, Instance);
     }
+    // The materials the game will put on parts later (UWorld::AddMaterialToWarm), each first drawn now,
+    // under the cover, with the first part of each kind (plain or skinned) the gather meets.
+    const std::vector<TObjectPtr<UMaterialInterface>>* LaterMaterials = nullptr;
+    void WarmLater(bool bSkinned, FDraw Part, const FInstance& Instance)
+    {
+        if (!LaterMaterials)
+        {
+            return;
+        }
+        for (UMaterialInterface* Later : *LaterMaterials)
+        {
+            UMaterial* Base = Later ? Later->GetBaseMaterial() : nullptr;
+            FProgram* Program = Base ? ProgramFor(Base, SwitchesOf(*Later, *Base), bSkinned) : nullptr;
+            if (!Program || Program->Template == EMaterialTemplate::PostProcess)
+            {
+                continue;
+            }
+            Part.Material = Later;
+            Part.Program = Program;
+            AddWarmDraw(Part, Instance);
+        }
+    }
     // A hidden part's sections, as the view would draw them once it is shown.
     void WarmUnseen(UPrimitiveComponent& Mesh, UStaticMesh* StaticMesh, USkinnedMeshComponent* Skinned,
                     const FVector& Camera)
@@ -2253,6 +2306,7 @@ struct FRenderer::FImpl
             Part.FirstIndex = Section.FirstIndex;
             Part.IndexCount = Section.NumIndices;
             AddWarmDraw(Part, Instance);
+            WarmLater(Skinned != nullptr, Part, Instance);
         }
     }
 
@@ -2734,6 +2788,7 @@ struct FRenderer::FImpl
     {
         auto& LastCasters = LastCastersOf[Keeper];
         const FVector& Camera = Cone.Camera;
+        LaterMaterials = World && bWarmUp && !ActiveCapture ? &World->GetMaterialsToWarm() : nullptr;
         GatherOccluders(World, Cone, ViewOwner, HiddenActors);
         Instances.clear();
         Bones.clear();
@@ -2957,6 +3012,10 @@ struct FRenderer::FImpl
                     if (!Part.bInView && bWarmUp && !Scratch.empty())
                     {
                         AddWarmDraw(Part, Scratch.front());
+                    }
+                    if (bWarmUp && !Scratch.empty())
+                    {
+                        WarmLater(Skinned != nullptr, Part, Scratch.front());
                     }
                     if (!Part.bInView && !Part.bCastShadow)
                     {
@@ -3412,6 +3471,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         if (Input.bWarmUp && !R.bWarmUp)
         {
             R.DrawnWith.clear();
+            R.PostSwitchesDrawn.clear();
         }
         R.bWarmUp = Input.bWarmUp;
         RenderGL::FrameBuilds() = FBuildTally();
@@ -3483,8 +3543,19 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         Post.OverrideWith(View.PostProcessSettings);
     }
 
+    // Where widgets cover rows from edge to edge with solid boxes (a film's bars), the passes that make
+    // the shown picture skip those rows: on the software rasteriser a full-screen pass costs every pixel
+    // it shades. The scene and the bloom are drawn whole, since the glow reads far round each pixel; a
+    // read-back without the widgets needs every row.
+    const bool bWantsBare =
+        std::any_of(Requests.begin(), Requests.end(), [](const FCaptureRequest& Q) { return !Q.bShowUI; });
+    const FSlateRenderer::FCoveredRows Covered =
+        bWantsBare ? FSlateRenderer::FCoveredRows{} : FSlateRenderer::CoveredRows(Input.Elements, W, H);
+    R.bChainHidden = R.bWarmUp && Covered.Top + Covered.Bottom >= H;
+
     // The post materials of the frame; the stencil IDs are written only when one of them reads them.
     std::vector<std::pair<UMaterialInterface*, FProgram*>> PostPasses;
+    std::vector<uint32> PostSwitches;
     uint32 FirstPostSwitches = 0;
     bool bNeedIDs = false;
     for (const FWeightedBlendable& Blendable : Post.WeightedBlendables.Array)
@@ -3497,11 +3568,13 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             continue;
         }
-        const uint32 Switches = FImpl::SwitchesOf(*Material, *Base);
+        const uint32 Own = FImpl::SwitchesOf(*Material, *Base);
+        const uint32 Switches = R.bChainHidden && !Capture ? R.PostSwitchesToDraw(*Base, Own) : Own;
         if (FProgram* P = R.ProgramFor(Base, Switches))
         {
             FirstPostSwitches = PostPasses.empty() ? Switches : FirstPostSwitches;
             PostPasses.emplace_back(Material, P);
+            PostSwitches.push_back(Switches);
             bNeedIDs = bNeedIDs || P->bReadsIDs;
         }
     }
@@ -3815,7 +3888,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 continue;
             }
             bProgramDrawn = true;
-            const double FirstDrawStart = bFirstDraw ? WallSeconds() : 0.0;
+            const double DrawStart = WallSeconds();
             if ((P.Template == EMaterialTemplate::Additive) != bAdding)
             {
                 bAdding = !bAdding;
@@ -3869,10 +3942,18 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             }
             ++R.Stats.DrawCalls;
             R.Stats.Triangles += Draw.Triangles();
+            const double Took = WallSeconds() - DrawStart;
+            if (!bFirstDraw && Took > SlowFirstDrawSeconds)
+            {
+                // Outside a cover the driver still builds code for a state it has not drawn with (a
+                // material put on a part in play, a new texture): the frame stalls, and this names it.
+                UE_LOG(LogRender, Log, "Render: a draw of %s (%s) took %.0f ms",
+                       Draw.Material->GetName().c_str(), Base ? Base->GetName().c_str() : "no base",
+                       Took * 1000.0);
+            }
             if (bFirstDraw)
             {
                 R.DrawnWith.insert(R.DrawnKey(Draw));
-                const double Took = WallSeconds() - FirstDrawStart;
                 ++RenderGL::FrameBuilds().FirstDraws;
                 RenderGL::FrameBuilds().FirstDrawSeconds += Took;
                 if (Took > SlowFirstDrawSeconds)
@@ -4119,16 +4200,6 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.FinishFrame(Input, Requests, Captured, W, H, bDirect);
         return;
     }
-
-    // Where widgets cover rows from edge to edge with solid boxes (a film's bars), the passes that make
-    // the shown picture skip those rows: on the software rasteriser a full-screen pass costs every pixel
-    // it shades. The scene and the bloom are drawn whole, since the glow reads far round each pixel; a
-    // read-back without the widgets needs every row.
-    const bool bWantsBare =
-        std::any_of(Requests.begin(), Requests.end(), [](const FCaptureRequest& Q) { return !Q.bShowUI; });
-    const FSlateRenderer::FCoveredRows Covered =
-        bWantsBare ? FSlateRenderer::FCoveredRows{} : FSlateRenderer::CoveredRows(Input.Elements, W, H);
-    R.bChainHidden = R.bWarmUp && Covered.Top + Covered.Bottom >= H;
 
     // Exposure and bloom.
     if (R.AdaptedWorld != Input.World)
@@ -4459,7 +4530,18 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         glUniform2f(P->At("ViewSize"), static_cast<float>(W), static_cast<float>(H));
         glUniform1f(P->At("GameTime"), static_cast<float>(GameTime));
         glUniform1i(P->At("Template"), static_cast<int32>(P->Template));
-        R.DrawChainPass("post material", P->Name, PostTarget, Frame, bBlocks ? SW : W, bBlocks ? SH : H);
+        if (R.DrawChainPass("post material", P->Name, PostTarget, Frame, bBlocks ? SW : W,
+                            bBlocks ? SH : H) &&
+            R.bChainHidden && !Capture)
+        {
+            const UMaterial* Base = Material->GetBaseMaterial();
+            R.PostSwitchesDrawn.insert({Base, PostSwitches[Pass]});
+            if (R.PostSwitchesToDraw(*Base, FImpl::SwitchesOf(*Material, *Base)) !=
+                FImpl::SwitchesOf(*Material, *Base))
+            {
+                R.HoldBack();
+            }
+        }
         ++R.Stats.DrawCalls;
         R.ReleaseTexelSamplers();
         if (bBlocks)

@@ -3837,6 +3837,73 @@ TEST_F(FRenderContentTest, UnderTheWarmUpBehindACoverThePassesAfterTheSceneMakeT
     EXPECT_GT(Average(Plain, 0.3, 0.6, 0.7, 0.9).R, 20) << "the floor, lit";
 }
 
+// A cut turns a post material's switches on in play, and each set of them is a build of its own that
+// would stall the frame that turns it on; under a cover every set is drawn before the cover lifts, and
+// a material the game puts on a part later is drawn with one there too.
+TEST_F(FRenderContentTest, UnderACoverEveryBuildThePlayMayTurnToIsDrawnBeforeTheCoverLifts)
+{
+    WriteShader("M_TestCoverSwitches", "// blend postprocess\n// switch Fringe Wash\n"
+                                       "// param scalar Fringe 0\n// param scalar Wash 0\n"
+                                       "void MaterialSurface(inout FSurface S)\n"
+                                       "{\n"
+                                       "    S.Emissive = SampleSceneColor(FragCoord / ViewSize).rgb;\n"
+                                       "#if SWITCH_Fringe\n"
+                                       "    S.Emissive.r += Fringe;\n"
+                                       "#endif\n"
+                                       "#if SWITCH_Wash\n"
+                                       "    S.Emissive.b += Wash;\n"
+                                       "#endif\n"
+                                       "}\n");
+    WriteShader(
+        "M_TestLaterGreen",
+        "// blend unlit\nvoid MaterialSurface(inout FSurface S) { S.Emissive = vec3(0.0, 1.0, 0.0); }\n");
+    APostProcessVolume* Volume = AddBoxesOnAFloorUnderAVolume();
+    UMaterialInstanceDynamic* Post = UMaterialInstanceDynamic::Create(
+        LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestCoverSwitches"), World);
+    Volume->Settings.AddBlendable(Post);
+    UMaterialInterface* Later = LoadObject<UMaterialInterface>(nullptr, "/Game/Materials/M_TestLaterGreen");
+    World->AddMaterialToWarm(Later);
+    AStaticMeshActor* Box = AddBox(FVector(0, 0, 150), FVector(100, 100, 100), FLinearColor::White);
+    FSlateWindowElementList Cover;
+    FSlateBrush White;
+    FSlateDrawElement::MakeBox(Cover, 1, FPaintGeometry({0, 0}, {Width, Height}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor(0.02f, 0.01f, 0.03f, 1.f));
+    const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "0");
+    bWarmUp = true;
+    int32 Frames = 0;
+    do
+    {
+        Draw(true, &Cover);
+        ++Frames;
+    } while (Renderer->GetStats().bDrawsHeldBack && Frames < 40);
+    EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
+    EXPECT_GE(Frames, 4) << "the four sets of the two switches, one a frame";
+    bWarmUp = false;
+
+    struct FCase
+    {
+        float Fringe, Wash;
+        bool bLater;
+    };
+    for (const FCase& Case :
+         {FCase{0.f, 0.f, false}, FCase{0.5f, 0.f, false}, FCase{0.5f, 0.5f, false}, FCase{0.f, 0.5f, true}})
+    {
+        Post->SetScalarParameterValue("Fringe", Case.Fringe);
+        Post->SetScalarParameterValue("Wash", Case.Wash);
+        if (Case.bLater)
+        {
+            Box->GetStaticMeshComponent()->SetMaterial(0, Later);
+        }
+        const FCapturedFrame Shown = Draw(true);
+        EXPECT_EQ(RenderGL::FrameBuilds().Programs, 0)
+            << "Fringe " << Case.Fringe << ", Wash " << Case.Wash << (Case.bLater ? ", the box green" : "");
+        if (Case.bLater)
+        {
+            EXPECT_GT(Average(Shown, 0.47, 0.46, 0.53, 0.54).G, 150) << "the box, green";
+        }
+    }
+}
+
 // A face seen from behind is left out, unless its material is two-sided: declared so, or an instance
 // overriding its material's choice.
 TEST_F(FRenderContentTest, ATwoSidedMaterialDrawsAFaceSeenFromBehind)

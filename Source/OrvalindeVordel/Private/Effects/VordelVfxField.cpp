@@ -192,6 +192,11 @@ void AVordelVfxField::BeginPlay()
         SoftInstances->SetMaterial(0, SoftMaterial.Get());
     }
     GhostMaterial = LoadObject<UMaterialInterface>(nullptr, GhostPath);
+    // The first dash in a scene would otherwise build the afterimages' programs in its own frame.
+    if (UWorld* World = GetWorld())
+    {
+        World->AddMaterialToWarm(GhostMaterial.Get());
+    }
     if (!GlowMaterial || !SoftMaterial || !GhostMaterial)
     {
         UE_LOG(LogVordel, Warning,

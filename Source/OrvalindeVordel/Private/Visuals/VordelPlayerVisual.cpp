@@ -183,6 +183,11 @@ void UVordelPlayerVisual::BeginPlay()
                     }
                 }
                 Copy->SetScalarParameterValue("Invert", 1.f);
+                // A cut swaps it in mid-fight: its program is built while the scene loads instead.
+                if (UWorld* World = GetWorld())
+                {
+                    World->AddMaterialToWarm(Copy);
+                }
                 Part.Originals.push_back(Own);
                 Part.Fades.push_back(Copy);
             }

@@ -246,6 +246,15 @@ void AVordelTutorialScene::BuildStage(UWorld* World)
         Hint->AddBox(FVector(-67, 0, 0), FVector(16, 2, 182), Frame, false);
         Hint->AddBox(FVector(67, 0, 0), FVector(16, 2, 182), Frame, false);
         Hint->SetPartsLighting(true, false, false, false);
+        // Its glow is put on now, while it hides: its first draw is made under the cover, not in the
+        // frame the hint first shows.
+        HintGlow = VordelPropKit::MakeTutorialMaterial(Hint.Get(), "M_VordelTutorial_Panel", std::string());
+        if (HintGlow)
+        {
+            HintGlow->SetScalarParameterValue("Roughness", 1.f);
+            HintGlow->SetScalarParameterValue("Glow", 4.f);
+            Hint->SetPartsMaterial(HintGlow.Get());
+        }
         Hint->SetActorHiddenInGame(true);
     }
     const FTransform DoorPlace(FRotator(0, 90, 0), FVector(600, -52, 330));

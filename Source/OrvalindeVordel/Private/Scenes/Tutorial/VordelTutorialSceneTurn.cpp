@@ -526,16 +526,6 @@ void AVordelTutorialScene::PulseHint()
     {
         return;
     }
-    if (!HintGlow)
-    {
-        HintGlow = VordelPropKit::MakeTutorialMaterial(Hint.Get(), "M_VordelTutorial_Panel", std::string());
-        if (HintGlow)
-        {
-            HintGlow->SetScalarParameterValue("Roughness", 1.f);
-            HintGlow->SetScalarParameterValue("Glow", 4.f);
-            Hint->SetPartsMaterial(HintGlow.Get());
-        }
-    }
     const float B = 0.45f * std::sin(4.f * SceneTime) + 0.55f;
     const FLinearColor Pulse(0.6f * B, 0.95f * B, B, 1.f);
     Hint->SetPartsTint(Pulse);
