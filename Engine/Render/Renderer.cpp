@@ -62,6 +62,9 @@ constexpr float BloomWideSpreads[3] = {0.8f, 1.6f, 4.f};
 
 // A first draw this long is named in the log: one material's code that costs a frame by itself.
 constexpr double SlowFirstDrawSeconds = 0.1;
+// In play, a draw this long (the driver building code for a state it has not drawn with) is a frame a
+// player sees stall.
+constexpr double SlowPlayDrawSeconds = 0.05;
 
 // Whether a material's vertex function may move its vertices off the mesh's own places: one that
 // only hands on custom data (a surface laid out in the piece's own frame) keeps the mesh's bounds, so
@@ -1360,7 +1363,7 @@ struct FRenderer::FImpl
             const double Start = WallSeconds();
             glDrawArrays(GL_TRIANGLES, 0, 3);
             // Outside a cover a pass with targets or a build it has not drawn with stalls its frame.
-            if (const double Took = WallSeconds() - Start; Took > SlowFirstDrawSeconds)
+            if (const double Took = WallSeconds() - Start; Took > SlowPlayDrawSeconds)
             {
                 UE_LOG(LogRender, Log, "Render: a draw of the %s pass took %.0f ms", Pass, Took * 1000.0);
             }
@@ -1403,6 +1406,8 @@ struct FRenderer::FImpl
     // (of its first MaxWarmedSwitches switches; its others as it has them).
     static constexpr size_t MaxWarmedSwitches = 4;
     std::set<std::pair<const UMaterial*, uint32>> PostSwitchesDrawn;
+    // Under this cover a frame has drawn its last passes through its own targets with nothing held back.
+    bool bDrawnThroughTargets = false;
     uint32 PostSwitchesToDraw(const UMaterial& Base, uint32 Own) const
     {
         if (!PostSwitchesDrawn.count({&Base, Own}))
@@ -3472,6 +3477,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             R.DrawnWith.clear();
             R.PostSwitchesDrawn.clear();
+            R.bDrawnThroughTargets = false;
         }
         R.bWarmUp = Input.bWarmUp;
         RenderGL::FrameBuilds() = FBuildTally();
@@ -3943,7 +3949,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             ++R.Stats.DrawCalls;
             R.Stats.Triangles += Draw.Triangles();
             const double Took = WallSeconds() - DrawStart;
-            if (!bFirstDraw && Took > SlowFirstDrawSeconds)
+            if (!bFirstDraw && Took > SlowPlayDrawSeconds)
             {
                 // Outside a cover the driver still builds code for a state it has not drawn with (a
                 // material put on a part in play, a new texture): the frame stalls, and this names it.
@@ -4331,7 +4337,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
 
     // The last full-screen pass draws straight into the back buffer when no capture reads the finished
     // frame, so there is no copy at the end: the tone map without post materials, else the last of them.
-    const bool bDirect = Requests.empty();
+    // A frame that is read (a screenshot, the picture a dissolve breaks up) draws its last passes and
+    // its widgets into the frame's own targets instead, for the software driver targets of another kind,
+    // whose code it builds in that frame. So under a cover hiding the chain every other frame goes that
+    // way too, until one has gone through with nothing left to wait.
+    const bool bThroughTargets = R.bChainHidden && !Capture && !R.bDrawnThroughTargets && R.Frame % 2 == 1;
+    const bool bDirect = Requests.empty() && !bThroughTargets;
     R.FinalIndex = 0;
     // A first post material that reads the frame a whole pixel at a time can tone map those pixels
     // itself: on the software rasteriser a full-screen pass costs milliseconds however little it does.
@@ -4578,4 +4589,12 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     glDisable(GL_SCISSOR_TEST);
 
     R.FinishFrame(Input, Requests, Captured, W, H, bDirect);
+    if (R.bChainHidden && !Capture)
+    {
+        R.bDrawnThroughTargets = R.bDrawnThroughTargets || (bThroughTargets && !R.Stats.bDrawsHeldBack);
+        if (!R.bDrawnThroughTargets)
+        {
+            R.HoldBack();
+        }
+    }
 }

@@ -173,6 +173,21 @@ protected:
         return Captured.empty() ? FCapturedFrame() : Captured[0].second;
     }
 
+    // A frame nobody reads, as the game draws most of them.
+    void DrawUnread(const FSlateWindowElementList* Elements)
+    {
+        FRenderFrameInput Input;
+        Input.bWarmUp = bWarmUp;
+        Input.World = World;
+        Input.View = View;
+        Input.Elements = Elements;
+        Input.Width = Width;
+        Input.Height = Height;
+        std::deque<FCaptureRequest> None;
+        std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
+        Renderer->RenderFrame(Input, None, Captured);
+    }
+
     // Draws one frame nobody reads, which must go straight into the back buffer, then the same frame for a
     // screenshot, which must not; answers the largest difference of a channel between the two pictures.
     int32 CompareBackBufferWithScreenshot(FCapturedFrame& OutShot)
@@ -3838,8 +3853,9 @@ TEST_F(FRenderContentTest, UnderTheWarmUpBehindACoverThePassesAfterTheSceneMakeT
 }
 
 // A cut turns a post material's switches on in play, and each set of them is a build of its own that
-// would stall the frame that turns it on; under a cover every set is drawn before the cover lifts, and
-// a material the game puts on a part later is drawn with one there too.
+// would stall the frame that turns it on; under a cover every set is drawn before the cover lifts, a
+// material the game puts on a part later is drawn with one there too, and a frame goes the way a frame
+// that is read does.
 TEST_F(FRenderContentTest, UnderACoverEveryBuildThePlayMayTurnToIsDrawnBeforeTheCoverLifts)
 {
     WriteShader("M_TestCoverSwitches", "// blend postprocess\n// switch Fringe Wash\n"
@@ -3870,14 +3886,16 @@ TEST_F(FRenderContentTest, UnderACoverEveryBuildThePlayMayTurnToIsDrawnBeforeThe
                                ESlateDrawEffect::None, FLinearColor(0.02f, 0.01f, 0.03f, 1.f));
     const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "0");
     bWarmUp = true;
-    int32 Frames = 0;
+    int32 Frames = 0, ThroughTargets = 0;
     do
     {
-        Draw(true, &Cover);
+        DrawUnread(&Cover);
         ++Frames;
+        ThroughTargets += Renderer->GetStats().bStraightToBackBuffer ? 0 : 1;
     } while (Renderer->GetStats().bDrawsHeldBack && Frames < 40);
     EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
     EXPECT_GE(Frames, 4) << "the four sets of the two switches, one a frame";
+    EXPECT_GE(ThroughTargets, 1) << "a frame drawn as one that is read, whose last passes draw elsewhere";
     bWarmUp = false;
 
     struct FCase
