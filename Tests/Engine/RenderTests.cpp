@@ -149,8 +149,7 @@ protected:
         return Fog;
     }
     // A picture of the world (and of the given widgets and canvas) from View.
-    FCapturedFrame Draw(bool bShowUI = false, const FSlateWindowElementList* Elements = nullptr,
-                        const FCanvasDrawList* Canvas = nullptr)
+    FRenderFrameInput FrameInput(const FSlateWindowElementList* Elements, const FCanvasDrawList* Canvas)
     {
         FRenderFrameInput Input;
         Input.FadeColor = FadeColor;
@@ -165,6 +164,12 @@ protected:
         Input.Canvas = Canvas;
         Input.Width = Width;
         Input.Height = Height;
+        return Input;
+    }
+    FCapturedFrame Draw(bool bShowUI = false, const FSlateWindowElementList* Elements = nullptr,
+                        const FCanvasDrawList* Canvas = nullptr)
+    {
+        const FRenderFrameInput Input = FrameInput(Elements, Canvas);
         std::deque<FCaptureRequest> Requests(1);
         Requests[0].bShowUI = bShowUI;
         std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
@@ -176,13 +181,7 @@ protected:
     // A frame nobody reads, as the game draws most of them.
     void DrawUnread(const FSlateWindowElementList* Elements)
     {
-        FRenderFrameInput Input;
-        Input.bWarmUp = bWarmUp;
-        Input.World = World;
-        Input.View = View;
-        Input.Elements = Elements;
-        Input.Width = Width;
-        Input.Height = Height;
+        const FRenderFrameInput Input = FrameInput(Elements, nullptr);
         std::deque<FCaptureRequest> None;
         std::vector<std::pair<FCaptureRequest, FCapturedFrame>> Captured;
         Renderer->RenderFrame(Input, None, Captured);
