@@ -29,6 +29,7 @@ const char* const DepthFragment = "#version 330 core\nvoid main() {}\n";
 FShadowMap::~FShadowMap()
 {
     Release();
+    glDeleteTextures(1, &StandIn);
     glDeleteProgram(Program);
     glDeleteProgram(SkinnedProgram);
 }
@@ -378,8 +379,22 @@ bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, con
 
 void FShadowMap::BindTexture(GLint Unit) const
 {
+    if (!DrawnDepth && !StandIn)
+    {
+        RenderGL::FKeepTextureBinding Keep;
+        glGenTextures(1, &StandIn);
+        glBindTexture(GL_TEXTURE_2D, StandIn);
+        const float Far = 1.f;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &Far);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
     glActiveTexture(GL_TEXTURE0 + Unit);
-    glBindTexture(GL_TEXTURE_2D, DrawnDepth);
+    glBindTexture(GL_TEXTURE_2D, DrawnDepth ? DrawnDepth : StandIn);
 }
 
 void FShadowMap::Apply(GLuint Target, int32 LightIndex, GLint Unit) const

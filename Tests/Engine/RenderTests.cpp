@@ -639,6 +639,25 @@ TEST_F(FRenderTest, ABoxInTheSunShadowsTheFloorUnderItOnlyWhileItCasts)
 // the side view's sprite) shows the box's shadow with the sun in front; with the sun behind the card, or
 // the card on a channel the sun leaves alone, no map is drawn and the card looks as it does when the
 // box casts nothing.
+// A software driver builds a lit program's code for the kind of texture on each of its units, so a view
+// with no shadow (a side view) still reads a depth texture compared as a map is, and its programs are not
+// built again when a cut to 3D brings the map.
+TEST_F(FRenderTest, WithNoShadowALitFrameStillReadsADepthTextureAsAMapIsRead)
+{
+    AddBox(FVector(0, 0, 150), FVector(200, 200, 200), FLinearColor(0.8f, 0.05f, 0.05f));
+    World->SpawnActor<ASkyLight>();
+    Draw();
+    glActiveTexture(GL_TEXTURE15);
+    GLint Bound = 0, Compare = 0, Format = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &Bound);
+    ASSERT_NE(Bound, 0);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &Compare);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &Format);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(Compare, GL_COMPARE_REF_TO_TEXTURE);
+    EXPECT_EQ(Format, GL_DEPTH_COMPONENT24);
+}
+
 TEST_F(FRenderTest, TheShadowMapIsDrawnOnlyWhileALitSurfaceInViewTakesItsSunsLight)
 {
     struct FCase
