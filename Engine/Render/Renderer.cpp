@@ -1414,8 +1414,9 @@ struct FRenderer::FImpl
         {
             return Own;
         }
-        const uint32 Kept = Own & ~((1u << std::min(Base.Switches.size(), MaxWarmedSwitches)) - 1u);
-        for (uint32 Set = 0; Set < (1u << std::min(Base.Switches.size(), MaxWarmedSwitches)); ++Set)
+        const uint32 Sets = 1u << std::min(Base.Switches.size(), MaxWarmedSwitches);
+        const uint32 Kept = Own & ~(Sets - 1u);
+        for (uint32 Set = 0; Set < Sets; ++Set)
         {
             if (!PostSwitchesDrawn.count({&Base, Set | Kept}))
             {
@@ -4547,8 +4548,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         {
             const UMaterial* Base = Material->GetBaseMaterial();
             R.PostSwitchesDrawn.insert({Base, PostSwitches[Pass]});
-            if (R.PostSwitchesToDraw(*Base, FImpl::SwitchesOf(*Material, *Base)) !=
-                FImpl::SwitchesOf(*Material, *Base))
+            const uint32 Own = FImpl::SwitchesOf(*Material, *Base);
+            if (R.PostSwitchesToDraw(*Base, Own) != Own)
             {
                 R.HoldBack();
             }

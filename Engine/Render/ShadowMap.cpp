@@ -48,6 +48,14 @@ FShadowMap::~FShadowMap()
 
 bool FShadowMap::Initialize()
 {
+    {
+        RenderGL::FKeepTextureBinding Keep;
+        glGenTextures(1, &StandIn);
+        glBindTexture(GL_TEXTURE_2D, StandIn);
+        const float Far = 1.f;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &Far);
+        ReadAsAMap();
+    }
     Program = RenderGL::CompileProgram("Shadow depth", SceneShaders::PlainMeshVertex(), DepthFragment);
     SkinnedProgram =
         RenderGL::CompileProgram("Shadow depth, skinned", SceneShaders::PlainMeshVertex(true), DepthFragment);
@@ -385,15 +393,6 @@ bool FShadowMap::RenderFromPoint(const FVector& LightPosition, float Radius, con
 
 void FShadowMap::BindTexture(GLint Unit) const
 {
-    if (!DrawnDepth && !StandIn)
-    {
-        RenderGL::FKeepTextureBinding Keep;
-        glGenTextures(1, &StandIn);
-        glBindTexture(GL_TEXTURE_2D, StandIn);
-        const float Far = 1.f;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &Far);
-        ReadAsAMap();
-    }
     glActiveTexture(GL_TEXTURE0 + Unit);
     glBindTexture(GL_TEXTURE_2D, DrawnDepth ? DrawnDepth : StandIn);
 }

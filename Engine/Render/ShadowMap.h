@@ -75,7 +75,7 @@ private:
     // One texel of depth, read the way a map is, bound while no map has been drawn: the software
     // driver builds a lit program's code for the kind of texture on each of its units, so a side view
     // with no shadows would otherwise leave every lit program to be built again at the first cut to 3D.
-    mutable GLuint StandIn = 0;
+    GLuint StandIn = 0;
     // Each view's still casters' depth alone, and what it was drawn for: the light, the map's side and
     // its frame in the world, then the still casters' own numbers. A view that keeps also draws a map
     // of its own (Map): a mirror drawn before the view every frame would otherwise leave the shared map
