@@ -871,9 +871,8 @@ FTarget MakeTarget(int32 W, int32 H, GLint Format, bool bScene, GLint Filter = G
     {
         T.Stencil = MakeTexture(GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, W, H, GL_NEAREST);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, T.Stencil, 0);
-        // The stencil keeps the first-drawn surface of a depth tie after an early depth pass.
-        T.Depth = MakeTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, W, H, GL_NEAREST);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, T.Depth, 0);
+        T.Depth = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, W, H, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, T.Depth, 0);
         const GLenum Buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
         glDrawBuffers(2, Buffers);
     }
@@ -1492,9 +1491,8 @@ struct FRenderer::FImpl
         CoarseTarget = MakeTarget(W, H, GL_RGBA16F, false);
         // The scene's depth is blitted into it, which takes the same format.
         CoarseTarget.Depth =
-            MakeTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, W, H, GL_NEAREST);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, CoarseTarget.Depth,
-                               0);
+            MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, W, H, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, CoarseTarget.Depth, 0);
     }
 
     void EnsureTargets(int32 W, int32 H)
@@ -4021,8 +4019,8 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     };
-    // Only the view's own target carries a stencil; and under the warm-up a draw may be held back to a
-    // later frame, whose depth alone would then hide what lies behind it.
+    // The early pass is the view's own: a capture draws without it. Under the warm-up a draw may be held
+    // back to a later frame, whose depth alone would then hide what lies behind it.
     const int32 EarlyZ = CVarEarlyZPass.GetValueOnGameThread();
     const bool bEarlyZ = (EarlyZ > 0 || (EarlyZ < 0 && Post.bOverride_EarlyZPass && Post.bEarlyZPass)) &&
                          !Capture &&
@@ -4034,25 +4032,21 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     R.Clock.StartDraws();
     if (bEarlyZ)
     {
-        glClear(GL_STENCIL_BUFFER_BIT);
+        // The early depth lies a step behind each pixel's nearest surface, so the opaque pass keeps its
+        // own less-than test and writes: the nearest surface passes and the first drawn of a tie keeps
+        // the pixel, as without the early pass, while whatever lies behind is spared its shading. The
+        // opaque pass's depth state is then the one it always has, which the software driver builds
+        // each program's code for: an equal test would build every material's code again the first
+        // time a view turns the early pass on.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.f, 4.f);
         DrawDepth(R.Opaque);
+        glPolygonOffset(0.f, 0.f);
+        glDisable(GL_POLYGON_OFFSET_FILL);
         R.Clock.Mark("early depth");
-        // Each pixel is shaded by the first surface drawn at its final depth, as the less-than test
-        // without the early pass keeps the first of a tie; the stencil marks the pixels already taken.
-        glDepthFunc(GL_EQUAL);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     }
     const int32 DrawsBeforeOpaque = R.Stats.DrawCalls;
     DrawList(R.Opaque);
-    if (bEarlyZ)
-    {
-        glDisable(GL_STENCIL_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
-    }
     // Nothing lies behind the translucent surfaces: the scene is still its clear black at the far plane.
     const bool bSceneEmpty = R.Stats.DrawCalls == DrawsBeforeOpaque && !bSkyPass;
     R.Clock.Mark("opaque");

@@ -103,9 +103,6 @@ void AVordelBossSupperStage::BeginSupper(AVordelBoss* InBoss, AVordelPlayerChara
         // The warm room and the dark deck differ by stops: the picture finds its own exposure here.
         Camera->PostProcessSettings.bOverride_AutoExposureMethod = true;
         Camera->PostProcessSettings.AutoExposureMethod = AEM_Histogram;
-        // The laid table hides much of the room behind it, whose shading a depth-only pass first spares.
-        Camera->PostProcessSettings.bOverride_EarlyZPass = true;
-        Camera->PostProcessSettings.bEarlyZPass = true;
     }
 
     InPlayer->PlaceAt(Room->GetLanePoint(PlayerLaneX, 100.f), 1.f);
