@@ -1407,6 +1407,8 @@ struct FRenderer::FImpl
     std::set<std::pair<const UMaterial*, uint32>> PostSwitchesDrawn;
     // Under this cover a frame has drawn its last passes through its own targets with nothing held back.
     bool bDrawnThroughTargets = false;
+    // Under this cover the scene's light has been measured, as an automatic exposure measures it.
+    bool bLightMeasured = false;
     uint32 PostSwitchesToDraw(const UMaterial& Base, uint32 Own) const
     {
         if (!PostSwitchesDrawn.count({&Base, Own}))
@@ -3477,6 +3479,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             R.DrawnWith.clear();
             R.PostSwitchesDrawn.clear();
             R.bDrawnThroughTargets = false;
+            R.bLightMeasured = false;
         }
         R.bWarmUp = Input.bWarmUp;
         RenderGL::FrameBuilds() = FBuildTally();
@@ -4208,15 +4211,23 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
         R.AdaptedWorld = Input.World;
         R.EyeAdaptation.Reset();
     }
-    const float MeanLuminance = FEyeAdaptation::IsAutomatic(Post) && !R.bBaseColorView
-                                    ? R.MeasureMeanLuminance(SceneTarget.Color)
-                                    : 0.f;
+    const bool bMeasured = FEyeAdaptation::IsAutomatic(Post) && !R.bBaseColorView;
+    const float MeanLuminance = bMeasured ? R.MeasureMeanLuminance(SceneTarget.Color) : 0.f;
     const float Exposure =
         R.EyeAdaptation.Update(Post, MeanLuminance, static_cast<float>(FApp::GetDeltaTime()));
-    if (FEyeAdaptation::IsAutomatic(Post) && !R.bBaseColorView)
+    if (bMeasured)
     {
         R.Clock.Mark("exposure");
     }
+    else if (R.bChainHidden && !R.bLightMeasured)
+    {
+        // A view may turn automatic exposure on in play (the supper's warm room), whose measure's first
+        // draw would then stall its frame while the driver builds its code: it is drawn once here.
+        R.MeasureMeanLuminance(SceneTarget.Color);
+        R.Stats.bLightMeasured = true;
+    }
+    R.Stats.bLightMeasured = R.Stats.bLightMeasured || bMeasured;
+    R.bLightMeasured = R.bLightMeasured || R.bChainHidden;
     const int32 BloomQuality = CVarBloomQuality.GetValueOnGameThread();
     const float BloomIntensity = BloomQuality > 0 && !R.bBaseColorView ? Post.BloomIntensity : 0.f;
     glUseProgram(R.BloomProgram);

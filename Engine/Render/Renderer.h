@@ -71,6 +71,8 @@ struct FRenderStats
     int32 DrawsHeldBack = 0;
     // Draws of the depth-only pass laid before the opaque pass (see r.EarlyZPass).
     int32 EarlyDepthDraws = 0;
+    // The scene's light was measured, as an automatic exposure measures it (or the warm-up draws it).
+    bool bLightMeasured = false;
 };
 
 class FRenderer

@@ -3872,8 +3872,8 @@ TEST_F(FRenderContentTest, UnderTheWarmUpBehindACoverThePassesAfterTheSceneMakeT
 
 // A cut turns a post material's switches on in play, and each set of them is a build of its own that
 // would stall the frame that turns it on; under a cover every set is drawn before the cover lifts, a
-// material the game puts on a part later is drawn with one there too, and a frame goes the way a frame
-// that is read does.
+// material the game puts on a part later is drawn with one there too, a frame goes the way a frame
+// that is read does, and the light is measured as an automatic exposure would measure it.
 TEST_F(FRenderContentTest, UnderACoverEveryBuildThePlayMayTurnToIsDrawnBeforeTheCoverLifts)
 {
     WriteShader("M_TestCoverSwitches", "// blend postprocess\n// switch Fringe Wash\n"
@@ -3904,16 +3904,18 @@ TEST_F(FRenderContentTest, UnderACoverEveryBuildThePlayMayTurnToIsDrawnBeforeThe
                                ESlateDrawEffect::None, FLinearColor(0.02f, 0.01f, 0.03f, 1.f));
     const FConsoleSetting Budget("r.WarmUpFirstDrawMs", "0");
     bWarmUp = true;
-    int32 Frames = 0, ThroughTargets = 0;
+    int32 Frames = 0, ThroughTargets = 0, Measures = 0;
     do
     {
         DrawUnread(&Cover);
         ++Frames;
         ThroughTargets += Renderer->GetStats().bStraightToBackBuffer ? 0 : 1;
+        Measures += Renderer->GetStats().bLightMeasured ? 1 : 0;
     } while (Renderer->GetStats().bDrawsHeldBack && Frames < 40);
     EXPECT_FALSE(Renderer->GetStats().bDrawsHeldBack);
     EXPECT_GE(Frames, 4) << "the four sets of the two switches, one a frame";
     EXPECT_GE(ThroughTargets, 1) << "a frame drawn as one that is read, whose last passes draw elsewhere";
+    EXPECT_EQ(Measures, 1) << "the view's exposure is fixed, so the light is measured once, for the warm-up";
     bWarmUp = false;
 
     struct FCase
@@ -3933,6 +3935,7 @@ TEST_F(FRenderContentTest, UnderACoverEveryBuildThePlayMayTurnToIsDrawnBeforeThe
         const FCapturedFrame Shown = Draw(true);
         EXPECT_EQ(RenderGL::FrameBuilds().Programs, 0)
             << "Fringe " << Case.Fringe << ", Wash " << Case.Wash << (Case.bLater ? ", the box green" : "");
+        EXPECT_FALSE(Renderer->GetStats().bLightMeasured);
         if (Case.bLater)
         {
             EXPECT_GT(Average(Shown, 0.47, 0.46, 0.53, 0.54).G, 150) << "the box, green";
