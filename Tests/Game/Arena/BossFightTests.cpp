@@ -328,6 +328,27 @@ TEST_F(BossFightTest, WithoutTheCompletionSettingTheSceneIsNeverCompleted)
     EXPECT_FALSE(UVordelFlowSubsystem::Get(Run.World())->IsTransitioning());
 }
 
+// A new world runs under the flow's held fade while its first frames are drawn: she waits there, and her
+// idle wait before the first row counts from the picture showing.
+TEST_F(BossFightTest, HerFirstRowWaitsHerIdleFromThePictureNotFromTheLoad)
+{
+    Boot(Settings);
+    ASSERT_TRUE(Run.RunUntil([this] { return Fight()->Boss.IsValid(); }, 120));
+    UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::Get(Run.World());
+    Flow->HoldSteadyFrames = 1000000;
+    Flow->MostHoldSeconds = 1e6f;
+    Flow->RetryScene();
+    ASSERT_TRUE(Run.RunUntil([Flow] { return Flow->IsHoldingFade(); }, 600));
+    ASSERT_TRUE(Run.RunUntil([this] { return Fight()->Boss.IsValid(); }, 120));
+    Run.Frames(5 * 60);
+    EXPECT_EQ(Fight()->Boss->GetState(), EBossState::Idle) << "twice her idle wait under the fade";
+    Flow->MostHoldSeconds = 0.f;
+    ASSERT_TRUE(Run.RunUntil([Flow] { return !Flow->IsHoldingFade(); }, 10));
+    const float Opened = Now();
+    ASSERT_TRUE(Run.RunUntil([this] { return Fight()->Boss->GetState() != EBossState::Idle; }, 10 * 60));
+    EXPECT_GE(Now() - Opened, 2.5f - 1e-3f);
+}
+
 TEST_F(BossFightTest, NoFightIsSetUpUnderTheBossTestSwitchOrInAnotherScene)
 {
     struct FCase

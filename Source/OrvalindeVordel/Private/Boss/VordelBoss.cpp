@@ -8,6 +8,7 @@
 #include "Boss/VordelBossShared.h"
 #include "Boss/VordelBossSprite.h"
 #include "Boss/VordelHazardRequests.h"
+#include "Flow/VordelFlowSubsystem.h"
 #include "Framework/GameFramework.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/MeshComponents.h"
@@ -410,6 +411,13 @@ void AVordelBoss::UpdateState(AVordelPlayerCharacter* Player, float DeltaSeconds
 
 void AVordelBoss::TickIdle(AVordelPlayerCharacter* Player, float DeltaSeconds)
 {
+    // The world runs under a new scene's held fade while its first frames are drawn: she waits there.
+    if (const UVordelFlowSubsystem* Flow = UVordelFlowSubsystem::Get(this);
+        Flow && (Flow->IsTransitioning() || Flow->IsHoldingFade()))
+    {
+        LastHeldBlackTime = LastViewChangeTime = GetWorldSeconds();
+        return;
+    }
     if (!Player || Player->IsHealthDown())
     {
         return;
@@ -443,7 +451,8 @@ void AVordelBoss::TickIdle(AVordelPlayerCharacter* Player, float DeltaSeconds)
         SetLegsOut(true);
     }
     const float Wait = PhaseIdleSeconds > 0.f ? PhaseIdleSeconds : IdleSeconds;
-    if (StateMachine.SecondsInState() < Wait || Distance > AggroRange)
+    const float Waited = std::min(StateMachine.SecondsInState(), GetWorldSeconds() - LastHeldBlackTime);
+    if (Waited < Wait || Distance > AggroRange)
     {
         return;
     }

@@ -628,6 +628,9 @@ private:
     bool bPlayerWas3D = false;
     // The fight opens in the view it starts in: the first flip waits its full interval.
     float LastViewChangeTime = 0.f;
+    // The last moment a scene's fade held the picture black: her idle wait and her first flip count
+    // from the picture, not from a load the player did not see.
+    float LastHeldBlackTime = -1e9f;
     float CameraBlend = 0.f;
     bool bCameraHookBound = false;
     // The reality component whose camera hook holds the attack camera.
