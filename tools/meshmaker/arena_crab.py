@@ -15,7 +15,7 @@ arena's gold on the claws' knuckles and eyes that glint the lanterns' amber.
 import math
 
 from meshmaker import Mesh, add, aim, lathe, normalize, rotation, scale, sub, turn as turn_point
-from void import egg, sheet, tapered
+import void
 
 SHELL = ("Shell", (0.17, 0.05, 0.05, 1.0), 0.5, 0.0)
 DARK = ("ShellDark", (0.055, 0.02, 0.03, 1.0), 0.55, 0.0)
@@ -34,6 +34,36 @@ WALKING_TIPS = ((72.0, -40.0), (80.0, -8.0), (74.0, 22.0))
 # The last walking leg sweeps back, its tip out of the spray's way.
 HIND_TIP = (50.0, -66.0)
 CLAW_TIP = (28.0, 56.0)
+
+
+# The far crab is the same recipe turned coarser: the credits' audience stands 161 of them along its
+# corridor, most a few dozen pixels across, where the full crab's 18,000 triangles cost the frame far
+# more than they show. Far, every round part has half its rings and segments (a leg's plates a third,
+# without their dark rims), the carapace a quarter of its columns, and the knobs, warts, spines and
+# bristles smaller than a pixel there are left out.
+_far = False
+
+
+def egg(m, radii, at, section, rot=None, rings=8, segments=12):
+    if _far:
+        if max(radii) < 3.0:
+            return
+        rings, segments = max(2, rings // 2), max(4, segments // 2)
+    void.egg(m, radii, at, section, rot=rot, rings=rings, segments=segments)
+
+
+def tapered(m, a, b, r0, r1, section, segments=10, flat=1.0):
+    if _far:
+        if max(r0, r1) < 1.5:
+            return
+        segments = max(4, segments // 2)
+    void.tapered(m, a, b, r0, r1, section, segments=segments, flat=flat)
+
+
+def sheet(m, point, nu, nv, section, outward):
+    if _far:
+        nu, nv = max(12, nu // 4), max(2, nv // 2)
+    void.sheet(m, point, nu, nv, section, outward)
 
 
 def outline(a):
@@ -141,7 +171,10 @@ def plate(m, a, b, r0, r1, section, segments=11, flat=1.0):
     # The rim in the joints' dark, so each plate's edge shows against the next.
     rim = [(0.0, 0.855 * length), (1.14 * r1, 0.855 * length), (1.22 * r1, 0.9 * length), (0.78 * r1, 0.96 * length),
            (0.0, 0.96 * length)]
+    segments = max(4, segments // 3) if _far else segments
     m.merge(lathe(body, segments=segments), aim(along), a, section=section, stretch=(1.0, flat, 1.0))
+    if _far:
+        return
     m.merge(lathe(rim, segments=segments), aim(along), a, section=DARK[0], stretch=(1.0, flat, 1.0))
     # Keeled edges run the plate's length, dark against the shell: close to, the plate reads as a
     # ridged shell rather than a smooth pipe.
@@ -251,6 +284,18 @@ def arena_crab():
     return m, [SHELL, DARK, BELLY, TIP, GOLD, EYE]
 
 
+def arena_crab_far():
+    """The crab as it reads a few dozen pixels across: the same shape and colours in under a tenth of
+    the triangles. The renderer swaps it in below the size where the joints' plates show."""
+    global _far
+    _far = True
+    try:
+        return arena_crab()
+    finally:
+        _far = False
+
+
 RECIPES = {
     "SM_VordelArena_Crab": ("Art/Arena/arena_crab/StaticMeshes", arena_crab),
+    "SM_VordelArena_Crab_Far": ("Art/Arena/arena_crab/StaticMeshes", arena_crab_far),
 }

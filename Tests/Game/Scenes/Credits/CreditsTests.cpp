@@ -2,6 +2,7 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/TextRenderComponent.h"
 #include "Framework/World.h"
+#include "Game/Scenes/FarModelChecks.h"
 #include "Game/VordelGameMode.h"
 #include "Kit/VordelVisuals.h"
 #include "Player/VordelPlayerCharacter.h"
@@ -158,6 +159,21 @@ TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
 
 // A title's heading is cut from the logo pictures only when every letter is in their table; any other
 // word, or a heading with a letter the table lacks, takes the kit's font.
+// The audience stands far down the corridor, most of it a few dozen pixels across: every crab there
+// draws the crab's far model, dressed slot for slot by its own materials, at under a fifth of the
+// triangles.
+TEST(CreditsSceneTest, TheAudienceDrawsTheCrabsLighterFarModel)
+{
+    FTempFolder Saved;
+    FHeadlessRun Run{Saved.Path};
+    Run.Start({CreditsMap});
+    Run.Frames(2);
+    const AVordelCreditsScene* Scene = ActiveCredits(Run);
+    ASSERT_NE(Scene, nullptr);
+    const std::map<std::string, int32> Seen = CheckFarModels(Run.World(), {"SM_VordelArena_Crab"}, 5);
+    EXPECT_EQ(Seen.count("SM_VordelArena_Crab") ? Seen.at("SM_VordelArena_Crab") : 0, Scene->AudienceCrabs);
+}
+
 TEST(CreditWordTest, TitleHeadingsTakeTheLogoLettersAndEverythingElseTheFont)
 {
     FTempFolder Saved;
