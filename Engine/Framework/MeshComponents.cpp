@@ -126,10 +126,22 @@ void UStaticMeshComponent::SetFarMesh(UStaticMesh* Far, float BelowPixels)
     MarkRenderStateDirty();
 }
 
+void UStaticMeshComponent::SetFarthestMesh(UStaticMesh* Farthest, float BelowPixels)
+{
+    FarthestMesh = Farthest;
+    FarthestBelowPixels = BelowPixels;
+    MarkRenderStateDirty();
+}
+
 UStaticMesh* UStaticMeshComponent::GetStaticMeshForSpan(double SpanPixels) const
 {
     UStaticMesh* Far = FarMesh.Get();
-    return Far && SpanPixels < FarBelowPixels ? Far : StaticMesh.Get();
+    if (!Far || SpanPixels >= FarBelowPixels)
+    {
+        return StaticMesh.Get();
+    }
+    UStaticMesh* Farthest = FarthestMesh.Get();
+    return Farthest && SpanPixels < FarthestBelowPixels ? Farthest : Far;
 }
 
 FBox UStaticMeshComponent::GetLocalBounds() const

@@ -33,6 +33,11 @@ public:
     // is only drawn, never collided with. Null, or BelowPixels <= 0, always draws the mesh itself.
     void SetFarMesh(UStaticMesh* Far, float BelowPixels);
     UStaticMesh* GetFarMesh() const { return FarMesh.Get(); }
+    // A lighter mesh still, past the far mesh: drawn where the sphere spans fewer than BelowPixels
+    // (fewer than the far mesh's limit), as the back ranks of a crowd a handful of pixels across. It
+    // keeps the slots as the far mesh does, and counts only with a far mesh set.
+    void SetFarthestMesh(UStaticMesh* Farthest, float BelowPixels);
+    UStaticMesh* GetFarthestMesh() const { return FarthestMesh.Get(); }
     // The mesh to draw where the bounds' sphere spans SpanPixels across.
     UStaticMesh* GetStaticMeshForSpan(double SpanPixels) const;
 
@@ -40,6 +45,8 @@ private:
     TObjectPtr<UStaticMesh> StaticMesh;
     TObjectPtr<UStaticMesh> FarMesh;
     float FarBelowPixels = 0.f;
+    TObjectPtr<UStaticMesh> FarthestMesh;
+    float FarthestBelowPixels = 0.f;
 };
 
 // Draws its mesh once per instance. Instance transforms are in the component's space; each instance

@@ -1155,19 +1155,25 @@ TEST_F(FRenderTest, AFloorThatHidesWhatLiesUnderItLeavesOutOnlyTheRunsWhollyInIt
                             [](const FColor& C) { return C.R > 3 * C.G + 10; }));
 }
 
-// The far mesh here is the cube stretched three times across, so the picture beside the box says
-// which of the two was drawn.
+// The far mesh here is the cube stretched three times across and the farthest five times, so the
+// picture beside the box says which of the three was drawn.
 TEST_F(FRenderTest, APartDrawsItsFarMeshOnlyWhileItSpansFewerPixelsThanItsLimit)
 {
     AddSun();
     TurnOffBloom();
-    auto* Far = NewObject<UStaticMesh>();
-    std::vector<FVector> Wide = Cube->GetPositions();
-    for (FVector& P : Wide)
+    auto Stretched = [this](double Across)
     {
-        P.Y *= 3;
-    }
-    Far->SetGeometry(Wide, Cube->GetNormals(), Cube->GetUVs(), Cube->GetIndices());
+        auto* Mesh = NewObject<UStaticMesh>();
+        std::vector<FVector> Wide = Cube->GetPositions();
+        for (FVector& P : Wide)
+        {
+            P.Y *= Across;
+        }
+        Mesh->SetGeometry(Wide, Cube->GetNormals(), Cube->GetUVs(), Cube->GetIndices());
+        return Mesh;
+    };
+    UStaticMesh* Far = Stretched(3);
+    UStaticMesh* Farthest = Stretched(5);
     // 1500 cm ahead, the 100 cm box's bounding sphere (radius 50 * sqrt 3) spans this many pixels.
     const double Span = 50.0 * std::sqrt(3.0) * Width / 1500.0;
     AStaticMeshActor* Box = AddBox(FVector(900, 0, 150), FVector(100), FLinearColor(0.8f, 0.05f, 0.05f));
@@ -1175,18 +1181,29 @@ TEST_F(FRenderTest, APartDrawsItsFarMeshOnlyWhileItSpansFewerPixelsThanItsLimit)
     {
         double BelowPixels;
         bool bFarMesh;
-        bool bFar;
-    } const Cases[] = {{2 * Span, true, true}, {0.5 * Span, true, false}, {2 * Span, false, false}};
+        double FarthestBelowPixels;
+        int32 Drawn; // 0 the mesh, 1 the far mesh, 2 the farthest
+    } const Cases[] = {{2 * Span, true, 0, 1},          {0.5 * Span, true, 0, 0},
+                       {2 * Span, false, 0, 0},         {4 * Span, true, 2 * Span, 2},
+                       {4 * Span, true, 0.5 * Span, 1}, {0.5 * Span, true, 2 * Span, 0},
+                       {2 * Span, false, 4 * Span, 0}};
     for (const FCase& Case : Cases)
     {
-        Box->GetStaticMeshComponent()->SetFarMesh(Case.bFarMesh ? Far : nullptr,
-                                                  static_cast<float>(Case.BelowPixels));
+        UStaticMeshComponent* Part = Box->GetStaticMeshComponent();
+        Part->SetFarMesh(Case.bFarMesh ? Far : nullptr, static_cast<float>(Case.BelowPixels));
+        Part->SetFarthestMesh(Farthest, static_cast<float>(Case.FarthestBelowPixels));
         const FCapturedFrame Frame = Draw();
-        // The box covers 3.3 % of the width each side of the centre; the wide one 10 %.
-        const FRGB Centre = Average(Frame, 0.49, 0.48, 0.51, 0.52);
-        const FRGB Beside = Average(Frame, 0.535, 0.48, 0.545, 0.52);
-        EXPECT_GT(Centre.R, Centre.G * 3) << Case.BelowPixels;
-        EXPECT_EQ(Beside.R > Beside.G * 3, Case.bFar) << Case.BelowPixels << " " << Case.bFarMesh;
+        // The box reaches 1.7 % of the width out from the centre; the far one 5 %, the farthest 8.3 %.
+        const auto Red = [&Frame](double X0, double X1)
+        {
+            const FRGB C = Average(Frame, X0, 0.48, X1, 0.52);
+            return C.R > C.G * 3;
+        };
+        SCOPED_TRACE(testing::Message()
+                     << Case.BelowPixels << " " << Case.bFarMesh << " " << Case.FarthestBelowPixels);
+        EXPECT_TRUE(Red(0.49, 0.51));
+        EXPECT_EQ(Red(0.535, 0.545), Case.Drawn >= 1);
+        EXPECT_EQ(Red(0.565, 0.575), Case.Drawn == 2);
     }
 }
 

@@ -36,33 +36,36 @@ HIND_TIP = (50.0, -66.0)
 CLAW_TIP = (28.0, 56.0)
 
 
-# The far crab is the same recipe turned coarser: the credits' audience stands 161 of them along its
+# The far crabs are the same recipe turned coarser: the credits' audience stands 161 of them along its
 # corridor, most a few dozen pixels across, where the full crab's 18,000 triangles cost the frame far
-# more than they show. Far, every round part has half its rings and segments (a leg's plates a third,
-# without their dark rims), the carapace a quarter of its columns, and the knobs, warts, spines and
-# bristles smaller than a pixel there are left out.
-_far = False
+# more than they show. Far (1), every round part has half its rings and segments (a leg's plates a
+# third, without their dark rims), the carapace a quarter of its columns, and the knobs, warts, spines
+# and bristles smaller than a pixel there are left out. Farthest (2), a handful of pixels across, the
+# crab is its shell, its legs' long segments as three-sided sticks and its eyes.
+_far = 0
 
 
 def egg(m, radii, at, section, rot=None, rings=8, segments=12):
     if _far:
-        if max(radii) < 3.0:
+        if max(radii) < (3.0 if _far == 1 else 3.5) or (_far == 2 and min(radii) < 1.0):
             return
         rings, segments = max(2, rings // 2), max(4, segments // 2)
+        if _far == 2:
+            rings, segments = 2, 4
     void.egg(m, radii, at, section, rot=rot, rings=rings, segments=segments)
 
 
 def tapered(m, a, b, r0, r1, section, segments=10, flat=1.0):
     if _far:
-        if max(r0, r1) < 1.5:
+        if max(r0, r1) < (1.5 if _far == 1 else 2.5):
             return
-        segments = max(4, segments // 2)
+        segments = max(4, segments // 2) if _far == 1 else 3
     void.tapered(m, a, b, r0, r1, section, segments=segments, flat=flat)
 
 
 def sheet(m, point, nu, nv, section, outward):
     if _far:
-        nu, nv = max(12, nu // 4), max(2, nv // 2)
+        nu, nv = (max(12, nu // 4), max(2, nv // 2)) if _far == 1 else (max(8, nu // 8), 1 if nv < 6 else 2)
     void.sheet(m, point, nu, nv, section, outward)
 
 
@@ -163,6 +166,9 @@ def eyes(m):
 def plate(m, a, b, r0, r1, section, segments=11, flat=1.0):
     """One shell segment of a leg from a to b: a narrow neck out of the joint at a, a swell, and a rim
     that overhangs the joint at b, so up close the leg reads as plates over dark joints, not a tube."""
+    if _far == 2:
+        tapered(m, a, b, r0, r1, section, flat=flat)
+        return
     along = sub(b, a)
     length = math.sqrt(sum(c * c for c in along))
     mid = 0.5 * (r0 + r1)
@@ -171,7 +177,7 @@ def plate(m, a, b, r0, r1, section, segments=11, flat=1.0):
     # The rim in the joints' dark, so each plate's edge shows against the next.
     rim = [(0.0, 0.855 * length), (1.14 * r1, 0.855 * length), (1.22 * r1, 0.9 * length), (0.78 * r1, 0.96 * length),
            (0.0, 0.96 * length)]
-    segments = max(4, segments // 3) if _far else segments
+    segments = (max(4, segments // 3) if _far == 1 else 3) if _far else segments
     m.merge(lathe(body, segments=segments), aim(along), a, section=section, stretch=(1.0, flat, 1.0))
     if _far:
         return
@@ -211,6 +217,8 @@ def walking_leg(m, hip, tip, knee_z, radius):
     mid = add(wrist, scale(sub(foot, wrist), 0.55))
     plate(m, wrist, mid, r * 0.72, r * 0.5, SHELL[0], segments=9, flat=0.8)
     tapered(m, mid, foot, r * 0.5, 0.08, TIP[0], segments=8)
+    if _far == 2:
+        return
     # The pale underside of the thigh and the wrist, so each leg reads as a plated limb, not a tube.
     for a, b, ra, rb in ((coxa, knee, r * 0.95, r * 0.7), (knee, wrist, r * 0.7, r * 0.6)):
         tapered(m, add(a, (0, 0, -r * 0.62)), add(b, (0, 0, -r * 0.62)), ra * 0.55, rb * 0.55, BELLY[0],
@@ -284,18 +292,28 @@ def arena_crab():
     return m, [SHELL, DARK, BELLY, TIP, GOLD, EYE]
 
 
-def arena_crab_far():
-    """The crab as it reads a few dozen pixels across: the same shape and colours in under a tenth of
-    the triangles. The renderer swaps it in below the size where the joints' plates show."""
+def coarser(level):
     global _far
-    _far = True
+    _far = level
     try:
         return arena_crab()
     finally:
-        _far = False
+        _far = 0
+
+
+def arena_crab_far():
+    """The crab as it reads a few dozen pixels across: the same shape and colours in a sixth of the
+    triangles. The renderer swaps it in below the size where the joints' plates show."""
+    return coarser(1)
+
+
+def arena_crab_farthest():
+    """The crab a handful of pixels across: its outline and colours in a twentieth of the triangles."""
+    return coarser(2)
 
 
 RECIPES = {
     "SM_VordelArena_Crab": ("Art/Arena/arena_crab/StaticMeshes", arena_crab),
     "SM_VordelArena_Crab_Far": ("Art/Arena/arena_crab/StaticMeshes", arena_crab_far),
+    "SM_VordelArena_Crab_Farthest": ("Art/Arena/arena_crab/StaticMeshes", arena_crab_farthest),
 }

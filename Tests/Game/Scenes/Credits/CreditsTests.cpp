@@ -161,7 +161,7 @@ TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
 // word, or a heading with a letter the table lacks, takes the kit's font.
 // The audience stands far down the corridor, most of it a few dozen pixels across: every crab there
 // draws the crab's far model, dressed slot for slot by its own materials, at under a fifth of the
-// triangles.
+// triangles, and its back ranks a lighter one still.
 TEST(CreditsSceneTest, TheAudienceDrawsTheCrabsLighterFarModel)
 {
     FTempFolder Saved;
@@ -172,6 +172,16 @@ TEST(CreditsSceneTest, TheAudienceDrawsTheCrabsLighterFarModel)
     ASSERT_NE(Scene, nullptr);
     const std::map<std::string, int32> Seen = CheckFarModels(Run.World(), {"SM_VordelArena_Crab"}, 5);
     EXPECT_EQ(Seen.count("SM_VordelArena_Crab") ? Seen.at("SM_VordelArena_Crab") : 0, Scene->AudienceCrabs);
+    // The back ranks' model is lighter still, with the same slots.
+    const UStaticMesh* Far = LoadObject<UStaticMesh>(
+        nullptr,
+        "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/SM_VordelArena_Crab_Far.SM_VordelArena_Crab_Far");
+    const UStaticMesh* Farthest =
+        LoadObject<UStaticMesh>(nullptr, "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/"
+                                         "SM_VordelArena_Crab_Farthest.SM_VordelArena_Crab_Farthest");
+    ASSERT_TRUE(Far && Farthest);
+    EXPECT_LT(Farthest->GetNumTriangles() * 2, Far->GetNumTriangles());
+    EXPECT_EQ(Farthest->GetNumMaterials(), Far->GetNumMaterials());
 }
 
 TEST(CreditWordTest, TitleHeadingsTakeTheLogoLettersAndEverythingElseTheFont)

@@ -41,9 +41,12 @@ const char* const ArenaCrabPath =
     "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/SM_VordelArena_Crab.SM_VordelArena_Crab";
 const char* const ArenaCrabFarPath =
     "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/SM_VordelArena_Crab_Far.SM_VordelArena_Crab_Far";
+const char* const ArenaCrabFarthestPath = "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/"
+                                          "SM_VordelArena_Crab_Farthest.SM_VordelArena_Crab_Farthest";
 // Pixels of the picture drawn, which the pixel look makes 240 rows: a crab spans 64 of them about 2.5 m off,
-// where its legs' plates and joints are a pixel wide.
+// where its legs' plates and joints are a pixel wide, and 24 about 7 m off, where a leg is a pixel.
 constexpr float AudienceFarBelowPixels = 64.f;
+constexpr float AudienceFarthestBelowPixels = 24.f;
 
 std::string Capitals(std::string Text)
 {
@@ -449,9 +452,10 @@ void AVordelCreditsScene::DressCorridor(AVordelPropActor* Set, float L)
     {
         Crab = LoadObject<UStaticMesh>(nullptr, AudienceCrabPath);
     }
-    UStaticMesh* FarCrab = Crab && Crab == LoadObject<UStaticMesh>(nullptr, ArenaCrabPath)
-                               ? LoadObject<UStaticMesh>(nullptr, ArenaCrabFarPath)
-                               : nullptr;
+    const bool bArenaCrab = Crab && Crab == LoadObject<UStaticMesh>(nullptr, ArenaCrabPath);
+    UStaticMesh* FarCrab = bArenaCrab ? LoadObject<UStaticMesh>(nullptr, ArenaCrabFarPath) : nullptr;
+    UStaticMesh* FarthestCrab =
+        bArenaCrab ? LoadObject<UStaticMesh>(nullptr, ArenaCrabFarthestPath) : nullptr;
     if (Crab)
     {
         const FVector Extent = Crab->GetBounds().GetExtent();
@@ -473,6 +477,7 @@ void AVordelCreditsScene::DressCorridor(AVordelPropActor* Set, float L)
                 Part->SetupAttachment(Set->GetRootComponent());
                 Part->SetStaticMesh(Crab);
                 Part->SetFarMesh(FarCrab, AudienceFarBelowPixels);
+                Part->SetFarthestMesh(FarthestCrab, AudienceFarthestBelowPixels);
                 // Under the corridor's dim moon a crowd's shadows are a faint dither on the floor, and
                 // drawing them cost the 3D view as much as drawing the crowd.
                 Part->SetCastShadow(false);
