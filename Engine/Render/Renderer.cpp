@@ -4219,14 +4219,14 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     {
         R.Clock.Mark("exposure");
     }
-    else if (R.bChainHidden && !R.bLightMeasured)
+    // A view may turn automatic exposure on in play (the supper's warm room), whose measure's first draw
+    // would then stall its frame while the driver builds its code: under the cover it is drawn once.
+    const bool bWarmMeasure = !bMeasured && R.bChainHidden && !R.bLightMeasured;
+    if (bWarmMeasure)
     {
-        // A view may turn automatic exposure on in play (the supper's warm room), whose measure's first
-        // draw would then stall its frame while the driver builds its code: it is drawn once here.
         R.MeasureMeanLuminance(SceneTarget.Color);
-        R.Stats.bLightMeasured = true;
     }
-    R.Stats.bLightMeasured = R.Stats.bLightMeasured || bMeasured;
+    R.Stats.bLightMeasured = bMeasured || bWarmMeasure;
     R.bLightMeasured = R.bLightMeasured || R.bChainHidden;
     const int32 BloomQuality = CVarBloomQuality.GetValueOnGameThread();
     const float BloomIntensity = BloomQuality > 0 && !R.bBaseColorView ? Post.BloomIntensity : 0.f;
