@@ -459,6 +459,32 @@ UMaterialInstanceDynamic* MakeInstance(UObject* Outer, const std::string& Path)
 }
 } // namespace
 
+bool GiveArenaCrabFarModels(UStaticMeshComponent* Part, float FarBelowPixels, float FarthestBelowPixels)
+{
+    // The far models keep the crab's slots in order, so a crab's materials stay on them. Spans are in
+    // pixels of the picture drawn, which a pixel look of 240 rows makes coarse: a crab spans 64 of them
+    // about 2.5 m off, where its legs' plates and joints are a pixel wide, and 24 about 7 m off, where
+    // a leg is a pixel.
+    static const char* const CrabPath =
+        "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/SM_VordelArena_Crab.SM_VordelArena_Crab";
+    static const char* const FarPath =
+        "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/SM_VordelArena_Crab_Far.SM_VordelArena_Crab_Far";
+    static const char* const FarthestPath = "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/"
+                                            "SM_VordelArena_Crab_Farthest.SM_VordelArena_Crab_Farthest";
+    if (!Part || !Part->GetStaticMesh() ||
+        Part->GetStaticMesh() != LoadObject<UStaticMesh>(nullptr, CrabPath))
+    {
+        return false;
+    }
+    UStaticMesh* Far = LoadObject<UStaticMesh>(nullptr, FarPath);
+    Part->SetFarMesh(Far, FarBelowPixels);
+    if (FarthestBelowPixels > 0.f)
+    {
+        Part->SetFarthestMesh(LoadObject<UStaticMesh>(nullptr, FarthestPath), FarthestBelowPixels);
+    }
+    return Far != nullptr;
+}
+
 void AddPictureMips(UTexture2D* Texture)
 {
     if (!Texture || TextureMips::GetNumLevels(Texture) != 1 || !IsPowerOfTwo(Texture->GetSizeX()) ||

@@ -168,6 +168,11 @@ void AddGlowMote(UInstancedStaticMeshComponent* Component, const FVordelGlowMote
 APostProcessVolume* SpawnPostProcessVolume(UWorld* World, float ExposureBias);
 AVordelPropActor* SpawnPropBox(UWorld* World, const FVector& Location, const FVector& Size,
                                const FLinearColor& Color, FName VisualSlot, float Yaw);
+// A crab standing as the arena's crab (an audience, a crowd) draws its far and farthest models where it
+// spans fewer pixels of the picture drawn than the limits (no farthest model at a limit of 0); any other
+// mesh is left as it is. True when it has a far model.
+bool GiveArenaCrabFarModels(UStaticMeshComponent* Part, float FarBelowPixels = 64.f,
+                            float FarthestBelowPixels = 24.f);
 // Appends the smaller levels of an 8-bit picture whose sides are powers of two, each texel the
 // rounded mean of four; other pictures keep their one level. Exposed for the tests.
 void AddPictureMips(UTexture2D* Texture);

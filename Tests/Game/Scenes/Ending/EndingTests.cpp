@@ -1,5 +1,6 @@
 #include "Boss/VordelBoss.h"
 #include "Flow/VordelFlowSubsystem.h"
+#include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Scenes/Ending/VordelEnding.h"
@@ -39,6 +40,20 @@ TEST(EndingDirectorTest, TheFalseVictoryPlaysInOrderAndLeadsToTheCredits)
     ASSERT_TRUE(Run.RunUntil([&] { return Director->bStarted; }, 400));
     EXPECT_TRUE(Log.Has("VORDEL_ENDING begins: 14 crabs, the music box breaks at 13.25s"));
     EXPECT_EQ(static_cast<int32>(Director->Crabs.size()), 14);
+    // From the side a crab of the crowd spans a few dozen pixels: each draws the crab's far model,
+    // dressed slot for slot, and casts no shadow.
+    for (const FVordelEndingCrab& Crab : Director->Crabs)
+    {
+        auto* Actor = Cast<AStaticMeshActor>(Crab.Actor.Get());
+        ASSERT_NE(Actor, nullptr);
+        const UStaticMeshComponent* Part = Actor->GetStaticMeshComponent();
+        const UStaticMesh* Mesh = Part->GetStaticMesh();
+        const UStaticMesh* Far = Part->GetFarMesh();
+        ASSERT_TRUE(Mesh && Far);
+        EXPECT_LT(Far->GetNumTriangles() * 5, Mesh->GetNumTriangles());
+        EXPECT_EQ(Far->GetNumMaterials(), Mesh->GetNumMaterials());
+        EXPECT_FALSE(Part->CastShadow);
+    }
     ASSERT_TRUE(Run.RunUntil([&] { return Director->EndingSeconds > Director->PlateSeconds; }, 400));
     EXPECT_EQ(Director->VisibleCrabs, 14) << "every crab is up before the picture";
     for (const FVordelEndingCrab& Crab : Director->Crabs)

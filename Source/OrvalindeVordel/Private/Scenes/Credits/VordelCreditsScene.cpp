@@ -34,19 +34,6 @@ const FName CreditsMusic("music_credits_loop");
 // arena's deck keeps its own shell and legs, so the slot is not set for the credits' sake.
 const char* const AudienceCrabPath =
     "/Game/VordelDemo/Art/Arena/giant_crab/StaticMeshes/SM_GiantCrab.SM_GiantCrab";
-// The arena's crab and its far model. Most of the audience stands far down the corridor, a few dozen
-// pixels across, where the crab's joints and knobs cover none: a hundred and sixty of its full models
-// sent some three million triangles a frame through the 3D view and its shadow.
-const char* const ArenaCrabPath =
-    "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/SM_VordelArena_Crab.SM_VordelArena_Crab";
-const char* const ArenaCrabFarPath =
-    "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/SM_VordelArena_Crab_Far.SM_VordelArena_Crab_Far";
-const char* const ArenaCrabFarthestPath = "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/"
-                                          "SM_VordelArena_Crab_Farthest.SM_VordelArena_Crab_Farthest";
-// Pixels of the picture drawn, which the pixel look makes 240 rows: a crab spans 64 of them about 2.5 m off,
-// where its legs' plates and joints are a pixel wide, and 24 about 7 m off, where a leg is a pixel.
-constexpr float AudienceFarBelowPixels = 64.f;
-constexpr float AudienceFarthestBelowPixels = 24.f;
 
 std::string Capitals(std::string Text)
 {
@@ -452,10 +439,6 @@ void AVordelCreditsScene::DressCorridor(AVordelPropActor* Set, float L)
     {
         Crab = LoadObject<UStaticMesh>(nullptr, AudienceCrabPath);
     }
-    const bool bArenaCrab = Crab && Crab == LoadObject<UStaticMesh>(nullptr, ArenaCrabPath);
-    UStaticMesh* FarCrab = bArenaCrab ? LoadObject<UStaticMesh>(nullptr, ArenaCrabFarPath) : nullptr;
-    UStaticMesh* FarthestCrab =
-        bArenaCrab ? LoadObject<UStaticMesh>(nullptr, ArenaCrabFarthestPath) : nullptr;
     if (Crab)
     {
         const FVector Extent = Crab->GetBounds().GetExtent();
@@ -476,8 +459,10 @@ void AVordelCreditsScene::DressCorridor(AVordelPropActor* Set, float L)
                 Part->SetMobility(EComponentMobility::Movable);
                 Part->SetupAttachment(Set->GetRootComponent());
                 Part->SetStaticMesh(Crab);
-                Part->SetFarMesh(FarCrab, AudienceFarBelowPixels);
-                Part->SetFarthestMesh(FarthestCrab, AudienceFarthestBelowPixels);
+                // Most of the audience stands far down the corridor, a few dozen pixels across:
+                // a hundred and sixty full crabs sent some three million triangles a frame through
+                // the 3D view and its shadow.
+                VordelPropKit::GiveArenaCrabFarModels(Part);
                 // Under the corridor's dim moon a crowd's shadows are a faint dither on the floor, and
                 // drawing them cost the 3D view as much as drawing the crowd.
                 Part->SetCastShadow(false);

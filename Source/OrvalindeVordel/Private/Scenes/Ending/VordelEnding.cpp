@@ -4,6 +4,7 @@
 #include "Boss/VordelBoss.h"
 #include "Core/CommandLine.h"
 #include "Core/Time.h"
+#include "Flow/VordelBreakoutSubsystem.h"
 #include "Flow/VordelFlowSubsystem.h"
 #include "Framework/Engine.h"
 #include "Framework/GameplayStatics.h"
@@ -11,12 +12,12 @@
 #include "Framework/MeshComponents.h"
 #include "Framework/World.h"
 #include "Kit/VordelBasicShapes.h"
+#include "Kit/VordelPropKit.h"
 #include "Kit/VordelVisuals.h"
 #include "Object/ClassRegistration.h"
 #include "OrvalindeVordel.h"
 #include "Player/VordelPlayerCharacter.h"
 #include "Reality/VordelDreamShift.h"
-#include "Flow/VordelBreakoutSubsystem.h"
 #include "UI/VordelUIDirector.h"
 #include "Visuals/VordelPixelLook.h"
 
@@ -29,6 +30,8 @@ namespace
 {
 constexpr int32 OverlayZOrder = 60;
 constexpr float Aspect = 16.f / 9.f;
+// Wider than a crab of the crowd ever spans (pixels of the picture drawn; see SpawnCrabs).
+constexpr float CrowdFarBelowPixels = 160.f;
 const FName MusicCue("music_false_victory");
 
 float Clamp01(float X)
@@ -253,6 +256,12 @@ void AVordelEndingDirector::SpawnCrabs(AVordelPlayerCharacter* Player)
         UStaticMeshComponent* Component = Actor->GetStaticMeshComponent();
         Component->SetMobility(EComponentMobility::Movable);
         Component->SetStaticMesh(Mesh);
+        // From the side view, close-up and all, a crab spans at most about 75 pixels of the picture
+        // drawn: the full crab's detail is finer than a pixel there, so the crowd draws the far model
+        // all the way, and casts no shadow. Fourteen full crabs in the view and the shadow came to half
+        // a million triangles a frame, at 11 to 16 frames a second.
+        VordelPropKit::GiveArenaCrabFarModels(Component, CrowdFarBelowPixels, 0.f);
+        Component->SetCastShadow(false);
         Component->SetCollisionEnabled(ECollisionEnabled::NoCollision);
         Actor->SetActorScale3D(FVector(Scale));
         Actor->SetActorHiddenInGame(true);
