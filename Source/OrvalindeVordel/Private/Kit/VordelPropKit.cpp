@@ -462,9 +462,9 @@ UMaterialInstanceDynamic* MakeInstance(UObject* Outer, const std::string& Path)
 bool GiveArenaCrabFarModels(UStaticMeshComponent* Part, float FarBelowPixels, float FarthestBelowPixels)
 {
     // The far models keep the crab's slots in order, so a crab's materials stay on them. Spans are in
-    // pixels of the picture drawn, which a pixel look of 240 rows makes coarse: a crab spans 64 of them
-    // about 2.5 m off, where its legs' plates and joints are a pixel wide, and 24 about 7 m off, where
-    // a leg is a pixel.
+    // pixels of the picture drawn. The default limits suit a pixel look of 240 rows: a crab spans 64 of
+    // them about 2.5 m off, where its legs' plates and joints are a pixel wide, and 24 about 7 m off,
+    // where a leg is a pixel.
     static const char* const CrabPath =
         "/Game/VordelDemo/Art/Arena/arena_crab/StaticMeshes/SM_VordelArena_Crab.SM_VordelArena_Crab";
     static const char* const FarPath =

@@ -157,8 +157,6 @@ TEST(CreditsSceneTest, WordsFallAreCutCloseTheGapAndTheEndHandsOver)
     EXPECT_TRUE(Log.Has("VORDEL_CREDITS done after"));
 }
 
-// A title's heading is cut from the logo pictures only when every letter is in their table; any other
-// word, or a heading with a letter the table lacks, takes the kit's font.
 // The audience stands far down the corridor, most of it a few dozen pixels across: every crab there
 // draws the crab's far model, dressed slot for slot by its own materials, at under a fifth of the
 // triangles, and its back ranks a lighter one still.
@@ -184,6 +182,8 @@ TEST(CreditsSceneTest, TheAudienceDrawsTheCrabsLighterFarModel)
     EXPECT_EQ(Farthest->GetNumMaterials(), Far->GetNumMaterials());
 }
 
+// A title's heading is cut from the logo pictures only when every letter is in their table; any other
+// word, or a heading with a letter the table lacks, takes the kit's font.
 TEST(CreditWordTest, TitleHeadingsTakeTheLogoLettersAndEverythingElseTheFont)
 {
     FTempFolder Saved;

@@ -256,7 +256,7 @@ void AVordelEndingDirector::SpawnCrabs(AVordelPlayerCharacter* Player)
         UStaticMeshComponent* Component = Actor->GetStaticMeshComponent();
         Component->SetMobility(EComponentMobility::Movable);
         Component->SetStaticMesh(Mesh);
-        // From the side view, close-up and all, a crab spans at most about 75 pixels of the picture
+        // From the side view, close-up and all, a crab spans at most about 76 pixels of the picture
         // drawn: the full crab's detail is finer than a pixel there, so the crowd draws the far model
         // all the way, and casts no shadow. Fourteen full crabs in the view and the shadow came to half
         // a million triangles a frame, at 11 to 16 frames a second.
