@@ -98,10 +98,10 @@ def fit(mesh, size, base_at_zero=True):
     return out
 
 
-def leaf(m, base, direction, normal, length, width, section, fold=0.25, plain=False):
+def leaf(m, base, direction, normal, length, width, section, fold=0.25):
     """One leaf blade, seen from both sides (its materials are two-sided): a midrib from base along
-    direction, its halves folded down along normal, pointed at the tip. A plain blade is the same
-    outline in two triangles, for a clump seen from afar."""
+    direction, its halves folded down along normal, pointed at the tip. Each half is flat, so each is
+    one triangle from the base to the tip."""
     d = normalize(direction)
     n = normalize(sub(normal, scale(d, dot(normal, d))))
     side = cross(n, d)
@@ -110,10 +110,7 @@ def leaf(m, base, direction, normal, length, width, section, fold=0.25, plain=Fa
     droop = scale(n, -fold * width)
     left = add(add(mid, scale(side, width / 2.0)), droop)
     right = add(add(mid, scale(side, -width / 2.0)), droop)
-    near = add(base, scale(d, 0.12 * length))
-    blades = ((base, left, tip), (base, tip, right)) if plain else (
-        (near, left, tip), (near, tip, right), (base, left, near), (base, near, right))
-    for a, b, c in blades:
+    for a, b, c in ((base, left, tip), (base, tip, right)):
         face = normalize(cross(sub(b, a), sub(c, a)))
         up = face if dot(face, n) >= 0 else scale(face, -1.0)
         m.triangle((a, b, c), (up, up, up), section=section)
@@ -170,7 +167,7 @@ def trunk():
     return fit(m, (20.0, 20.0, 191.0), base_at_zero=False), [BARK, BARK_DEEP, MOSS, LICHEN]
 
 
-def bush(rings=9, segments=20, count=240, plain=False):
+def bush(rings=9, segments=20, count=240):
     """A leaf clump 86 x 87 cm and 68 cm high, its origin at the middle of its flat base: a lumpy dark
     core under a few hundred leaves that lean out and down, so two of them, one upside down, close
     into a leafy ball."""
@@ -223,21 +220,21 @@ def bush(rings=9, segments=20, count=240, plain=False):
         light = 1 if p[2] > 40 and rng.random() < 0.55 else 0
         section = sections[light * 2 if light else rng.choice((0, 1, 3))]
         leaf(m, scale(p, 0.96), direction, up, longer * (12.5 + 6.5 * rng.random()),
-             wider * (5.6 + 2.8 * rng.random()), section, plain=plain)
+             wider * (5.6 + 2.8 * rng.random()), section)
     return fit(m, (86.0, 87.0, 68.0)), [SHADE, LEAF, LEAF_LIGHT, LEAF_DARK]
 
 
 def bush_far():
     """The leaf clump as it reads from afar, a few look pixels across: the same dome and leaf spiral,
-    a quarter of the triangles. The renderer swaps it in below the size where the blades' folds show."""
-    return bush(rings=5, segments=10, count=110, plain=True)
+    two fifths of the triangles. The renderer swaps it in below the size where single blades show."""
+    return bush(rings=5, segments=10, count=110)
 
 
 def vine(steps=24, far=False):
     """One hanging vine segment 95 cm long, its origin at the lower end: two strands twisted round
     each other with small leaves in pairs, so segments chained 89 cm apart read as one creeper. The
-    far segment has the same leaves in two triangles each, no stalks, and strands of open four-sided
-    tubes in fewer, longer steps: from afar a strand is a look pixel wide."""
+    far segment has the same leaves with no stalks, and strands of open four-sided tubes in fewer,
+    longer steps: from afar a strand is a look pixel wide."""
     rng = random.Random(1903)
     m = Mesh()
     for strand in range(2):
@@ -264,7 +261,7 @@ def vine(steps=24, far=False):
             rod(m, base, stalk_end, 0.35, STEM[0], segments=4)
         section = (LEAF[0], LEAF_LIGHT[0], LEAF_DARK[0])[k % 3]
         leaf(m, stalk_end, add(out, (0.0, 0.0, -0.9)), add(out, (0.0, 0.0, 1.2)), 6.0 + 2.5 * rng.random(),
-             3.2 + 1.2 * rng.random(), section, plain=far)
+             3.2 + 1.2 * rng.random(), section)
     low, high = m.bounds()
     out = Mesh()
     out.merge(m, None, (0.0, 0.0, -low[2]), stretch=(1.0, 1.0, 95.0 / (high[2] - low[2])))

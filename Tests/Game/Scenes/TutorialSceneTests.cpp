@@ -164,7 +164,7 @@ TEST_F(TutorialSceneTest, BuildsTheSetAndItsPaths)
 TEST_F(TutorialSceneTest, EveryBushVineAndToadstoolHasALighterFarModelWithTheSameSlots)
 {
     std::map<std::string, int32> Parts =
-        CheckFarModels(Run.World(), {"SM_Forest_Bush", "SM_Forest_Vine", "SM_Forest_Mushrooms"}, 3);
+        CheckFarModels(Run.World(), {"SM_Forest_Bush", "SM_Forest_Vine", "SM_Forest_Mushrooms"}, 2);
     // The set holds 114 bushes, 57 vine segments and 24 toadstool clumps.
     EXPECT_GE(Parts["SM_Forest_Bush"], 100);
     EXPECT_GE(Parts["SM_Forest_Vine"], 50);
