@@ -171,6 +171,11 @@ FSlateRenderer::~FSlateRenderer()
     {
         glDeleteTextures(1, &FontName);
     }
+    if (CoarseFramebuffer)
+    {
+        glDeleteFramebuffers(1, &CoarseFramebuffer);
+        glDeleteTextures(1, &CoarseColor);
+    }
 }
 
 bool FSlateRenderer::Initialize()
@@ -251,6 +256,7 @@ void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest
     Batch.bAdditive = EnumHasAnyFlags(Effects, ESlateDrawEffect::Additive);
     Batch.bPremultiplied = EnumHasAnyFlags(Effects, ESlateDrawEffect::PreMultipliedAlpha);
     Batch.bIgnoreAlpha = EnumHasAnyFlags(Effects, ESlateDrawEffect::IgnoreTextureAlpha);
+    Batch.bCoarse = EnumHasAnyFlags(Effects, ESlateDrawEffect::Coarse);
     // A texture's own colours are multiplied in per pixel, so only untextured draws can be encoded
     // ahead.
     Batch.bEncoded = bOneColour && Mode != ETextureMode::Colour;
@@ -265,7 +271,7 @@ void FSlateRenderer::BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest
         if (Last.Texture == Batch.Texture && Last.Mode == Batch.Mode && Last.bNearest == Batch.bNearest &&
             Last.bAdditive == Batch.bAdditive && Last.bPremultiplied == Batch.bPremultiplied &&
             Last.bIgnoreAlpha == Batch.bIgnoreAlpha && Last.bEncoded == Batch.bEncoded &&
-            std::equal(Last.Scissor, Last.Scissor + 4, Batch.Scissor))
+            Last.bCoarse == Batch.bCoarse && std::equal(Last.Scissor, Last.Scissor + 4, Batch.Scissor))
         {
             return;
         }
@@ -518,6 +524,51 @@ FSlateRenderer::FCoveredRows FSlateRenderer::CoveredRows(const FSlateWindowEleme
     return JoinRuns(std::move(Runs), Height);
 }
 
+void FSlateRenderer::AddCoarseOverlays()
+{
+    for (size_t I = 0; I < Batches.size(); ++I)
+    {
+        if (!Batches[I].bCoarse || (I + 1 < Batches.size() && Batches[I + 1].bCoarse))
+        {
+            continue;
+        }
+        // The coarse picture's first row is the window's bottom, as GL draws it.
+        const float W = static_cast<float>(ViewWidth), H = static_cast<float>(ViewHeight);
+        const uint32 Base = static_cast<uint32>(Vertices.size());
+        Vertices.push_back({0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 1.f});
+        Vertices.push_back({W, 0.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f});
+        Vertices.push_back({W, H, 1.f, 0.f, 1.f, 1.f, 1.f, 1.f});
+        Vertices.push_back({0.f, H, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f});
+        Batches[I].OverlayFirstIndex = Indices.size();
+        Indices.insert(Indices.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
+    }
+}
+
+void FSlateRenderer::BeginCoarse(int32 Width, int32 Height)
+{
+    const int32 W = std::max(1, (Width + CoarseDivisor - 1) / CoarseDivisor);
+    const int32 H = std::max(1, (Height + CoarseDivisor - 1) / CoarseDivisor);
+    if (!CoarseFramebuffer)
+    {
+        glGenFramebuffers(1, &CoarseFramebuffer);
+        glGenTextures(1, &CoarseColor);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, CoarseFramebuffer);
+    if (W != CoarseWidth || H != CoarseHeight)
+    {
+        CoarseWidth = W;
+        CoarseHeight = H;
+        glBindTexture(GL_TEXTURE_2D, CoarseColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, CoarseColor, 0);
+    }
+    glViewport(0, 0, W, H);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+}
+
 int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanvasDrawList* Canvas,
                            int32 Width, int32 Height, FTextureCache& Textures)
 {
@@ -608,6 +659,7 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
     {
         return Count;
     }
+    AddCoarseOverlays();
     GLint IgnoreAt[2][ModeCount];
     for (int32 E = 0; E < 2; ++E)
     {
@@ -633,25 +685,80 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
     glEnable(GL_BLEND);
     glEnable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
+    GLint Target = 0, ReadTarget = 0;
+    GLint Viewport[4] = {0, 0, Width, Height};
+    bool bInCoarse = false;
+    // The box of window pixels the coarse run's scissors took in (left, bottom, right, top): the overlay
+    // keeps to it.
+    int32 Drawn[4] = {Width, Height, 0, 0};
     for (const FBatch& Batch : Batches)
     {
-        if (Batch.IndexCount == 0 || Batch.Scissor[2] == 0 || Batch.Scissor[3] == 0)
+        if (Batch.bCoarse && !bInCoarse)
         {
-            continue;
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &Target);
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &ReadTarget);
+            glGetIntegerv(GL_VIEWPORT, Viewport);
+            BeginCoarse(Width, Height);
+            bInCoarse = true;
+            Drawn[0] = Width;
+            Drawn[1] = Height;
+            Drawn[2] = Drawn[3] = 0;
         }
-        glScissor(Batch.Scissor[0], Batch.Scissor[1], Batch.Scissor[2], Batch.Scissor[3]);
-        glBlendFuncSeparate(Batch.bPremultiplied ? GL_ONE : GL_SRC_ALPHA,
-                            Batch.bAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                            GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, Batch.Texture);
-        // The brush's filter belongs to the draw, not to the texture the scene may sample otherwise.
-        glBindSampler(0, Samplers[Batch.bNearest ? 1 : 0]);
-        const int32 E = Batch.bEncoded ? 1 : 0;
-        const int32 M = static_cast<int32>(Batch.Mode);
-        glUseProgram(Programs[E][M]);
-        glUniform1i(IgnoreAt[E][M], Batch.bIgnoreAlpha ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Batch.IndexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(Batch.FirstIndex * sizeof(uint32)));
+        if (Batch.IndexCount > 0 && Batch.Scissor[2] > 0 && Batch.Scissor[3] > 0)
+        {
+            if (Batch.bCoarse)
+            {
+                // The coarse pixels the scissor touches at all, so nothing inside it is cut.
+                const int32 X0 = Batch.Scissor[0] / CoarseDivisor, Y0 = Batch.Scissor[1] / CoarseDivisor;
+                const int32 X1 = (Batch.Scissor[0] + Batch.Scissor[2] + CoarseDivisor - 1) / CoarseDivisor;
+                const int32 Y1 = (Batch.Scissor[1] + Batch.Scissor[3] + CoarseDivisor - 1) / CoarseDivisor;
+                glScissor(X0, Y0, X1 - X0, Y1 - Y0);
+                Drawn[0] = std::min(Drawn[0], Batch.Scissor[0]);
+                Drawn[1] = std::min(Drawn[1], Batch.Scissor[1]);
+                Drawn[2] = std::max(Drawn[2], Batch.Scissor[0] + Batch.Scissor[2]);
+                Drawn[3] = std::max(Drawn[3], Batch.Scissor[1] + Batch.Scissor[3]);
+            }
+            else
+            {
+                glScissor(Batch.Scissor[0], Batch.Scissor[1], Batch.Scissor[2], Batch.Scissor[3]);
+            }
+            // The coarse picture keeps its colour premultiplied and its alpha as what it covers, so laid
+            // over the window it does what its draws would have done there one by one; light added
+            // covers nothing.
+            glBlendFuncSeparate(Batch.bPremultiplied ? GL_ONE : GL_SRC_ALPHA,
+                                Batch.bAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA,
+                                Batch.bCoarse && Batch.bAdditive ? GL_ZERO : GL_ONE,
+                                Batch.bCoarse && Batch.bAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glBindTexture(GL_TEXTURE_2D, Batch.Texture);
+            // The brush's filter belongs to the draw, not to the texture the scene may sample otherwise.
+            glBindSampler(0, Samplers[Batch.bNearest ? 1 : 0]);
+            const int32 E = Batch.bEncoded ? 1 : 0;
+            const int32 M = static_cast<int32>(Batch.Mode);
+            glUseProgram(Programs[E][M]);
+            glUniform1i(IgnoreAt[E][M], Batch.bIgnoreAlpha ? 1 : 0);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Batch.IndexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(Batch.FirstIndex * sizeof(uint32)));
+        }
+        if (Batch.OverlayFirstIndex != NoOverlay)
+        {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(Target));
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(ReadTarget));
+            glViewport(Viewport[0], Viewport[1], Viewport[2], Viewport[3]);
+            bInCoarse = false;
+            if (Drawn[2] <= Drawn[0] || Drawn[3] <= Drawn[1])
+            {
+                continue;
+            }
+            glScissor(Drawn[0], Drawn[1], Drawn[2] - Drawn[0], Drawn[3] - Drawn[1]);
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBindTexture(GL_TEXTURE_2D, CoarseColor);
+            glBindSampler(0, Samplers[0]);
+            const int32 M = static_cast<int32>(ETextureMode::Colour);
+            glUseProgram(Programs[1][M]);
+            glUniform1i(IgnoreAt[1][M], 0);
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(Batch.OverlayFirstIndex * sizeof(uint32)));
+        }
     }
     glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);

@@ -47,10 +47,17 @@ private:
         bool bIgnoreAlpha = false;
         // The vertices carry their colour sRGB-encoded already, so no pixel pays for the curve.
         bool bEncoded = false;
+        // Drawn into the coarse picture (ESlateDrawEffect::Coarse).
+        bool bCoarse = false;
         int32 Scissor[4] = {0, 0, 0, 0};
         size_t FirstIndex = 0;
         size_t IndexCount = 0;
+        // On the last of a run of coarse batches: where the quad laying the coarse picture over the
+        // window starts in the indices.
+        size_t OverlayFirstIndex = NoOverlay;
     };
+    static constexpr size_t NoOverlay = ~size_t(0);
+    static constexpr int32 CoarseDivisor = 4;
 
     // bOneColour: every vertex of what follows has the same red, green and blue (alpha may vary).
     void BeginBatch(GLuint Texture, ETextureMode Mode, bool bNearest, ESlateDrawEffect Effects,
@@ -66,6 +73,10 @@ private:
                  const FLinearColor& Color, ESlateDrawEffect Effects, const FSlateRect& Clip);
     void AddElement(const FSlateDrawElement& Element, FTextureCache& Textures);
     GLuint FontTexture();
+    // Appends, after a run of coarse batches, the quad that lays their picture over the window.
+    void AddCoarseOverlays();
+    // The coarse picture's target for a window of Width x Height, cleared to nothing.
+    void BeginCoarse(int32 Width, int32 Height);
 
     static constexpr int32 ModeCount = 3;
     // [0] encodes each pixel's colour, [1] takes colours encoded at the vertices; then by ETextureMode.
@@ -73,6 +84,10 @@ private:
     GLuint VertexArray = 0;
     GLuint Buffers[2] = {0, 0};
     GLuint FontName = 0;
+    GLuint CoarseFramebuffer = 0;
+    GLuint CoarseColor = 0;
+    int32 CoarseWidth = 0;
+    int32 CoarseHeight = 0;
     GLuint Samplers[2] = {0, 0}; // linear, nearest
     uint32 FontSerial = ~0u;
     int32 ViewWidth = 0;

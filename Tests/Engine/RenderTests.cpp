@@ -3417,6 +3417,67 @@ TEST_F(FRenderTest, WidgetColoursLandOnTheSRGBCurveOnceWhetherOneColourOrAGradie
     }
 }
 
+// Soft layers drawn coarse, at a quarter of the window's size and laid over it once, land as they do drawn
+// at full size: light added, straight alpha and premultiplied alike, and in order with what is drawn
+// under and over them, whether a run of them ends the list or sits between other widgets. The window's
+// 90 rows do not divide by four.
+TEST_F(FRenderTest, CoarseSoftLayersLandAsAtFullSizeInOrderWithTheWidgetsAroundThem)
+{
+    const auto Widgets = [](ESlateDrawEffect Coarse, bool bBoxOver)
+    {
+        FSlateWindowElementList Elements;
+        FSlateBrush White;
+        const FPaintGeometry Window({0, 0}, {static_cast<double>(Width), static_cast<double>(Height)}, 1);
+        FSlateDrawElement::MakeBox(Elements, 1, Window, &White, ESlateDrawEffect::None,
+                                   FLinearColor(0.02f, 0.03f, 0.1f, 1.f));
+        FSlateDrawElement::MakeGradient(
+            Elements, 2, Window,
+            {FSlateGradientStop({0, 0}, FLinearColor(0.5f, 0.1f, 0.7f, 0.1f)),
+             FSlateGradientStop({Width, 0}, FLinearColor(0.6f, 0.2f, 0.8f, 0.8f))},
+            Orient_Vertical, Coarse);
+        FSlateDrawElement::MakeGradient(
+            Elements, 3, Window,
+            {FSlateGradientStop({0, 0}, FLinearColor(0.3f, 0.15f, 0.f, 0.2f)),
+             FSlateGradientStop({0, Height}, FLinearColor(0.1f, 0.3f, 0.1f, 0.9f))},
+            Orient_Horizontal, Coarse | ESlateDrawEffect::Additive);
+        FSlateDrawElement::MakeGradient(Elements, 4, Window,
+                                        {FSlateGradientStop({0, 0}, FLinearColor(0.06f, 0.03f, 0.09f, 0.f)),
+                                         FSlateGradientStop({Width, 0}, FLinearColor(0.2f, 0.1f, 0.3f, 0.f))},
+                                        Orient_Vertical, Coarse | ESlateDrawEffect::PreMultipliedAlpha);
+        if (bBoxOver)
+        {
+            FSlateDrawElement::MakeBox(Elements, 5, FPaintGeometry({70, 30}, {20, 20}, 1), &White,
+                                       ESlateDrawEffect::None, FLinearColor(0.9f, 0.8f, 0.1f, 1.f));
+        }
+        return Elements;
+    };
+    for (const bool bBoxOver : {true, false})
+    {
+        SCOPED_TRACE(bBoxOver ? "a box over the run" : "the run last");
+        const FSlateWindowElementList Full = Widgets(ESlateDrawEffect::None, bBoxOver);
+        const FSlateWindowElementList Coarse = Widgets(ESlateDrawEffect::Coarse, bBoxOver);
+        const FCapturedFrame A = Draw(true, &Full);
+        const FCapturedFrame B = Draw(true, &Coarse);
+        ASSERT_EQ(A.Pixels.size(), static_cast<size_t>(Width) * Height);
+        ASSERT_EQ(B.Pixels.size(), A.Pixels.size());
+        // A few levels at most, where a ramp bends on the sRGB curve between two quarter-size pixels or
+        // meets the window's edge with no pixel beyond to blend toward. (Light rising from black bends
+        // the most: soft layers that fade out to nothing differ by up to about five levels there.)
+        EXPECT_LE(LargestDifference(A, B), 4);
+        const FColor& Middle = B.Pixels[static_cast<size_t>(40) * Width + 80];
+        const FColor& Under = A.Pixels[static_cast<size_t>(40) * Width + 80];
+        if (bBoxOver)
+        {
+            EXPECT_EQ(Middle, Under) << "the box drawn over the coarse layers covers them as before";
+            EXPECT_GT(Middle.R, 200);
+        }
+        else
+        {
+            EXPECT_GT(Middle.R, 60) << "the coarse layers show over the dark box under them";
+        }
+    }
+}
+
 // A shape of custom vertices whose triangles each have one colour, several over the shape (the story
 // overlays' shard rims), lands each on its own colour; one whose colour runs across a triangle still
 // blends in linear light and takes the curve at each pixel.

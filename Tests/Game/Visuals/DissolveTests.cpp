@@ -155,5 +155,12 @@ TEST_F(DissolveTest, TheOverlayPaintsNothingIdleOneColourHoldingAndEveryStyleInP
                           [](const FSlateDrawElement& E) { return E.Brush.ResourceObject; }));
         EXPECT_EQ(Pictures, Style == EVordelDissolveStyle::BreakFog ? 16 : 0)
             << "only the fog's glows are pictures";
+        // The glows are soft enough to be drawn small and laid over the screen; the pieces' hard edges
+        // are not.
+        const int32 Coarse = static_cast<int32>(
+            std::count_if(List.GetElements().begin(), List.GetElements().end(),
+                          [](const FSlateDrawElement& E)
+                          { return EnumHasAnyFlags(E.DrawEffects, ESlateDrawEffect::Coarse); }));
+        EXPECT_EQ(Coarse, Pictures) << static_cast<int32>(Style);
     }
 }

@@ -577,6 +577,9 @@ void SVordelDissolveOverlay::PaintBreakFog(FVordelPainter& Painter, const FFrame
     const double W = Painter.Size.X;
     const double H = Painter.Size.Y;
     FRandomStream Stream(19);
+    // Sixteen glows, each most of the screen across: soft light that looks the same from a quarter of
+    // the pixels, where a software rasteriser would blend every one at each of the screen's.
+    Painter.bCoarse = true;
     for (int32 I = 0; I < 16; ++I)
     {
         float D[6];
@@ -594,4 +597,5 @@ void SVordelDissolveOverlay::PaintBreakFog(FVordelPainter& Painter, const FFrame
         Painter.DrawRotatedPicture(GlowPlate, Centre, static_cast<float>((0.6 * D[3] + 0.7) * H), Colour,
                                    true, 0.f);
     }
+    Painter.bCoarse = false;
 }

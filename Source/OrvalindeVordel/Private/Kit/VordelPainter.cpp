@@ -337,6 +337,10 @@ void FVordelPainter::AddCustomVerts(const FSlateBrush* Brush, std::vector<FSlate
     {
         Effects = Effects | ESlateDrawEffect::IgnoreTextureAlpha;
     }
+    if (bCoarse)
+    {
+        Effects = Effects | ESlateDrawEffect::Coarse;
+    }
     FSlateDrawElement::MakeCustomVerts(ElementList, LayerId, Brush, std::move(Vertices), std::move(Indices),
                                        Effects);
     ++LayerId;

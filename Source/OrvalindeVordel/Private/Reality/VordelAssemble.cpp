@@ -569,6 +569,10 @@ void SVordelAssembleOverlay::DrawVeil(FVordelPainter& Painter, const UVordelAsse
     const double H = Painter.Size.Y;
     const float Tau = State.TotalTime;
     FRandomStream Stream(19);
+    // Fourteen glows, each most of the screen across, blended at every pixel cost the software
+    // rasteriser more than the rest of the frame; their soft light looks the same from a quarter of
+    // the pixels.
+    Painter.bCoarse = true;
     for (int32 I = 0; I < 14; ++I)
     {
         float R[9];
@@ -591,6 +595,7 @@ void SVordelAssembleOverlay::DrawVeil(FVordelPainter& Painter, const UVordelAsse
                                   Amount * State.VeilStrength * (0.6f + 0.4f * R[8]));
         Painter.DrawRotatedPicture(GlowPlate, Centre, Size, Colour, true, 0.f);
     }
+    Painter.bCoarse = false;
 }
 
 int32 SVordelAssembleOverlay::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,
