@@ -202,9 +202,9 @@ enum class ESlateDrawEffect : uint8
     NoBlending = 1 << 1,
     PreMultipliedAlpha = 1 << 2,
     Additive = 1 << 3,
-    // Drawn at a quarter of the window's size and laid over it once: for soft, wide layers (glows) that
-    // a software rasteriser would otherwise blend at every one of the window's pixels, each in turn.
-    // Consecutive coarse draws share the one smaller picture.
+    // Drawn at a quarter of the window's width and height and laid over it once: for soft, wide layers
+    // (glows) that a software rasteriser would otherwise blend at every one of the window's pixels, each
+    // in turn. Consecutive coarse draws share the one smaller picture.
     Coarse = 1 << 4,
 };
 

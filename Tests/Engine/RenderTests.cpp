@@ -3417,10 +3417,10 @@ TEST_F(FRenderTest, WidgetColoursLandOnTheSRGBCurveOnceWhetherOneColourOrAGradie
     }
 }
 
-// Soft layers drawn coarse, at a quarter of the window's size and laid over it once, land as they do drawn
-// at full size: light added, straight alpha and premultiplied alike, and in order with what is drawn
-// under and over them, whether a run of them ends the list or sits between other widgets. The window's
-// 90 rows do not divide by four.
+// Soft layers drawn coarse, at a quarter of the window's width and height and laid over it once, land as
+// they do drawn at full size: light added, straight alpha and premultiplied alike, and in order with what
+// is drawn under and over them, whether a run of them ends the list or sits between other widgets. The
+// window's 90 rows do not divide by four.
 TEST_F(FRenderTest, CoarseSoftLayersLandAsAtFullSizeInOrderWithTheWidgetsAroundThem)
 {
     const auto Widgets = [](ESlateDrawEffect Coarse, bool bBoxOver)
@@ -3460,9 +3460,9 @@ TEST_F(FRenderTest, CoarseSoftLayersLandAsAtFullSizeInOrderWithTheWidgetsAroundT
         const FCapturedFrame B = Draw(true, &Coarse);
         ASSERT_EQ(A.Pixels.size(), static_cast<size_t>(Width) * Height);
         ASSERT_EQ(B.Pixels.size(), A.Pixels.size());
-        // A few levels at most, where a ramp bends on the sRGB curve between two quarter-size pixels or
-        // meets the window's edge with no pixel beyond to blend toward. (Light rising from black bends
-        // the most: soft layers that fade out to nothing differ by up to about five levels there.)
+        // A few levels at most, where a ramp bends on the sRGB curve between two of the small picture's
+        // pixels or meets the window's edge with no pixel beyond to blend toward. (Light rising from black
+        // bends the most: soft layers that fade out to nothing differ by up to about five levels there.)
         EXPECT_LE(LargestDifference(A, B), 4);
         const FColor& Middle = B.Pixels[static_cast<size_t>(40) * Width + 80];
         const FColor& Under = A.Pixels[static_cast<size_t>(40) * Width + 80];

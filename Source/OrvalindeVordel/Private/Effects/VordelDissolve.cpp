@@ -577,7 +577,7 @@ void SVordelDissolveOverlay::PaintBreakFog(FVordelPainter& Painter, const FFrame
     const double W = Painter.Size.X;
     const double H = Painter.Size.Y;
     FRandomStream Stream(19);
-    // Sixteen glows, each most of the screen across: soft light that looks the same from a quarter of
+    // Sixteen glows, each most of the screen across: soft light that looks the same from a sixteenth of
     // the pixels, where a software rasteriser would blend every one at each of the screen's.
     Painter.bCoarse = true;
     for (int32 I = 0; I < 16; ++I)

@@ -176,8 +176,9 @@ struct FVordelPainter
     int32 LayerId = 0;
     // The geometry's local size.
     FVector2D Size;
-    // While set, what is added is drawn at a quarter of the window's size and laid over it once
-    // (ESlateDrawEffect::Coarse): only for soft, wide layers, whose look a quarter of the pixels keeps.
+    // While set, what is added is drawn at a quarter of the window's width and height and laid over it
+    // once (ESlateDrawEffect::Coarse): only for soft, wide layers, whose look a sixteenth of the pixels
+    // keeps.
     bool bCoarse = false;
 };
 

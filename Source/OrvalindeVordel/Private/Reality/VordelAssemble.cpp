@@ -570,7 +570,7 @@ void SVordelAssembleOverlay::DrawVeil(FVordelPainter& Painter, const UVordelAsse
     const float Tau = State.TotalTime;
     FRandomStream Stream(19);
     // Fourteen glows, each most of the screen across, blended at every pixel cost the software
-    // rasteriser more than the rest of the frame; their soft light looks the same from a quarter of
+    // rasteriser more than the rest of the frame; their soft light looks the same from a sixteenth of
     // the pixels.
     Painter.bCoarse = true;
     for (int32 I = 0; I < 14; ++I)
