@@ -524,24 +524,21 @@ FSlateRenderer::FCoveredRows FSlateRenderer::CoveredRows(const FSlateWindowEleme
     return JoinRuns(std::move(Runs), Height);
 }
 
-void FSlateRenderer::AddCoarseOverlays()
+void FSlateRenderer::AddCoarseOverlay()
 {
-    for (size_t I = 0; I < Batches.size(); ++I)
+    if (std::none_of(Batches.begin(), Batches.end(), [](const FBatch& Batch) { return Batch.bCoarse; }))
     {
-        if (!Batches[I].bCoarse || (I + 1 < Batches.size() && Batches[I + 1].bCoarse))
-        {
-            continue;
-        }
-        // The coarse picture's first row is the window's bottom, as GL draws it.
-        const float W = static_cast<float>(ViewWidth), H = static_cast<float>(ViewHeight);
-        const uint32 Base = static_cast<uint32>(Vertices.size());
-        Vertices.push_back({0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 1.f});
-        Vertices.push_back({W, 0.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f});
-        Vertices.push_back({W, H, 1.f, 0.f, 1.f, 1.f, 1.f, 1.f});
-        Vertices.push_back({0.f, H, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f});
-        Batches[I].OverlayFirstIndex = Indices.size();
-        Indices.insert(Indices.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
+        return;
     }
+    // The coarse picture's first row is the window's bottom, as GL draws it.
+    const float W = static_cast<float>(ViewWidth), H = static_cast<float>(ViewHeight);
+    const uint32 Base = static_cast<uint32>(Vertices.size());
+    Vertices.push_back({0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 1.f});
+    Vertices.push_back({W, 0.f, 1.f, 1.f, 1.f, 1.f, 1.f, 1.f});
+    Vertices.push_back({W, H, 1.f, 0.f, 1.f, 1.f, 1.f, 1.f});
+    Vertices.push_back({0.f, H, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f});
+    CoarseOverlayFirstIndex = Indices.size();
+    Indices.insert(Indices.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
 }
 
 void FSlateRenderer::BeginCoarse(int32 Width, int32 Height)
@@ -659,7 +656,7 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
     {
         return Count;
     }
-    AddCoarseOverlays();
+    AddCoarseOverlay();
     GLint IgnoreAt[2][ModeCount];
     for (int32 E = 0; E < 2; ++E)
     {
@@ -687,19 +684,18 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
     glActiveTexture(GL_TEXTURE0);
     GLint Target = 0, ReadTarget = 0;
     GLint Viewport[4] = {0, 0, Width, Height};
-    bool bInCoarse = false;
     // The box of window pixels the coarse run's scissors took in (left, bottom, right, top): the overlay
     // keeps to it.
     int32 Drawn[4] = {Width, Height, 0, 0};
-    for (const FBatch& Batch : Batches)
+    for (size_t I = 0; I < Batches.size(); ++I)
     {
-        if (Batch.bCoarse && !bInCoarse)
+        const FBatch& Batch = Batches[I];
+        if (Batch.bCoarse && (I == 0 || !Batches[I - 1].bCoarse))
         {
             glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &Target);
             glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &ReadTarget);
             glGetIntegerv(GL_VIEWPORT, Viewport);
             BeginCoarse(Width, Height);
-            bInCoarse = true;
             Drawn[0] = Width;
             Drawn[1] = Height;
             Drawn[2] = Drawn[3] = 0;
@@ -739,12 +735,11 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(Batch.IndexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(Batch.FirstIndex * sizeof(uint32)));
         }
-        if (Batch.OverlayFirstIndex != NoOverlay)
+        if (Batch.bCoarse && (I + 1 == Batches.size() || !Batches[I + 1].bCoarse))
         {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(Target));
             glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(ReadTarget));
             glViewport(Viewport[0], Viewport[1], Viewport[2], Viewport[3]);
-            bInCoarse = false;
             if (Drawn[2] <= Drawn[0] || Drawn[3] <= Drawn[1])
             {
                 continue;
@@ -757,7 +752,7 @@ int32 FSlateRenderer::Draw(const FSlateWindowElementList* Elements, const FCanva
             glUseProgram(Programs[1][M]);
             glUniform1i(IgnoreAt[1][M], 0);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(Batch.OverlayFirstIndex * sizeof(uint32)));
+                           reinterpret_cast<const void*>(CoarseOverlayFirstIndex * sizeof(uint32)));
         }
     }
     glBindSampler(0, 0);

@@ -52,11 +52,7 @@ private:
         int32 Scissor[4] = {0, 0, 0, 0};
         size_t FirstIndex = 0;
         size_t IndexCount = 0;
-        // On the last of a run of coarse batches: where the quad laying the coarse picture over the
-        // window starts in the indices.
-        size_t OverlayFirstIndex = NoOverlay;
     };
-    static constexpr size_t NoOverlay = ~size_t(0);
     static constexpr int32 CoarseDivisor = 4;
 
     // bOneColour: every vertex of what follows has the same red, green and blue (alpha may vary).
@@ -73,8 +69,9 @@ private:
                  const FLinearColor& Color, ESlateDrawEffect Effects, const FSlateRect& Clip);
     void AddElement(const FSlateDrawElement& Element, FTextureCache& Textures);
     GLuint FontTexture();
-    // Appends, after a run of coarse batches, the quad that lays their picture over the window.
-    void AddCoarseOverlays();
+    // Appends the quad that lays the coarse picture over the window, when a batch is coarse; every run
+    // of coarse batches is laid over with it.
+    void AddCoarseOverlay();
     // The coarse picture's target for a window of Width x Height, cleared to nothing.
     void BeginCoarse(int32 Width, int32 Height);
 
@@ -95,6 +92,8 @@ private:
     std::vector<FVertex> Vertices;
     std::vector<uint32> Indices;
     std::vector<FBatch> Batches;
+    // Where AddCoarseOverlay's quad starts in the indices.
+    size_t CoarseOverlayFirstIndex = 0;
     // The rows left open by the solid bars drawn after what is being added: what those bars paint over
     // is never seen, so every batch's scissor keeps to this band.
     FSlateRect OpenRows;
