@@ -121,7 +121,9 @@ TEST_F(ArenaDirectorTest, TheCrabSlotsBodyStandsInTheSeaWithSprayAtItsLegTipsAnd
 
 // Gold and banners bend their vertices in their materials; their bounds scale says how far, or the
 // renderer draws them wherever the view looks. Still trim is held to its bounds as it stands, a banner
-// by its farthest wave (18 cm of ripple and 55 cm a unit of gust at its tip), a chain by its sway.
+// by its farthest wave (18 cm of ripple and 55 cm a unit of gust at its tip), a chain by its sway, the
+// sea by its waves (712 cm of height at amplitude 1, here 1.6, leaning by 0.6 of that at chop 0.8) and
+// the 110 cm slosh round the body.
 TEST_F(ArenaDirectorTest, EveryBendingPartsBoundsHoldHowFarItsMaterialBendsIt)
 {
     AVordelArenaDirector* Director = Spawn();
@@ -135,6 +137,7 @@ TEST_F(ArenaDirectorTest, EveryBendingPartsBoundsHoldHowFarItsMaterialBendsIt)
         {"SM_VordelArena_CurbCap", 0.0, 1.05},     {"SM_VordelArena_ParapetCap", 0.0, 1.05},
         {"SM_VordelArena_BannerBar", 0.0, 1.05},   {"BannerWall", 0.0, 1.05},
         {"SM_VordelArena_BannerCloth", 70.3, 2.0}, {"SM_VordelArena_ChainSwag", 26.0, 1.5},
+        {"SM_VordelArena_SeaGrid", 1796.0, 1.5},
     };
     for (const auto& Case : Cases)
     {

@@ -65,6 +65,8 @@ constexpr float SeaWaves[8][4] = {{0.985f, 0.174f, 14000.f, 260.f}, {0.927f, -0.
                                   {0.788f, 0.616f, 6200.f, 110.f},  {0.669f, -0.743f, 4100.f, 70.f},
                                   {0.956f, 0.292f, 2700.f, 45.f},   {0.988f, -0.156f, 1700.f, 28.f},
                                   {0.485f, 0.875f, 1100.f, 18.f},   {0.391f, -0.921f, 730.f, 11.f}};
+// The sea's slosh round the crab's body, in centimetres.
+constexpr float SeaSloshAmp = 110.f;
 
 const char* const PropFolder = "Props/BossArena";
 } // namespace
@@ -738,13 +740,19 @@ void AVordelArenaDirector::BuildSea()
     M->SetVectorParameterValue("DeepColor", FLinearColor(0.006f, 0.008f, 0.035f, 1.f));
     M->SetVectorParameterValue("ScatterColor", FLinearColor(0.04f, 0.1f, 0.32f, 1.f));
     M->SetScalarParameterValue("Glow", 1.2f);
-    M->SetScalarParameterValue("SloshAmp", 110.f);
+    M->SetScalarParameterValue("SloshAmp", SeaSloshAmp);
     M->SetScalarParameterValue("RingFoam", 0.9f);
     M->SetScalarParameterValue("Glitter", 1.4f);
     M->SetScalarParameterValue("GlitterPower", 500.f);
     M->SetVectorParameterValue("MoonDir", AsColor(DirectionOf(MoonElevation, MoonYaw)));
     M->SetVectorParameterValue("MoonColor", MoonColor);
     FlashMaterials.push_back(SeaMaterial);
+    // Drawn as an effect, the grid would go whole through the waves on the calling thread each frame,
+    // the ring behind the camera with the rest.
+    if (Sea)
+    {
+        HoldSeaToBounds(*Sea, WaveAmplitude, WaveChop, SeaSloshAmp);
+    }
 }
 
 UDirectionalLightComponent* AVordelArenaDirector::AddDirectionalLight(const FVector& Direction, float Lux,
@@ -1324,6 +1332,22 @@ float AVordelArenaDirector::SeaWaveHeightSum()
         Sum += Wave[3];
     }
     return Sum;
+}
+
+double AVordelArenaDirector::SeaVertexReach(float Amplitude, float Chop, float SloshAmp)
+{
+    return std::abs(Amplitude) * SeaWaveHeightSum() * (1.0 + 0.6 * std::abs(Chop)) + std::abs(SloshAmp);
+}
+
+void AVordelArenaDirector::HoldSeaToBounds(UStaticMeshComponent& Sea, float Amplitude, float Chop,
+                                           float SloshAmp)
+{
+    const double Radius = Sea.GetWorldBounds().GetExtent().Size();
+    if (Radius > 1.0)
+    {
+        Sea.SetBoundsScale(
+            static_cast<float>(1.0 + 1.05 * SeaVertexReach(Amplitude, Chop, SloshAmp) / Radius));
+    }
 }
 
 void AVordelArenaDirector::UpdateWaveCrash(float Time, float DeltaSeconds)

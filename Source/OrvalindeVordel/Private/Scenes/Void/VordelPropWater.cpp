@@ -149,14 +149,7 @@ bool AVordelPropWater::BuildArenaSea()
     // The waves lift and lean each vertex by at most their heights added up, the slosh on top: the grid's
     // bounds grow by that much, so a view that looks away from the sea (the Tutorial's mirror) leaves
     // its thousands of wave vertices out.
-    const double Reach =
-        SeaAmplitude * AVordelArenaDirector::SeaWaveHeightSum() * (1.0 + 0.6 * std::abs(SeaChop)) +
-        std::abs(SeaSlosh);
-    const double Radius = Surface->GetWorldBounds().GetExtent().Size();
-    if (Radius > 1.0)
-    {
-        Surface->SetBoundsScale(static_cast<float>(1.0 + 1.05 * Reach / Radius));
-    }
+    AVordelArenaDirector::HoldSeaToBounds(*Surface, SeaAmplitude, SeaChop, SeaSlosh);
     SeaSurface = Surface;
     return true;
 }
