@@ -68,6 +68,18 @@ constexpr float SeaWaves[8][4] = {{0.985f, 0.174f, 14000.f, 260.f}, {0.927f, -0.
 // The sea's slosh round the crab's body, in centimetres.
 constexpr float SeaSloshAmp = 110.f;
 
+// The farthest the sea's material moves a vertex: the waves' heights added up at Amplitude, their
+// lean at Chop, and the slosh on top.
+double SeaVertexReach(float Amplitude, float Chop, float SloshAmp)
+{
+    float Heights = 0.f;
+    for (const auto& Wave : SeaWaves)
+    {
+        Heights += Wave[3];
+    }
+    return std::abs(Amplitude) * Heights * (1.0 + 0.6 * std::abs(Chop)) + std::abs(SloshAmp);
+}
+
 const char* const PropFolder = "Props/BossArena";
 } // namespace
 
@@ -1322,21 +1334,6 @@ double AVordelArenaDirector::BannerReachCentimetres()
     // lifts it by an eighth of that push.
     const double Push = 18.0 + 55.0 * (BannerGustSlow + BannerGustStep);
     return Push * std::sqrt(1.0 + 0.12 * 0.12);
-}
-
-float AVordelArenaDirector::SeaWaveHeightSum()
-{
-    float Sum = 0.f;
-    for (const auto& Wave : SeaWaves)
-    {
-        Sum += Wave[3];
-    }
-    return Sum;
-}
-
-double AVordelArenaDirector::SeaVertexReach(float Amplitude, float Chop, float SloshAmp)
-{
-    return std::abs(Amplitude) * SeaWaveHeightSum() * (1.0 + 0.6 * std::abs(Chop)) + std::abs(SloshAmp);
 }
 
 void AVordelArenaDirector::HoldSeaToBounds(UStaticMeshComponent& Sea, float Amplitude, float Chop,

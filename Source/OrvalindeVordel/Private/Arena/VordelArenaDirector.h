@@ -72,13 +72,10 @@ public:
     void FlashLightning(float YawDegrees);
     // The sea surface's height above SeaLevel at a place and time.
     float SeaHeightAt(const FVector2D& Place, float Time) const;
-    // The sea's waves' heights added up, at an amplitude of 1: the most they lift or sink a point.
-    static float SeaWaveHeightSum();
-    // The farthest the sea's material moves a vertex of its grid (M_VordelArena_Sea): the waves at
-    // Amplitude lifting it and leaning it by Chop, and the slosh round the body on top.
-    static double SeaVertexReach(float Amplitude, float Chop, float SloshAmp);
-    // Holds a sea grid's drawing to its bounds grown by that reach (its bounds scale): a view that
-    // looks away from part of the sea then leaves those stretches of the grid out.
+    // Holds a sea grid's drawing to its bounds (its bounds scale) grown by the farthest the sea's
+    // material moves a vertex (M_VordelArena_Sea): the waves at Amplitude lifting it and leaning it by
+    // Chop, the slosh round the body on top. A view that looks away from part of the sea then leaves
+    // those stretches of the grid out.
     static void HoldSeaToBounds(UStaticMeshComponent& Sea, float Amplitude, float Chop, float SloshAmp);
     // The rain cards of Drops that a rain layer of that intensity may show, made anew (Drops itself
     // when it would keep them all).
