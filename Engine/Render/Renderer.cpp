@@ -3420,7 +3420,8 @@ bool FRenderer::Initialize()
     {
         glGenQueries(1, &R.GlowQuery);
     }
-    R.ExpandProgram = RenderGL::CompileProgram("Expand", Full, SceneShaders::ExpandFragment());
+    R.ExpandProgram =
+        RenderGL::CompileProgram("Expand", SceneShaders::ExpandVertex(), SceneShaders::ExpandFragment());
     R.MeasureProgram = RenderGL::CompileProgram("Exposure measure", Full, SceneShaders::MeasureFragment());
     R.CoarseProgram =
         RenderGL::CompileProgram("Coarse composite", Full, SceneShaders::CoarseCompositeFragment());

@@ -51,7 +51,9 @@ const char* TonemapFragment(bool bGraded = true, bool bGlow = true);
 // Each texel of the small measuring target: the mean log2 luminance of 4 x 4 taps over its block of
 // the scene, for the automatic exposure.
 const char* MeasureFragment();
-// A picture drawn in blocks at a smaller scene's size, spread over the view.
+// A picture drawn in blocks at a smaller scene's size, spread over the view: the full-screen triangle
+// with its coordinates in the picture (the uniform Transform), and its fragment.
+const char* ExpandVertex();
 const char* ExpandFragment();
 // Blends the coarse translucent target over the scene, filtered. bOverNothing: for a scene where nothing
 // was drawn behind the coarse surfaces (its colour the clear black, its depth the far plane): the
