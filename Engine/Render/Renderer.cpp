@@ -187,7 +187,8 @@ TAutoConsoleVariable<int32> CVarDataImages(
 TAutoConsoleVariable<int32>
     CVarPassTiming("r.PassTiming", 0,
                    "1: wait for the GPU after each render pass and log what each pass costs, once a second; "
-                   "2: also after each scene draw, logging the costliest materials");
+                   "2: also after each scene draw, logging the costliest materials with the fragments their "
+                   "draws let through the depth test");
 
 // The software rasteriser tests depth before it shades, so a depth-only pass that first lays each pixel's
 // final depth lets the opaque pass shade every pixel once; but the calling thread then sets up and bins each
@@ -248,6 +249,22 @@ public:
         Last = Time;
         LastCpu = ThreadCpu();
     }
+    // Before a scene draw: counts the fragments it lets through the depth test, those it shades. A draw
+    // that lets none through is one the view could have done without (hidden behind others, or on
+    // no pixel), however much its vertices cost.
+    void BeginDraw()
+    {
+        if (!bDraws || bHeld)
+        {
+            return;
+        }
+        if (!FragmentQuery)
+        {
+            glGenQueries(1, &FragmentQuery);
+        }
+        glBeginQuery(GL_SAMPLES_PASSED, FragmentQuery);
+        bCounting = true;
+    }
     // One scene draw, charged to its material; the pass it belongs to still gets the time too.
     void MarkDraw(const std::string& Material, int64 Triangles)
     {
@@ -256,6 +273,10 @@ public:
             return;
         }
         const double Cpu = ThreadCpu();
+        if (bCounting)
+        {
+            glEndQuery(GL_SAMPLES_PASSED);
+        }
         glFinish();
         const double Time = Now();
         FDrawCost& Cost = DrawTotals[Material];
@@ -263,6 +284,14 @@ public:
         Cost.CpuSeconds += Cpu - DrawLastCpu;
         ++Cost.Draws;
         Cost.Triangles += Triangles;
+        if (bCounting)
+        {
+            GLuint Fragments = 0;
+            glGetQueryObjectuiv(FragmentQuery, GL_QUERY_RESULT, &Fragments);
+            Cost.Fragments += Fragments;
+            Cost.DrawsWithNone += Fragments == 0 ? 1 : 0;
+            bCounting = false;
+        }
         DrawLast = Time;
         DrawLastCpu = ThreadCpu();
     }
@@ -317,10 +346,12 @@ public:
             std::string Draws;
             for (const auto& [Material, Cost] : Costliest)
             {
-                Draws += Str::Printf("%s%s %.2f (%.2f; %d draws, %lld triangles)", Draws.empty() ? "" : ", ",
-                                     Material.c_str(), Cost.Seconds * 1000.0 / Frames,
-                                     Cost.CpuSeconds * 1000.0 / Frames, Cost.Draws / Frames,
-                                     static_cast<long long>(Cost.Triangles / Frames));
+                Draws += Str::Printf(
+                    "%s%s %.2f (%.2f; %d draws, %lld triangles, %lld fragments, %d draws with none)",
+                    Draws.empty() ? "" : ", ", Material.c_str(), Cost.Seconds * 1000.0 / Frames,
+                    Cost.CpuSeconds * 1000.0 / Frames, Cost.Draws / Frames,
+                    static_cast<long long>(Cost.Triangles / Frames),
+                    static_cast<long long>(Cost.Fragments / Frames), Cost.DrawsWithNone / Frames);
             }
             UE_LOG(LogRender, Log, "Render draws by material (ms a frame): %s", Draws.c_str());
             DrawTotals.clear();
@@ -348,7 +379,8 @@ private:
         const char* Pass = nullptr;
         double Seconds = 0, CpuSeconds = 0;
     };
-    bool bOn = false, bDraws = false;
+    bool bOn = false, bDraws = false, bCounting = false;
+    GLuint FragmentQuery = 0;
     double Last = 0, LastCpu = 0, WindowStart = 0, DrawLast = 0, DrawLastCpu = 0;
     // This frame's passes, and those after the scene (tone map, post materials, expansion).
     double FrameSeconds = 0, AfterSceneSeconds = 0;
@@ -357,8 +389,8 @@ private:
     struct FDrawCost
     {
         double Seconds = 0, CpuSeconds = 0;
-        int32 Draws = 0;
-        int64 Triangles = 0;
+        int32 Draws = 0, DrawsWithNone = 0;
+        int64 Triangles = 0, Fragments = 0;
     };
     std::map<std::string, FDrawCost> DrawTotals;
     int32 Frames = 0;
@@ -3944,6 +3976,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(0, 0, 0, 0);
             }
+            R.Clock.BeginDraw();
             R.Submit(Draw);
             if (Draw.bWarmOnly)
             {

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <epoxy/gl.h>
@@ -2121,6 +2123,65 @@ TEST_F(FRenderContentTest, AGlowShowsOnlyWhereSomethingBrightIsInThisFrame)
     EXPECT_GT(Average(Dark, 0.45, 0.45, 0.55, 0.55).R, 20) << "the box is lit and exposed";
     HiddenActors.clear();
     EXPECT_EQ(Differing(Draw(), Right), 0) << "a glow after frames with none";
+}
+
+// Under r.PassTiming=2 each material's line counts the fragments its draws let through the depth test and
+// the draws that let none through: a square in view shades the pixels it shows, and a box hidden under it
+// (a flat square hides nothing from the renderer's own culling) none.
+TEST_F(FRenderContentTest, PassTimingOfDrawsCountsEachMaterialsFragmentsAndTheDrawsThatShowNone)
+{
+    const std::vector<UMaterialInterface*> Colours =
+        ColourMaterials("M_TestFragments", {"1, 0, 0", "0, 1, 0"});
+    auto* Square = World->SpawnActor<AStaticMeshActor>(FVector(0, 0, 200));
+    Square->GetStaticMeshComponent()->SetStaticMesh(
+        LoadObject<UStaticMesh>(nullptr, "/Engine/BasicShapes/Plane"));
+    Square->GetStaticMeshComponent()->SetMaterial(0, Colours[0]);
+    Square->SetActorScale3D(FVector(4.0));
+    auto* Under = World->SpawnActor<AStaticMeshActor>(FVector(0, 0, 0));
+    Under->GetStaticMeshComponent()->SetStaticMesh(Cube);
+    Under->GetStaticMeshComponent()->SetMaterial(0, Colours[1]);
+    View.Location = FVector(0, 0, 600);
+    View.Rotation = FRotator(-90, 0, 0);
+    TurnOffBloom();
+    const FCapturedFrame Frame = Draw();
+    int64 Red = 0;
+    for (const FColor& Pixel : Frame.Pixels)
+    {
+        Red += Pixel.R > 200 && Pixel.G < 50 ? 1 : 0;
+    }
+    ASSERT_GT(Red, 1000);
+
+    const FConsoleSetting Timing("r.PassTiming", "2");
+    FLogRecorder Log;
+    const auto Start = std::chrono::steady_clock::now();
+    while (!Log.Has("Render draws by material") &&
+           std::chrono::steady_clock::now() - Start < std::chrono::seconds(10))
+    {
+        DrawUnread(nullptr);
+    }
+    const int32 At = Log.FindFrom("Render draws by material", 0);
+    ASSERT_GE(At, 0);
+    const std::string& Line = Log.Lines[At];
+    // Each material's "(ms; N draws, N triangles, N fragments, N draws with none)".
+    const auto Counts = [&](const std::string& Material)
+    {
+        const size_t From = Line.find(Material + " ");
+        EXPECT_NE(From, std::string::npos) << Line;
+        long long Fragments = -1;
+        int None = -1;
+        if (From != std::string::npos)
+        {
+            const size_t Comma = Line.find(", ", Line.find("triangles", From));
+            std::sscanf(Line.c_str() + Comma + 2, "%lld fragments, %d draws with none", &Fragments, &None);
+        }
+        return std::make_pair(Fragments, None);
+    };
+    const auto [Seen, SeenNone] = Counts("M_TestFragments0");
+    EXPECT_NEAR(static_cast<double>(Seen), static_cast<double>(Red), 0.02 * static_cast<double>(Red));
+    EXPECT_EQ(SeenNone, 0);
+    const auto [Hidden, HiddenNone] = Counts("M_TestFragments1");
+    EXPECT_EQ(Hidden, 0);
+    EXPECT_EQ(HiddenNone, 1);
 }
 
 TEST_F(FRenderContentTest, AMaterialThatDoesNotBuildIsDrawnPlainAndSaysSoOnce)
