@@ -207,6 +207,15 @@ public:
     // While held, the passes drawn inside another (a scene capture's) count toward the one holding.
     bool bHeld = false;
 
+    // The renderer's context is still current while its parts go; a clock never asked for draws made none.
+    ~FPassClock()
+    {
+        if (FragmentQuery)
+        {
+            glDeleteQueries(1, &FragmentQuery);
+        }
+    }
+
     void BeginFrame(int32 Level)
     {
         bOn = Level > 0;
