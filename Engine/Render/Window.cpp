@@ -21,10 +21,12 @@ namespace
 // that reads the one before waits for it to be drawn, and the next is binned while the threads are
 // idle). A core kept for the game thread therefore stands idle for much of the frame: on 3 cores the
 // Tutorial played in a window 9 to 11 % faster with 3 threads than with 2 (a mean frame of 44.7 against
-// 50.0 ms, and 55.6 against 60.5), and no slower than with 8. Past 8 a pass has too few tiles to share:
-// measured on 15 cores, 8 threads drew the Boss scene a little faster than 15, 12 or 10 (24.3 against 25.5
-// ms) and kept 15 % more frames a second in a window, where the display server wants a core too.
-constexpr int32 MostSoftwareRasterThreads = 8;
+// 50.0 ms, and 55.6 against 60.5). On a machine doing nothing else every core helps too: on 15 cores,
+// 15 threads played the Tutorial in a window at 45 frames a second where 8 played it at 38, and the
+// Breakout at 54 where 8 played it at 45, and drew the Boss 3D view offscreen in 26-28 ms against 28-34.
+// (Beside other work the other way round: 8 threads were the faster there, since the threads then wait
+// for cores.) 16 is the most the driver starts.
+constexpr int32 MostSoftwareRasterThreads = 16;
 
 bool bChoseLlvmpipeThreads = false;
 

@@ -1,5 +1,5 @@
 // How many threads the window gives Mesa's software rasteriser when the environment names none: every
-// core the game may run on, up to the count past which a pass has too few tiles to share.
+// core the game may run on, up to the most the driver starts.
 #include "Render/Window.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +8,14 @@
 
 namespace
 {
-TEST(SoftwareRasterThreadsTest, EveryCoreUpToEight)
+TEST(SoftwareRasterThreadsTest, EveryCoreUpToSixteen)
 {
     struct FCase
     {
         int32 Cores;
         int32 Threads;
     };
-    for (const FCase& Case : {FCase{1, 1}, FCase{3, 3}, FCase{8, 8}, FCase{15, 8}})
+    for (const FCase& Case : {FCase{1, 1}, FCase{3, 3}, FCase{15, 15}, FCase{16, 16}, FCase{64, 16}})
     {
         EXPECT_EQ(SoftwareRasterThreads::ForCores(Case.Cores), Case.Threads) << Case.Cores << " cores";
     }
