@@ -29,12 +29,13 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <string_view>
-#include <functional>
 #include <tuple>
 #include <unordered_map>
 
@@ -3748,19 +3749,35 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
                R.CellInputsNow);
     const bool bCellsSent = R.bDataImages ? ViewCells.CellBuffer.Texture && ViewCells.ItemBuffer.Texture
                                           : ViewCells.CellTexture.Texture && ViewCells.ItemTexture.Texture;
+    // The cells are worked out on a thread of their own while this one sends the shadow casters, which
+    // need none of them: over the Boss arena's lanterns that is a millisecond a frame the driver's
+    // threads would otherwise wait through. They are sent once the shadow pass is in.
+    std::future<void> CellsWorkedOut;
     if (!bCellsSent || R.CellInputsNow != ViewCells.SentFrom)
     {
-        R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells, Items,
-                        ViewCells.TableStarts, XOffset, YOffset);
+        CellsWorkedOut =
+            std::async(std::launch::async | std::launch::deferred,
+                       [&]
+                       {
+                           R.BuildClusters(Lights, Camera, Basis, XScale, YScale, Near, SurfaceMasks, Cells,
+                                           Items, ViewCells.TableStarts, XOffset, YOffset);
+                       });
+    }
+    auto SendCells = [&]
+    {
+        if (!CellsWorkedOut.valid())
+        {
+            return;
+        }
+        CellsWorkedOut.get();
         if (R.bDataImages)
         {
             ViewCells.CellBuffer.Upload(Cells.data(), Cells.size() * sizeof(uint32), GL_RGBA32UI);
             ViewCells.ItemBuffer.Fill(Items.size() * 12 * sizeof(float), GL_RGBA32F,
-                              [&](void* To, size_t Sent)
-                              {
-                                  CellEntries(Items, Lights.Data, Lights.ShadowPoint, static_cast<float*>(To),
-                                              Sent / sizeof(float));
-                              });
+                                      [&](void* To, size_t Sent) {
+                                          CellEntries(Items, Lights.Data, Lights.ShadowPoint,
+                                                      static_cast<float*>(To), Sent / sizeof(float));
+                                      });
         }
         else
         {
@@ -3770,7 +3787,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
             ViewCells.ItemTexture.Upload(Entries.data(), Entries.size() * sizeof(float), GL_RGBA32F);
         }
         ViewCells.SentFrom.swap(R.CellInputsNow);
-    }
+    };
     const std::array<int32, 8>& TableStarts = ViewCells.TableStarts;
     R.BoneBuffer.Upload(R.Bones.data(), R.Bones.size() * sizeof(float), GL_RGBA32F);
     glBindBuffer(GL_ARRAY_BUFFER, R.InstanceBuffer);
@@ -3843,6 +3860,7 @@ void FRenderer::RenderFrame(const FRenderFrameInput& Input, std::deque<FCaptureR
     }
     R.Shadow.BindTexture(ShadowUnit);
     R.Stats.ShadowTexelsCopied += R.Shadow.TakeCopiedTexels();
+    SendCells();
 
     R.Clock.Mark("shadow");
 
