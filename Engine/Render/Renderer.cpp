@@ -1276,6 +1276,7 @@ struct FRenderer::FImpl
     std::unordered_map<const UPrimitiveComponent*, std::array<double, 12>> Casters;
     std::unordered_map<uint32, std::unordered_map<const UPrimitiveComponent*, std::array<double, 12>>>
         LastCastersOf;
+    std::unordered_map<uint32, FVector> LastSweepOf;
     std::vector<double> StillCasters;
     FSceneCaptureRenderer Captures;
     // The scene capture being drawn, if any.
@@ -2835,6 +2836,12 @@ struct FRenderer::FImpl
                           uint32 Keeper)
     {
         auto& LastCasters = LastCastersOf[Keeper];
+        // Whether the sun's shadow falls as it did on the view's last frame, so its map may keep its still
+        // casters' depth (a lamp's map is drawn whole each frame).
+        const auto LastSweep = LastSweepOf.find(Keeper);
+        const bool bLightHeld = ShadowSweep != FVector::ZeroVector && LastSweep != LastSweepOf.end() &&
+                                LastSweep->second == ShadowSweep;
+        LastSweepOf[Keeper] = ShadowSweep;
         const FVector& Camera = Cone.Camera;
         LaterMaterials = World && bWarmUp && !ActiveCapture ? &World->GetMaterialsToWarm() : nullptr;
         GatherOccluders(World, Cone, ViewOwner, HiddenActors);
@@ -2954,18 +2961,51 @@ struct FRenderer::FImpl
                                  : Draw.Distance;
                 Draw.SortPriority = Mesh->TranslucencySortPriority;
                 Draw.bCastShadow = Mesh->CastShadow && (Mesh->bRenderInDepthPass || !bMainPass);
+                // Only a plain mesh can be told still from its transform alone: a skinned one moves
+                // under it, and instances move on their own. The addresses (which fit a double) say
+                // which mesh stands there.
+                const bool bPlainCaster = Draw.bCastShadow && StaticMesh && !bInstanced;
+                const bool bWithinReach =
+                    Bounds.bIsValid && (Bounds.GetCenter() - Camera).Size() <= ShadowReach;
+                std::array<double, 12> Now{};
+                bool bHeldStill = false;
+                if (bPlainCaster)
+                {
+                    const FQuat& Q = T.Rotation;
+                    Now = {static_cast<double>(reinterpret_cast<uintptr_t>(Gpu)),
+                           T.Translation.X,
+                           T.Translation.Y,
+                           T.Translation.Z,
+                           Q.X,
+                           Q.Y,
+                           Q.Z,
+                           Q.W,
+                           T.Scale3D.X,
+                           T.Scale3D.Y,
+                           T.Scale3D.Z,
+                           static_cast<double>(reinterpret_cast<uintptr_t>(Mesh))};
+                    const auto Last = LastCasters.find(Mesh);
+                    bHeldStill = Last != LastCasters.end() && Last->second == Now;
+                    if (bWithinReach)
+                    {
+                        Casters.emplace(Mesh, Now);
+                    }
+                }
                 // What is seen is within its own shadow's reach, so this leaves out only casters out of
-                // view whose shadow falls away from it.
+                // view whose shadow falls away from it. Under a light that holds, a still one within
+                // reach stays in the kept depth and in the map's frame all the same: let out and in
+                // again as the view turns, it would change the still casters and the frame, and the
+                // whole map would be drawn again for it, its texels moved.
                 if (Draw.bCastShadow && Bounds.bIsValid &&
                     !Cone.SeesSwept(Bounds.GetCenter(),
                                     Bounds.GetExtent().Size() * std::max(Mesh->BoundsScale, 1.f),
                                     ShadowSweep))
                 {
-                    Draw.bCastShadow = false;
+                    Draw.bCastShadow = bLightHeld && bPlainCaster && bWithinReach && bHeldStill;
                 }
                 if (Draw.bCastShadow)
                 {
-                    if (Bounds.bIsValid && (Bounds.GetCenter() - Camera).Size() <= ShadowReach)
+                    if (bWithinReach)
                     {
                         ShadowCasters += Bounds;
                     }
@@ -2974,28 +3014,9 @@ struct FRenderer::FImpl
                         Draw.bCastShadow = bInstanced && Draw.Distance <= ShadowReach;
                     }
                 }
-                // Only a plain mesh can be told still from its transform alone: a skinned one moves
-                // under it, and instances move on their own. The addresses (which fit a double) say
-                // which mesh stands there.
-                if (Draw.bCastShadow && StaticMesh && !bInstanced)
+                if (Draw.bCastShadow && bPlainCaster)
                 {
-                    const FQuat& Q = T.Rotation;
-                    const std::array<double, 12> Now = {
-                        static_cast<double>(reinterpret_cast<uintptr_t>(Gpu)),
-                        T.Translation.X,
-                        T.Translation.Y,
-                        T.Translation.Z,
-                        Q.X,
-                        Q.Y,
-                        Q.Z,
-                        Q.W,
-                        T.Scale3D.X,
-                        T.Scale3D.Y,
-                        T.Scale3D.Z,
-                        static_cast<double>(reinterpret_cast<uintptr_t>(Mesh))};
-                    const auto Last = LastCasters.find(Mesh);
-                    Draw.bStillShadow = Last != LastCasters.end() && Last->second == Now;
-                    Casters.emplace(Mesh, Now);
+                    Draw.bStillShadow = bHeldStill;
                     if (Draw.bStillShadow)
                     {
                         StillCasters.insert(StillCasters.end(), Now.begin(), Now.end());
@@ -3437,6 +3458,7 @@ bool FRenderer::ReadRenderTarget(const UTextureRenderTarget2D& Target, std::vect
 void FRenderer::ForgetCaptureView(uint32 Framebuffer)
 {
     Impl->LastCastersOf.erase(Framebuffer);
+    Impl->LastSweepOf.erase(Framebuffer);
     Impl->Shadow.Forget(Framebuffer);
 }
 

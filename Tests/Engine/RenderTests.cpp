@@ -836,6 +836,32 @@ TEST_F(FRenderTest, TheShadowMapKeepsStillCastersAndRedrawsOnesThatMove)
     EXPECT_GT(Shade(Settled, 0.5), Shade(Settled, 0.3) * 9 / 10);
 }
 
+// Under a sun that holds, a still caster the view turns from stays in the kept depth: let out as its
+// shadow falls away from the view and in again as the view comes back, it would have the whole map
+// drawn again each time.
+TEST_F(FRenderTest, AStillCasterTheViewTurnsFromKeepsItsDepthInTheMap)
+{
+    AddBox(FVector(0, 0, -10), FVector(8000, 8000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+    AddBox(FVector(-2600, 0, 200), FVector(400, 400, 400), FLinearColor(0.8f, 0.8f, 0.8f));
+    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-30, 180, 0));
+    Sun->GetComponent()->SetIntensity(5.f);
+    View.Location = FVector(-800, 0, 800);
+    View.Rotation = FRotator(-20, 180, 0);
+    Draw();
+    Draw();
+    const FCapturedFrame Facing = Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 0) << "the floor and the box, kept";
+    // Its shadow falls away from the view turned the other way: the box is left out of the frame's
+    // casters, and the kept depth holds it.
+    View.Rotation = FRotator(-20, 0, 0);
+    Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 0);
+    View.Rotation = FRotator(-20, 180, 0);
+    const FCapturedFrame Back = Draw();
+    EXPECT_EQ(Renderer->GetStats().ShadowDraws, 0);
+    EXPECT_EQ(Back.Pixels, Facing.Pixels) << "the box's shadow as it was";
+}
+
 // A mesh wholly outside the view costs no draw; one partly inside, or brought in by its bounds
 // scale, is drawn.
 TEST_F(FRenderTest, MeshesWhollyOutsideTheViewAreLeftOut)
