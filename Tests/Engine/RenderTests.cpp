@@ -125,6 +125,17 @@ protected:
         Sun->GetComponent()->SetIntensity(5.f);
         return Box;
     }
+    // A tower of Size standing at Centre on a wide floor, under a low sun turned to Sun; the eye stands
+    // back from the middle of the floor.
+    ADirectionalLight* AddTowerInALowSun(const FVector& Centre, const FVector& Size, const FRotator& Sun)
+    {
+        AddBox(FVector(0, 0, -10), FVector(8000, 8000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
+        AddBox(Centre, Size, FLinearColor(0.8f, 0.8f, 0.8f));
+        auto* Light = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), Sun);
+        Light->GetComponent()->SetIntensity(5.f);
+        View.Location = FVector(-800, 0, 800);
+        return Light;
+    }
     // An unbound volume that turns the bloom off, so no glow of a bright spot spills over its edge.
     void TurnOffBloom()
     {
@@ -778,11 +789,8 @@ TEST_F(FRenderTest, OnlyTheLampThatCastsIsShadowedWhereAnotherLampSharesItsCell)
 // across the floor in view, and is left out of the map once the sun is in front.
 TEST_F(FRenderTest, ACasterOutOfViewCastsOnlyWhileItsShadowFallsIntoTheView)
 {
-    AddBox(FVector(0, 0, -10), FVector(8000, 8000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
-    AddBox(FVector(-2600, 0, 1500), FVector(400, 400, 3000), FLinearColor(0.8f, 0.8f, 0.8f));
-    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-30, 0, 0));
-    Sun->GetComponent()->SetIntensity(5.f);
-    View.Location = FVector(-800, 0, 800);
+    ADirectionalLight* Sun =
+        AddTowerInALowSun(FVector(-2600, 0, 1500), FVector(400, 400, 3000), FRotator(-30, 0, 0));
     View.Rotation = FRotator(-45, 0, 0);
     const FCapturedFrame Behind = Draw();
     EXPECT_EQ(Renderer->GetStats().ShadowDraws, 2);
@@ -841,11 +849,7 @@ TEST_F(FRenderTest, TheShadowMapKeepsStillCastersAndRedrawsOnesThatMove)
 // drawn again each time.
 TEST_F(FRenderTest, AStillCasterTheViewTurnsFromKeepsItsDepthInTheMap)
 {
-    AddBox(FVector(0, 0, -10), FVector(8000, 8000, 20), FLinearColor(0.8f, 0.8f, 0.8f));
-    AddBox(FVector(-2600, 0, 200), FVector(400, 400, 400), FLinearColor(0.8f, 0.8f, 0.8f));
-    auto* Sun = World->SpawnActor<ADirectionalLight>(FVector(0, 0, 1000), FRotator(-30, 180, 0));
-    Sun->GetComponent()->SetIntensity(5.f);
-    View.Location = FVector(-800, 0, 800);
+    AddTowerInALowSun(FVector(-2600, 0, 200), FVector(400, 400, 400), FRotator(-30, 180, 0));
     View.Rotation = FRotator(-20, 180, 0);
     Draw();
     Draw();
