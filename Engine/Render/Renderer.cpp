@@ -2969,7 +2969,8 @@ struct FRenderer::FImpl
                     Bounds.bIsValid && (Bounds.GetCenter() - Camera).Size() <= ShadowReach;
                 std::array<double, 12> Now{};
                 bool bHeldStill = false;
-                if (bPlainCaster)
+                // Out of reach a plain mesh casts nothing, so only those within it are told still.
+                if (bPlainCaster && bWithinReach)
                 {
                     const FQuat& Q = T.Rotation;
                     Now = {static_cast<double>(reinterpret_cast<uintptr_t>(Gpu)),
@@ -2986,10 +2987,7 @@ struct FRenderer::FImpl
                            static_cast<double>(reinterpret_cast<uintptr_t>(Mesh))};
                     const auto Last = LastCasters.find(Mesh);
                     bHeldStill = Last != LastCasters.end() && Last->second == Now;
-                    if (bWithinReach)
-                    {
-                        Casters.emplace(Mesh, Now);
-                    }
+                    Casters.emplace(Mesh, Now);
                 }
                 // What is seen is within its own shadow's reach, so this leaves out only casters out of
                 // view whose shadow falls away from it. Under a light that holds, a still one within
