@@ -51,7 +51,13 @@ void main()
 {
     vec4 T = vec4(1.0);
 #if MODE == 0
-    T = texture(Tex, vUV);
+    // Black over a picture whose alpha is ignored (the shadow a lifted piece of it casts) is black
+    // whatever the texel, so a group of pixels all in such a shade skips the read. The samplers have
+    // no mips and one filter both ways, so the read needs no slope of vUV.
+    if (IgnoreAlpha == 0 || any(notEqual(vColor.rgb, vec3(0.0))))
+    {
+        T = textureLod(Tex, vUV, 0.0);
+    }
 #elif MODE == 1
     T = vec4(1.0, 1.0, 1.0, texture(Tex, vUV).r);
 #endif

@@ -4153,6 +4153,46 @@ TEST_F(FRenderContentTest, ATwoSidedMaterialDrawsAFaceSeenFromBehind)
     }
 }
 
+// A picture drawn without its alpha shows whole though its texels are clear, and a black shade of it
+// covers what lies under by the shade's alpha alone (the shadow a lifted piece of a picture casts);
+// drawn with its alpha, the same shade covers nothing.
+TEST_F(FRenderTest, APictureDrawnWithoutItsAlphaCoversByItsColoursAlphaAlone)
+{
+    UTexture2D* Texture = UTexture2D::CreateTransient(2, 2);
+    Texture->Pixels = std::vector<FColor>(4, FColor(200, 100, 50, 0));
+    FSlateBrush Picture;
+    Picture.SetResourceObject(Texture);
+    FSlateBrush White;
+    FSlateWindowElementList Elements;
+    FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry({0, 0}, {160, 90}, 1), &White,
+                               ESlateDrawEffect::None, FLinearColor::White);
+    const struct
+    {
+        float X;
+        FLinearColor Colour;
+        ESlateDrawEffect Effects;
+        double R, G, B;
+    } Cases[] = {
+        {0, FLinearColor::White, ESlateDrawEffect::IgnoreTextureAlpha, 200, 100, 50},
+        {50, FLinearColor(0, 0, 0, 0.5f), ESlateDrawEffect::IgnoreTextureAlpha, 127.5, 127.5, 127.5},
+        {100, FLinearColor(0, 0, 0, 0.5f), ESlateDrawEffect::None, 255, 255, 255},
+    };
+    for (const auto& Case : Cases)
+    {
+        FSlateDrawElement::MakeBox(Elements, 1, FPaintGeometry({Case.X, 0}, {50, 90}, 1), &Picture,
+                                   Case.Effects, Case.Colour);
+    }
+    const FCapturedFrame Frame = Draw(true, &Elements);
+    ASSERT_EQ(Frame.Pixels.size(), static_cast<size_t>(Width) * Height);
+    for (const auto& Case : Cases)
+    {
+        const FColor& P = Frame.Pixels[static_cast<size_t>(20) * Width + static_cast<size_t>(Case.X) + 25];
+        EXPECT_NEAR(P.R, Case.R, 2.5) << "at x " << Case.X;
+        EXPECT_NEAR(P.G, Case.G, 2.5) << "at x " << Case.X;
+        EXPECT_NEAR(P.B, Case.B, 2.5) << "at x " << Case.X;
+    }
+}
+
 // A picture, a plain colour and text each take a program of their own: each must still read what it
 // needs, the picture its texels times its tint, the plain colour no texture at all.
 TEST_F(FRenderTest, AWidgetPictureShowsItsTexelsTimesItsTintBesidePlainBoxesAndText)
