@@ -4153,15 +4153,22 @@ TEST_F(FRenderContentTest, ATwoSidedMaterialDrawsAFaceSeenFromBehind)
     }
 }
 
+// A widget brush showing a 2 x 2 picture of one colour.
+FSlateBrush PictureOfOneColour(const FColor& Colour)
+{
+    UTexture2D* Texture = UTexture2D::CreateTransient(2, 2);
+    Texture->Pixels = std::vector<FColor>(4, Colour);
+    FSlateBrush Picture;
+    Picture.SetResourceObject(Texture);
+    return Picture;
+}
+
 // A picture drawn without its alpha shows whole though its texels are clear, and a black shade of it
 // covers what lies under by the shade's alpha alone (the shadow a lifted piece of a picture casts);
 // drawn with its alpha, the same shade covers nothing.
 TEST_F(FRenderTest, APictureDrawnWithoutItsAlphaCoversByItsColoursAlphaAlone)
 {
-    UTexture2D* Texture = UTexture2D::CreateTransient(2, 2);
-    Texture->Pixels = std::vector<FColor>(4, FColor(200, 100, 50, 0));
-    FSlateBrush Picture;
-    Picture.SetResourceObject(Texture);
+    const FSlateBrush Picture = PictureOfOneColour(FColor(200, 100, 50, 0));
     FSlateBrush White;
     FSlateWindowElementList Elements;
     FSlateDrawElement::MakeBox(Elements, 0, FPaintGeometry({0, 0}, {160, 90}, 1), &White,
@@ -4197,10 +4204,7 @@ TEST_F(FRenderTest, APictureDrawnWithoutItsAlphaCoversByItsColoursAlphaAlone)
 // needs, the picture its texels times its tint, the plain colour no texture at all.
 TEST_F(FRenderTest, AWidgetPictureShowsItsTexelsTimesItsTintBesidePlainBoxesAndText)
 {
-    UTexture2D* Texture = UTexture2D::CreateTransient(2, 2);
-    Texture->Pixels = std::vector<FColor>(4, FColor(200, 100, 50));
-    FSlateBrush Picture;
-    Picture.SetResourceObject(Texture);
+    const FSlateBrush Picture = PictureOfOneColour(FColor(200, 100, 50));
     FSlateBrush White;
     FSlateWindowElementList Elements;
     // Left: the picture as it is. Middle: the picture through a half-grey tint. Right: plain blue, with
