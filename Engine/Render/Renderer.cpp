@@ -2968,8 +2968,9 @@ struct FRenderer::FImpl
                 const bool bWithinReach =
                     Bounds.bIsValid && (Bounds.GetCenter() - Camera).Size() <= ShadowReach;
                 std::array<double, 12> Now{};
+                // Out of reach a plain mesh casts nothing, so only those within it are told still: held
+                // still means a plain caster within reach.
                 bool bHeldStill = false;
-                // Out of reach a plain mesh casts nothing, so only those within it are told still.
                 if (bPlainCaster && bWithinReach)
                 {
                     const FQuat& Q = T.Rotation;
@@ -2999,7 +3000,7 @@ struct FRenderer::FImpl
                                     Bounds.GetExtent().Size() * std::max(Mesh->BoundsScale, 1.f),
                                     ShadowSweep))
                 {
-                    Draw.bCastShadow = bLightHeld && bPlainCaster && bWithinReach && bHeldStill;
+                    Draw.bCastShadow = bLightHeld && bHeldStill;
                 }
                 if (Draw.bCastShadow)
                 {
