@@ -7,7 +7,8 @@ flame and glow sections are bright, the rest muted enough to sit in the violet d
 """
 import math
 
-from meshmaker import Mesh, add, aim, box, cross, cylinder, dot, ellipsoid, lathe, normalize, ring, rotation, scale, sub
+import meshmaker
+from meshmaker import Mesh, add, aim, box, cross, cylinder, dot, ellipsoid, lathe, normalize, rotation, scale, sub
 
 # Section palette: (slot name, base colour, roughness, metallic).
 WOOD = ("Wood", (0.36, 0.19, 0.09, 1.0), 0.55, 0.0)
@@ -58,32 +59,62 @@ BOOK_COLOURS = [("Book%d" % k, c, 0.8, 0.0) for k, c in enumerate(
 # ---------------------------------------------------------------------------------------------
 # Small helpers: every part placed in one call with its section.
 
+# While a far model is made (far_model below) the helpers leave every bevel off and turn every round
+# part in about half its segments: across the room a piece is a dozen or two of the look's pixels,
+# where a bevel or a rod's roundness covers none, and its parts' places, sizes and colours are what
+# reads.
+_far = False
+
+
+def far_model(recipe):
+    """The recipe made as its far model."""
+    def made():
+        global _far
+        _far = True
+        try:
+            return recipe()
+        finally:
+            _far = False
+    return made
+
+
+def _around(segments):
+    return max(4, segments // 2) if _far else segments
+
+
 
 def put(m, solid, at=(0.0, 0.0, 0.0), section=None, rot=None, stretch=None):
     m.merge(solid, rot, at, section=section, stretch=stretch)
 
 
 def block(m, size, at, section, bevel=0.0, rot=None):
-    put(m, box(size, bevel=bevel), at, section, rot)
+    put(m, box(size, bevel=0.0 if _far else bevel), at, section, rot)
 
 
 def post(m, radius, height, at, section, axis=(0.0, 0.0, 1.0), top=None, segments=14, bevel=0.0):
     """A cylinder from at along axis."""
-    put(m, cylinder(radius, height, segments=segments, top_radius=top, bevel=bevel), at, section, aim(axis))
+    put(m, cylinder(radius, height, segments=_around(segments), top_radius=top, bevel=0.0 if _far else bevel), at,
+        section, aim(axis))
 
 
 def rod(m, a, b, radius, section, segments=8):
     along = sub(b, a)
     length = math.sqrt(along[0] ** 2 + along[1] ** 2 + along[2] ** 2)
-    put(m, cylinder(radius, length, segments=segments), a, section, aim(along))
+    put(m, cylinder(radius, length, segments=_around(segments)), a, section, aim(along))
 
 
 def turned(m, profile, at, section, segments=20, sx=1.0, sy=1.0):
-    put(m, lathe(profile, segments=segments, sx=sx, sy=sy), at, section)
+    put(m, lathe(profile, segments=_around(segments), sx=sx, sy=sy), at, section)
 
 
 def egg(m, radii, at, section, rot=None, rings=8, segments=12):
-    put(m, ellipsoid(radii[0], radii[1], radii[2], rings=rings, segments=segments), at, section, rot)
+    rings = max(3, rings // 2) if _far else rings
+    put(m, ellipsoid(radii[0], radii[1], radii[2], rings=rings, segments=_around(segments)), at, section, rot)
+
+
+def ring(radius, thickness, sx=1.0, sy=1.0, sides=6, segments=20):
+    """meshmaker's ring, three-sided in a far model."""
+    return meshmaker.ring(radius, thickness, sx=sx, sy=sy, sides=3 if _far else sides, segments=_around(segments))
 
 
 def letter_strokes(letter):
@@ -148,7 +179,13 @@ def exit_sign():
         for c, r in letter_strokes(letter):
             y = start + (index * 4 + c + 0.5) * cell
             z = (2 - r) * cell
-            block(m, (1.2, cell * 1.02, cell * 1.02), (5.9, y, z), SIGN_LETTERS[0])
+            if _far:
+                # A letter's cell stands 1.2 proud of the face: from across the room only its front shows.
+                h = cell * 0.51
+                m.quad([(6.5, y - h, z - h), (6.5, y + h, z - h), (6.5, y + h, z + h), (6.5, y - h, z + h)],
+                       [(1.0, 0.0, 0.0)] * 4, section=SIGN_LETTERS[0])
+            else:
+                block(m, (1.2, cell * 1.02, cell * 1.02), (5.9, y, z), SIGN_LETTERS[0])
     block(m, (3, 4, 6), (-2, -22, 14), HOUSING[0])
     block(m, (3, 4, 6), (-2, 22, 14), HOUSING[0])
     return m, [HOUSING, SIGN_GREEN, SIGN_LETTERS]
@@ -1098,16 +1135,20 @@ RECIPES = {
     "SM_Void_DoorFrame": (VOID, door_frame),
     "SM_Void_DoorPanel": (VOID, door_panel),
     "SM_Void_ExitSign": (VOID, exit_sign),
+    "SM_Void_ExitSign_Far": (VOID, far_model(exit_sign)),
     "SM_Void_Mirror": (VOID, cheval_mirror),
+    "SM_Void_Mirror_Far": (VOID, far_model(cheval_mirror)),
     "SM_Void_ClockFace": (VOID, clock_face),
     "SM_Void_ClockFace_Far": (VOID, clock_face_far),
     "SM_Void_AlarmClock": (VOID, alarm_clock),
     "SM_Void_AlarmClock_Far": (VOID, alarm_clock_far),
     "SM_Void_Chair": (VOID, chair),
+    "SM_Void_Chair_Far": (VOID, far_model(chair)),
     "SM_Void_Pedestal": (VOID, pedestal),
     "SM_Void_Cage": (VOID, cage),
     "SM_Void_Cage_Far": (VOID, cage_far),
     "SM_Void_Flower": (VOID, flower),
+    "SM_Void_Flower_Far": (VOID, far_model(flower)),
     "SM_Void_DinnerTable": (VOID, dinner_table),
     "SM_Void_TableCloth": (VOID, table_cloth),
     "SM_Void_Plate": (VOID, plate),
@@ -1124,12 +1165,17 @@ RECIPES = {
     "SM_Void_Fireplace": (VOID, fireplace),
     "SM_Void_CandleTriple": (VOID, candle_triple),
     "SM_Void_Cabinet": (VOID, cabinet),
+    "SM_Void_Cabinet_Far": (VOID, far_model(cabinet)),
     "SM_Void_Cradle": (VOID, cradle),
+    "SM_Void_Cradle_Far": (VOID, far_model(cradle)),
     "SM_Void_Lantern": (VOID, lantern),
+    "SM_Void_Lantern_Far": (VOID, far_model(lantern)),
     "SM_Void_ArmChair": (VOID, arm_chair),
+    "SM_Void_ArmChair_Far": (VOID, far_model(arm_chair)),
     "SM_Void_Bookshelf": (VOID, bookshelf),
     "SM_Void_Window": (VOID, drift_window),
     "SM_Void_Curtains": (VOID, drift_curtains),
+    "SM_Void_Curtains_Far": (VOID, far_model(drift_curtains)),
     "SM_Void_Sideboard": (VOID, sideboard),
     "SM_Void_Vase": (VOID, drift_vase),
     "SM_Void_Vase_Far": (VOID, drift_vase_far),

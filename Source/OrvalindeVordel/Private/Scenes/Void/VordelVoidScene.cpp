@@ -932,11 +932,12 @@ void AVordelVoidScene::SeatMother(float DeltaSeconds)
 
 namespace
 {
-// The clocks, the cages, the oval portraits and the floating vases are most of the room's triangles, and
-// across the room the pixel look draws them a few dozen of its pixels high, where a bevel, a minute tick or
-// a bar's roundness covers none. Below these spans (pixels of the picture drawn, the pixel look's own,
-// across the sphere round the piece) they draw their far models. The spans are kept low so that only what stands
-// well away switches, never what the player walks up to.
+// The clocks, the cages, the oval portraits, the floating vases and the furniture strewn about (lanterns,
+// chairs, the cradle, the cabinet, the mirror's frame, the exit signs) are most of the room's triangles,
+// and across the room the pixel look draws them a few dozen of its pixels high, where a bevel, a minute
+// tick or a bar's roundness covers none. Below these spans (pixels of the picture drawn, the pixel look's
+// own, across the sphere round the piece) they draw their far models. The spans are kept low so that only
+// what stands well away switches, never what the player walks up to.
 struct FFarModel
 {
     const char* Near;
@@ -950,6 +951,15 @@ const FFarModel FarModels[] = {
     {VOID_MESH("SM_Void_AlarmClock"), VOID_MESH("SM_Void_AlarmClock_Far"), 32.f},
     {VOID_MESH("SM_Void_PictureOrnate"), VOID_MESH("SM_Void_PictureOrnate_Far"), 32.f},
     {VOID_MESH("SM_Void_Vase"), VOID_MESH("SM_Void_Vase_Far"), 20.f},
+    {VOID_MESH("SM_Void_Cradle"), VOID_MESH("SM_Void_Cradle_Far"), 40.f},
+    {VOID_MESH("SM_Void_Lantern"), VOID_MESH("SM_Void_Lantern_Far"), 32.f},
+    {VOID_MESH("SM_Void_ExitSign"), VOID_MESH("SM_Void_ExitSign_Far"), 32.f},
+    {VOID_MESH("SM_Void_Mirror"), VOID_MESH("SM_Void_Mirror_Far"), 32.f},
+    {VOID_MESH("SM_Void_Chair"), VOID_MESH("SM_Void_Chair_Far"), 32.f},
+    {VOID_MESH("SM_Void_ArmChair"), VOID_MESH("SM_Void_ArmChair_Far"), 32.f},
+    {VOID_MESH("SM_Void_Cabinet"), VOID_MESH("SM_Void_Cabinet_Far"), 32.f},
+    {VOID_MESH("SM_Void_Curtains"), VOID_MESH("SM_Void_Curtains_Far"), 32.f},
+    {VOID_MESH("SM_Void_Flower"), VOID_MESH("SM_Void_Flower_Far"), 32.f},
 };
 #undef VOID_MESH
 } // namespace
