@@ -82,7 +82,6 @@ def _around(segments):
     return max(4, segments // 2) if _far else segments
 
 
-
 def put(m, solid, at=(0.0, 0.0, 0.0), section=None, rot=None, stretch=None):
     m.merge(solid, rot, at, section=section, stretch=stretch)
 
